@@ -1,0 +1,16 @@
+#include "FrontPanelManager.h"
+
+namespace Kestrune {
+
+FrontPanelManager::FrontPanelManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+FrontPanelManager::~FrontPanelManager() = default;
+
+void FrontPanelManager::initialize()
+{
+}
+
+} // namespace Kestrune

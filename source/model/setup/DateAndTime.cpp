@@ -1,0 +1,12 @@
+#include "DateAndTime.h"
+
+namespace Kestrune {
+
+DateAndTime::DateAndTime(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DateAndTime::~DateAndTime() = default;
+
+} // namespace Kestrune

@@ -1,0 +1,12 @@
+#include "RemotePorts.h"
+
+namespace Kestrune {
+
+RemotePorts::RemotePorts(QObject* parent)
+    : QObject(parent)
+{
+}
+
+RemotePorts::~RemotePorts() = default;
+
+} // namespace Kestrune

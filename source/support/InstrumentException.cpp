@@ -1,0 +1,186 @@
+#include "InstrumentException.h"
+
+#include "Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+namespace Kestrune {
+
+namespace {
+
+struct ErrorChannel
+{
+    QStringList pending;
+    bool guiReady = false;
+};
+
+struct Backend
+{
+    QMutex mutex;
+    QFile log;
+    bool logOpenTried = false;
+    ErrorChannel nonFatal;
+    ErrorChannel fatal;
+    bool fatalBoxOpen = false;
+    QPointer<QObject> screen;
+};
+
+Backend& backend()
+{
+    static Backend instance;
+    return instance;
+}
+
+// Caller holds the mutex.
+void appendToLog(Backend& b, QString const& codeText, QString const& text)
+{
+    if (!b.logOpenTried) {
+        b.logOpenTried = true;
+        b.log.setFileName(InstrumentException::logFileName());
+        QDir().mkpath(QFileInfo(b.log.fileName()).absolutePath());
+        b.log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
+    if (!b.log.isOpen())
+        return;
+
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    b.log.write(QStringLiteral("%1 - Error(%2): %3.\n").arg(stamp, codeText, text).toUtf8());
+    b.log.flush();
+    if (b.log.size() <= InstrumentException::LOG_SIZE_LIMIT)
+        return;
+
+    // The whole log becomes the backup, so no line is lost; then a new log begins.
+    b.log.close();
+    const QString backup = InstrumentException::backupLogFileName();
+    QFile::remove(backup);
+    QFile::rename(b.log.fileName(), backup);
+    b.log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+void sendNonFatalError(QObject* screen, QString const& message)
+{
+    if (screen)
+        QMetaObject::invokeMethod(screen, "onShowErrorMessage", Qt::AutoConnection, Q_ARG(QString, message));
+}
+
+// On the screen's own thread the modal box opens at once; any other thread
+// queues it and goes on, so no worker ever waits for the user.
+void sendFatalError(Backend& b, QObject* screen, QString const& message)
+{
+    if (!screen)
+        return;
+    if (QThread::currentThread() != screen->thread()) {
+        QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::QueuedConnection,
+                                  Q_ARG(QString, message));
+        return;
+    }
+    {
+        QMutexLocker lock(&b.mutex);
+        if (b.fatalBoxOpen)
+            return;
+        b.fatalBoxOpen = true;
+    }
+    QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::DirectConnection,
+                              Q_ARG(QString, message));
+    QMutexLocker lock(&b.mutex);
+    b.fatalBoxOpen = false;
+}
+
+void report(bool fatal, unsigned short code, QString const& text)
+{
+    const QString codeText = QStringLiteral("0x%1").arg(code, 4, 16, QLatin1Char('0'));
+    const QString message = fatal ? QStringLiteral("Error (%1)\n%2\n").arg(codeText, text)
+                                  : QStringLiteral("Error (%1): %2").arg(codeText, text);
+    Backend& b = backend();
+    QPointer<QObject> screen;
+    {
+        QMutexLocker lock(&b.mutex);
+        appendToLog(b, codeText, text);
+        ErrorChannel& channel = fatal ? b.fatal : b.nonFatal;
+        if (!channel.guiReady) {
+            channel.pending.append(message);
+            return;
+        }
+        screen = b.screen;
+    }
+    if (fatal)
+        sendFatalError(b, screen, message);
+    else
+        sendNonFatalError(screen, message);
+}
+
+// Delivery happens after the mutex is released, so a modal box never holds it.
+void flush(bool fatal)
+{
+    Backend& b = backend();
+    QStringList messages;
+    QPointer<QObject> screen;
+    {
+        QMutexLocker lock(&b.mutex);
+        ErrorChannel& channel = fatal ? b.fatal : b.nonFatal;
+        channel.guiReady = true;
+        messages.swap(channel.pending);
+        screen = b.screen;
+    }
+    for (QString const& message : qAsConst(messages)) {
+        if (fatal)
+            sendFatalError(b, screen, message);
+        else
+            sendNonFatalError(screen, message);
+    }
+}
+
+} // namespace
+
+void InstrumentException::nonFatalError(unsigned short code, QString const& text)
+{
+    report(false, code, text);
+}
+
+void InstrumentException::fatalError(unsigned short code, QString const& text)
+{
+    report(true, code, text);
+}
+
+void InstrumentException::flushPendingNonFatalErrors()
+{
+    flush(false);
+}
+
+void InstrumentException::flushPendingFatalErrors()
+{
+    flush(true);
+}
+
+void InstrumentException::attach(QObject* screen)
+{
+    QMutexLocker lock(&backend().mutex);
+    backend().screen = screen;
+}
+
+void InstrumentException::detach()
+{
+    QMutexLocker lock(&backend().mutex);
+    backend().screen.clear();
+}
+
+QString InstrumentException::logFileName()
+{
+    return Quarl::Paths::resolve(QStringLiteral("/home/Kestrune/log/Kestrune.log"));
+}
+
+QString InstrumentException::backupLogFileName()
+{
+    return Quarl::Paths::resolve(QStringLiteral("/home/Kestrune/log/Kestrune.log.bak"));
+}
+
+} // namespace Kestrune

@@ -1,0 +1,22 @@
+#include "KestruneApplication.h"
+
+#include "Errors.h"
+
+#include <exception>
+
+KestruneApplication::KestruneApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool KestruneApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (std::exception const& exception) {
+        KESTRUNE_POST_EXCEPTION(exception);
+    } catch (...) {
+        KESTRUNE_POST_UNKNOWN_EXCEPTION();
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Keeps a second copy of the program from running. The lock is an flock on a
+// file named after the key, so the kernel releases it when a holder dies,
+// however it dies.
+class RunGuard
+{
+public:
+    explicit RunGuard(QString const& key);
+    ~RunGuard();
+
+    bool isAnotherRunning();
+    bool tryToRun();
+    void release();
+
+    QString lockFileName() const { return m_lockFileName; }
+
+private:
+    const QString m_key;
+    const QString m_lockFileName;
+    int m_fd = -1;
+};

@@ -1,0 +1,12 @@
+#include "RemoteManager.h"
+
+namespace Kestrune {
+
+RemoteManager::RemoteManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+RemoteManager::~RemoteManager() = default;
+
+} // namespace Kestrune
