@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMetaType>
+
+class QDebug;
+
+namespace Kestrune {
+
+// Which choice a soft-key selection stands for: its value, the menu page it
+// lies on and its position on that page.
+class KeyIndexes
+{
+public:
+    KeyIndexes() = default;
+
+    void reset();
+    // Places value among count choices: up to five fit on one page; with more,
+    // four go on each page and the last page shows the last four choices.
+    void initialize(int value, int count);
+
+    void setMenuPage(int menuPage) { m_menuPage = menuPage; }
+    int menuPage() const { return m_menuPage; }
+    void setItem(int item) { m_item = item; }
+    int item() const { return m_item; }
+    void setValue(int value) { m_value = value; }
+    int value() const { return m_value; }
+
+    bool isDefined() const;
+
+private:
+    static constexpr int UNDEFINED = -1;
+
+    qint32 m_menuPage = 0;
+    qint32 m_value = UNDEFINED;
+    qint32 m_item = UNDEFINED;
+};
+
+// Two indexes name the same choice when their values match, whatever page.
+bool operator==(KeyIndexes const& left, KeyIndexes const& right);
+bool operator!=(KeyIndexes const& left, KeyIndexes const& right);
+
+QDebug operator<<(QDebug debug, KeyIndexes const& indexes);
+
+} // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::KeyIndexes)
