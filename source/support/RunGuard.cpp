@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +16,16 @@ QString generateKeyHash(QString const& key, QString const& suffix)
     QByteArray data = key.toUtf8();
     data.append(suffix.toUtf8());
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+}
+
+// An open-file-description lock: the kernel drops it when its holder dies,
+// and another process can test for it without taking it.
+struct flock wholeFileLock(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
 }
 
 int openLockFile(QString const& name)
@@ -46,8 +55,9 @@ bool RunGuard::isAnotherRunning()
     const int fd = openLockFile(m_lockFileName);
     if (fd < 0)
         return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd); // closing drops a lock taken only to test
+    struct flock lock = wholeFileLock(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
     return held;
 }
 
@@ -58,7 +68,8 @@ bool RunGuard::tryToRun()
     const int fd = openLockFile(m_lockFileName);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct flock lock = wholeFileLock(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         ::close(fd);
         return false;
     }
@@ -70,7 +81,6 @@ void RunGuard::release()
 {
     if (m_fd < 0)
         return;
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
+    ::close(m_fd); // closing the description drops its lock
     m_fd = -1;
 }

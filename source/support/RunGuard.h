@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Keeps a second copy of the program from running. The lock is an flock on a
-// file named after the key, so the kernel releases it when a holder dies,
+// Keeps a second copy of the program from running. The guard is a lock on a
+// file named after the key, which the kernel releases when its holder dies,
 // however it dies.
 class RunGuard
 {
