@@ -1,6 +1,7 @@
-// Shared main of the test programs: a QApplication on the offscreen display,
-// then GoogleTest. Each test case runs in its own process under CTest.
-#include <QApplication>
+// Shared main of the test programs: the program's own application class on
+// the offscreen display, then GoogleTest. Each test case runs in its own
+// process under CTest.
+#include "KestruneApplication.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    KestruneApplication application(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
