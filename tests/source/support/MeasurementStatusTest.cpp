@@ -1,5 +1,7 @@
 #include "MeasurementStatus.h"
 
+#include "language/Language.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -135,4 +137,17 @@ TEST(MeasurementStatus, RemoteAndEmulationMappings)
         EXPECT_EQ(MeasurementStatus::to4470Double(c.value), c.emulation4470) << c.value;
         EXPECT_EQ(MeasurementStatus::to3458Double(c.value), c.emulation3458) << c.value;
     }
+}
+
+TEST(MeasurementStatus, StatusTextsStayEnglishInAnotherLanguage)
+{
+    language::setDictionary(STR_GERMAN);
+    ASSERT_NE(language::translateToString(STR_OVER_RANGE), QStringLiteral("Over Range"));
+    const QString overload = MeasurementStatus(9.9e37).translateToString();
+    const QString underrange = MeasurementStatus(2e100).translateToString();
+    const QString error = MeasurementStatus(3e100).translateToString();
+    language::setDictionary(STR_ENGLISH);
+    EXPECT_EQ(overload, QStringLiteral("+ Over Range"));
+    EXPECT_EQ(underrange, QStringLiteral("Under Range"));
+    EXPECT_EQ(error, QStringLiteral("Meas. Error"));
 }

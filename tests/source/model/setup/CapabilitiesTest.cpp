@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFuture>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -209,4 +211,30 @@ TEST_F(CapabilitiesTest, RefusedStoreKeepsTheOldSerialNumber)
     ASSERT_EQ(m_pAccess->validatePassword(FACTORY_PASSCODE), 0);
     EXPECT_EQ(m_pCapabilities->setSerialNumber(QStringLiteral("KS100")), -26672);
     EXPECT_EQ(m_pCapabilities->serialNumber(), QStringLiteral("000000"));
+}
+
+TEST_F(CapabilitiesTest, ReadersOnOtherThreadsSeeWholeTexts)
+{
+    const QStringList versions = {QStringLiteral("1.10"), QStringLiteral("12.34")};
+    m_pCapabilities->setInGuardVersion((1u << 16) | 10u);
+    QFuture<void> writer = QtConcurrent::run([this] {
+        for (unsigned i = 0; i < 20000; ++i) {
+            const bool even = i % 2 == 0;
+            m_pCapabilities->setInGuardVersion(even ? (12u << 16) | 34u : (1u << 16) | 10u);
+            m_pCapabilities->setModelNumberAsEnumeration(even ? Capabilities::MODEL_6170A : Capabilities::MODEL_6130A);
+        }
+    });
+    QStringList torn;
+    do {
+        const QString version = m_pCapabilities->inGuardVersion();
+        if (!versions.contains(version))
+            torn.append(version);
+        const QString full = m_pCapabilities->fullVersion().at(4);
+        if (!versions.contains(full.mid(4)))
+            torn.append(full);
+    } while (!writer.isFinished());
+    writer.waitForFinished();
+    EXPECT_TRUE(torn.isEmpty()) << torn.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(m_pCapabilities->inGuardVersion(), QStringLiteral("1.10"));
+    EXPECT_FALSE(m_pCapabilities->is6170A());
 }
