@@ -1,12 +1,615 @@
 #include "FunctionManager.h"
 
+#include "AnalyzeOperation.h"
+#include "Errors.h"
+#include "FrontPanelManager.h"
+#include "HighSpeed.h"
+#include "InputsOperation.h"
+#include "MathOperation.h"
+#include "MoreFunctionsOperation.h"
+#include "RemoteManager.h"
+#include "RemoteTriggerAction.h"
+#include "ZeroOperation.h"
+#include "language/Language.h"
+#include "primary/AciOperation.h"
+#include "primary/AciShuntOperation.h"
+#include "primary/AcvOperation.h"
+#include "primary/AdjustOperation.h"
+#include "primary/CapacitanceOperation.h"
+#include "primary/CounterOperation.h"
+#include "primary/DciOperation.h"
+#include "primary/DciShuntOperation.h"
+#include "primary/DcvOperation.h"
+#include "primary/DigitizeOperation.h"
+#include "primary/OhmsOperation.h"
+#include "primary/PrtOperation.h"
+#include "primary/RfPowerOperation.h"
+#include "primary/SelfTestOperation.h"
+#include "primary/ThermocoupleOperation.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/MemorySetupOperation.h"
+#include "setup/TriggerSetupOperation.h"
+
+#include <exception>
+#include <memory>
+
 namespace Kestrune {
+
+namespace {
+
+constexpr int DEFAULT_ACTION_RETRY_INTERVAL_MS = 10;
+
+constexpr std::array<INTERNATIONAL_STRING, FunctionManager::PRIMARY_FUNCTION_COUNT> PRIMARY_TITLES = {
+    STR_FUNCTION_TITLE_DCV,
+    STR_FUNCTION_TITLE_DCI,
+    STR_FUNCTION_TITLE_ACV,
+    STR_FUNCTION_TITLE_ACI,
+    STR_FUNCTION_TITLE_OHMS,
+    STR_FUNCTION_TITLE_DIGITIZE,
+    STR_FUNCTION_TITLE_CAPACITANCE,
+    STR_FUNCTION_TITLE_FREQUENCY_COUNTER,
+    STR_FUNCTION_TITLE_RF_POWER,
+    STR_FUNCTION_TITLE_PRT,
+    STR_FUNCTION_TITLE_THERMOCOUPLE,
+    STR_FUNCTION_TITLE_DCI_EXT_SHUNT,
+    STR_FUNCTION_TITLE_ACI_EXT_SHUNT,
+    STR_FUNCTION_TITLE_CALIBRATION,
+    STR_FUNCTION_TITLE_SELFTEST,
+};
+
+QVariant resultCode(MRESULT code)
+{
+    return QVariant::fromValue<short>(code);
+}
+
+unsigned nextRingIndex(unsigned index)
+{
+    return (index + 1) % FunctionManager::ACTION_RING_CAPACITY;
+}
+
+} // namespace
 
 FunctionManager::FunctionManager(QObject* parent)
     : QObject(parent)
 {
+    m_actionRetryTimer.setSingleShot(true);
+    m_actionRetryTimer.setInterval(DEFAULT_ACTION_RETRY_INTERVAL_MS);
+    connect(&m_actionRetryTimer, &QTimer::timeout, this, &FunctionManager::onExecuteAction);
 }
 
-FunctionManager::~FunctionManager() = default;
+FunctionManager::~FunctionManager()
+{
+    freeLists();
+    // Actions still queued are dropped without running.
+    while (!isActionRingEmpty()) {
+        const unsigned read = m_actionReadIndex.load(std::memory_order_acquire);
+        delete m_actionRing[read];
+        m_actionReadIndex.store(nextRingIndex(read), std::memory_order_release);
+    }
+}
+
+void FunctionManager::initialize()
+{
+    try {
+        qRegisterMetaType<FUNCTION>("FunctionManager::FUNCTION");
+        qRegisterMetaType<SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
+        qRegisterMetaType<MRESULT>("MRESULT");
+        qRegisterMetaType<MRESULT>("Kestrune::MRESULT");
+        qRegisterMetaType<CMD_ACTION_PTR>("CMD_ACTION_PTR");
+        qRegisterMetaType<RemoteTriggerAction::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
+        qRegisterMetaType<RemoteTriggerAction::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
+
+        createOperations();
+        for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
+            pOperation->initialize();
+        for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations))
+            pOperation->initialize();
+        initializeOperationConnections();
+        initializeFrontPanelConnections();
+
+        m_isFunctionChangeLocked = true;
+        m_awaitedCompletion = CommandAction::PENDING_NONE;
+        if (HighSpeed::m_pInstance != nullptr)
+            HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, m_isInRemote);
+        initializeActionConnections();
+        m_lastPrimaryFunction = FN_DCV;
+        if (RemoteManager::m_pInstance != nullptr)
+            initializeRemoteManagerConnections();
+    } catch (std::exception const& exception) {
+        KESTRUNE_POST_EXCEPTION(exception);
+        freeLists();
+    }
+}
+
+void FunctionManager::createOperations()
+{
+    // The trigger setup is created first but takes its SUB_FUNCTION place.
+    auto triggerSetup = std::make_unique<TriggerSetupOperation>();
+    m_secondaryOperations.append(new InputsOperation);
+    m_secondaryOperations.append(new ZeroOperation);
+    m_secondaryOperations.append(new MathOperation);
+    m_secondaryOperations.append(new AnalyzeOperation);
+    m_secondaryOperations.append(new GlobalSetupOperation);
+    m_secondaryOperations.append(new MemorySetupOperation);
+    m_pTriggerSetupOperation = triggerSetup.release();
+    m_secondaryOperations.append(m_pTriggerSetupOperation);
+    m_secondaryOperations.append(new MoreFunctionsOperation);
+
+    m_primaryOperations.append(new DcvOperation);
+    m_primaryOperations.append(new DciOperation);
+    m_primaryOperations.append(new AcvOperation);
+    m_primaryOperations.append(new AciOperation);
+    m_primaryOperations.append(new OhmsOperation);
+    m_primaryOperations.append(new DigitizeOperation);
+    m_primaryOperations.append(new CapacitanceOperation);
+    m_primaryOperations.append(new CounterOperation);
+    m_primaryOperations.append(new RfPowerOperation);
+    m_primaryOperations.append(new PrtOperation);
+    m_primaryOperations.append(new ThermocoupleOperation);
+    m_primaryOperations.append(new DciShuntOperation);
+    m_primaryOperations.append(new AciShuntOperation);
+    m_primaryOperations.append(new AdjustOperation);
+    m_primaryOperations.append(new SelfTestOperation);
+}
+
+void FunctionManager::initializeOperationConnections()
+{
+    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations))
+        connect(pOperation, &PrimaryOperation::primaryOperationChanged, this, &FunctionManager::primaryFunctionChanged);
+    for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
+        connect(pOperation, &SecondaryOperation::secondaryOperationChanged, this,
+            &FunctionManager::secondaryFunctionChanged);
+}
+
+void FunctionManager::initializeFrontPanelConnections()
+{
+    FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance;
+    if (pFrontPanel == nullptr)
+        return;
+    connect(this, &FunctionManager::unlockFrontPanel, pFrontPanel, &FrontPanelManager::onUnlockFrontPanel,
+        Qt::QueuedConnection);
+    connect(pFrontPanel, &FrontPanelManager::unlockFunction, this, &FunctionManager::onUnlockFunction);
+}
+
+void FunctionManager::initializeActionConnections()
+{
+    connect(this, &FunctionManager::localAction, this, &FunctionManager::onAction);
+    connect(this, &FunctionManager::executeAction, this, &FunctionManager::onExecuteAction, Qt::QueuedConnection);
+    connect(this, &FunctionManager::completePrimaryFunctionChange, this,
+        &FunctionManager::onCompletePrimaryFunctionChange, Qt::QueuedConnection);
+    connect(this, &FunctionManager::rangeChangeAcknowledged, this, &FunctionManager::onRangeChangeAcknowledged);
+    connect(this, &FunctionManager::zeroActionAcknowledged, this, &FunctionManager::onZeroActionAcknowledged);
+}
+
+void FunctionManager::initializeRemoteManagerConnections()
+{
+    connect(RemoteManager::m_pInstance, &RemoteManager::remoteAction, this, &FunctionManager::onAction,
+        Qt::QueuedConnection);
+}
+
+void FunctionManager::freeLists()
+{
+    qDeleteAll(m_primaryOperations);
+    m_primaryOperations.clear();
+    qDeleteAll(m_secondaryOperations);
+    m_secondaryOperations.clear();
+    m_pTriggerSetupOperation = nullptr;
+}
+
+PrimaryOperation* FunctionManager::primaryOperation(FUNCTION fn) const
+{
+    return fn >= 0 && fn < m_primaryOperations.size() ? m_primaryOperations.at(fn) : nullptr;
+}
+
+SecondaryOperation* FunctionManager::secondaryOperation(SUB_FUNCTION fn) const
+{
+    return fn >= 0 && fn < m_secondaryOperations.size() ? m_secondaryOperations.at(fn) : nullptr;
+}
+
+PrimaryOperation* FunctionManager::activePrimaryOperation() const
+{
+    return primaryOperation(m_activePrimaryFunction);
+}
+
+SecondaryOperation* FunctionManager::activeSecondaryOperation() const
+{
+    return secondaryOperation(m_activeSecondaryFunction);
+}
+
+bool FunctionManager::isMathAvailable() const
+{
+    return m_activePrimaryFunction != FN_DIGITIZE && m_activePrimaryFunction != FN_ADJUST
+        && m_activePrimaryFunction != FN_SELF_TEST;
+}
+
+bool FunctionManager::isHighSpeedFunction(FUNCTION fn)
+{
+    return fn >= FN_DCV && fn <= FN_DIGITIZE;
+}
+
+INTERNATIONAL_STRING FunctionManager::primaryTitle(FUNCTION fn)
+{
+    return fn >= 0 && fn < PRIMARY_FUNCTION_COUNT ? PRIMARY_TITLES[fn] : STR_NULL;
+}
+
+QString FunctionManager::translatedPrimaryTitle(FUNCTION fn)
+{
+    return language::translateToString(primaryTitle(fn));
+}
+
+MRESULT FunctionManager::setDcv() { return activatePrimaryOperation(FN_DCV); }
+MRESULT FunctionManager::setDci() { return activatePrimaryOperation(FN_DCI); }
+MRESULT FunctionManager::setAcv() { return activatePrimaryOperation(FN_ACV); }
+MRESULT FunctionManager::setAci() { return activatePrimaryOperation(FN_ACI); }
+MRESULT FunctionManager::setOhms() { return activatePrimaryOperation(FN_OHMS); }
+MRESULT FunctionManager::setDigitize() { return activatePrimaryOperation(FN_DIGITIZE); }
+MRESULT FunctionManager::setPrt() { return activatePrimaryOperation(FN_PRT); }
+MRESULT FunctionManager::setThermocouple() { return activatePrimaryOperation(FN_THERMOCOUPLE); }
+MRESULT FunctionManager::setSelfTest() { return activatePrimaryOperation(FN_SELF_TEST); }
+
+template <class PreStep>
+MRESULT FunctionManager::changeAfterPreStep(FUNCTION fn, PreStep preStep)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    preStep(primaryOperation(fn));
+    return startPrimaryOperationChange(fn);
+}
+
+MRESULT FunctionManager::setTwoWireOhms()
+{
+    return changeAfterPreStep(FN_OHMS, [](PrimaryOperation* pOhms) { pOhms->setTerminalSense(OperationBase::TWO_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWireOhms()
+{
+    return changeAfterPreStep(FN_OHMS, [](PrimaryOperation* pOhms) { pOhms->setTerminalSense(OperationBase::FOUR_WIRE); });
+}
+
+MRESULT FunctionManager::setTwoWirePrt()
+{
+    return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::TWO_WIRE); });
+}
+
+MRESULT FunctionManager::setThreeWirePrt()
+{
+    return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::THREE_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWirePrt()
+{
+    return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::FOUR_WIRE); });
+}
+
+MRESULT FunctionManager::activatePrimaryOperation(FUNCTION fn)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    return startPrimaryOperationChange(fn);
+}
+
+MRESULT FunctionManager::startPrimaryOperationChange(FUNCTION fn)
+{
+    if (m_activePrimaryFunction == FN_NONE || fn == m_activePrimaryFunction) {
+        emit primaryFunctionChanged(fn);
+        return MR_NO_CHANGE;
+    }
+    lockFunctionChanges();
+    activePrimaryOperation()->setDisabled();
+    if (fn == FN_ADJUST && m_isInRemote) {
+        // The lock is already set: switch the secondary operation directly.
+        switchSecondaryOperation(SUB_FN_SETUP);
+    }
+    emit completePrimaryFunctionChange(fn);
+    return MR_PENDING;
+}
+
+void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
+{
+    PrimaryOperation* pOperation = primaryOperation(fn);
+    if (pOperation == nullptr)
+        return;
+    if (HighSpeed::m_pInstance != nullptr)
+        HighSpeed::m_pInstance->set(HighSpeed::HS_FUNCTION, isHighSpeedFunction(fn));
+    m_activePrimaryFunction = fn;
+    pOperation->setEnabled();
+    if (fn != FN_ADJUST && fn != FN_SELF_TEST)
+        m_lastPrimaryFunction = fn;
+}
+
+MRESULT FunctionManager::gotoLastPrimaryFunction()
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    if (m_activePrimaryFunction != FN_NONE && m_activePrimaryFunction != m_lastPrimaryFunction) {
+        lockFunctionChanges();
+        activePrimaryOperation()->setDisabled();
+        emit completePrimaryFunctionChange(m_lastPrimaryFunction);
+        return MR_PENDING;
+    }
+    emit completePrimaryFunctionChange(m_lastPrimaryFunction);
+    return MR_OK;
+}
+
+MRESULT FunctionManager::setInputs() { return activateSecondaryOperation(SUB_FN_INPUTS); }
+MRESULT FunctionManager::setZeroOperation() { return activateSecondaryOperation(SUB_FN_ZERO); }
+MRESULT FunctionManager::setMath() { return activateSecondaryOperation(SUB_FN_MATH); }
+MRESULT FunctionManager::setAnalyze() { return activateSecondaryOperation(SUB_FN_ANALYZE); }
+MRESULT FunctionManager::setInstrumentSetup() { return activateSecondaryOperation(SUB_FN_SETUP); }
+MRESULT FunctionManager::setMemorySetup() { return activateSecondaryOperation(SUB_FN_MEMORY_SETUP); }
+MRESULT FunctionManager::setTriggerSetup() { return activateSecondaryOperation(SUB_FN_TRIGGER_SETUP); }
+MRESULT FunctionManager::setMoreFunctions() { return activateSecondaryOperation(SUB_FN_FUNC); }
+
+MRESULT FunctionManager::activateSecondaryOperation(SUB_FUNCTION fn)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    return switchSecondaryOperation(fn);
+}
+
+MRESULT FunctionManager::switchSecondaryOperation(SUB_FUNCTION fn)
+{
+    SecondaryOperation* pOperation = secondaryOperation(fn);
+    if (pOperation == nullptr)
+        return MR_INV_PARAM;
+    if (m_activeSecondaryFunction != fn && activeSecondaryOperation() != nullptr)
+        activeSecondaryOperation()->setDisabled();
+    if (pOperation->isEnabled())
+        return MR_NO_CHANGE;
+    m_activeSecondaryFunction = fn;
+    pOperation->setEnabled();
+    return MR_OK;
+}
+
+void FunctionManager::resetSecondary()
+{
+    if (SecondaryOperation* pOperation = activeSecondaryOperation()) {
+        pOperation->setDisabled();
+        m_activeSecondaryFunction = SUB_FN_NONE;
+    }
+}
+
+void FunctionManager::lockFunctionChanges()
+{
+    m_isFunctionChangeLocked = true;
+    if (!m_isInRemote)
+        FrontPanelManager::lockFrontPanelKeys();
+}
+
+void FunctionManager::unlockFunctionChanges()
+{
+    m_isFunctionChangeLocked = false;
+    // Actions parked behind the lock run again.
+    if (!isActionRingEmpty())
+        emit executeAction();
+}
+
+void FunctionManager::onUnlockFunction()
+{
+    unlockFunctionChanges();
+}
+
+void FunctionManager::onIoTransactionComplete()
+{
+    emit unlockFrontPanel(m_isInRemote);
+}
+
+void FunctionManager::onIoTransactionFailed(short errorCode)
+{
+    // The confirmation that the waiting request expects is lost with the
+    // transaction; it gets the error instead of waiting forever.
+    if (m_awaitedCompletion != CommandAction::PENDING_NONE)
+        completeAwaited(resultCode(errorCode));
+    emit unlockFrontPanel(m_isInRemote);
+}
+
+MRESULT FunctionManager::reset(bool isRemote)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
+        if (pOperation->isEnabled())
+            pOperation->setDisabled();
+    }
+    onCompleteReset(isRemote);
+    return MR_PENDING;
+}
+
+void FunctionManager::onCompleteReset(bool isRemote)
+{
+    resetNonPrimaryComponents(isRemote);
+    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
+        if (isRemote)
+            pOperation->remoteReset();
+        else
+            pOperation->setPowerCycleDefaults(false);
+    }
+    m_activePrimaryFunction = FN_NONE;
+    m_activeSecondaryFunction = SUB_FN_NONE;
+    emit completePrimaryFunctionChange(FN_DCV);
+}
+
+void FunctionManager::resetNonPrimaryComponents(bool isRemote)
+{
+    for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations)) {
+        pOperation->setDisabled();
+        if (isRemote)
+            pOperation->remoteReset();
+        else
+            pOperation->setPowerCycleDefaults(false);
+        pOperation->updateUserInterface();
+    }
+}
+
+bool FunctionManager::performRemoteChange(bool remote, bool lockout)
+{
+    m_isInRemote = remote;
+    if (HighSpeed::m_pInstance != nullptr)
+        HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    if (remote) {
+        FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
+        emit underRemoteControl(lockout);
+    } else {
+        FrontPanelManager::unlockFrontPanelKeys();
+        emit underLocalControl();
+    }
+    return remote;
+}
+
+void FunctionManager::setActionRetryInterval(int milliseconds)
+{
+    m_actionRetryTimer.setInterval(milliseconds);
+}
+
+bool FunctionManager::isActionRingEmpty() const
+{
+    return m_actionReadIndex.load(std::memory_order_acquire) == m_actionWriteIndex.load(std::memory_order_acquire);
+}
+
+void FunctionManager::onAction(CMD_ACTION_PTR pAction)
+{
+    if (pAction == nullptr)
+        return;
+    const unsigned write = m_actionWriteIndex.load(std::memory_order_acquire);
+    const unsigned next = nextRingIndex(write);
+    if (next != m_actionReadIndex.load(std::memory_order_acquire)) {
+        m_actionRing[write] = pAction;
+        ++m_actionCount;
+        m_actionWriteIndex.store(next, std::memory_order_release);
+    } else {
+        // A full ring refuses the action at once, so its sender never waits
+        // for a result that would not come.
+        delete pAction;
+        RemoteManager::notifyActionComplete(resultCode(MR_OPERATION_BUSY));
+    }
+    emit executeAction();
+}
+
+void FunctionManager::onExecuteAction()
+{
+    if (isActionRingEmpty())
+        return;
+    const unsigned read = m_actionReadIndex.load(std::memory_order_acquire);
+    CMD_ACTION_PTR pAction = m_actionRing[read];
+    if (pAction->execute() == MR_OPERATION_BUSY) {
+        // Behind the lock the action waits for the unlock to start the queue
+        // again; anything else busy is tried again a little later.
+        if (!m_isFunctionChangeLocked)
+            m_actionRetryTimer.start();
+        return;
+    }
+    if (!isActionRingEmpty()) {
+        --m_actionCount;
+        m_actionRing[read] = nullptr;
+        m_actionReadIndex.store(nextRingIndex(read), std::memory_order_release);
+        delete pAction;
+    }
+    emit executeAction();
+}
+
+void FunctionManager::signalOperationCompletePending(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
+{
+    if (kind == CommandAction::PENDING_IMMEDIATE)
+        completeAwaited(result);
+    else
+        configureAsynchronousRequest(result, kind);
+}
+
+void FunctionManager::configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
+{
+    m_awaitedCompletion = kind;
+    m_pendingResult = result;
+    if (kind == CommandAction::PENDING_OPERATION_COMPLETE)
+        emit operationCompletePending();
+    else if (kind == CommandAction::PENDING_TRIGGER)
+        postTrigger();
+}
+
+void FunctionManager::setOperationComplete(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
+{
+    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
+        completeAwaited(result);
+}
+
+void FunctionManager::setOperationComplete(CommandAction::PENDING_REMOTE_ACTION kind)
+{
+    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
+        completeAwaited(m_pendingResult);
+}
+
+void FunctionManager::completeAwaited(QVariant const& result)
+{
+    m_awaitedCompletion = CommandAction::PENDING_NONE;
+    m_pendingResult = result;
+    RemoteManager::notifyActionComplete(QVariant(m_pendingResult));
+}
+
+void FunctionManager::onOperationCompleteAcknowledged()
+{
+    setOperationComplete(CommandAction::PENDING_OPERATION_COMPLETE);
+}
+
+void FunctionManager::onRangeChangeAcknowledged()
+{
+    setOperationComplete(CommandAction::PENDING_RANGE_CHANGE);
+}
+
+void FunctionManager::onFunctionChangeCompleteAcknowledged()
+{
+    setOperationComplete(CommandAction::PENDING_FUNCTION_CHANGE);
+}
+
+void FunctionManager::onAdjustReadyAcknowledged()
+{
+    setOperationComplete(CommandAction::PENDING_ADJUST_READY);
+}
+
+void FunctionManager::onTriggerAcknowledged(bool isSuccess)
+{
+    setOperationComplete(resultCode(isSuccess ? MR_OK : MR_FAILED), CommandAction::PENDING_TRIGGER);
+}
+
+void FunctionManager::onZeroActionAcknowledged(MRESULT mr)
+{
+    if (m_awaitedCompletion != CommandAction::PENDING_ZERO)
+        return;
+    if (m_activeSecondaryFunction == SUB_FN_ZERO)
+        resetSecondary();
+    completeAwaited(resultCode(mr));
+}
+
+void FunctionManager::postTrigger()
+{
+    const auto event = m_pendingResult.value<RemoteTriggerAction::TRIGGER_EVENT>();
+    const uint32_t data = event.data();
+    switch (event.event()) {
+    case RemoteTriggerAction::IMMEDIATE_MEASUREMENTS:
+        emit triggerImmediateMeasurements(data);
+        break;
+    case RemoteTriggerAction::READING:
+        emit triggerReading(data);
+        break;
+    case RemoteTriggerAction::RF_POWER_READING:
+        emit triggerRfReading(data);
+        break;
+    case RemoteTriggerAction::SYN_READING:
+        emit triggerSynReading(data);
+        break;
+    case RemoteTriggerAction::GROUP_EXECUTE_TRIGGER:
+        emit triggerGroupExecuteMeasurements();
+        break;
+    case RemoteTriggerAction::ABORT:
+        emit triggerAbort();
+        break;
+    case RemoteTriggerAction::IMMEDIATE_OVERRIDE:
+        if (m_pTriggerSetupOperation != nullptr)
+            emit m_pTriggerSetupOperation->triggerImmediateOverrideEvent(data);
+        break;
+    case RemoteTriggerAction::SIGNAL_OVERRIDE:
+        if (m_pTriggerSetupOperation != nullptr)
+            emit m_pTriggerSetupOperation->triggerSignalOverrideEvent(data);
+        break;
+    }
+}
 
 } // namespace Kestrune

@@ -1,18 +1,204 @@
 #pragma once
 
+#include "CommandAction.h"
+#include "MResult.h"
 #include "Singleton.h"
+#include "language/InternationalString.h"
 
+#include <QList>
 #include <QObject>
+#include <QTimer>
+#include <QVariant>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace Kestrune {
 
-// Placeholder: only what start-up and shutdown need until its own work lands.
+class PrimaryOperation;
+class SecondaryOperation;
+class TriggerSetupOperation;
+
+// Owns every measurement operation, switches the active function and runs
+// the actions that other threads queue for the model, all on the GUI thread.
+// A function change locks further changes until the inguard has confirmed the
+// transaction that the new function opened.
 class FunctionManager : public QObject, public Quarl::Singleton<FunctionManager>
 {
     Q_OBJECT
 public:
+    enum FUNCTION {
+        FN_NONE = -1,
+        FN_DCV = 0,
+        FN_DCI = 1,
+        FN_ACV = 2,
+        FN_ACI = 3,
+        FN_OHMS = 4,
+        FN_DIGITIZE = 5,
+        FN_CAPACITANCE = 6,
+        FN_COUNTER = 7,
+        FN_RF_POWER = 8,
+        FN_PRT = 9,
+        FN_THERMOCOUPLE = 10,
+        FN_DCI_SHUNT = 11,
+        FN_ACI_SHUNT = 12,
+        FN_ADJUST = 13,
+        FN_SELF_TEST = 14,
+    };
+    Q_ENUM(FUNCTION)
+
+    enum SUB_FUNCTION {
+        SUB_FN_NONE = -1,
+        SUB_FN_INPUTS = 0,
+        SUB_FN_ZERO = 1,
+        SUB_FN_MATH = 2,
+        SUB_FN_ANALYZE = 3,
+        SUB_FN_SETUP = 4,
+        SUB_FN_MEMORY_SETUP = 5,
+        SUB_FN_TRIGGER_SETUP = 6,
+        SUB_FN_FUNC = 7,
+    };
+    Q_ENUM(SUB_FUNCTION)
+
+    static constexpr int PRIMARY_FUNCTION_COUNT = 15;
+    static constexpr int SECONDARY_FUNCTION_COUNT = 8;
+    // One slot stays free to tell a full ring from an empty one.
+    static constexpr unsigned ACTION_RING_CAPACITY = 64;
+
     explicit FunctionManager(QObject* parent = nullptr);
     ~FunctionManager() override;
+
+    void initialize();
+
+    PrimaryOperation* primaryOperation(FUNCTION fn) const;
+    SecondaryOperation* secondaryOperation(SUB_FUNCTION fn) const;
+    FUNCTION activePrimaryFunction() const { return m_activePrimaryFunction; }
+    PrimaryOperation* activePrimaryOperation() const;
+    SUB_FUNCTION activeSecondaryFunction() const { return m_activeSecondaryFunction; }
+    SecondaryOperation* activeSecondaryOperation() const;
+    FUNCTION lastPrimaryFunction() const { return m_lastPrimaryFunction; }
+    bool isInRemote() const { return m_isInRemote; }
+    bool isFunctionInterfaceLocked() const { return m_isFunctionChangeLocked; }
+    bool isMathAvailable() const;
+    static bool isHighSpeedFunction(FUNCTION fn);
+    static INTERNATIONAL_STRING primaryTitle(FUNCTION fn);
+    static QString translatedPrimaryTitle(FUNCTION fn);
+
+    MRESULT setDcv();
+    MRESULT setDci();
+    MRESULT setAcv();
+    MRESULT setAci();
+    MRESULT setOhms();
+    MRESULT setDigitize();
+    MRESULT setPrt();
+    MRESULT setThermocouple();
+    MRESULT setSelfTest();
+    MRESULT setTwoWireOhms();
+    MRESULT setFourWireOhms();
+    MRESULT setTwoWirePrt();
+    MRESULT setThreeWirePrt();
+    MRESULT setFourWirePrt();
+    MRESULT activatePrimaryOperation(FUNCTION fn);
+    MRESULT gotoLastPrimaryFunction();
+
+    MRESULT setInputs();
+    MRESULT setZeroOperation();
+    MRESULT setMath();
+    MRESULT setAnalyze();
+    MRESULT setInstrumentSetup();
+    MRESULT setMemorySetup();
+    MRESULT setTriggerSetup();
+    MRESULT setMoreFunctions();
+    MRESULT activateSecondaryOperation(SUB_FUNCTION fn);
+    void resetSecondary();
+
+    void lockFunctionChanges();
+    void unlockFunctionChanges();
+    MRESULT reset(bool isRemote);
+    void resetNonPrimaryComponents(bool isRemote);
+    bool performRemoteChange(bool remote, bool lockout);
+
+    // Completion of the request that the running action started.
+    void signalOperationCompletePending(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
+    void setOperationComplete(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
+    void setOperationComplete(CommandAction::PENDING_REMOTE_ACTION kind);
+    CommandAction::PENDING_REMOTE_ACTION awaitedCompletion() const { return m_awaitedCompletion; }
+
+    // How long an action that found something other than the function-change
+    // lock busy waits before it runs again.
+    void setActionRetryInterval(int milliseconds);
+
+public slots:
+    void onAction(Kestrune::CMD_ACTION_PTR pAction);
+    void onExecuteAction();
+    void onUnlockFunction();
+    void onIoTransactionComplete();
+    // The inguard never confirmed the transaction in flight.
+    void onIoTransactionFailed(short errorCode);
+    void onCompletePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
+    void onCompleteReset(bool isRemote);
+    void onOperationCompleteAcknowledged();
+    void onRangeChangeAcknowledged();
+    void onFunctionChangeCompleteAcknowledged();
+    void onAdjustReadyAcknowledged();
+    void onTriggerAcknowledged(bool isSuccess);
+    void onZeroActionAcknowledged(Kestrune::MRESULT mr);
+
+signals:
+    void beginHardwareUpdate();
+    void endHardwareUpdate();
+    void primaryFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);
+    void secondaryFunctionChanged(Kestrune::FunctionManager::SUB_FUNCTION fn);
+    void completePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
+    void unlockFrontPanel(bool isInRemote);
+    void operationCompletePending();
+    void triggerAbort();
+    void triggerGroupExecuteMeasurements();
+    void triggerImmediateMeasurements(uint32_t count);
+    void triggerReading(uint32_t count);
+    void triggerRfReading(uint32_t count);
+    void triggerSynReading(uint32_t count);
+    void resynchInguard();
+    void rangeChangeAcknowledged();
+    void zeroActionAcknowledged(Kestrune::MRESULT mr);
+    void localAction(Kestrune::CMD_ACTION_PTR pAction);
+    void executeAction();
+    void underRemoteControl(bool isLockedOut);
+    void underLocalControl();
+
+private:
+    MRESULT startPrimaryOperationChange(FUNCTION fn);
+    MRESULT switchSecondaryOperation(SUB_FUNCTION fn);
+    template <class PreStep>
+    MRESULT changeAfterPreStep(FUNCTION fn, PreStep preStep);
+    void createOperations();
+    void initializeOperationConnections();
+    void initializeFrontPanelConnections();
+    void initializeActionConnections();
+    void initializeRemoteManagerConnections();
+    void freeLists();
+    void configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
+    void completeAwaited(QVariant const& result);
+    void postTrigger();
+    bool isActionRingEmpty() const;
+
+    TriggerSetupOperation* m_pTriggerSetupOperation = nullptr;
+    QVariant m_pendingResult;
+    CommandAction::PENDING_REMOTE_ACTION m_awaitedCompletion = CommandAction::PENDING_NONE;
+    FUNCTION m_lastPrimaryFunction = FN_NONE;
+    FUNCTION m_activePrimaryFunction = FN_NONE;
+    SUB_FUNCTION m_activeSecondaryFunction = SUB_FN_NONE;
+    QList<PrimaryOperation*> m_primaryOperations;
+    QList<SecondaryOperation*> m_secondaryOperations;
+    bool m_isFunctionChangeLocked = true;
+    bool m_isInRemote = false;
+
+    std::array<CMD_ACTION_PTR, ACTION_RING_CAPACITY> m_actionRing{};
+    unsigned m_actionCount = 0;
+    std::atomic<unsigned> m_actionWriteIndex{0};
+    std::atomic<unsigned> m_actionReadIndex{0};
+    QTimer m_actionRetryTimer;
 };
 
 } // namespace Kestrune

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "primary/PrimaryOperation.h"
+
+namespace Kestrune {
+
+// Stand-in for a measurement function whose own work has not landed yet: it
+// has only the base behaviour, so the function manager can create, enable,
+// disable and reset it. Each function replaces its alias with a real class.
+template <FunctionManager::FUNCTION FUNCTION>
+class PendingPrimaryOperation : public PrimaryOperation
+{
+public:
+    PendingPrimaryOperation()
+        : PrimaryOperation(FUNCTION)
+    {
+    }
+};
+
+} // namespace Kestrune

@@ -1,0 +1,10 @@
+#include "setup/TriggerSetupOperation.h"
+
+namespace Kestrune {
+
+TriggerSetupOperation::TriggerSetupOperation()
+    : SecondaryOperation(FunctionManager::SUB_FN_TRIGGER_SETUP)
+{
+}
+
+} // namespace Kestrune

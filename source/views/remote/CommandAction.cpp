@@ -1,0 +1,26 @@
+#include "CommandAction.h"
+
+#include "FunctionManager.h"
+
+namespace Kestrune {
+
+void CommandAction::synchronize(PENDING_REMOTE_ACTION kind)
+{
+    FunctionManager::instance()->signalOperationCompletePending(QVariant::fromValue<short>(MR_OK), kind);
+}
+
+void CommandAction::synchronize(PENDING_REMOTE_ACTION kind, short setterResult)
+{
+    if (setterResult == MR_PENDING)
+        synchronize(kind);
+    else
+        synchronize(PENDING_IMMEDIATE, QVariant::fromValue<short>(setterResult), MR_PENDING);
+}
+
+void CommandAction::synchronize(PENDING_REMOTE_ACTION kind, QVariant const& result, short setterResult)
+{
+    FunctionManager::instance()->signalOperationCompletePending(
+        result, setterResult == MR_PENDING ? kind : PENDING_IMMEDIATE);
+}
+
+} // namespace Kestrune

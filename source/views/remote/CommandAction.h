@@ -1,0 +1,51 @@
+#pragma once
+
+#include "MResult.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+namespace Kestrune {
+
+// Work that another thread wants done on the measurement model. The function
+// manager queues it, runs execute() on the GUI thread and deletes it once it
+// has run without MR_OPERATION_BUSY.
+class CommandAction
+{
+public:
+    // What completes the request of the waiting sender.
+    enum PENDING_REMOTE_ACTION {
+        PENDING_NONE = 0,
+        PENDING_IMMEDIATE = 1,
+        PENDING_OPERATION_COMPLETE = 2,
+        PENDING_ADJUST_ACTIVITY = 3,
+        PENDING_CAL_POINT_INFO = 4,
+        PENDING_RANGE_CHANGE = 5,
+        PENDING_FUNCTION_CHANGE = 6,
+        PENDING_TRIGGER = 7,
+        PENDING_ZERO = 8,
+        PENDING_SELF_TEST = 9,
+        PENDING_ADJUST_READY = 10,
+    };
+
+    virtual ~CommandAction() = default;
+
+    // Performs the model call. MR_OPERATION_BUSY keeps the action queued;
+    // any other result must already have been handed to synchronize().
+    virtual MRESULT execute() = 0;
+
+protected:
+    // Waits for the acknowledgement of that kind, then completes with MR_OK.
+    static void synchronize(PENDING_REMOTE_ACTION kind);
+    // A setter result other than MR_PENDING completes the request at once with
+    // that result; MR_PENDING waits for the kind and completes with MR_OK.
+    static void synchronize(PENDING_REMOTE_ACTION kind, short setterResult);
+    // As above, handing over the given result instead of MR_OK.
+    static void synchronize(PENDING_REMOTE_ACTION kind, QVariant const& result, short setterResult);
+};
+
+using CMD_ACTION_PTR = CommandAction*;
+
+} // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::CMD_ACTION_PTR)

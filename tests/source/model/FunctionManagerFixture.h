@@ -1,0 +1,64 @@
+#pragma once
+
+#include "FrontPanelManager.h"
+#include "FunctionManager.h"
+#include "HighSpeed.h"
+#include "RemoteManager.h"
+#include "SecondaryOperation.h"
+#include "primary/PrimaryOperation.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Testing {
+
+// Stands in for the I/O side: records what the function manager and its
+// operations send towards the inguard, and plays the guard-crossing port's
+// answers.
+class RecordingInguard : public QObject
+{
+public:
+    explicit RecordingInguard(Kestrune::FunctionManager* pManager);
+
+    // Connects the signals of the operations that initialize() created.
+    void attachOperations();
+
+    // The port ended the transaction in flight, or gave it up.
+    void completeTransaction() { m_pManager->onIoTransactionComplete(); }
+    void failTransaction(short errorCode) { m_pManager->onIoTransactionFailed(errorCode); }
+
+    QStringList takeEvents();
+    int openTransactions() const { return m_openTransactions; }
+
+private:
+    void record(QString const& event) { m_events.append(event); }
+
+    Kestrune::FunctionManager* m_pManager;
+    QStringList m_events;
+    int m_openTransactions = 0;
+};
+
+// A function manager with its collaborators, initialised as at power-on and
+// then running DC volts with the lock released.
+class FunctionManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lets queued signals run until the condition holds or 5 s pass.
+    static bool waitFor(std::function<bool()> const& condition);
+
+    // Runs the change to fn and then plays the inguard's confirmation.
+    void changeAndConfirm(std::function<Kestrune::MRESULT()> const& change, Kestrune::FunctionManager::FUNCTION fn);
+
+    Kestrune::FunctionManager* m_pManager = nullptr;
+    RecordingInguard* m_pInguard = nullptr;
+};
+
+} // namespace Testing
