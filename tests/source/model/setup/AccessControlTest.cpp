@@ -1,8 +1,8 @@
 #include "setup/AccessControl.h"
 
+#include "support/Passcodes.h"
 #include "support/TemporaryRoot.h"
 
-#include <QCryptographicHash>
 #include <QtMessageHandler>
 #include <gtest/gtest.h>
 
@@ -12,13 +12,8 @@ using Kestrune::AccessControl;
 
 namespace {
 
-const QString USER_PASSCODE = QStringLiteral("2718");
-const QString FACTORY_PASSCODE = QStringLiteral("f4ct0ry");
-
-QByteArray digestOf(QString const& passcode)
-{
-    return QCryptographicHash::hash(passcode.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
-}
+using Testing::FACTORY_PASSCODE;
+using Testing::USER_PASSCODE;
 
 QStringList s_messages;
 
@@ -38,8 +33,8 @@ std::unique_ptr<AccessControl> accessWithFile(Testing::TemporaryRoot const& root
 
 TEST(AccessControl, PasswordFileCases)
 {
-    const QByteArray user = digestOf(USER_PASSCODE);
-    const QByteArray factory = digestOf(FACTORY_PASSCODE);
+    const QByteArray user = Testing::passcodeDigest(USER_PASSCODE);
+    const QByteArray factory = Testing::passcodeDigest(FACTORY_PASSCODE);
     struct Case
     {
         char const* name;
@@ -90,7 +85,7 @@ class AccessLevels : public testing::Test
 protected:
     void SetUp() override
     {
-        const QByteArray file = "User:" + digestOf(USER_PASSCODE) + "\nFactory:" + digestOf(FACTORY_PASSCODE) + "\n";
+        const QByteArray file = Testing::passwordFile();
         m_pAccess = accessWithFile(m_root, &file);
     }
 
@@ -145,6 +140,6 @@ TEST_F(AccessLevels, NeitherPasscodesNorDigestsAreLogged)
     for (QString const& message : qAsConst(s_messages)) {
         EXPECT_FALSE(message.contains(USER_PASSCODE)) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("guess"))) << message.toStdString();
-        EXPECT_FALSE(message.contains(QString::fromLatin1(digestOf(USER_PASSCODE)), Qt::CaseInsensitive));
+        EXPECT_FALSE(message.contains(QString::fromLatin1(Testing::passcodeDigest(USER_PASSCODE)), Qt::CaseInsensitive));
     }
 }

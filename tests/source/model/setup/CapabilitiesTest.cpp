@@ -2,9 +2,9 @@
 
 #include "RemoteStorage.h"
 #include "setup/AccessControl.h"
+#include "support/Passcodes.h"
 #include "support/TemporaryRoot.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFuture>
 #include <QtConcurrent>
@@ -18,13 +18,8 @@ using Kestrune::RemoteStorage;
 
 namespace {
 
-const QString FACTORY_PASSCODE = QStringLiteral("f4ct0ry");
-const QString USER_PASSCODE = QStringLiteral("2718");
-
-QByteArray digestOf(QString const& passcode)
-{
-    return QCryptographicHash::hash(passcode.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
-}
+using Testing::FACTORY_PASSCODE;
+using Testing::USER_PASSCODE;
 
 // A non-volatile store whose writes fail.
 class RefusingStorage : public RemoteStorage
@@ -40,8 +35,7 @@ class CapabilitiesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_root.write(AccessControl::PASSWORD_FILE,
-            "User:" + digestOf(USER_PASSCODE) + "\nFactory:" + digestOf(FACTORY_PASSCODE) + "\n");
+        m_root.write(AccessControl::PASSWORD_FILE, Testing::passwordFile());
         m_root.write(Capabilities::FILE_SYSTEM_VERSION_FILE, "20220519-1130\nsecond line\n");
         m_pAccess = std::make_unique<AccessControl>();
         AccessControl::m_pInstance = m_pAccess.get();
