@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace Kestrune {
+
+// Applies the user's math to each reading on the I/O thread: block or rolling
+// averaging, the (M x - C) / Z scaling and a percent or decibel conversion.
+// Each reading costs constant time. The measurement queue writes the settings
+// under its own locks; this class has none.
+class MathCalculation
+{
+public:
+    enum REFERENCE_TYPE : uint8_t {
+        NO_REFERENCE = 0,
+        PERCENT = 1,
+        DBM_50_OHM = 2,
+        DBM_75_OHM = 3,
+        DBM_600_OHM = 4,
+        DB_UNITY = 5,
+    };
+
+    enum AVERAGING_TYPE : uint8_t {
+        NO_AVERAGING = 0,
+        BLOCK_AVERAGING = 1,
+        ROLLING_AVERAGING = 2,
+    };
+
+    double applyMath(double value);
+
+    // False when the last reading left a block average incomplete.
+    bool addToQueue() const { return m_isAddToQueue; }
+    void setAddToQueue(bool isAddToQueue) { m_isAddToQueue = isAddToQueue; }
+
+    void reset();
+    void clear();
+
+    void setScaling(double m, double c, double z, bool isNormalized);
+    void setReferenceType(REFERENCE_TYPE referenceType);
+    // A new averaging setting starts a fresh average.
+    void setAveraging(AVERAGING_TYPE averagingType, uint32_t count);
+    void setMathActivated(bool isActivated);
+    void setUnitConversionActivated(bool isActivated);
+
+private:
+    double blockAverage(double value);
+    double rollingAverage(double value);
+    double scale(double value) const;
+    double convertUnit(double value) const;
+    uint32_t averageCount() const;
+
+    double m_m = 1.0;
+    double m_c = 0.0;
+    double m_z = 1.0;
+    double m_runningSum = 0.0;
+    REFERENCE_TYPE m_referenceType = NO_REFERENCE;
+    AVERAGING_TYPE m_averagingType = NO_AVERAGING;
+    bool m_isMathActivated = false;
+    bool m_isUnitConversionActivated = false;
+    bool m_isNormalized = false;
+    bool m_isAddToQueue = true;
+    bool m_isBlockComplete = false;
+    uint32_t m_averageCount = 0;
+    uint32_t m_readingsCounted = 0;
+    // Readings that left the rolling window since its sum was last summed afresh.
+    uint32_t m_readingsDropped = 0;
+    std::deque<double> m_rollingWindow;
+};
+
+} // namespace Kestrune
