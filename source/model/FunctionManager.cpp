@@ -26,6 +26,8 @@
 #include "primary/RfPowerOperation.h"
 #include "primary/SelfTestOperation.h"
 #include "primary/ThermocoupleOperation.h"
+#include "setup/AccessControl.h"
+#include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/TriggerSetupOperation.h"
@@ -91,11 +93,16 @@ FunctionManager::~FunctionManager()
 void FunctionManager::initialize()
 {
     try {
+        // The fixed-width types of the signals that cross to the I/O thread.
+        qRegisterMetaType<uint8_t>("uint8_t");
+        qRegisterMetaType<int8_t>("int8_t");
+        qRegisterMetaType<uint32_t>("uint32_t");
         qRegisterMetaType<FUNCTION>("FunctionManager::FUNCTION");
         qRegisterMetaType<SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
         qRegisterMetaType<MRESULT>("MRESULT");
         qRegisterMetaType<MRESULT>("Kestrune::MRESULT");
         qRegisterMetaType<CMD_ACTION_PTR>("CMD_ACTION_PTR");
+        qRegisterMetaType<ADJUST_ENTRY>("FunctionManager::ADJUST_ENTRY");
         qRegisterMetaType<RemoteTriggerAction::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
         qRegisterMetaType<RemoteTriggerAction::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
 
@@ -246,6 +253,10 @@ MRESULT FunctionManager::setDigitize() { return activatePrimaryOperation(FN_DIGI
 MRESULT FunctionManager::setPrt() { return activatePrimaryOperation(FN_PRT); }
 MRESULT FunctionManager::setThermocouple() { return activatePrimaryOperation(FN_THERMOCOUPLE); }
 MRESULT FunctionManager::setSelfTest() { return activatePrimaryOperation(FN_SELF_TEST); }
+MRESULT FunctionManager::setCapacitance() { return setModelDependantFunction(FN_CAPACITANCE); }
+MRESULT FunctionManager::setRfSensor() { return setModelDependantFunction(FN_RF_POWER); }
+MRESULT FunctionManager::setDciShunt() { return setModelDependantFunction(FN_DCI_SHUNT); }
+MRESULT FunctionManager::setAciShunt() { return setModelDependantFunction(FN_ACI_SHUNT); }
 
 template <class PreStep>
 MRESULT FunctionManager::changeAfterPreStep(FUNCTION fn, PreStep preStep)
@@ -281,6 +292,40 @@ MRESULT FunctionManager::setFourWirePrt()
     return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::FOUR_WIRE); });
 }
 
+MRESULT FunctionManager::setModelDependantFunction(FUNCTION fn)
+{
+    if (!Capabilities::instance()->is6170A())
+        return MR_NOT_SUPPORTED;
+    return activatePrimaryOperation(fn);
+}
+
+FunctionManager::ADJUST_ENTRY FunctionManager::setAdjust(QString const& passcode)
+{
+    ADJUST_ENTRY entry;
+    AccessControl* pAccess = AccessControl::instance();
+    entry.accessResult = pAccess->validatePassword(passcode);
+    if (isSuccess(entry.accessResult)) {
+        entry.isFactoryAccessEnabled = pAccess->isFactoryAccessEnabled();
+        entry.functionChangeResult = activatePrimaryOperation(FN_ADJUST);
+    }
+    return entry;
+}
+
+FunctionManager::ADJUST_ENTRY FunctionManager::resetAdjust()
+{
+    ADJUST_ENTRY entry;
+    AccessControl* pAccess = AccessControl::instance();
+    if (pAccess->isAccessDisabled()) {
+        entry.accessResult = MR_ADJUST_NOT_ACTIVATED;
+        return entry;
+    }
+    entry.accessResult = MR_OK;
+    entry.functionChangeResult = gotoLastPrimaryFunction();
+    if (isSuccess(entry.functionChangeResult))
+        pAccess->reset();
+    return entry;
+}
+
 MRESULT FunctionManager::activatePrimaryOperation(FUNCTION fn)
 {
     if (m_isFunctionChangeLocked)
@@ -299,6 +344,9 @@ MRESULT FunctionManager::startPrimaryOperationChange(FUNCTION fn)
     if (fn == FN_ADJUST && m_isInRemote) {
         // The lock is already set: switch the secondary operation directly.
         switchSecondaryOperation(SUB_FN_SETUP);
+    } else if (fn != FN_ADJUST) {
+        // Choosing any other function ends adjustment access.
+        AccessControl::instance()->reset();
     }
     emit completePrimaryFunctionChange(fn);
     return MR_PENDING;
@@ -407,6 +455,8 @@ MRESULT FunctionManager::reset(bool isRemote)
 {
     if (m_isFunctionChangeLocked)
         return MR_OPERATION_BUSY;
+    if (m_activePrimaryFunction == FN_ADJUST)
+        AccessControl::instance()->reset();
     for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
         if (pOperation->isEnabled())
             pOperation->setDisabled();

@@ -66,6 +66,13 @@ public:
     // One slot stays free to tell a full ring from an empty one.
     static constexpr unsigned ACTION_RING_CAPACITY = 64;
 
+    // The outcome of entering or leaving calibration adjustment.
+    struct ADJUST_ENTRY {
+        MRESULT accessResult = MR_FAILED;
+        MRESULT functionChangeResult = MR_OK;
+        bool isFactoryAccessEnabled = false;
+    };
+
     explicit FunctionManager(QObject* parent = nullptr);
     ~FunctionManager() override;
 
@@ -94,12 +101,19 @@ public:
     MRESULT setPrt();
     MRESULT setThermocouple();
     MRESULT setSelfTest();
+    MRESULT setCapacitance();
+    MRESULT setRfSensor();
+    MRESULT setDciShunt();
+    MRESULT setAciShunt();
     MRESULT setTwoWireOhms();
     MRESULT setFourWireOhms();
     MRESULT setTwoWirePrt();
     MRESULT setThreeWirePrt();
     MRESULT setFourWirePrt();
+    MRESULT setModelDependantFunction(FUNCTION fn);
     MRESULT activatePrimaryOperation(FUNCTION fn);
+    ADJUST_ENTRY setAdjust(QString const& passcode);
+    ADJUST_ENTRY resetAdjust();
     MRESULT gotoLastPrimaryFunction();
 
     MRESULT setInputs();
@@ -128,6 +142,7 @@ public:
     // How long an action that found something other than the function-change
     // lock busy waits before it runs again.
     void setActionRetryInterval(int milliseconds);
+    unsigned queuedActionCount() const { return m_actionCount; }
 
 public slots:
     void onAction(Kestrune::CMD_ACTION_PTR pAction);
@@ -202,3 +217,5 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::FunctionManager::ADJUST_ENTRY)

@@ -1,5 +1,7 @@
 #include "FunctionManagerFixture.h"
 
+#include <QCryptographicHash>
+
 using namespace Kestrune;
 
 namespace Testing {
@@ -42,6 +44,11 @@ QStringList RecordingInguard::takeEvents()
 
 void FunctionManagerTest::SetUp()
 {
+    // The keys are locked from program start until the first transaction.
+    FrontPanelManager::lockFrontPanelKeys();
+    Capabilities::m_pInstance = new Capabilities;
+    Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+    AccessControl::m_pInstance = new AccessControl;
     HighSpeed::m_pInstance = new HighSpeed;
     FrontPanelManager::m_pInstance = new FrontPanelManager;
     RemoteManager::m_pInstance = new RemoteManager;
@@ -71,6 +78,19 @@ void FunctionManagerTest::TearDown()
     FrontPanelManager::m_pInstance = nullptr;
     delete HighSpeed::m_pInstance;
     HighSpeed::m_pInstance = nullptr;
+    delete AccessControl::m_pInstance;
+    AccessControl::m_pInstance = nullptr;
+    delete Capabilities::m_pInstance;
+    Capabilities::m_pInstance = nullptr;
+}
+
+void FunctionManagerTest::knowPasscodes(QString const& user, QString const& factory)
+{
+    auto digest = [](QString const& passcode) {
+        return QCryptographicHash::hash(passcode.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
+    };
+    m_root.write(AccessControl::PASSWORD_FILE, "User:" + digest(user) + "\nFactory:" + digest(factory) + "\n");
+    AccessControl::instance()->readPasswords(m_root.file(AccessControl::PASSWORD_FILE));
 }
 
 bool FunctionManagerTest::waitFor(std::function<bool()> const& condition)

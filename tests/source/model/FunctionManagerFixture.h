@@ -6,6 +6,9 @@
 #include "RemoteManager.h"
 #include "SecondaryOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/AccessControl.h"
+#include "setup/Capabilities.h"
+#include "support/TemporaryRoot.h"
 
 #include <QObject>
 #include <QStringList>
@@ -57,6 +60,10 @@ protected:
     // Runs the change to fn and then plays the inguard's confirmation.
     void changeAndConfirm(std::function<Kestrune::MRESULT()> const& change, Kestrune::FunctionManager::FUNCTION fn);
 
+    // Writes a password file that knows these passcodes and reads it again.
+    void knowPasscodes(QString const& user, QString const& factory);
+
+    TemporaryRoot m_root;
     Kestrune::FunctionManager* m_pManager = nullptr;
     RecordingInguard* m_pInguard = nullptr;
 };

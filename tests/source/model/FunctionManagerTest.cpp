@@ -1,0 +1,232 @@
+#include "FunctionManagerFixture.h"
+
+#include <QSignalSpy>
+
+using namespace Kestrune;
+using Testing::FunctionManagerTest;
+
+namespace {
+
+const QString USER_PASSCODE = QStringLiteral("2718");
+const QString FACTORY_PASSCODE = QStringLiteral("f4ct0ry");
+
+} // namespace
+
+TEST_F(FunctionManagerTest, PowerOnEstablishesDcvAsTheLastFunction)
+{
+    EXPECT_EQ(m_pManager->activePrimaryFunction(), FunctionManager::FN_DCV);
+    EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
+    EXPECT_TRUE(m_pManager->primaryOperation(FunctionManager::FN_DCV)->isEnabled());
+    EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+    EXPECT_TRUE(HighSpeed::instance()->isHighSpeedActivated() == false);
+}
+
+TEST_F(FunctionManagerTest, FunctionChangeLocksUntilTheInguardConfirms)
+{
+    QSignalSpy changed(m_pManager, &FunctionManager::primaryFunctionChanged);
+
+    EXPECT_EQ(m_pManager->setAcv(), MR_PENDING);
+    EXPECT_TRUE(m_pManager->isFunctionInterfaceLocked());
+    EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
+    EXPECT_FALSE(m_pManager->primaryOperation(FunctionManager::FN_DCV)->isEnabled());
+
+    // Every way of changing answers busy while the change is in progress.
+    EXPECT_EQ(m_pManager->setDci(), MR_OPERATION_BUSY);
+    EXPECT_EQ(m_pManager->setTwoWireOhms(), MR_OPERATION_BUSY);
+    EXPECT_EQ(m_pManager->gotoLastPrimaryFunction(), MR_OPERATION_BUSY);
+    EXPECT_EQ(m_pManager->setMath(), MR_OPERATION_BUSY);
+    EXPECT_EQ(m_pManager->reset(false), MR_OPERATION_BUSY);
+
+    // The new function is enabled in a later turn of the loop and sends itself.
+    ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACV; }));
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "end"}));
+    EXPECT_EQ(m_pManager->setDci(), MR_OPERATION_BUSY);
+
+    // transactionComplete -> front panel -> unlockFunction -> unlocked.
+    m_pInguard->completeTransaction();
+    ASSERT_TRUE(waitFor([this] { return !m_pManager->isFunctionInterfaceLocked(); }));
+    EXPECT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
+    EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_ACV);
+    EXPECT_FALSE(HighSpeed::instance()->isHighSpeedActivated());
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).value<FunctionManager::FUNCTION>(), FunctionManager::FN_ACV);
+
+    EXPECT_EQ(m_pManager->setDci(), MR_PENDING);
+}
+
+TEST_F(FunctionManagerTest, SelectingTheActiveFunctionAgainChangesNothing)
+{
+    QSignalSpy changed(m_pManager, &FunctionManager::primaryFunctionChanged);
+    EXPECT_EQ(m_pManager->setDcv(), MR_NO_CHANGE);
+    EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<FunctionManager::FUNCTION>(), FunctionManager::FN_DCV);
+    EXPECT_TRUE(m_pInguard->takeEvents().isEmpty());
+}
+
+TEST_F(FunctionManagerTest, ModelDependantFunctionsNeedThe6170A)
+{
+    Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6130A);
+    const std::function<MRESULT()> setters[] = {
+        [this] { return m_pManager->setCapacitance(); },
+        [this] { return m_pManager->setRfSensor(); },
+        [this] { return m_pManager->setDciShunt(); },
+        [this] { return m_pManager->setAciShunt(); },
+    };
+    for (auto const& setter : setters) {
+        EXPECT_EQ(setter(), MR_NOT_SUPPORTED);
+        EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+        EXPECT_EQ(m_pManager->activePrimaryFunction(), FunctionManager::FN_DCV);
+    }
+
+    Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+    changeAndConfirm([this] { return m_pManager->setCapacitance(); }, FunctionManager::FN_CAPACITANCE);
+}
+
+TEST_F(FunctionManagerTest, AdjustmentIsNotTheLastFunction)
+{
+    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    changeAndConfirm([this] { return m_pManager->setAci(); }, FunctionManager::FN_ACI);
+
+    const FunctionManager::ADJUST_ENTRY refused = m_pManager->setAdjust(QStringLiteral("0000"));
+    EXPECT_EQ(refused.accessResult, -31747);
+    EXPECT_EQ(refused.functionChangeResult, MR_OK);
+    EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+
+    FunctionManager::ADJUST_ENTRY entry;
+    changeAndConfirm([&] {
+        entry = m_pManager->setAdjust(FACTORY_PASSCODE);
+        return entry.functionChangeResult;
+    }, FunctionManager::FN_ADJUST);
+    EXPECT_EQ(entry.accessResult, MR_OK);
+    EXPECT_TRUE(entry.isFactoryAccessEnabled);
+    EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_ACI);
+
+    changeAndConfirm([this] { return m_pManager->resetAdjust().functionChangeResult; }, FunctionManager::FN_ACI);
+    EXPECT_TRUE(AccessControl::instance()->isAccessDisabled());
+    EXPECT_EQ(m_pManager->resetAdjust().accessResult, MR_ADJUST_NOT_ACTIVATED);
+}
+
+TEST_F(FunctionManagerTest, ChoosingAnotherFunctionEndsAdjustmentAccess)
+{
+    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    EXPECT_FALSE(AccessControl::instance()->isAccessDisabled());
+    changeAndConfirm([this] { return m_pManager->setOhms(); }, FunctionManager::FN_OHMS);
+    EXPECT_TRUE(AccessControl::instance()->isAccessDisabled());
+}
+
+TEST_F(FunctionManagerTest, EnteringAdjustmentInRemoteOpensTheInstrumentSetup)
+{
+    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    m_pManager->performRemoteChange(true, false);
+    changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    EXPECT_EQ(m_pManager->activeSecondaryFunction(), FunctionManager::SUB_FN_SETUP);
+    EXPECT_TRUE(m_pManager->secondaryOperation(FunctionManager::SUB_FN_SETUP)->isEnabled());
+}
+
+TEST_F(FunctionManagerTest, RemoteResetDuringAdjustmentEndsInDcv)
+{
+    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    ASSERT_EQ(m_pManager->setMath(), MR_OK);
+    m_pInguard->takeEvents();
+
+    EXPECT_EQ(m_pManager->reset(true), MR_PENDING);
+    EXPECT_TRUE(AccessControl::instance()->isAccessDisabled());
+    EXPECT_EQ(m_pManager->activePrimaryFunction(), FunctionManager::FN_NONE);
+    EXPECT_EQ(m_pManager->activeSecondaryFunction(), FunctionManager::SUB_FN_NONE);
+    EXPECT_FALSE(m_pManager->secondaryOperation(FunctionManager::SUB_FN_MATH)->isEnabled());
+    for (int fn = 0; fn < FunctionManager::PRIMARY_FUNCTION_COUNT; ++fn)
+        EXPECT_FALSE(m_pManager->primaryOperation(FunctionManager::FUNCTION(fn))->isEnabled()) << fn;
+
+    // The reset does not lock; DCV comes back in the next turn.
+    ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DCV; }));
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 0", "end"}));
+    EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
+}
+
+TEST_F(FunctionManagerTest, GotoLastPrimaryFunction)
+{
+    changeAndConfirm([this] { return m_pManager->setSelfTest(); }, FunctionManager::FN_SELF_TEST);
+    EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
+    changeAndConfirm([this] { return m_pManager->gotoLastPrimaryFunction(); }, FunctionManager::FN_DCV);
+
+    // Already there: the function is reported again and nothing locks.
+    EXPECT_EQ(m_pManager->gotoLastPrimaryFunction(), MR_OK);
+    EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+}
+
+TEST_F(FunctionManagerTest, SecondaryOperationsReplaceEachOther)
+{
+    SecondaryOperation* pInputs = m_pManager->secondaryOperation(FunctionManager::SUB_FN_INPUTS);
+    SecondaryOperation* pAnalyze = m_pManager->secondaryOperation(FunctionManager::SUB_FN_ANALYZE);
+    EXPECT_EQ(m_pManager->setInputs(), MR_OK);
+    EXPECT_EQ(m_pManager->setInputs(), MR_NO_CHANGE);
+    EXPECT_EQ(m_pManager->setAnalyze(), MR_OK);
+    EXPECT_FALSE(pInputs->isEnabled());
+    EXPECT_TRUE(pAnalyze->isEnabled());
+    EXPECT_EQ(m_pManager->activeSecondaryOperation(), pAnalyze);
+    m_pManager->resetSecondary();
+    EXPECT_FALSE(pAnalyze->isEnabled());
+    EXPECT_EQ(m_pManager->activeSecondaryOperation(), nullptr);
+}
+
+TEST_F(FunctionManagerTest, OperationListsFollowTheEnumerations)
+{
+    for (int fn = 0; fn < FunctionManager::PRIMARY_FUNCTION_COUNT; ++fn)
+        EXPECT_EQ(m_pManager->primaryOperation(FunctionManager::FUNCTION(fn))->functionAsIndex(), fn);
+    for (int fn = 0; fn < FunctionManager::SECONDARY_FUNCTION_COUNT; ++fn) {
+        EXPECT_EQ(m_pManager->secondaryOperation(FunctionManager::SUB_FUNCTION(fn))->activeSecondaryFunction(),
+            fn);
+    }
+    EXPECT_EQ(m_pManager->primaryOperation(FunctionManager::FN_NONE), nullptr);
+    EXPECT_EQ(m_pManager->primaryOperation(FunctionManager::FUNCTION(15)), nullptr);
+    EXPECT_EQ(m_pManager->secondaryOperation(FunctionManager::SUB_FUNCTION(8)), nullptr);
+}
+
+TEST(FunctionManagerQueries, TitlesAndFunctionClasses)
+{
+    EXPECT_EQ(FunctionManager::primaryTitle(FunctionManager::FN_COUNTER), STR_FUNCTION_TITLE_FREQUENCY_COUNTER);
+    EXPECT_EQ(FunctionManager::primaryTitle(FunctionManager::FN_ADJUST), STR_FUNCTION_TITLE_CALIBRATION);
+    EXPECT_EQ(FunctionManager::primaryTitle(FunctionManager::FN_NONE), STR_NULL);
+    EXPECT_EQ(FunctionManager::translatedPrimaryTitle(FunctionManager::FN_SELF_TEST), QStringLiteral("Selftest"));
+    EXPECT_TRUE(FunctionManager::isHighSpeedFunction(FunctionManager::FN_DIGITIZE));
+    EXPECT_FALSE(FunctionManager::isHighSpeedFunction(FunctionManager::FN_CAPACITANCE));
+    EXPECT_FALSE(FunctionManager::isHighSpeedFunction(FunctionManager::FN_NONE));
+}
+
+TEST_F(FunctionManagerTest, MathIsUnavailableForDigitizeAdjustAndSelfTest)
+{
+    EXPECT_TRUE(m_pManager->isMathAvailable());
+    changeAndConfirm([this] { return m_pManager->setDigitize(); }, FunctionManager::FN_DIGITIZE);
+    EXPECT_FALSE(m_pManager->isMathAvailable());
+    changeAndConfirm([this] { return m_pManager->setPrt(); }, FunctionManager::FN_PRT);
+    EXPECT_TRUE(m_pManager->isMathAvailable());
+}
+
+TEST_F(FunctionManagerTest, RemoteControlLocksTheKeysAndLocalFreesThem)
+{
+    QSignalSpy remote(m_pManager, &FunctionManager::underRemoteControl);
+    QSignalSpy local(m_pManager, &FunctionManager::underLocalControl);
+
+    EXPECT_TRUE(m_pManager->performRemoteChange(true, true));
+    EXPECT_TRUE(m_pManager->isInRemote());
+    EXPECT_TRUE(FrontPanelManager::isRemoteKeylockoutActive());
+    ASSERT_EQ(remote.count(), 1);
+    EXPECT_TRUE(remote.at(0).at(0).toBool());
+
+    // In remote a function change leaves the keys to remote control, and the
+    // unlock keeps them locked for remote.
+    changeAndConfirm([this] { return m_pManager->setDci(); }, FunctionManager::FN_DCI);
+    EXPECT_TRUE(FrontPanelManager::isRemoteKeylockoutActive());
+
+    EXPECT_FALSE(m_pManager->performRemoteChange(false, false));
+    EXPECT_FALSE(m_pManager->isInRemote());
+    EXPECT_FALSE(FrontPanelManager::isRemoteKeylockoutActive());
+    EXPECT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
+    EXPECT_EQ(local.count(), 1);
+}
