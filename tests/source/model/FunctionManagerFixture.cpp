@@ -1,6 +1,6 @@
 #include "FunctionManagerFixture.h"
 
-#include <QCryptographicHash>
+#include "support/Passcodes.h"
 
 using namespace Kestrune;
 
@@ -84,12 +84,9 @@ void FunctionManagerTest::TearDown()
     Capabilities::m_pInstance = nullptr;
 }
 
-void FunctionManagerTest::knowPasscodes(QString const& user, QString const& factory)
+void FunctionManagerTest::knowPasscodes()
 {
-    auto digest = [](QString const& passcode) {
-        return QCryptographicHash::hash(passcode.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
-    };
-    m_root.write(AccessControl::PASSWORD_FILE, "User:" + digest(user) + "\nFactory:" + digest(factory) + "\n");
+    m_root.write(AccessControl::PASSWORD_FILE, passwordFile());
     AccessControl::instance()->readPasswords(m_root.file(AccessControl::PASSWORD_FILE));
 }
 

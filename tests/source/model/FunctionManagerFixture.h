@@ -60,8 +60,8 @@ protected:
     // Runs the change to fn and then plays the inguard's confirmation.
     void changeAndConfirm(std::function<Kestrune::MRESULT()> const& change, Kestrune::FunctionManager::FUNCTION fn);
 
-    // Writes a password file that knows these passcodes and reads it again.
-    void knowPasscodes(QString const& user, QString const& factory);
+    // Writes the shared test password file and reads it again.
+    void knowPasscodes();
 
     TemporaryRoot m_root;
     Kestrune::FunctionManager* m_pManager = nullptr;

@@ -1,16 +1,14 @@
 #include "FunctionManagerFixture.h"
 
+#include "support/Passcodes.h"
+
 #include <QSignalSpy>
 
 using namespace Kestrune;
 using Testing::FunctionManagerTest;
 
-namespace {
-
-const QString USER_PASSCODE = QStringLiteral("2718");
-const QString FACTORY_PASSCODE = QStringLiteral("f4ct0ry");
-
-} // namespace
+using Testing::FACTORY_PASSCODE;
+using Testing::USER_PASSCODE;
 
 TEST_F(FunctionManagerTest, PowerOnEstablishesDcvAsTheLastFunction)
 {
@@ -18,7 +16,25 @@ TEST_F(FunctionManagerTest, PowerOnEstablishesDcvAsTheLastFunction)
     EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
     EXPECT_TRUE(m_pManager->primaryOperation(FunctionManager::FN_DCV)->isEnabled());
     EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
-    EXPECT_TRUE(HighSpeed::instance()->isHighSpeedActivated() == false);
+}
+
+TEST_F(FunctionManagerTest, HighSpeedFollowsTheFunctionAndRemoteControl)
+{
+    HighSpeed* pHighSpeed = HighSpeed::instance();
+    for (int flag = HighSpeed::HS_NOT_TRUE_OHMS; flag < HighSpeed::HS_REMOTE_CONTROL; ++flag)
+        pHighSpeed->set(HighSpeed::HIGHSPEED_FLAG(flag), true);
+    EXPECT_FALSE(pHighSpeed->isHighSpeedActivated());
+
+    m_pManager->performRemoteChange(true, false);
+    EXPECT_TRUE(pHighSpeed->isHighSpeedActivated());
+
+    changeAndConfirm([this] { return m_pManager->setCapacitance(); }, FunctionManager::FN_CAPACITANCE);
+    EXPECT_FALSE(pHighSpeed->isHighSpeedActivated());
+    changeAndConfirm([this] { return m_pManager->setDigitize(); }, FunctionManager::FN_DIGITIZE);
+    EXPECT_TRUE(pHighSpeed->isHighSpeedActivated());
+
+    m_pManager->performRemoteChange(false, false);
+    EXPECT_FALSE(pHighSpeed->isHighSpeedActivated());
 }
 
 TEST_F(FunctionManagerTest, FunctionChangeLocksUntilTheInguardConfirms)
@@ -85,7 +101,7 @@ TEST_F(FunctionManagerTest, ModelDependantFunctionsNeedThe6170A)
 
 TEST_F(FunctionManagerTest, AdjustmentIsNotTheLastFunction)
 {
-    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    knowPasscodes();
     changeAndConfirm([this] { return m_pManager->setAci(); }, FunctionManager::FN_ACI);
 
     const FunctionManager::ADJUST_ENTRY refused = m_pManager->setAdjust(QStringLiteral("0000"));
@@ -109,7 +125,7 @@ TEST_F(FunctionManagerTest, AdjustmentIsNotTheLastFunction)
 
 TEST_F(FunctionManagerTest, ChoosingAnotherFunctionEndsAdjustmentAccess)
 {
-    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    knowPasscodes();
     changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
         FunctionManager::FN_ADJUST);
     EXPECT_FALSE(AccessControl::instance()->isAccessDisabled());
@@ -119,7 +135,7 @@ TEST_F(FunctionManagerTest, ChoosingAnotherFunctionEndsAdjustmentAccess)
 
 TEST_F(FunctionManagerTest, EnteringAdjustmentInRemoteOpensTheInstrumentSetup)
 {
-    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    knowPasscodes();
     m_pManager->performRemoteChange(true, false);
     changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
         FunctionManager::FN_ADJUST);
@@ -129,7 +145,7 @@ TEST_F(FunctionManagerTest, EnteringAdjustmentInRemoteOpensTheInstrumentSetup)
 
 TEST_F(FunctionManagerTest, RemoteResetDuringAdjustmentEndsInDcv)
 {
-    knowPasscodes(USER_PASSCODE, FACTORY_PASSCODE);
+    knowPasscodes();
     changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
         FunctionManager::FN_ADJUST);
     ASSERT_EQ(m_pManager->setMath(), MR_OK);
