@@ -1,0 +1,218 @@
+#include "InguardSimulator.h"
+#include "LinkEnd.h"
+#include "PseudoTerminal.h"
+
+#include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/InGuardReplies.h"
+#include "guardcrossing/PacketLayouts.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrune;
+using Kestrune::simulation::InguardSimulator;
+using Kestrune::simulation::PseudoTerminal;
+using Testing::LinkEnd;
+using M = InGuardMessage;
+
+namespace {
+
+QByteArray command(unsigned short type, double value = 0.0)
+{
+    return InGuardCommands::build(type, value)->bytes();
+}
+
+unsigned char const* bytesOf(QByteArray const& bytes)
+{
+    return reinterpret_cast<unsigned char const*>(bytes.constData());
+}
+
+template <class T>
+T decoded(FrameDecoder::Frame const& frame)
+{
+    return PacketLayouts::decode<T>(bytesOf(frame.data), std::size_t(frame.data.size())).value_or(T{});
+}
+
+class InguardSimulatorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.isOpen());
+        simulator.setReadingInterval(std::chrono::milliseconds(1));
+        simulator.start();
+    }
+
+    // The frame that answers `request`, which must come back valid.
+    FrameDecoder::Frame ask(QByteArray const& request, unsigned short answerType)
+    {
+        EXPECT_TRUE(link.write(request));
+        auto frame = link.nextOf(answerType);
+        EXPECT_TRUE(frame.has_value());
+        return frame.value_or(FrameDecoder::Frame{});
+    }
+
+    PseudoTerminal terminal;
+    InguardSimulator simulator{terminal.master()};
+    LinkEnd link{terminal.slave()};
+};
+
+} // namespace
+
+TEST_F(InguardSimulatorTest, AcknowledgesACommandListThenStreamsReadings)
+{
+    simulator.setVersions(0x00020001, 0x00000305);
+    simulator.setReadingValues(1.5, 0.0);
+    const QByteArray list = command(SEND_BEGIN_TOKEN) + command(FUNCTION_CHANGE_TOKEN, InGuardCommands::DC_VOLTAGE)
+        + command(RANGE_CHANGE, 3) + command(APERTURE_TIME, 0.1) + command(SEND_END_TOKEN);
+    ASSERT_TRUE(link.write(list));
+
+    const struct
+    {
+        unsigned short type;
+        quint32 word;
+    } expected[] = {
+        {RESPONSE_BEGIN, 0x00020001},
+        {RESPONSE_END, 0},
+        {CHANGE_RANGE, 3},
+        {TIMESTAMP_START, 0},
+    };
+    for (auto const& answer : expected) {
+        auto frame = link.next();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->error, 0);
+        EXPECT_EQ(frame->header.type(), answer.type);
+        if (answer.type != TIMESTAMP_START)
+            EXPECT_EQ(frame->header.payloadAsLong(), answer.word);
+    }
+    const QVector<M> received = simulator.receivedCommands();
+    ASSERT_EQ(received.size(), 5);
+    EXPECT_EQ(received[3].payloadAsDouble(), 0.1);
+
+    simulator.setStreaming(true);
+    for (int i = 0; i < 5; ++i) {
+        auto frame = link.next();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->error, 0);
+        EXPECT_EQ(frame->header.type(), SINGLE_READING);
+        EXPECT_EQ(frame->header.payloadAsDouble(), 1.5);
+    }
+}
+
+TEST_F(InguardSimulatorTest, StreamsEveryReadingKind)
+{
+    simulator.setReadingValues(2.5, -0.5);
+    simulator.setStreaming(true);
+
+    simulator.setReadingKind(InguardSimulator::SINGLE);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), 2.5);
+
+    simulator.setReadingKind(InguardSimulator::DUAL);
+    const auto scan = decoded<M::SCAN_MEASUREMENT>(*link.nextOf(SCAN_MEASUREMENT_PACKET));
+    EXPECT_EQ(scan.firstReading, 2.5);
+    EXPECT_EQ(scan.secondReading, -0.5);
+
+    simulator.setReadingKind(InguardSimulator::EXTENDED);
+    const auto extended = decoded<M::EXTENDED_MEASUREMENT>(*link.nextOf(EXTENDED_MEASUREMENT_PACKET));
+    EXPECT_EQ(extended.rms, 2.5);
+    EXPECT_EQ(extended.frequency, -0.5);
+
+    simulator.setReadingKind(InguardSimulator::TIMESTAMPED);
+    const auto first = decoded<M::TIMESTAMPED_MEASUREMENT>(*link.nextOf(TIMESTAMPED_MEASUREMENT_PACKET));
+    const auto second = decoded<M::TIMESTAMPED_MEASUREMENT>(*link.nextOf(TIMESTAMPED_MEASUREMENT_PACKET));
+    EXPECT_EQ(first.reading, 2.5);
+    EXPECT_GT(second.timeOffset, first.timeOffset);
+}
+
+TEST_F(InguardSimulatorTest, BulkPacketsWaitForReadyForMore)
+{
+    simulator.setReadingValues(4.0, 0.0);
+    simulator.setBulkRecords(3);
+    simulator.setReadingKind(InguardSimulator::BULK);
+    simulator.setStreaming(true);
+
+    auto packet = link.nextOf(BLOCK64_MEASUREMENT);
+    ASSERT_TRUE(packet.has_value());
+    const auto records = InGuardReplies::bulk64Records(bytesOf(packet->data), unsigned(packet->data.size()));
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[2].reading, 4.0);
+
+    // Until READY_FOR_MORE nothing else is streamed: the answer to a query is
+    // the next frame.
+    ASSERT_TRUE(link.write(command(MODEL_NUMBER_QUERY)));
+    auto answer = link.next();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->header.type(), MODEL_NUMBER_RESPONSE);
+
+    ASSERT_TRUE(link.write(command(READY_FOR_MORE)));
+    auto more = link.next();
+    ASSERT_TRUE(more.has_value());
+    EXPECT_EQ(more->error, 0);
+    EXPECT_EQ(more->header.type(), BLOCK64_MEASUREMENT);
+}
+
+TEST_F(InguardSimulatorTest, AnswersQueriesAndLiveTriggers)
+{
+    simulator.setModelNumber(1);
+    simulator.setLineFrequency(50);
+    simulator.setTemperature(41.25);
+    EXPECT_EQ(ask(command(MODEL_NUMBER_QUERY), MODEL_NUMBER_RESPONSE).header.payloadAsWord(), 1);
+    EXPECT_EQ(ask(command(LINE_FREQUENCY_QUERY), LINE_FREQUENCY_RESPONSE).header.payloadAsWord(), 50);
+    EXPECT_EQ(ask(command(INGUARD_TEMPERATURE_QUERY), TEMPERATURE_RESPONSE).header.payloadAsDouble(), 41.25);
+    EXPECT_EQ(ask(command(LIVE_TRIGGER, InGuardCommands::liveTriggerCode(13)), TRIGGER_LIVE_RESPONSE)
+                  .header.payloadAsWord(),
+              15);
+}
+
+TEST_F(InguardSimulatorTest, MisbehavesOnRequest)
+{
+    // A dropped acknowledgement: the list's end arrives without its begin.
+    simulator.dropAcknowledgements(1);
+    ASSERT_TRUE(link.write(command(SEND_BEGIN_TOKEN) + command(SEND_END_TOKEN)));
+    auto end = link.next();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->header.type(), RESPONSE_END);
+    ASSERT_TRUE(link.nextOf(CHANGE_RANGE).has_value());
+
+    // A corrupted byte fails the check of the next message only.
+    simulator.corruptNextByte();
+    ASSERT_TRUE(link.write(command(MODEL_NUMBER_QUERY)));
+    auto corrupted = link.next();
+    ASSERT_TRUE(corrupted.has_value());
+    EXPECT_EQ(corrupted->error, InGuardReplies::BAD_CHECKSUM);
+    EXPECT_EQ(ask(command(MODEL_NUMBER_QUERY), MODEL_NUMBER_RESPONSE).error, 0);
+
+    // Silent: the query is taken but never answered.
+    simulator.setSilent(true);
+    const int before = simulator.receivedCommands().size();
+    ASSERT_TRUE(link.write(command(MODEL_NUMBER_QUERY)));
+    ASSERT_TRUE(simulator.waitForCommands(before + 1, std::chrono::seconds(5)));
+    simulator.setSilent(false);
+    ASSERT_TRUE(link.write(command(LINE_FREQUENCY_QUERY)));
+    auto next = link.next();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->header.type(), LINE_FREQUENCY_RESPONSE);
+}
+
+TEST_F(InguardSimulatorTest, ReportsBadCommandsInTheListStatus)
+{
+    QByteArray damaged = command(RANGE_CHANGE, 2);
+    damaged[1] = char(damaged[1] ^ 0x40);
+    const struct
+    {
+        char const* name;
+        QByteArray inList;
+        quint16 status;
+    } cases[] = {
+        {"good list", command(RANGE_CHANGE, 2), 0},
+        {"corrupted command", damaged, 3},
+        {"not a command", InGuardMessage({}, RESPONSE_BEGIN).bytes(), 2},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(link.write(command(SEND_BEGIN_TOKEN) + row.inList + command(SEND_END_TOKEN)));
+        auto end = link.nextOf(RESPONSE_END);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->header.payloadAsWord(), row.status);
+    }
+    EXPECT_EQ(simulator.refusedFrames(), 2);
+}

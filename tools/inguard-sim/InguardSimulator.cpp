@@ -1,0 +1,358 @@
+#include "InguardSimulator.h"
+
+#include "InguardEncoder.h"
+#include "guardcrossing/InGuardReplies.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace Kestrune::simulation {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// RESPONSE_END status words of the inguard.
+constexpr quint16 STATUS_INVALID_COMMAND = 2;
+constexpr quint16 STATUS_CORRUPTED_COMMUNICATION = 3;
+
+// Readings are made only while the line keeps up, so the output stays small.
+constexpr int OUTPUT_LIMIT = 4096;
+
+} // namespace
+
+InguardSimulator::InguardSimulator(int descriptor)
+    : m_descriptor(descriptor)
+{
+    installDefaultHandlers();
+}
+
+InguardSimulator::~InguardSimulator()
+{
+    stop();
+}
+
+void InguardSimulator::start()
+{
+    if (m_running)
+        return;
+    ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) | O_NONBLOCK);
+    if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return;
+    m_nextReading = Clock::now();
+    m_running = true;
+    m_thread = std::thread(&InguardSimulator::run, this);
+}
+
+void InguardSimulator::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    wake();
+    m_thread.join();
+    for (int& end : m_wakePipe) {
+        ::close(end);
+        end = -1;
+    }
+}
+
+void InguardSimulator::wake()
+{
+    if (m_wakePipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] ssize_t written = ::write(m_wakePipe[1], &byte, 1);
+    }
+}
+
+void InguardSimulator::setModelNumber(quint16 modelNumber)
+{
+    Lock lock(m_mutex);
+    m_modelNumber = modelNumber;
+}
+
+void InguardSimulator::setVersions(quint32 inguardVersion, quint32 fpgaVersion)
+{
+    Lock lock(m_mutex);
+    m_inguardVersion = inguardVersion;
+    m_fpgaVersion = fpgaVersion;
+}
+
+void InguardSimulator::setLineFrequency(quint16 hertz)
+{
+    Lock lock(m_mutex);
+    m_lineFrequency = hertz;
+}
+
+void InguardSimulator::setTemperature(double celsius)
+{
+    Lock lock(m_mutex);
+    m_temperature = celsius;
+}
+
+void InguardSimulator::setReadingKind(READING_KIND kind)
+{
+    Lock lock(m_mutex);
+    m_readingKind = kind;
+    m_bulkCredit = true;
+    wake();
+}
+
+void InguardSimulator::setReadingValues(double first, double second)
+{
+    Lock lock(m_mutex);
+    m_first = first;
+    m_second = second;
+}
+
+void InguardSimulator::setReadingInterval(std::chrono::microseconds interval)
+{
+    Lock lock(m_mutex);
+    m_interval = std::max(interval, std::chrono::microseconds(1));
+    m_nextReading = Clock::now();
+    wake();
+}
+
+void InguardSimulator::setBulkRecords(int recordsPerPacket)
+{
+    Lock lock(m_mutex);
+    // The packet, with its check bytes, must fit the receive buffer.
+    m_bulkRecords = std::clamp(recordsPerPacket, 1, int(MAXIMUM_PACKET_SIZE - 2) / 16);
+}
+
+void InguardSimulator::setStreaming(bool isStreaming)
+{
+    Lock lock(m_mutex);
+    m_streaming = isStreaming;
+    m_nextReading = Clock::now();
+    wake();
+}
+
+void InguardSimulator::dropAcknowledgements(int count)
+{
+    Lock lock(m_mutex);
+    m_dropAcknowledgements = count;
+}
+
+void InguardSimulator::corruptNextByte()
+{
+    Lock lock(m_mutex);
+    m_corruptNextByte = true;
+}
+
+void InguardSimulator::setSilent(bool isSilent)
+{
+    Lock lock(m_mutex);
+    m_silent = isSilent;
+    wake();
+}
+
+void InguardSimulator::setHandler(unsigned short type, Handler handler)
+{
+    Lock lock(m_mutex);
+    m_handlers.insert(type, std::move(handler));
+}
+
+QVector<InGuardMessage> InguardSimulator::receivedCommands() const
+{
+    Lock lock(m_mutex);
+    return m_received;
+}
+
+bool InguardSimulator::waitForCommands(int count, std::chrono::milliseconds deadline)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
+    return m_commandReceived.wait_for(lock, deadline, [this, count] { return m_received.size() >= count; });
+}
+
+int InguardSimulator::refusedFrames() const
+{
+    Lock lock(m_mutex);
+    return m_refused;
+}
+
+void InguardSimulator::installDefaultHandlers()
+{
+    using namespace InguardEncoder;
+    m_handlers.insert(SEND_BEGIN_TOKEN, [this](InGuardMessage const& command, QByteArray const&) {
+        return onBeginToken(command);
+    });
+    m_handlers.insert(SEND_END_TOKEN, [this](InGuardMessage const&, QByteArray const&) { return onEndToken(); });
+    m_handlers.insert(FUNCTION_CHANGE_TOKEN, [this](InGuardMessage const&, QByteArray const&) {
+        m_functionChanged = true;
+        return QByteArray();
+    });
+    m_handlers.insert(RANGE_CHANGE, [this](InGuardMessage const& command, QByteArray const&) {
+        m_rangeStatus.rangeIndex = quint8(command.payloadAsWord());
+        return QByteArray();
+    });
+    m_handlers.insert(MODEL_NUMBER_QUERY, [this](InGuardMessage const&, QByteArray const&) {
+        return word(MODEL_NUMBER_RESPONSE, m_modelNumber);
+    });
+    m_handlers.insert(INGUARD_TEMPERATURE_QUERY, [this](InGuardMessage const&, QByteArray const&) {
+        return real(TEMPERATURE_RESPONSE, m_temperature);
+    });
+    m_handlers.insert(LINE_FREQUENCY_QUERY, [this](InGuardMessage const&, QByteArray const&) {
+        return word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
+    });
+    m_handlers.insert(LIVE_TRIGGER, [](InGuardMessage const& command, QByteArray const&) {
+        return word(TRIGGER_LIVE_RESPONSE, command.payloadAsLong() & 0x7FFFu);
+    });
+    m_handlers.insert(READY_FOR_MORE, [this](InGuardMessage const&, QByteArray const&) {
+        m_bulkCredit = true;
+        return QByteArray();
+    });
+}
+
+QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
+{
+    m_inList = true;
+    m_functionChanged = false;
+    m_listStatus = 0;
+    return acknowledge(InguardEncoder::message(RESPONSE_BEGIN,
+                                               InGuardMessage::payloadFromWords(m_inguardVersion, m_fpgaVersion)));
+}
+
+QByteArray InguardSimulator::onEndToken()
+{
+    using namespace InguardEncoder;
+    m_inList = false;
+    m_nextReading = Clock::now() + m_interval;
+    m_bulkCredit = true;
+    QByteArray answer = acknowledge(word(RESPONSE_END, m_listStatus));
+    answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
+    if (m_functionChanged)
+        answer += real(TIMESTAMP_START, 1.0);
+    return answer;
+}
+
+QByteArray InguardSimulator::acknowledge(QByteArray const& bytes)
+{
+    if (m_dropAcknowledgements > 0) {
+        --m_dropAcknowledgements;
+        return {};
+    }
+    return bytes;
+}
+
+void InguardSimulator::run()
+{
+    bool hungUp = false;
+    while (m_running) {
+        int timeout = -1;
+        pollfd descriptors[2] = {{m_wakePipe[0], POLLIN, 0}, {hungUp ? -1 : m_descriptor, POLLIN, 0}};
+        {
+            Lock lock(m_mutex);
+            if (!m_output.isEmpty())
+                descriptors[1].events |= POLLOUT;
+            if (isReadingDue()) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextReading - Clock::now());
+                timeout = std::max(0, int(wait.count()));
+            }
+            if (hungUp)
+                timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+        }
+        ::poll(descriptors, 2, timeout);
+        if (descriptors[0].revents & POLLIN) {
+            char drain[64];
+            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        // With no reader on the other end the master reports a hang-up at
+        // once; back off instead of spinning until one opens it.
+        hungUp = (descriptors[1].revents & POLLHUP) && !(descriptors[1].revents & POLLIN);
+
+        Lock lock(m_mutex);
+        if (descriptors[1].revents & POLLIN)
+            receive();
+        if (isReadingDue() && Clock::now() >= m_nextReading) {
+            queue(nextReading());
+            m_nextReading = std::max(m_nextReading + m_interval, Clock::now());
+        }
+        if (!m_output.isEmpty())
+            flush();
+    }
+}
+
+bool InguardSimulator::isReadingDue() const
+{
+    return m_streaming && !m_inList && !m_silent && m_output.size() < OUTPUT_LIMIT
+        && (m_readingKind != BULK || m_bulkCredit);
+}
+
+void InguardSimulator::receive()
+{
+    char bytes[4096];
+    const ssize_t count = ::read(m_descriptor, bytes, sizeof bytes);
+    if (count <= 0)
+        return;
+    for (FrameDecoder::Frame const& frame : m_decoder.feed(QByteArray(bytes, int(count))))
+        handle(frame);
+}
+
+void InguardSimulator::handle(FrameDecoder::Frame const& frame)
+{
+    if (frame.error != 0) {
+        ++m_refused;
+        if (m_inList)
+            m_listStatus = frame.error == InGuardReplies::UNHANDLED_MESSAGE ? STATUS_INVALID_COMMAND
+                                                                            : STATUS_CORRUPTED_COMMUNICATION;
+        return;
+    }
+    m_received.append(frame.header);
+    m_commandReceived.notify_all();
+    auto handler = m_handlers.constFind(frame.header.type());
+    if (handler != m_handlers.constEnd())
+        queue((*handler)(frame.header, frame.data));
+}
+
+void InguardSimulator::queue(QByteArray const& bytes)
+{
+    if (m_silent || bytes.isEmpty())
+        return;
+    QByteArray out = bytes;
+    if (m_corruptNextByte) {
+        m_corruptNextByte = false;
+        out[0] = char(out[0] ^ 0x01);
+    }
+    m_output += out;
+}
+
+void InguardSimulator::flush()
+{
+    const ssize_t written = ::write(m_descriptor, m_output.constData(), std::size_t(m_output.size()));
+    if (written > 0)
+        m_output.remove(0, int(written));
+}
+
+QByteArray InguardSimulator::nextReading()
+{
+    using namespace InguardEncoder;
+    const quint32 time = m_timeWord++;
+    const quint8 range = m_rangeStatus.rangeIndex;
+    switch (m_readingKind) {
+    case SINGLE:
+        return real(SINGLE_READING, m_first);
+    case DUAL:
+        return packet(SCAN_MEASUREMENT_PACKET, InGuardMessage::SCAN_MEASUREMENT{m_first, m_second, time, range, range});
+    case EXTENDED:
+        return packet(EXTENDED_MEASUREMENT_PACKET,
+                      InGuardMessage::EXTENDED_MEASUREMENT{m_first, m_second, m_first * M_SQRT2, -m_first * M_SQRT2, time});
+    case TIMESTAMPED:
+        return packet(TIMESTAMPED_MEASUREMENT_PACKET, InGuardMessage::TIMESTAMPED_MEASUREMENT{m_first, time});
+    case BULK:
+        break;
+    }
+    m_bulkCredit = false;
+    QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> records;
+    for (int i = 0; i < m_bulkRecords; ++i)
+        records.append({m_first, time + quint32(i)});
+    m_timeWord = time + quint32(m_bulkRecords);
+    return bulk64(records);
+}
+
+} // namespace Kestrune::simulation

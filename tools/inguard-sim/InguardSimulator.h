@@ -1,0 +1,127 @@
+#pragma once
+
+#include "guardcrossing/FrameDecoder.h"
+#include "guardcrossing/InGuardMessage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Kestrune::simulation {
+
+// Plays the inguard processor on one end of a serial link (a pty master):
+// acknowledges command lists, answers queries, confirms function and range
+// changes and streams readings. Runs on a thread of its own; every setter may
+// be called from any thread while it runs.
+class InguardSimulator
+{
+public:
+    enum READING_KIND {
+        SINGLE,      // SINGLE_READING
+        DUAL,        // SCAN_MEASUREMENT_PACKET with both readings
+        EXTENDED,    // EXTENDED_MEASUREMENT_PACKET
+        TIMESTAMPED, // TIMESTAMPED_MEASUREMENT_PACKET
+        BULK,        // BLOCK64_MEASUREMENT, one packet per READY_FOR_MORE
+    };
+
+    // Called on the simulator's thread, with its state locked, for a
+    // received command (and its data packet, if any); what it returns is
+    // sent back.
+    using Handler = std::function<QByteArray(InGuardMessage const& command, QByteArray const& data)>;
+
+    // The descriptor stays the caller's; it is switched to non-blocking.
+    explicit InguardSimulator(int descriptor);
+    ~InguardSimulator();
+
+    InguardSimulator(InguardSimulator const&) = delete;
+    InguardSimulator& operator=(InguardSimulator const&) = delete;
+
+    void start();
+    void stop();
+
+    void setModelNumber(quint16 modelNumber);
+    void setVersions(quint32 inguardVersion, quint32 fpgaVersion);
+    void setLineFrequency(quint16 hertz);
+    void setTemperature(double celsius);
+
+    void setReadingKind(READING_KIND kind);
+    void setReadingValues(double first, double second);
+    void setReadingInterval(std::chrono::microseconds interval);
+    void setBulkRecords(int recordsPerPacket);
+    void setStreaming(bool isStreaming);
+
+    // Misbehaviour on request.
+    void dropAcknowledgements(int count);
+    void corruptNextByte();
+    void setSilent(bool isSilent);
+
+    // Replaces (or adds) the answer to one command type.
+    void setHandler(unsigned short type, Handler handler);
+
+    QVector<InGuardMessage> receivedCommands() const;
+    // Waits until at least `count` commands have been received.
+    bool waitForCommands(int count, std::chrono::milliseconds deadline);
+    int refusedFrames() const;
+
+private:
+    void run();
+    void receive();
+    void flush();
+    void handle(FrameDecoder::Frame const& frame);
+    bool isReadingDue() const;
+    void queue(QByteArray const& bytes);
+    QByteArray acknowledge(QByteArray const& bytes);
+    QByteArray nextReading();
+    void installDefaultHandlers();
+    void wake();
+
+    QByteArray onBeginToken(InGuardMessage const& command);
+    QByteArray onEndToken();
+
+    const int m_descriptor;
+    int m_wakePipe[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_commandReceived;
+    FrameDecoder m_decoder{FrameDecoder::TO_INGUARD};
+    QHash<unsigned short, Handler> m_handlers;
+    QVector<InGuardMessage> m_received;
+    QByteArray m_output;
+    int m_refused = 0;
+
+    quint16 m_modelNumber = 2;
+    quint32 m_inguardVersion = 0x00010000;
+    quint32 m_fpgaVersion = 0x00010000;
+    quint16 m_lineFrequency = 60;
+    double m_temperature = 35.0;
+
+    bool m_inList = false;
+    bool m_functionChanged = false;
+    quint16 m_listStatus = 0;
+    InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
+
+    READING_KIND m_readingKind = SINGLE;
+    double m_first = 1.0;
+    double m_second = 0.0;
+    std::chrono::microseconds m_interval{100000};
+    int m_bulkRecords = 4;
+    bool m_streaming = false;
+    bool m_bulkCredit = true;
+    quint32 m_timeWord = 0;
+    std::chrono::steady_clock::time_point m_nextReading;
+
+    int m_dropAcknowledgements = 0;
+    bool m_corruptNextByte = false;
+    bool m_silent = false;
+};
+
+} // namespace Kestrune::simulation

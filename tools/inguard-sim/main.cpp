@@ -1,0 +1,98 @@
+// The simulated inguard as a program: plays the far end of the guard-crossing
+// link on a pseudo-terminal until it is interrupted.
+#include "InguardSimulator.h"
+#include "PseudoTerminal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <csignal>
+
+using Kestrune::simulation::InguardSimulator;
+using Kestrune::simulation::PseudoTerminal;
+
+namespace {
+
+const QStringList s_kindNames = {QStringLiteral("single"), QStringLiteral("dual"), QStringLiteral("extended"),
+                                 QStringLiteral("timestamped"), QStringLiteral("bulk")};
+
+bool makeLink(QString const& linkPath, QString const& target)
+{
+    QDir().mkpath(QFileInfo(linkPath).absolutePath());
+    if (QFileInfo(linkPath).isSymLink())
+        QFile::remove(linkPath);
+    return QFile::link(target, linkPath);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated inguard processor on a pseudo-terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("Make a symbolic link to the terminal at <path>."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption kind(QStringLiteral("kind"),
+                                  QStringLiteral("Reading kind: %1.").arg(s_kindNames.join(QStringLiteral(", "))),
+                                  QStringLiteral("kind"), s_kindNames.first());
+    const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Readings per second (0: none)."),
+                                  QStringLiteral("hertz"), QStringLiteral("10"));
+    const QCommandLineOption value(QStringLiteral("value"), QStringLiteral("The reading."), QStringLiteral("value"),
+                                   QStringLiteral("1.0"));
+    const QCommandLineOption second(QStringLiteral("second"), QStringLiteral("The second reading of dual kinds."),
+                                    QStringLiteral("value"), QStringLiteral("0.0"));
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model number answered: 1 or 2."),
+                                   QStringLiteral("number"), QStringLiteral("2"));
+    parser.addOptions({link, kind, rate, value, second, model});
+    parser.process(application);
+
+    const int kindIndex = s_kindNames.indexOf(parser.value(kind));
+    const double hertz = parser.value(rate).toDouble();
+    if (kindIndex < 0 || !(hertz >= 0.0 && hertz <= 1e6)) {
+        QTextStream(stderr) << "inguard-sim: bad --kind or --rate\n";
+        return 2;
+    }
+
+    PseudoTerminal terminal;
+    if (!terminal.isOpen()) {
+        QTextStream(stderr) << "inguard-sim: no pseudo-terminal available\n";
+        return 1;
+    }
+    const QString linkPath = parser.value(link);
+    if (!linkPath.isEmpty() && !makeLink(linkPath, terminal.slavePath())) {
+        QTextStream(stderr) << "inguard-sim: cannot make the link " << linkPath << "\n";
+        return 1;
+    }
+
+    // Wait for the end signal synchronously in this thread.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    InguardSimulator simulator(terminal.master());
+    simulator.setModelNumber(quint16(parser.value(model).toUShort()));
+    simulator.setReadingKind(InguardSimulator::READING_KIND(kindIndex));
+    simulator.setReadingValues(parser.value(value).toDouble(), parser.value(second).toDouble());
+    if (hertz > 0.0)
+        simulator.setReadingInterval(std::chrono::microseconds(qint64(1e6 / hertz)));
+    simulator.setStreaming(hertz > 0.0);
+    simulator.start();
+
+    QTextStream(stdout) << terminal.slavePath() << Qt::endl;
+
+    int received = 0;
+    sigwait(&endSignals, &received);
+    simulator.stop();
+    if (!linkPath.isEmpty())
+        QFile::remove(linkPath);
+    return 0;
+}
