@@ -32,16 +32,10 @@ public:
         if (take(N))
             std::memcpy(text, m_pData + m_offset - N, N);
     }
-    template <std::size_t N>
-    void operator()(double (&values)[N])
+    template <class T, std::size_t N>
+    void operator()(T (&values)[N])
     {
-        for (double& value : values)
-            (*this)(value);
-    }
-    template <std::size_t N>
-    void operator()(quint32 (&values)[N])
-    {
-        for (quint32& value : values)
+        for (T& value : values)
             (*this)(value);
     }
     void skip(std::size_t count) { take(count); }
@@ -88,16 +82,10 @@ public:
     void operator()(quint8 value) { write(value); }
     template <std::size_t N>
     void operator()(char const (&text)[N]) { m_bytes.append(text, int(N)); }
-    template <std::size_t N>
-    void operator()(double const (&values)[N])
+    template <class T, std::size_t N>
+    void operator()(T const (&values)[N])
     {
-        for (double value : values)
-            (*this)(value);
-    }
-    template <std::size_t N>
-    void operator()(quint32 const (&values)[N])
-    {
-        for (quint32 value : values)
+        for (T value : values)
             (*this)(value);
     }
     void skip(std::size_t count) { m_bytes.append(int(count), '\0'); }
