@@ -1,0 +1,95 @@
+#pragma once
+
+#include "language/InternationalString.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <vector>
+
+namespace Kestrune {
+
+// The bars of the analyze function's histogram chart and, for digitized
+// waveforms, of its harmonics chart with the total harmonic distortion, plus
+// the histogram settings the user edits. Lives on the GUI thread.
+class HistogramBinning : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum AUTO_BINNING { AUTO_BINNING_ON = 0, AUTO_BINNING_OFF = 1 };
+    enum HISTOGRAM_BINS { HISTOGRAM_BINS_LOW_HIGH = 0, HISTOGRAM_BINS_CENTRE_SPAN = 1 };
+    enum HISTOGRAM_LOW_CENTRE_BIN { HISTOGRAM_BIN_LOW = 0, HISTOGRAM_BIN_CENTRE = 1 };
+    enum HISTOGRAM_HIGH_SPAN_BIN { HISTOGRAM_BIN_HIGH = 0, HISTOGRAM_BIN_SPAN = 1 };
+
+    explicit HistogramBinning(QObject* parent = nullptr);
+
+    void setFunctionRange(double low, double high);
+    short setLowRange(double value);
+    short setHighRange(double value);
+    short setSpanRange(double value);
+    short setCentreRange(double value);
+    void setSpanRangeUnchecked(double value);
+    short setManualBinCount(unsigned char count);
+    short setAutoBinning(AUTO_BINNING value);
+    short updateHistogramBinType(bool automatic);
+    short setHistogramBins(HISTOGRAM_BINS value);
+    short setHistogramLowCentreBin(HISTOGRAM_LOW_CENTRE_BIN value);
+    short setHistogramHighSpanBin(HISTOGRAM_HIGH_SPAN_BIN value);
+    void reset();
+
+    void calculateHistogram(std::vector<double> const& samples, double dataMinimum,
+                            double dataMaximum, unsigned char binLimit);
+    void calculateHarmonics(std::vector<double> const& samples);
+    static uint8_t sturgesAlgorithm(std::vector<double> const& samples);
+    // The same rule for a count of samples.
+    static uint8_t sturgesBinCount(double sampleCount);
+
+    unsigned char manualBinCount() const { return m_manualBinCount; }
+    AUTO_BINNING autoBinning() const { return m_autoBinning; }
+    bool isAutoBinning() const { return m_autoBinning == AUTO_BINNING_ON; }
+    HISTOGRAM_BINS histogramBins() const { return m_limitMode; }
+    bool histogramLowCentreBin() const { return m_limitMode != HISTOGRAM_BINS_LOW_HIGH; }
+    bool histogramHighSpanBin() const { return m_limitMode != HISTOGRAM_BINS_LOW_HIGH; }
+    double getLowRange() const { return m_low; }
+    double getHighRange() const { return m_high; }
+    double getCentreRange() const { return m_centre; }
+    double getSpanRange() const { return m_span; }
+    std::vector<double> const& histogramData() const { return m_histogram; }
+    std::vector<double> const& harmonicsData() const { return m_harmonics; }
+    double getMaxBinCount() const { return m_maxBinCount; }
+    uint32_t getHistogramSampleCount() const { return m_histogramSampleCount; }
+    double getTotalHarmonicsDist() const { return m_totalHarmonicDistortion; }
+    uint32_t getHarmonicsSampleCount() const { return m_harmonicsSampleCount; }
+
+    static INTERNATIONAL_STRING convertToStringEnum(AUTO_BINNING value);
+    static INTERNATIONAL_STRING convertToStringEnum(HISTOGRAM_LOW_CENTRE_BIN value);
+    static INTERNATIONAL_STRING convertToStringEnum(HISTOGRAM_HIGH_SPAN_BIN value);
+
+private:
+    int binOf(double sample, double low, double high, unsigned int binCount) const;
+    static double totalHarmonicDistortion(std::vector<double> const& magnitudes);
+
+    double m_functionHigh = 0.0;
+    double m_functionLow = 0.0;
+    double m_low = 0.0;
+    double m_high = 0.0;
+    double m_centre = 0.0;
+    double m_span = 0.0;
+    uint8_t m_manualBinCount = 100;
+    uint8_t m_autoBinCount = 1;
+    uint8_t m_previousBinCount = 0;
+    double m_dataMinimum = 0.0;
+    double m_dataMaximum = 0.0;
+    double m_limitsUsed[2] = {0.0, 0.0};
+    std::vector<double> m_histogram;
+    std::vector<double> m_harmonics;
+    uint32_t m_maxBinCount = 0;
+    uint32_t m_histogramSampleCount = 0;
+    uint32_t m_harmonicsSampleCount = 0;
+    AUTO_BINNING m_autoBinning = AUTO_BINNING_ON;
+    HISTOGRAM_BINS m_limitMode = HISTOGRAM_BINS_CENTRE_SPAN;
+    double m_totalHarmonicDistortion = 0.0;
+};
+
+} // namespace Kestrune
