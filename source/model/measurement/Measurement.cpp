@@ -1,5 +1,7 @@
 #include "measurement/Measurement.h"
 
+#include "NumericUnit.h"
+
 #include <cmath>
 
 namespace Kestrune {
@@ -79,6 +81,20 @@ double Measurement::scanResult(double front, double rear)
     }
     // On equal magnitudes the rear reading.
     return std::fabs(a) > std::fabs(b) ? a : b;
+}
+
+double Measurement::fromCelsius(double celsius) const
+{
+    if (!MeasurementStatus::isNotInfinite(celsius))
+        return celsius;
+    switch (m_primaryUnitType) {
+    case KELVIN:
+        return NumericUnit::convertFromCelsius(celsius, NumericUnit::KELVIN);
+    case FAHRENHEIT:
+        return NumericUnit::convertFromCelsius(celsius, NumericUnit::FAHRENHEIT);
+    default:
+        return celsius;
+    }
 }
 
 MeasurementData Measurement::processTimestamped(InGuardMessage::TIMESTAMPED_MEASUREMENT const& message)

@@ -86,6 +86,9 @@ protected:
     MeasurementData processScan(InGuardMessage::SCAN_MEASUREMENT const& message);
     MeasurementData processExtendedScan(InGuardMessage::EXTENDED_SCAN_MEASUREMENT const& message);
 
+    // A finite temperature in the primary unit (kelvin or degrees F), else unchanged.
+    double fromCelsius(double celsius) const;
+
     MathCalculation* math() const { return m_pMath; }
     SCAN_METHOD scanMethod() const { return m_scanMethod; }
     SECONDARY_METHOD secondaryMethod() const { return m_secondaryMethod; }
