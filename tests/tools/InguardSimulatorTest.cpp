@@ -81,8 +81,9 @@ TEST_F(InguardSimulatorTest, AcknowledgesACommandListThenStreamsReadings)
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(frame->error, 0);
         EXPECT_EQ(frame->header.type(), answer.type);
-        if (answer.type != TIMESTAMP_START)
+        if (answer.type != TIMESTAMP_START) {
             EXPECT_EQ(frame->header.payloadAsLong(), answer.word);
+        }
     }
     const QVector<M> received = simulator.receivedCommands();
     ASSERT_EQ(received.size(), 5);

@@ -44,8 +44,9 @@ bool InGuardMessage::setFromBuffer(unsigned char const* data)
 
 bool InGuardMessage::isValidBuffer(unsigned char const* data, unsigned short length)
 {
-    static Fletcher16Sum sum;
-    sum.reset();
+    // A sum of its own per call: the decoder runs on the port's reader and on
+    // the simulator's thread at once, and three words cost nothing to set up.
+    Fletcher16Sum sum;
     sum.accumulate(data, length);
     return sum.finalize() == 0;
 }

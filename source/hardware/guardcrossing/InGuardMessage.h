@@ -141,7 +141,7 @@ public:
     bool setFromBuffer(unsigned char const* data);
 
     // True when the Fletcher sums over all `length` bytes (check bytes last)
-    // reduce to 0. Reader thread only: it shares one sum object.
+    // reduce to 0. Safe on any thread.
     static bool isValidBuffer(unsigned char const* data, unsigned short length);
     static bool isValidMessage(unsigned char const* data);
     // The data followed by its two check bytes, as a packet goes on the line.

@@ -102,8 +102,9 @@ void expectFrames(QVector<FrameDecoder::Frame> const& frames, Malformed const& r
         FrameDecoder::Frame const& frame = frames[int(i)];
         EXPECT_EQ(frame.error, expected.error) << i;
         EXPECT_EQ(frame.error != 0, !frame.errorText.isEmpty()) << i;
-        if (expected.type != 0)
+        if (expected.type != 0) {
             EXPECT_EQ(frame.header.type(), expected.type) << i;
+        }
         EXPECT_EQ(frame.data.size(), expected.dataSize) << i;
     }
     EXPECT_EQ(frames.last().error, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using Kestrune::Fletcher16Sum;
@@ -211,4 +213,28 @@ TEST(InGuardMessage, TokenTests)
             EXPECT_EQ((message.*token.test)(), token.type == other.type) << std::hex << token.type << " " << other.type;
         }
     }
+}
+
+TEST(InGuardMessage, PacketChecksRunOnSeveralThreadsAtOnce)
+{
+    // The port's reader and the simulator check packets at the same time.
+    const QByteArray valid = InGuardMessage::framePacket(QByteArray(2000, '\x5A'));
+    QByteArray invalid = valid;
+    invalid[1000] = char(invalid[1000] ^ 0x01);
+    std::atomic<int> wrong{0};
+    std::atomic<int> ready{0};
+    auto check = [&wrong, &ready](QByteArray const& bytes, bool expected) {
+        ++ready;
+        while (ready < 2) {
+        }
+        for (int i = 0; i < 3000; ++i) {
+            if (InGuardMessage::isValidBuffer(bytesOf(bytes), static_cast<unsigned short>(bytes.size())) != expected)
+                ++wrong;
+        }
+    };
+    std::thread first(check, valid, true);
+    std::thread second(check, invalid, false);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
 }
