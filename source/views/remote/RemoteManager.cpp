@@ -1,8 +1,12 @@
 #include "RemoteManager.h"
 
+#include "MResult.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QWaitCondition>
+
+#include <atomic>
 
 namespace Kestrune {
 
@@ -11,6 +15,8 @@ namespace {
 QMutex s_activityMutex;
 QWaitCondition s_activityComplete;
 QVariant s_activityResult;
+std::atomic<bool> s_measurementInProgress{false};
+std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
 } // namespace
 
@@ -44,6 +50,39 @@ void RemoteManager::notifyActionComplete(QVariant const& result)
         return;
     s_activityResult = result;
     s_activityComplete.wakeAll();
+}
+
+void RemoteManager::notifyMeasurementsComplete()
+{
+    notifyOperationalCondition(MEASUREMENT_COMPLETE, true);
+    notifyActionComplete(QVariant::fromValue(MRESULT(MR_OK)));
+}
+
+void RemoteManager::notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set)
+{
+    if (RemoteConditionSink* pSink = s_pConditionSink)
+        pSink->setOperationalCondition(event, set);
+}
+
+void RemoteManager::notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set)
+{
+    if (RemoteConditionSink* pSink = s_pConditionSink)
+        pSink->setQuestionableCondition(event, set);
+}
+
+void RemoteManager::notifyMeasurementInProgress(bool inProgress)
+{
+    s_measurementInProgress = inProgress;
+}
+
+bool RemoteManager::isMeasurementInProgress()
+{
+    return s_measurementInProgress;
+}
+
+void RemoteManager::setConditionSink(RemoteConditionSink* pSink)
+{
+    s_pConditionSink = pSink;
 }
 
 } // namespace Kestrune

@@ -8,6 +8,28 @@
 
 namespace Kestrune {
 
+// The measurement events that the remote status registers report.
+enum CONDITION_REGISTER_EVENTS : int {
+    OVER_RANGE = 3,
+    UNDER_RANGE_OR_MEASUREMENT_ERROR = 4,
+    MEASUREMENT_COMPLETE = 12,
+    BLOCK_FULL = 13,
+    NEW_MINIMUM = 16,
+    NEW_MAXIMUM = 17,
+    UPPER_LIMIT_TRIPPED = 18,
+    LOWER_LIMIT_TRIPPED = 19,
+};
+
+// Until the remote status registers exist, the condition changes go to this
+// sink (none by default); a test sets one that records them.
+class RemoteConditionSink
+{
+public:
+    virtual ~RemoteConditionSink() = default;
+    virtual void setOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set) = 0;
+    virtual void setQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set) = 0;
+};
+
 // Placeholder: start-up, shutdown and the hand-over of actions to the function
 // manager with the wait for their results; the remote thread and the views
 // come with their own work.
@@ -25,6 +47,16 @@ public:
     // Called on the GUI thread with an action's result: stores it and wakes
     // the waiting thread. A result equal to the stored one wakes nobody.
     static void notifyActionComplete(QVariant const& result);
+
+    // Callable from any thread. The stored readings a remote reader waits for
+    // are there: sets "measurement complete" and hands over MR_OK.
+    static void notifyMeasurementsComplete();
+    static void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
+    static void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
+    static void notifyMeasurementInProgress(bool inProgress);
+    static bool isMeasurementInProgress();
+
+    static void setConditionSink(RemoteConditionSink* pSink);
 
 signals:
     void remoteAction(Kestrune::CMD_ACTION_PTR pAction);

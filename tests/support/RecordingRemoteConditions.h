@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RemoteManager.h"
+
+#include <utility>
+#include <vector>
+
+namespace Testing {
+
+// Stands in for the remote status registers: records every condition change
+// the remote manager is told of while it is alive.
+class RecordingRemoteConditions : public Kestrune::RemoteConditionSink
+{
+public:
+    using Change = std::pair<Kestrune::CONDITION_REGISTER_EVENTS, bool>;
+
+    RecordingRemoteConditions() { Kestrune::RemoteManager::setConditionSink(this); }
+    ~RecordingRemoteConditions() override { Kestrune::RemoteManager::setConditionSink(nullptr); }
+
+    void setOperationalCondition(Kestrune::CONDITION_REGISTER_EVENTS event, bool set) override
+    {
+        operational.emplace_back(event, set);
+    }
+    void setQuestionableCondition(Kestrune::CONDITION_REGISTER_EVENTS event, bool set) override
+    {
+        questionable.emplace_back(event, set);
+    }
+
+    std::vector<Change> operationalChanges(Kestrune::CONDITION_REGISTER_EVENTS event) const
+    {
+        return changesOf(operational, event);
+    }
+    std::vector<Change> questionableChanges(Kestrune::CONDITION_REGISTER_EVENTS event) const
+    {
+        return changesOf(questionable, event);
+    }
+    void clear()
+    {
+        operational.clear();
+        questionable.clear();
+    }
+
+    std::vector<Change> operational;
+    std::vector<Change> questionable;
+
+private:
+    static std::vector<Change> changesOf(std::vector<Change> const& changes, Kestrune::CONDITION_REGISTER_EVENTS event)
+    {
+        std::vector<Change> result;
+        for (Change const& change : changes)
+            if (change.first == event)
+                result.push_back(change);
+        return result;
+    }
+};
+
+} // namespace Testing
