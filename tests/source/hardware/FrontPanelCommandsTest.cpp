@@ -1,0 +1,307 @@
+#include "FrontPanelFixture.h"
+
+#include "InstrumentException.h"
+#include "support/RecordingScreen.h"
+
+#include <QSignalSpy>
+
+#include <thread>
+
+using Kestrune::FrontPanelManager;
+using Kestrune::simulation::FrontPanelSimulator;
+using Testing::FrontPanelTest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Lines received after the first `skip`.
+Lines linesAfter(FrontPanelSimulator const& panel, std::size_t skip)
+{
+    const Lines all = panel.lines();
+    return Lines(all.begin() + qMin(skip, all.size()), all.end());
+}
+
+struct CommandCase
+{
+    char const* name;
+    std::function<void(FrontPanelManager&)> command;
+    Lines lines;
+};
+
+class FrontPanelCommands : public FrontPanelTest, public ::testing::WithParamInterface<CommandCase>
+{
+};
+
+} // namespace
+
+TEST_F(FrontPanelTest, StartsWithTheVersionRequestAndTheBacklight)
+{
+    QSignalSpy version(&m_manager, &FrontPanelManager::frontPanelVersionChanged);
+    m_panel.setVersion('4');
+    start();
+    EXPECT_EQ(m_panel.lines(), (Lines{"V0,0", "P3,325"}));
+    ASSERT_TRUE(version.count() == 1 || version.wait(DEADLINE_MS));
+    EXPECT_EQ(version.first().at(0).toUInt(), 4u);
+}
+
+TEST_F(FrontPanelTest, AVersionDigitWithoutAcknowledgementAnswersTheRequest)
+{
+    QSignalSpy version(&m_manager, &FrontPanelManager::frontPanelVersionChanged);
+    m_panel.setVersionAcknowledged(false);
+    m_panel.setVersion('7');
+    start();
+    // The backlight followed at once: the request was not sent again.
+    EXPECT_EQ(m_panel.lines(), (Lines{"V0,0", "P3,325"}));
+    ASSERT_TRUE(version.count() == 1 || version.wait(DEADLINE_MS));
+    EXPECT_EQ(version.first().at(0).toUInt(), 7u);
+}
+
+TEST_F(FrontPanelTest, PortIsSetUpAsThePanelNeedsAndRestoredWhenClosed)
+{
+    const termios before = m_panel.slaveSettings();
+    start();
+    const termios used = m_panel.slaveSettings();
+    EXPECT_EQ(cfgetispeed(&used), speed_t(B57600));
+    EXPECT_EQ(cfgetospeed(&used), speed_t(B57600));
+    EXPECT_EQ(used.c_cflag & CSIZE, tcflag_t(CS8));
+    // A pty keeps no parity, so the even parity asked for is read back
+    // from the manager.
+    const termios asked = m_manager.portSettings();
+    EXPECT_TRUE(asked.c_cflag & PARENB);
+    EXPECT_FALSE(asked.c_cflag & PARODD);
+    EXPECT_EQ(asked.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(cfgetispeed(&asked), speed_t(B57600));
+    EXPECT_FALSE(used.c_cflag & CSTOPB);
+    EXPECT_FALSE(used.c_cflag & CRTSCTS);
+    EXPECT_TRUE(used.c_cflag & CLOCAL);
+    EXPECT_TRUE(used.c_cflag & CREAD);
+    EXPECT_FALSE(used.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(used.c_oflag & OPOST);
+    EXPECT_EQ(used.c_cc[VMIN], 1);
+    EXPECT_EQ(used.c_cc[VTIME], 10);
+
+    m_manager.closePort();
+    const termios after = m_panel.slaveSettings();
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+TEST_F(FrontPanelTest, WithoutAPortNothingIsSentAndNothingBreaks)
+{
+    QFile::remove(m_root.file(QString::fromLatin1(FrontPanelManager::PORT_NAME)));
+    m_manager.initialize();
+    EXPECT_FALSE(m_manager.isReading());
+    m_manager.sendLedState(1, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_panel.lineCount(), 0u);
+}
+
+TEST_P(FrontPanelCommands, SendsTheExactLines)
+{
+    CommandCase const& command = GetParam();
+    start();
+    const std::size_t before = m_panel.lineCount();
+    command.command(m_manager);
+    ASSERT_TRUE(waitForLines(before + command.lines.size()));
+    EXPECT_EQ(linesAfter(m_panel, before), command.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FrontPanelCommands,
+    ::testing::Values(
+        CommandCase{"LedOn", [](FrontPanelManager& m) { m.sendLedState(3, true); }, {"L3,1"}},
+        CommandCase{"LedOff", [](FrontPanelManager& m) { m.sendLedState(12, false); }, {"L12,0"}},
+        CommandCase{"LedList", [](FrontPanelManager& m) { m.sendLedListState(8, "1010"); }, {"L8,1010"}},
+        CommandCase{"TerminalsHiAndLo",
+                    [](FrontPanelManager& m) {
+                        m.setTerminalIndicators(FrontPanelManager::TI_INPUT_HI_TERMINAL |
+                                                FrontPanelManager::TI_INPUT_LO_TERMINAL);
+                    },
+                    {"L8,1100000"}},
+        CommandCase{"TerminalsSenseGuardCable",
+                    [](FrontPanelManager& m) {
+                        m.setTerminalIndicators(FrontPanelManager::TI_SENSE_HI_TERMINAL |
+                                                FrontPanelManager::TI_SENSE_LO_TERMINAL |
+                                                FrontPanelManager::TI_GUARD_TERMINAL |
+                                                FrontPanelManager::TI_EXT_INTERFACE_CABLE);
+                    },
+                    {"L8,0001111"}},
+        CommandCase{"TerminalsCurrentOnly",
+                    [](FrontPanelManager& m) { m.setTerminalIndicators(FrontPanelManager::TI_CURRENT_HI_TERMINAL); },
+                    {"L8,0010000"}},
+        CommandCase{"TerminalsReset",
+                    [](FrontPanelManager& m) { m.setTerminalIndicators(FrontPanelManager::TI_INPUT_RESET_ALL); },
+                    {"L8,0000000"}},
+        CommandCase{"BacklightDark", [](FrontPanelManager& m) { m.setBackLightBrightness(0); }, {"P3,50"}},
+        CommandCase{"BacklightFull", [](FrontPanelManager& m) { m.setBackLightBrightness(100); }, {"P3,600"}},
+        CommandCase{"BacklightTruncates", [](FrontPanelManager& m) { m.setBackLightBrightness(33); }, {"P3,231"}},
+        CommandCase{"Version", [](FrontPanelManager& m) { m.updateVersion(); }, {"V0,0"}},
+        CommandCase{"FunctionLeds",
+                    [](FrontPanelManager& m) {
+                        using F = Kestrune::FunctionManager;
+                        for (F::FUNCTION function : {F::FN_DCV, F::FN_DCI, F::FN_ACV, F::FN_ACI, F::FN_OHMS,
+                                                     F::FN_DIGITIZE, F::FN_CAPACITANCE, F::FN_COUNTER,
+                                                     F::FN_RF_POWER, F::FN_PRT, F::FN_THERMOCOUPLE,
+                                                     F::FN_DCI_SHUNT, F::FN_ACI_SHUNT})
+                            m.setFunctionIndicator(function, true);
+                        // These light nothing.
+                        for (F::FUNCTION function : {F::FN_ADJUST, F::FN_SELF_TEST, F::FN_NONE})
+                            m.setFunctionIndicator(function, true);
+                        m.setFunctionIndicator(F::FN_DCV, false);
+                    },
+                    {"L1,1", "L3,1", "L2,1", "L4,1", "L5,1", "L6,1", "L7,1", "L7,1", "L7,1", "L7,1", "L7,1", "L7,1",
+                     "L7,1", "L1,0"}},
+        CommandCase{"AllLeds", [](FrontPanelManager& m) { m.setAllLeds(true); },
+                    {"L1,1", "L2,1", "L3,1", "L4,1", "L5,1", "L6,1", "L7,1", "L8,1", "L9,1", "L10,1", "L11,1",
+                     "L12,1", "L13,1", "L14,1"}}),
+    [](::testing::TestParamInfo<CommandCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(FrontPanelTest, PanelRecordsTheLedsItWasToldToLight)
+{
+    start();
+    m_manager.setAllLeds(true);
+    m_manager.setTerminalIndicators(FrontPanelManager::TI_GUARD_TERMINAL);
+    m_manager.sendLedState(2, false);
+    ASSERT_TRUE(waitForLines(2 + 14 + 2));
+    std::map<int, bool> expected;
+    for (int led = 1; led <= 14; ++led)
+        expected[led] = led != 2 && (led < 8 || led == 13);
+    EXPECT_EQ(m_panel.leds(), expected);
+}
+
+TEST_F(FrontPanelTest, ARefusedCommandIsSentFourTimesThenTheNextGoesOut)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    m_panel.refuseNext(4);
+    m_manager.sendLedState(1, true);
+    m_manager.sendLedState(2, true);
+    ASSERT_TRUE(waitForLines(before + 5));
+    EXPECT_EQ(linesAfter(m_panel, before), (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1"}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.leds().count(2) == 1; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.leds().count(1), 0u);
+}
+
+TEST_F(FrontPanelTest, ACommandAcceptedOnItsLastTryIsNotGivenUp)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    m_panel.refuseNext(3);
+    m_manager.sendLedState(1, true);
+    m_manager.sendLedState(2, true);
+    ASSERT_TRUE(waitForLines(before + 5));
+    EXPECT_EQ(linesAfter(m_panel, before), (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1"}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_panel.leds().count(2) == 1; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.leds().count(1), 1u);
+}
+
+TEST_F(FrontPanelTest, AnUnansweredCommandTimesOutLikeARefusal)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    m_manager.setReplyTimeout(10);
+    m_panel.setReply(FrontPanelSimulator::Reply::SILENT);
+    m_manager.sendLedState(1, true);
+    m_manager.sendLedState(2, true);
+    m_manager.sendLedState(3, true);
+    ASSERT_TRUE(waitForLines(before + 8));
+    m_panel.setReply(FrontPanelSimulator::Reply::ACKNOWLEDGE);
+    ASSERT_TRUE(waitForLines(before + 9));
+    EXPECT_EQ(linesAfter(m_panel, before),
+              (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));
+}
+
+TEST_F(FrontPanelTest, StrayRepliesDoNotResendOrSkipCommands)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    // Nothing awaits a reply: neither may do anything.
+    sendAndSettle("+-");
+    m_manager.sendLedState(5, true);
+    ASSERT_TRUE(waitForLines(before + 1));
+    sendAndSettle("-");
+    m_manager.sendLedState(6, true);
+    ASSERT_TRUE(waitForLines(before + 2));
+    EXPECT_EQ(linesAfter(m_panel, before), (Lines{"L5,1", "L6,1"}));
+}
+
+TEST_F(FrontPanelTest, AFullQueueDropsTheNewCommand)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    // Sending waits for the event loop, so all 70 meet a queue of 63 places.
+    for (int i = 0; i < 70; ++i)
+        m_manager.sendLedState(uint8_t(i % 14 + 1), true);
+    ASSERT_TRUE(waitForLines(before + 63));
+    m_manager.updateVersion();
+    ASSERT_TRUE(waitForLines(before + 64));
+    const Lines sent = linesAfter(m_panel, before);
+    EXPECT_EQ(sent.at(62), "L7,1"); // the 63rd command
+    EXPECT_EQ(sent.at(63), "V0,0");
+    EXPECT_EQ(sent.size(), 64u);
+}
+
+TEST_F(FrontPanelTest, TheBacklightDimsAfterTheTimeOutAndAKeyRestoresIt)
+{
+    start();
+    m_manager.setDimmingLevel(20);
+    m_manager.setInactivityCheckInterval(5);
+    m_manager.setScreenTimeoutUnit(5);
+    m_manager.setScreenTimeout(2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.backlightLevels().size() == 2; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.backlightLevels(), (std::vector<int>{325, 160}));
+
+    // A brightness change while dimmed waits for the next key.
+    m_manager.setBackLightBrightness(100);
+    FrontPanelManager::lockFrontPanelKeys();
+    sendAndSettle("A");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.backlightLevels().size() >= 3; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.backlightLevels().at(2), 600);
+    // It dims again, once, when left alone.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.backlightLevels().size() >= 4; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.backlightLevels().at(3), 160);
+}
+
+TEST_F(FrontPanelTest, ANewScreenTimeOutLightsADimmedScreen)
+{
+    start();
+    m_manager.setInactivityCheckInterval(5);
+    m_manager.setScreenTimeoutUnit(5);
+    m_manager.setScreenTimeout(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.backlightLevels().size() == 2; }, DEADLINE_MS));
+    m_manager.setScreenTimeout(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.backlightLevels().size() == 3; }, DEADLINE_MS));
+    EXPECT_EQ(m_panel.backlightLevels(), (std::vector<int>{325, 50, 325}));
+}
+
+TEST_F(FrontPanelTest, SettersFromAnotherThreadArriveInOrder)
+{
+    start();
+    const std::size_t before = m_panel.lineCount();
+    std::thread ioThread([this] {
+        m_manager.setDimmingLevel(100);
+        m_manager.setBackLightBrightness(0);
+        m_manager.sendLedState(4, true);
+        m_manager.setScreenTimeout(0);
+    });
+    ioThread.join();
+    ASSERT_TRUE(waitForLines(before + 2));
+    EXPECT_EQ(linesAfter(m_panel, before), (Lines{"P3,50", "L4,1"}));
+}
+
+TEST_F(FrontPanelTest, EndOfFileIsReportedOnceAndReadingStops)
+{
+    Testing::RecordingScreen screen;
+    Kestrune::InstrumentException::attach(&screen);
+    Kestrune::InstrumentException::flushPendingFatalErrors();
+    start();
+    m_panel.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_manager.isReading(); }, DEADLINE_MS));
+    QCoreApplication::processEvents();
+    Kestrune::InstrumentException::detach();
+    ASSERT_EQ(screen.fatalErrors.size(), 1);
+    EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("0xa836")));
+    EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Read failed for port: ")));
+}
