@@ -4,6 +4,7 @@
 #include "FrontPanelEvents.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "setup/Capabilities.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -525,7 +526,8 @@ void FrontPanelManager::onKeyPress(unsigned char code)
         // A panel that sends the digit without "+" answers the request with it.
         if (m_isReplyAwaited && m_currentCommand.startsWith(VERSION_REQUEST))
             onAcknowledge();
-        emit frontPanelVersionChanged(unsigned(code - '0'));
+        if (Capabilities* capabilities = Capabilities::instance())
+            capabilities->setFrontPanelVersion(unsigned(code - '0'));
     } else if (code >= FIRST_KEY_CODE && code <= LAST_KEY_CODE) {
         mapKey(code);
     }

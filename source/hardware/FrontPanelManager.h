@@ -102,8 +102,6 @@ signals:
     void sendCommand();
     void retryCommand();
     void unlockFunction();
-    // The firmware version digit the panel reported.
-    void frontPanelVersionChanged(unsigned int version);
 
 private slots:
     void onSendCommand();

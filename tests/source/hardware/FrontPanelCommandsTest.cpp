@@ -29,6 +29,11 @@ struct CommandCase
     Lines lines;
 };
 
+void PrintTo(CommandCase const& command, std::ostream* out)
+{
+    *out << command.name;
+}
+
 class FrontPanelCommands : public FrontPanelTest, public ::testing::WithParamInterface<CommandCase>
 {
 };
@@ -37,24 +42,20 @@ class FrontPanelCommands : public FrontPanelTest, public ::testing::WithParamInt
 
 TEST_F(FrontPanelTest, StartsWithTheVersionRequestAndTheBacklight)
 {
-    QSignalSpy version(&m_manager, &FrontPanelManager::frontPanelVersionChanged);
     m_panel.setVersion('4');
     start();
     EXPECT_EQ(m_panel.lines(), (Lines{"V0,0", "P3,325"}));
-    ASSERT_TRUE(version.count() == 1 || version.wait(DEADLINE_MS));
-    EXPECT_EQ(version.first().at(0).toUInt(), 4u);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panelVersion() == QStringLiteral("4"); }, DEADLINE_MS));
 }
 
 TEST_F(FrontPanelTest, AVersionDigitWithoutAcknowledgementAnswersTheRequest)
 {
-    QSignalSpy version(&m_manager, &FrontPanelManager::frontPanelVersionChanged);
     m_panel.setVersionAcknowledged(false);
     m_panel.setVersion('7');
     start();
     // The backlight followed at once: the request was not sent again.
     EXPECT_EQ(m_panel.lines(), (Lines{"V0,0", "P3,325"}));
-    ASSERT_TRUE(version.count() == 1 || version.wait(DEADLINE_MS));
-    EXPECT_EQ(version.first().at(0).toUInt(), 7u);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panelVersion() == QStringLiteral("7"); }, DEADLINE_MS));
 }
 
 TEST_F(FrontPanelTest, PortIsSetUpAsThePanelNeedsAndRestoredWhenClosed)

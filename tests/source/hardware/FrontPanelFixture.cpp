@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
-#include <QSignalSpy>
 
 namespace Testing {
 
@@ -25,6 +24,7 @@ bool KeyRecorder::eventFilter(QObject* watched, QEvent* event)
 FrontPanelTest::FrontPanelTest()
     : m_keyFilter(nullptr)
 {
+    Kestrune::Capabilities::m_pInstance = &m_capabilities;
     Kestrune::FrontPanelEvents::m_pInstance = &m_keyFilter;
     m_keyFilter.installEventFilter(&m_keys);
     Kestrune::PromptEvent::attach(&m_screen);
@@ -37,6 +37,7 @@ FrontPanelTest::~FrontPanelTest()
 {
     Kestrune::PromptEvent::detach();
     Kestrune::FrontPanelEvents::m_pInstance = nullptr;
+    Kestrune::Capabilities::m_pInstance = nullptr;
     Kestrune::FrontPanelManager::unlockFrontPanelKeys();
 }
 
@@ -56,10 +57,16 @@ bool FrontPanelTest::waitForLines(std::size_t count)
 
 void FrontPanelTest::sendAndSettle(std::string const& codes)
 {
-    QSignalSpy version(&m_manager, &Kestrune::FrontPanelManager::frontPanelVersionChanged);
-    ASSERT_TRUE(m_panel.send(codes + "9"));
-    ASSERT_TRUE(version.wait(DEADLINE_MS));
+    m_marker = m_marker == '8' ? '9' : '8';
+    const QString marker = QString(QLatin1Char(m_marker));
+    ASSERT_TRUE(m_panel.send(codes + m_marker));
+    ASSERT_TRUE(QTest::qWaitFor([this, marker] { return panelVersion() == marker; }, DEADLINE_MS));
     QCoreApplication::sendPostedEvents();
+}
+
+QString FrontPanelTest::panelVersion() const
+{
+    return m_capabilities.frontPanelVersion();
 }
 
 } // namespace Testing

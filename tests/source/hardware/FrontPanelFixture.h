@@ -4,6 +4,7 @@
 #include "FrontPanelManager.h"
 #include "FrontPanelSimulator.h"
 #include "PromptEvent.h"
+#include "setup/Capabilities.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
 
@@ -54,11 +55,14 @@ protected:
     void start();
     // Waits until the panel has received count lines in all.
     bool waitForLines(std::size_t count);
-    // Sends codes, then a version digit as a marker, and waits until the
+    // Sends codes, then a new version digit as a marker, and waits until the
     // marker has been handled: everything before it has been too.
     void sendAndSettle(std::string const& codes);
+    QString panelVersion() const;
 
     TemporaryRoot m_root;
+    Kestrune::Capabilities m_capabilities;
+    char m_marker = '8';
     Kestrune::simulation::FrontPanelSimulator m_panel;
     Kestrune::FrontPanelEvents m_keyFilter;
     KeyRecorder m_keys;

@@ -162,6 +162,11 @@ struct LockCase
     bool prompted;
 };
 
+void PrintTo(LockCase const& lock, std::ostream* out)
+{
+    *out << lock.name;
+}
+
 class FrontPanelLocks : public FrontPanelTest, public ::testing::WithParamInterface<LockCase>
 {
 };

@@ -36,6 +36,11 @@ struct Scenario
     std::vector<Step> steps;
 };
 
+void PrintTo(Scenario const& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
 class HighSpeedConditions : public ::testing::TestWithParam<Scenario>
 {
 };
