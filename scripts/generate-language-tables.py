@@ -86,12 +86,7 @@ def main():
         encoding="utf-8")
 
     for lang in LANGUAGES:
-        path = LANG_DIR / "texts" / f"{lang}.tsv"
-        if not path.exists():
-            print(f"{lang}.tsv not present yet: its table holds the English texts", file=sys.stderr)
-            rows = english
-        else:
-            rows = read_table(lang)
+        rows = read_table(lang)
         missing = [i for i in range(count) if i not in rows]
         if missing:
             sys.exit(f"{lang}.tsv: {len(missing)} ids missing, first {missing[:5]}")
