@@ -653,11 +653,11 @@ void FunctionManager::postTrigger()
         break;
     case RemoteTriggerAction::IMMEDIATE_OVERRIDE:
         if (m_pTriggerSetupOperation != nullptr)
-            emit m_pTriggerSetupOperation->triggerImmediateOverrideEvent(data);
+            m_pTriggerSetupOperation->triggerImmediateOverrideEvent(data);
         break;
     case RemoteTriggerAction::SIGNAL_OVERRIDE:
         if (m_pTriggerSetupOperation != nullptr)
-            emit m_pTriggerSetupOperation->triggerSignalOverrideEvent(data);
+            m_pTriggerSetupOperation->triggerSignalOverrideEvent(data);
         break;
     }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 
@@ -36,6 +37,15 @@ public:
     RegisterFiles& operator=(RegisterFiles const&) = delete;
 
     static QString node(int number) { return QStringLiteral("/dev/fgpio%1").arg(number); }
+
+    // The register bytes a test expects, as numbers.
+    static QByteArray bytes(std::initializer_list<int> values)
+    {
+        QByteArray result;
+        for (int value : values)
+            result.append(char(value));
+        return result;
+    }
 
     void record(int number)
     {

@@ -306,8 +306,7 @@ TEST_F(ActionQueueTest, TriggerOverridesGoToTheTriggerSetup)
     auto* pTriggerSetup = qobject_cast<TriggerSetupOperation*>(
         m_pManager->secondaryOperation(FunctionManager::SUB_FN_TRIGGER_SETUP));
     ASSERT_NE(pTriggerSetup, nullptr);
-    QSignalSpy immediate(pTriggerSetup, &TriggerSetupOperation::triggerImmediateOverrideEvent);
-    QSignalSpy signal(pTriggerSetup, &TriggerSetupOperation::triggerSignalOverrideEvent);
+    QSignalSpy live(pTriggerSetup, &TriggerSetupOperation::sendLiveTriggerEvent);
 
     m_pManager->signalOperationCompletePending(
         QVariant::fromValue(RemoteTriggerAction::TRIGGER_EVENT(RemoteTriggerAction::IMMEDIATE_OVERRIDE, 2)),
@@ -315,10 +314,12 @@ TEST_F(ActionQueueTest, TriggerOverridesGoToTheTriggerSetup)
     m_pManager->signalOperationCompletePending(
         QVariant::fromValue(RemoteTriggerAction::TRIGGER_EVENT(RemoteTriggerAction::SIGNAL_OVERRIDE, 1)),
         CommandAction::PENDING_TRIGGER);
-    ASSERT_EQ(immediate.count(), 1);
-    EXPECT_EQ(immediate.at(0).at(0).value<uint32_t>(), 2u);
-    ASSERT_EQ(signal.count(), 1);
-    EXPECT_EQ(signal.at(0).at(0).value<uint32_t>(), 1u);
+    // The override of arm 2's immediate event, then arm 1's signal event.
+    ASSERT_EQ(live.count(), 2);
+    EXPECT_EQ(live.at(0).at(0).value<TriggerSetupOperation::LIVE_TRIGGER_EVENT>(),
+        TriggerSetupOperation::LIVE_IMMEDIATE_OVERRIDE_ARM_2);
+    EXPECT_EQ(live.at(1).at(0).value<TriggerSetupOperation::LIVE_TRIGGER_EVENT>(),
+        TriggerSetupOperation::LIVE_SIGNAL_OVERRIDE_ARM_1);
 }
 
 TEST_F(ActionQueueTest, ZeroAcknowledgementEndsTheZeroOperation)

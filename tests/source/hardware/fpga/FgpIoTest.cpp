@@ -17,15 +17,9 @@ using Kestrune::MR_FAILED;
 using Kestrune::MR_OK;
 using Testing::RegisterFiles;
 
-namespace {
+constexpr auto bytes = &RegisterFiles::bytes;
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
+namespace {
 
 class FgpIoTest : public ::testing::Test
 {

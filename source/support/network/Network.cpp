@@ -1,0 +1,167 @@
+#include "network/Network.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/route.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Quarl::network {
+
+namespace {
+
+constexpr int DHCP_TIMEOUT_MS = 10000;
+
+// A datagram socket for interface requests, closed on every path out.
+class RequestSocket
+{
+public:
+    RequestSocket()
+        : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+    }
+    ~RequestSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RequestSocket(RequestSocket const&) = delete;
+    RequestSocket& operator=(RequestSocket const&) = delete;
+
+    bool request(unsigned long code, void* pArgument) const { return m_fd >= 0 && ::ioctl(m_fd, code, pArgument) == 0; }
+
+private:
+    int m_fd;
+};
+
+bool toSocketAddress(std::string const& text, sockaddr* pAddress)
+{
+    if (!Network::isDottedIpv4(text))
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, text.c_str(), &address.sin_addr) != 1)
+        return false;
+    std::memcpy(pAddress, &address, sizeof address);
+    return true;
+}
+
+bool setInterfaceAddress(std::string const& interface, std::string const& text, unsigned long request)
+{
+    ifreq entry{};
+    if (interface.empty() || interface.size() >= sizeof entry.ifr_name)
+        return false;
+    std::strncpy(entry.ifr_name, interface.c_str(), sizeof entry.ifr_name - 1);
+    if (!toSocketAddress(text, &entry.ifr_addr))
+        return false;
+    return RequestSocket().request(request, &entry);
+}
+
+rtentry defaultRoute(std::string& interface)
+{
+    rtentry route{};
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    std::memcpy(&route.rt_dst, &any, sizeof any);
+    std::memcpy(&route.rt_genmask, &any, sizeof any);
+    route.rt_flags = RTF_UP | RTF_GATEWAY;
+    route.rt_dev = interface.data();
+    return route;
+}
+
+} // namespace
+
+bool Network::isDottedIpv4(std::string const& text)
+{
+    static const QRegularExpression s_octets(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})")));
+    const QRegularExpressionMatch match = s_octets.match(QString::fromStdString(text));
+    if (!match.hasMatch())
+        return false;
+    for (int octet = 1; octet <= 4; ++octet) {
+        if (match.captured(octet).toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool Network::getIpAddress(std::string const& interface, AddressType type, std::string& address) const
+{
+    ifaddrs* pList = nullptr;
+    if (::getifaddrs(&pList) != 0)
+        return false;
+    const int family = type == IPV4 ? AF_INET : AF_INET6;
+    bool isFound = false;
+    for (ifaddrs* pEntry = pList; pEntry != nullptr && !isFound; pEntry = pEntry->ifa_next) {
+        if (pEntry->ifa_addr == nullptr || pEntry->ifa_addr->sa_family != family || interface != pEntry->ifa_name
+            || (pEntry->ifa_flags & IFF_UP) == 0)
+            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* pAddress = family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(pEntry->ifa_addr)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(pEntry->ifa_addr)->sin6_addr);
+        if (::inet_ntop(family, pAddress, text, sizeof text) != nullptr) {
+            address = text;
+            isFound = true;
+        }
+    }
+    ::freeifaddrs(pList);
+    return isFound;
+}
+
+bool Network::setIpAddress(std::string const& interface, std::string const& address)
+{
+    return setInterfaceAddress(interface, address, SIOCSIFADDR);
+}
+
+bool Network::setMask(std::string const& interface, std::string const& mask)
+{
+    return setInterfaceAddress(interface, mask, SIOCSIFNETMASK);
+}
+
+bool Network::setGateway(std::string const& interface, std::string const& gateway)
+{
+    std::string device = interface;
+    rtentry route = defaultRoute(device);
+    if (!toSocketAddress(gateway, &route.rt_gateway))
+        return false;
+    RequestSocket socket;
+    // The old default route may not exist; only the new one counts.
+    rtentry old = defaultRoute(device);
+    socket.request(SIOCDELRT, &old);
+    return socket.request(SIOCADDRT, &route);
+}
+
+bool Network::setDhcp(std::string const& interface, bool on)
+{
+    if (!on)
+        return true;
+    const QStringList arguments = {QStringLiteral("-i"), QString::fromStdString(interface), QStringLiteral("-n"),
+        QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-T"), QStringLiteral("1"), QStringLiteral("-A"),
+        QStringLiteral("0"), QStringLiteral("-q")};
+    QProcess client;
+    client.start(QStringLiteral("udhcpc"), arguments);
+    if (!client.waitForFinished(DHCP_TIMEOUT_MS)) {
+        client.kill();
+        client.waitForFinished();
+        return false;
+    }
+    return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+}
+
+Network& Network::system()
+{
+    static Network s_network;
+    return s_network;
+}
+
+} // namespace Quarl::network

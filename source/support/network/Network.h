@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace Quarl::network {
+
+enum AddressType { IPV4 = 0, IPV6 = 1 };
+
+// The IPv4 configuration of a network interface, as the remote settings
+// change it. Addresses are dotted IPv4 texts; anything else is refused
+// before it reaches the system.
+class NetworkConfiguration
+{
+public:
+    virtual ~NetworkConfiguration() = default;
+
+    virtual bool getIpAddress(std::string const& interface, AddressType type, std::string& address) const = 0;
+    virtual bool setIpAddress(std::string const& interface, std::string const& address) = 0;
+    virtual bool setMask(std::string const& interface, std::string const& mask) = 0;
+    virtual bool setGateway(std::string const& interface, std::string const& gateway) = 0;
+    // On: one DHCP lease request; off: nothing to do.
+    virtual bool setDhcp(std::string const& interface, bool on) = 0;
+};
+
+// The machine's own interfaces: socket requests for addresses and routes,
+// the DHCP client started with an argument list (never through a shell).
+class Network : public NetworkConfiguration
+{
+public:
+    bool getIpAddress(std::string const& interface, AddressType type, std::string& address) const override;
+    bool setIpAddress(std::string const& interface, std::string const& address) override;
+    bool setMask(std::string const& interface, std::string const& mask) override;
+    bool setGateway(std::string const& interface, std::string const& gateway) override;
+    bool setDhcp(std::string const& interface, bool on) override;
+
+    // True for exactly four decimal octets of one to three digits, each at
+    // most 255.
+    static bool isDottedIpv4(std::string const& text);
+
+    static Network& system();
+};
+
+} // namespace Quarl::network

@@ -1,0 +1,340 @@
+#include "HighSpeed.h"
+#include "network/Network.h"
+#include "setup/RemotePorts.h"
+#include "setup/RemotePortsConfiguration.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace Kestrune;
+
+namespace {
+
+// Stands in for the remote side until it exists: keeps the stored values and
+// records every request and write.
+class RecordingRemoteSide : public RemotePortsConfiguration
+{
+public:
+    void notifyPortChanged(int port) override { log("port", port); }
+    void notifyEmulationModeChanged(int emulation) override { log("emulation", emulation); }
+    void notifyGpibAddressChanged(int address) override { log("gpib", address); }
+    void notifyEthernetEolChanged(int eol) override { log("eol", eol); }
+
+    int portType() const override { return m_port; }
+    int emulationMode() const override { return m_emulation; }
+    int gpibAddress() const override { return m_gpibAddress; }
+    int ethernetInterfaceMode() const override { return m_interface; }
+    int ethernetEol() const override { return m_eol; }
+    bool dhcp() const override { return m_dhcp; }
+    QString ipAddress() const override { return m_ipAddress; }
+    QString gateway() const override { return m_gateway; }
+    QString subnetMask() const override { return m_mask; }
+    unsigned short ethernetPort() const override { return m_ethernetPort; }
+
+    bool setDhcp(bool on) override { m_dhcp = on; log("store dhcp", on); return true; }
+    bool setIpAddress(QString const& address) override { m_ipAddress = address; return logText("store ip", address); }
+    bool setGateway(QString const& address) override { m_gateway = address; return logText("store gateway", address); }
+    bool setSubnetMask(QString const& address) override { m_mask = address; return logText("store mask", address); }
+    bool setEthernetPort(unsigned short port) override { m_ethernetPort = port; log("store port", port); return true; }
+    void setEthernetInterfaceMode(int mode) override { m_interface = mode; log("store interface", mode); }
+
+    QStringList take()
+    {
+        QStringList calls;
+        calls.swap(m_calls);
+        return calls;
+    }
+
+    int m_port = 1;
+    int m_emulation = 0;
+    int m_gpibAddress = 22;
+    int m_interface = 1;
+    int m_eol = 2;
+    bool m_dhcp = false;
+    QString m_ipAddress = "010.001.002.003";
+    QString m_gateway = "10.1.2.1";
+    QString m_mask = "255.255.0.0";
+    unsigned short m_ethernetPort = 5025;
+
+private:
+    void log(char const* name, int value) { m_calls << QStringLiteral("%1 %2").arg(name).arg(value); }
+    bool logText(char const* name, QString const& value)
+    {
+        m_calls << QStringLiteral("%1 %2").arg(name, value);
+        return true;
+    }
+    QStringList m_calls;
+};
+
+class FakeNetwork : public Quarl::network::NetworkConfiguration
+{
+public:
+    bool getIpAddress(std::string const& interface, Quarl::network::AddressType, std::string& address) const override
+    {
+        if (m_leased.empty())
+            return false;
+        address = m_leased;
+        return interface == "eth0";
+    }
+    bool setIpAddress(std::string const& interface, std::string const& address) override { return apply("ip", interface, address); }
+    bool setMask(std::string const& interface, std::string const& mask) override { return apply("mask", interface, mask); }
+    bool setGateway(std::string const& interface, std::string const& gateway) override { return apply("gateway", interface, gateway); }
+    bool setDhcp(std::string const& interface, bool on) override { return apply("dhcp", interface, on ? "on" : "off"); }
+
+    QStringList take()
+    {
+        QStringList calls;
+        calls.swap(m_calls);
+        return calls;
+    }
+
+    bool m_isWorking = true;
+    std::string m_leased;
+
+private:
+    bool apply(char const* what, std::string const& interface, std::string const& value)
+    {
+        m_calls << QStringLiteral("%1 %2 %3").arg(what, QString::fromStdString(interface), QString::fromStdString(value));
+        return m_isWorking;
+    }
+    QStringList m_calls;
+};
+
+class RemotePortsTest : public ::testing::Test
+{
+protected:
+    RemotePortsTest()
+    {
+        HighSpeed::m_pInstance = &m_highSpeed;
+        m_ports.setRemoteSide(&m_remote);
+        m_ports.setNetwork(&m_network);
+        m_ports.setDhcpRefreshDelay(0);
+    }
+    ~RemotePortsTest() override { HighSpeed::m_pInstance = nullptr; }
+
+    HighSpeed m_highSpeed;
+    RecordingRemoteSide m_remote;
+    FakeNetwork m_network;
+    RemotePorts m_ports;
+};
+
+TEST_F(RemotePortsTest, ConstructorValues)
+{
+    RemotePorts ports;
+    EXPECT_EQ(ports.port(), RemotePorts::PORT_GPIB);
+    EXPECT_EQ(ports.gpibAddress(), 18);
+    EXPECT_EQ(ports.ethernetPort(), 3490);
+    EXPECT_EQ(ports.ethernetIpAddressAsString(), "127.000.000.001");
+    EXPECT_EQ(ports.ethernetGatewayAsString(), "192.168.001.001");
+    EXPECT_EQ(ports.ethernetSubnetMaskAsString(), "255.255.255.000");
+    EXPECT_EQ(ports.ethernetSubnetMask(), 0xFFFFFF00u);
+    EXPECT_EQ(ports.ethernetEol(), RemotePorts::EOL_LF);
+}
+
+TEST_F(RemotePortsTest, ConfirmedSettingsAreStoredOnlyWhenConfirmed)
+{
+    QSignalSpy portChanged(&m_ports, &RemotePorts::portChanged);
+    EXPECT_EQ(m_ports.setPort(RemotePorts::PORT_USB), MR_OK);
+    EXPECT_EQ(m_ports.port(), RemotePorts::PORT_GPIB);
+    EXPECT_EQ(m_remote.take(), QStringList({"port 2"}));
+    EXPECT_EQ(portChanged.count(), 0);
+    m_ports.onPortChangeComplete(RemotePorts::PORT_USB);
+    EXPECT_EQ(m_ports.port(), RemotePorts::PORT_USB);
+    EXPECT_EQ(portChanged.count(), 1);
+
+    QSignalSpy emulationChanged(&m_ports, &RemotePorts::emulationChanged);
+    EXPECT_EQ(m_ports.setEmulation(RemotePorts::EMULATION_3458), MR_OK);
+    m_ports.onEmulationChangeComplete(RemotePorts::EMULATION_3458);
+    EXPECT_TRUE(m_ports.isEmulationActive());
+    EXPECT_EQ(emulationChanged.count(), 1);
+
+    QSignalSpy gpibChanged(&m_ports, &RemotePorts::gpibAddressChanged);
+    EXPECT_EQ(m_ports.setGpibAddress(5), MR_OK);
+    m_ports.onGpibAddressChangeComplete(5);
+    EXPECT_EQ(m_ports.gpibAddress(), 5);
+    EXPECT_EQ(gpibChanged.count(), 1);
+    EXPECT_EQ(m_remote.take(), QStringList({"emulation 2", "gpib 5"}));
+}
+
+TEST_F(RemotePortsTest, ConfirmedSettingsRefused)
+{
+    struct Case {
+        std::function<MRESULT()> request;
+        MRESULT result;
+    };
+    const Case cases[] = {
+        {[this] { return m_ports.setGpibAddress(31); }, MR_INV_PARAM},
+        {[this] { return m_ports.setGpibAddress(-1); }, MR_INV_PARAM},
+        {[this] { return m_ports.setGpibAddress(18); }, MR_OK},
+        {[this] { return m_ports.setPort(RemotePorts::REMOTE_PORT_TYPE(3)); }, MR_INV_PARAM},
+        {[this] { return m_ports.setPort(RemotePorts::PORT_GPIB); }, MR_OK},
+        {[this] { return m_ports.setEmulation(RemotePorts::REMOTE_EMULATION(3)); }, MR_INV_PARAM},
+        {[this] { return m_ports.setEthernetEol(RemotePorts::REMOTE_EOL(3)); }, MR_INV_PARAM},
+        {[this] { return m_ports.setEthernetEol(RemotePorts::EOL_LF); }, MR_OK},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.request(), c.result);
+    EXPECT_TRUE(m_remote.take().isEmpty());
+
+    // Nobody on the remote side to confirm: the request fails.
+    m_ports.setRemoteSide(nullptr);
+    EXPECT_EQ(m_ports.setGpibAddress(5), MR_FAILED);
+    EXPECT_EQ(m_ports.gpibAddress(), 18);
+}
+
+TEST_F(RemotePortsTest, UnknownEndOfLineCanBeReplaced)
+{
+    m_remote.m_eol = 7;
+    m_ports.initialize();
+    EXPECT_EQ(m_ports.ethernetEol(), RemotePorts::EOL_UNKNOWN);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(m_ports.ethernetEol()), STR_NULL);
+    m_remote.take();
+    EXPECT_EQ(m_ports.setEthernetEol(RemotePorts::REMOTE_EOL(3)), MR_INV_PARAM);
+    EXPECT_EQ(m_ports.setEthernetEol(RemotePorts::EOL_CR), MR_OK);
+    EXPECT_EQ(m_remote.take(), QStringList({"eol 1"}));
+    QSignalSpy changed(&m_ports, &RemotePorts::ethernetSettingsChanged);
+    m_ports.onEthernetEolChangeComplete(RemotePorts::EOL_CR);
+    EXPECT_EQ(m_ports.ethernetEol(), RemotePorts::EOL_CR);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RemotePortsTest, AddressesAreCleanedAndApplied)
+{
+    EXPECT_EQ(m_ports.setEthernetIpAddressFromString("010.001.002.003"), MR_OK);
+    EXPECT_EQ(m_network.take(), QStringList({"ip eth0 10.1.2.3"}));
+    EXPECT_EQ(m_remote.take(), QStringList({"store ip 10.1.2.3"}));
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.001.002.003");
+
+    EXPECT_EQ(m_ports.setEthernetIpAddressFromString("10.1.2.3"), MR_OK);
+    EXPECT_TRUE(m_network.take().isEmpty());
+
+    EXPECT_EQ(m_ports.setEthernetGatewayFromString("192.168.001.010"), MR_OK);
+    EXPECT_EQ(m_ports.setEthernetSubnetMaskFromString("255.255.000.000"), MR_OK);
+    EXPECT_EQ(m_network.take(), QStringList({"gateway eth0 192.168.1.10", "mask eth0 255.255.0.0"}));
+    EXPECT_EQ(m_remote.take(), QStringList({"store gateway 192.168.1.10", "store mask 255.255.0.0"}));
+    EXPECT_EQ(m_ports.ethernetGateway(), 0xC0A8010Au);
+}
+
+TEST_F(RemotePortsTest, MalformedAddressesNeverReachTheInterface)
+{
+    const char* texts[] = {"300.1.1.1", "192.168.1.300", "1.1000.1.1", "10.1.2", "10.1.2.3.4", "", "::1",
+        "10.1.2.3; reboot", "eth0", "1.2.3.-4", " 10.1.2.3", "0x0A.1.2.3"};
+    for (char const* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(m_ports.setEthernetIpAddressFromString(text), MR_INV_PARAM);
+        EXPECT_EQ(m_ports.setEthernetGatewayFromString(text), MR_INV_PARAM);
+        EXPECT_EQ(m_ports.setEthernetSubnetMaskFromString(text), MR_INV_PARAM);
+    }
+    EXPECT_TRUE(m_network.take().isEmpty());
+    EXPECT_TRUE(m_remote.take().isEmpty());
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "127.000.000.001");
+}
+
+TEST_F(RemotePortsTest, FailedInterfaceChangeKeepsTheOldValue)
+{
+    m_network.m_isWorking = false;
+    QSignalSpy changed(&m_ports, &RemotePorts::ethernetSettingsChanged);
+    EXPECT_EQ(m_ports.setEthernetIpAddressFromString("10.1.2.3"), MR_OK);
+    EXPECT_EQ(m_ports.setEthernetDhcp(RemotePorts::DHCP_ON), MR_OK);
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "127.000.000.001");
+    EXPECT_EQ(m_ports.ethernetDhcp(), RemotePorts::DHCP_OFF);
+    EXPECT_TRUE(m_remote.take().isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(RemotePortsTest, DhcpOnRereadsTheLeasedAddressLater)
+{
+    m_network.m_leased = "10.9.8.7";
+    QSignalSpy changed(&m_ports, &RemotePorts::ethernetSettingsChanged);
+    EXPECT_EQ(m_ports.setEthernetDhcp(RemotePorts::DHCP_ON), MR_OK);
+    EXPECT_EQ(m_ports.ethernetDhcp(), RemotePorts::DHCP_ON);
+    EXPECT_EQ(m_remote.take(), QStringList({"store dhcp 1"}));
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "127.000.000.001");
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.009.008.007");
+
+    // With DHCP on a new address is applied but not stored as the static one.
+    EXPECT_EQ(m_ports.setEthernetIpAddressFromString("10.1.1.1"), MR_OK);
+    EXPECT_EQ(m_network.take(), QStringList({"dhcp eth0 on", "ip eth0 10.1.1.1"}));
+    EXPECT_TRUE(m_remote.take().isEmpty());
+
+    // Off again: the stored static address comes back.
+    EXPECT_EQ(m_ports.setEthernetDhcp(RemotePorts::DHCP_OFF), MR_OK);
+    EXPECT_EQ(m_network.take(), QStringList({"dhcp eth0 off", "ip eth0 10.1.2.3"}));
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.001.002.003");
+    EXPECT_EQ(m_ports.setEthernetDhcp(RemotePorts::ETHERNET_DHCP(2)), MR_INV_PARAM);
+}
+
+TEST_F(RemotePortsTest, DirectSettings)
+{
+    EXPECT_EQ(m_ports.setEthernetPort(65536), MR_INV_PARAM);
+    EXPECT_EQ(m_ports.setEthernetPort(-1), MR_INV_PARAM);
+    EXPECT_EQ(m_ports.setEthernetPort(5025), MR_OK);
+    EXPECT_EQ(m_ports.ethernetPortAsString(), "5025");
+    EXPECT_EQ(m_ports.setEthernetRemoteInterface(RemotePorts::REMOTE_INTERFACE(3)), MR_INV_PARAM);
+    EXPECT_EQ(m_ports.setEthernetRemoteInterface(RemotePorts::INTERFACE_TERMINAL), MR_OK);
+    EXPECT_EQ(m_remote.take(), QStringList({"store port 5025", "store interface 1"}));
+    m_ports.setEthernetHostName("bench");
+    EXPECT_EQ(m_ports.ethernetHostName(), "bench");
+}
+
+TEST_F(RemotePortsTest, DataFormatDrivesTheHighSpeedGate)
+{
+    m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);
+    EXPECT_TRUE(m_highSpeed.is16Bit());
+    m_ports.setDataOrder(RemotePorts::ORDER_NORMAL);
+    m_ports.setDataOrder(RemotePorts::ORDER_SWAPPED);
+    EXPECT_TRUE(m_highSpeed.isLittleEndian());
+    m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_32);
+    EXPECT_TRUE(m_highSpeed.is32Bit());
+
+    m_ports.remoteReset();
+    EXPECT_EQ(m_ports.dataFormat(), RemotePorts::FORMAT_ASCII);
+    EXPECT_EQ(m_ports.dataOrder(), RemotePorts::ORDER_NORMAL);
+    EXPECT_FALSE(m_highSpeed.isLittleEndian());
+    EXPECT_TRUE(m_highSpeed.is32Bit());
+}
+
+TEST_F(RemotePortsTest, PowerCycleDefaultsReadTheStoredSettings)
+{
+    m_ports.setEthernetHostName("bench");
+    m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);
+    m_ports.initialize();
+    EXPECT_EQ(m_ports.port(), RemotePorts::PORT_ETHERNET);
+    EXPECT_EQ(m_ports.gpibAddress(), 22);
+    EXPECT_EQ(m_ports.ethernetRemoteInterface(), RemotePorts::INTERFACE_TERMINAL);
+    EXPECT_EQ(m_ports.ethernetEol(), RemotePorts::EOL_CRLF);
+    EXPECT_EQ(m_ports.ethernetPort(), 5025);
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.001.002.003");
+    EXPECT_EQ(m_ports.ethernetGatewayAsString(), "010.001.002.001");
+    EXPECT_EQ(m_ports.ethernetSubnetMaskAsString(), "255.255.000.000");
+    EXPECT_EQ(m_ports.ethernetHostName(), QString());
+    EXPECT_EQ(m_ports.dataFormat(), RemotePorts::FORMAT_ASCII);
+    EXPECT_EQ(m_network.take(), QStringList({"gateway eth0 10.1.2.1", "mask eth0 255.255.0.0", "ip eth0 10.1.2.3"}));
+}
+
+TEST_F(RemotePortsTest, PowerCycleWithDhcpReadsTheInterfaceAtOnce)
+{
+    m_remote.m_dhcp = true;
+    m_network.m_leased = "10.5.5.5";
+    m_ports.initialize();
+    EXPECT_EQ(m_ports.ethernetDhcp(), RemotePorts::DHCP_ON);
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.005.005.005");
+}
+
+TEST(RemotePortsTexts, LabelsAndCleaning)
+{
+    EXPECT_EQ(RemotePorts::removeZeroesFromAddress("192.168.001.010"), "192.168.1.10");
+    EXPECT_EQ(RemotePorts::removeZeroesFromAddress("000.100.020.000"), "0.100.20.0");
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::REMOTE_PORT_TYPE(7)), STR_SK_REMOTE_USB);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::EMULATION_4470), STR_SK_EMULATION_4470);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::REMOTE_EMULATION(9)), STR_SK_EMULATION_3458);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::INTERFACE_NOT_APPLICABLE), STR_NOT_APPLICABLE);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::DHCP_ON), STR_SK_ON);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::ETHERNET_DHCP(2)), STR_NULL);
+    EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::EOL_CRLF), STR_SK_EOL_TYPE_CRLF);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#include "network/Network.h"
+
+#include <gtest/gtest.h>
+
+using Quarl::network::Network;
+
+namespace {
+
+TEST(NetworkTest, OnlyDottedIpv4TextIsAnAddress)
+{
+    struct Case {
+        char const* text;
+        bool isAddress;
+    };
+    const Case cases[] = {{"10.1.2.3", true}, {"255.255.255.255", true}, {"000.001.010.100", true}, {"0.0.0.0", true},
+        {"256.1.1.1", false}, {"192.168.1.300", false}, {"1.1000.1.1", false}, {"10.1.2", false}, {"10.1.2.3.4", false},
+        {"", false}, {"::1", false}, {"10.1.2.3 ", false}, {"10.1.2.3\n", false}, {"10.1.2.3;reboot", false}, {"-1.2.3.4", false},
+        {"0x0a.1.2.3", false}, {"\xd9\xa1.2.3.4", false}};
+    for (Case const& c : cases)
+        EXPECT_EQ(Network::isDottedIpv4(c.text), c.isAddress) << c.text;
+}
+
+TEST(NetworkTest, MalformedAddressesAreRefusedBeforeTheSystemIsAsked)
+{
+    Network network;
+    EXPECT_FALSE(network.setIpAddress("eth0", "192.168.1.300"));
+    EXPECT_FALSE(network.setMask("eth0", "255.255.255"));
+    EXPECT_FALSE(network.setGateway("eth0", "gateway"));
+    EXPECT_FALSE(network.setIpAddress("an-interface-name-far-too-long", "10.1.2.3"));
+}
+
+TEST(NetworkTest, DhcpOffRunsNothing)
+{
+    EXPECT_TRUE(Network().setDhcp("eth0", false));
+}
+
+} // namespace
