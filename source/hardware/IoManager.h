@@ -13,6 +13,11 @@ class IoManager : public QObject, public Quarl::Singleton<IoManager>
 public:
     explicit IoManager(QObject* parent = nullptr);
     ~IoManager() override;
+
+signals:
+    // Emitted by the measurement queue when a reading trips a limit.
+    void signalLowerLimitTripped();
+    void signalUpperLimitTripped();
 };
 
 } // namespace Kestrune

@@ -16,8 +16,9 @@ namespace {
 
 // The power-of-ten table ends here; a wider scale would print wrong digits.
 constexpr int LARGEST_SCALE = 37;
-// A count must stay below 2^64 to be held as an integer; one that would not
-// is cut to the 17 digits that a double holds.
+// A count must stay below 2^64 to be held as an integer; a value whose count
+// would not is written with the resolution's places, at most the 17 digits
+// that a double holds.
 constexpr double COUNT_LIMIT = 18446744073709551616.0;
 constexpr int SIGNIFICANT_DIGITS = 17;
 // Keeps the zero text inside the buffer.
@@ -82,14 +83,15 @@ std::string QueryResponse::toNR3(double value) const
     if (!status.isValid())
         return status.translateToRemoteString();
 
-    int scale = std::clamp(
+    const int scale = std::clamp(
         int(m_resolution.decimalPlaces()) - NumericUnit::asExponent(m_resolution.unitPrefix()),
         -LARGEST_SCALE, LARGEST_SCALE);
-    double scaled = std::fabs(value) * MathHelpers::powerOfTen(int8_t(scale));
-    if (0.5 + scaled >= COUNT_LIMIT) {
-        scale = SIGNIFICANT_DIGITS - 1 - int(std::floor(std::log10(std::fabs(value))));
-        scaled = std::fabs(value) * MathHelpers::powerOfTen(int8_t(scale));
-    }
+    // Dividing by an exact power of ten rounds once, where multiplying by an
+    // inexact reciprocal would not.
+    const double scaled = scale < 0 ? std::fabs(value) / MathHelpers::powerOfTen(int8_t(-scale))
+                                    : std::fabs(value) * MathHelpers::powerOfTen(int8_t(scale));
+    if (0.5 + scaled >= COUNT_LIMIT)
+        return toNR3(value, uint8_t(std::min(int(m_resolution.decimalPlaces()), SIGNIFICANT_DIGITS - 1)));
     const uint64_t count = uint64_t(0.5 + scaled);
 
     Cursor end = m_text.data() + m_text.size() - 1;

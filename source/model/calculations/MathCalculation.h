@@ -43,6 +43,15 @@ public:
     void setMathActivated(bool isActivated);
     void setUnitConversionActivated(bool isActivated);
 
+    // The remote formatter picks ranges for math results from these.
+    double m() const { return m_m; }
+    double c() const { return m_c; }
+    double z() const { return m_z; }
+    bool isNormalized() const { return m_isNormalized; }
+    REFERENCE_TYPE referenceType() const { return m_referenceType; }
+    bool isMathActivated() const { return m_isMathActivated; }
+    bool isUnitConversionActivated() const { return m_isUnitConversionActivated; }
+
 private:
     double blockAverage(double value);
     double rollingAverage(double value);

@@ -37,7 +37,8 @@ public:
     Q_ENUM(REMOTE_EOL)
     enum ETHERNET_DHCP { DHCP_OFF = 0, DHCP_ON = 1 };
     Q_ENUM(ETHERNET_DHCP)
-    enum DATA_FORMAT { FORMAT_ASCII = 0, FORMAT_PACKED_16 = 1, FORMAT_PACKED_32 = 2 };
+    // The two real formats exist for the remote fetch only.
+    enum DATA_FORMAT { FORMAT_ASCII = 0, FORMAT_PACKED_16 = 1, FORMAT_PACKED_32 = 2, FORMAT_REAL_32 = 3, FORMAT_REAL_64 = 4 };
     Q_ENUM(DATA_FORMAT)
     enum DATA_ORDER { ORDER_NORMAL = 0, ORDER_SWAPPED = 1 };
     Q_ENUM(DATA_ORDER)

@@ -80,8 +80,9 @@ TEST(QueryResponse, NR3FollowsTheResolution)
         {2e100, Resolution(6), "+9.91E+37"},
         {3e100, Resolution(6), "+9.91E+37"},
         {std::numeric_limits<double>::quiet_NaN(), Resolution(6), "+9.91E+37"},
-        // Counts beyond 64 bits keep the digits a double has.
-        {9.8e37, Resolution(6), "+9.8000000000000000E+37"},
+        // Counts beyond 64 bits keep the places, up to the digits a double has.
+        {9.8e37, Resolution(6), "+9.800000E+37"},
+        {2e37, Resolution(5), "+2.00000E+37"},
         {1.0, Resolution(255), "+1.0000000000000000E+0"},
         {0.0, Resolution(255), "+0.0000000000000000000E+0"},
         {std::numeric_limits<double>::denorm_min(), Resolution(8), "+0.00000000E+0"},
@@ -106,7 +107,11 @@ TEST(QueryResponse, NR3OfAnyMagnitudeReadsBack)
                     const double back = std::strtod(text.c_str(), nullptr);
                     const int shown = std::clamp(int(places) - NumericUnit::asExponent(prefix), -37, 37);
                     const double step = std::pow(10.0, -shown);
-                    EXPECT_LE(std::fabs(back - value), std::max(step, std::fabs(value) * 1e-15)) << text;
+                    // Beyond a 64-bit count the places count from the first digit.
+                    const bool isHuge = std::fabs(value) / step >= 1.8e19;
+                    const double relative = std::pow(10.0, -int(std::min(places, 16u)));
+                    const double tolerance = isHuge ? std::fabs(value) * relative : step;
+                    EXPECT_LE(std::fabs(back - value), std::max(tolerance, std::fabs(value) * 1e-15)) << text;
                 }
             }
         }

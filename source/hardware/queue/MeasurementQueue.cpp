@@ -1,0 +1,596 @@
+#include "queue/MeasurementQueue.h"
+
+#include "Errors.h"
+#include "IoManager.h"
+#include "RemoteManager.h"
+#include "measurement/AcMeasurement.h"
+#include "measurement/AdjustMeasurement.h"
+#include "measurement/CounterMeasurement.h"
+#include "measurement/DcMeasurement.h"
+#include "measurement/PrtMeasurement.h"
+#include "measurement/RfPowerMeasurement.h"
+#include "measurement/ThermocoupleMeasurement.h"
+#include "primary/ranges/DevorizeRanges.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <utility>
+
+namespace Kestrune {
+
+namespace {
+
+constexpr short ERROR_MEMORY_FULL = -31765;
+
+const SINGLE_MEASUREMENT NO_READING = {MeasurementStatus::scpiNan(), 0};
+
+template <typename Code>
+struct CODE_MAPPING
+{
+    int from;
+    Code to;
+};
+
+template <typename Code, std::size_t N>
+Code mapCode(CODE_MAPPING<Code> const (&table)[N], int from)
+{
+    for (CODE_MAPPING<Code> const& row : table)
+        if (row.from == from)
+            return row.to;
+    return Code(0);
+}
+
+const CODE_MAPPING<Measurement::UNIT_TYPE> s_unitTypes[] = {
+    {NumericUnit::HERTZ, Measurement::HERTZ},
+    {NumericUnit::VOLTS_PEAK_TO_PEAK, Measurement::VOLTS_PEAK_TO_PEAK},
+    {NumericUnit::VOLTS_RMS, Measurement::VOLTS_RMS},
+    {NumericUnit::WATTS, Measurement::WATTS},
+    {NumericUnit::DBM, Measurement::DBM},
+    {NumericUnit::DBUV, Measurement::DBUV},
+    {NumericUnit::CELSIUS, Measurement::CELSIUS},
+    {NumericUnit::FAHRENHEIT, Measurement::FAHRENHEIT},
+    {NumericUnit::KELVIN, Measurement::KELVIN},
+    {NumericUnit::SECONDS, Measurement::SECONDS},
+};
+
+// By the AC settings' secondary type; peak to peak (3) adds its method.
+const CODE_MAPPING<Measurement::SECONDARY_METHOD> s_secondaryMethods[] = {
+    {1, Measurement::FREQUENCY},
+    {2, Measurement::PERIOD},
+    {4, Measurement::CREST_FACTOR},
+    {5, Measurement::POSITIVE_PEAK},
+    {6, Measurement::NEGATIVE_PEAK},
+    {7, Measurement::RMS},
+    {8, Measurement::POWER_UNCERTAINTY},
+};
+constexpr int PEAK_TO_PEAK_TYPE = 3;
+constexpr int LAST_PEAK_TO_PEAK_METHOD = 4;
+
+// By the inputs operation's input selection; 3 and 4 show a ratio.
+const CODE_MAPPING<Measurement::SCAN_METHOD> s_scanMethods[] = {
+    {2, Measurement::DIFFERENCE},
+    {3, Measurement::RATIO},
+    {4, Measurement::RELATIVE_DIFFERENCE},
+};
+
+SINGLE_MEASUREMENT scpiField(double value, uint8_t rangeIndex)
+{
+    return {MeasurementStatus::toScpiDouble(value), rangeIndex};
+}
+
+} // namespace
+
+MeasurementQueue::MeasurementQueue(unsigned capacity)
+    : m_remoteFormatter(&m_math)
+    , m_lastPrimary(NO_READING)
+    , m_lastSecondary(NO_READING)
+    , m_store(capacity)
+{
+    m_block.reserve(BLOCK_CAPACITY);
+    m_statistics.reset();
+}
+
+MeasurementQueue::~MeasurementQueue() = default;
+
+void MeasurementQueue::initialize()
+{
+    {
+        Lock lock(m_mutex);
+        MathCalculation* pMath = &m_math;
+        m_processors[FunctionManager::FN_DCV] = std::make_unique<DcvMeasurement>(pMath);
+        m_processors[FunctionManager::FN_DCI] = std::make_unique<DciMeasurement>(pMath);
+        m_processors[FunctionManager::FN_ACV] = std::make_unique<AcvMeasurement>(pMath);
+        m_processors[FunctionManager::FN_ACI] = std::make_unique<AciMeasurement>(pMath);
+        m_processors[FunctionManager::FN_OHMS] = std::make_unique<OhmsMeasurement>(pMath);
+        m_processors[FunctionManager::FN_CAPACITANCE] = std::make_unique<CapacitanceMeasurement>(pMath);
+        m_processors[FunctionManager::FN_COUNTER] = std::make_unique<CounterMeasurement>(pMath);
+        m_processors[FunctionManager::FN_RF_POWER] = std::make_unique<RfPowerMeasurement>(pMath);
+        m_processors[FunctionManager::FN_PRT] = std::make_unique<PrtMeasurement>(pMath);
+        m_processors[FunctionManager::FN_THERMOCOUPLE] = std::make_unique<ThermocoupleMeasurement>(pMath);
+        m_processors[FunctionManager::FN_ADJUST] = std::make_unique<AdjustMeasurement>(pMath);
+    }
+    reset();
+}
+
+void MeasurementQueue::push(double value)
+{
+    Lock lock(m_mutex);
+    m_remoteFormatter.setDirectBinaryTransfer(false);
+    pushMessage(value, MESSAGE_PARTS(), false);
+}
+
+void MeasurementQueue::push(InGuardMessage::TIMESTAMPED_MEASUREMENT const& message)
+{
+    Lock lock(m_mutex);
+    m_remoteFormatter.setDirectBinaryTransfer(false);
+    MESSAGE_PARTS parts;
+    parts.isTimestamped = true;
+    parts.timestampWord = message.timeOffset;
+    pushMessage(message, parts, false);
+}
+
+void MeasurementQueue::push(InGuardMessage::EXTENDED_MEASUREMENT const& message)
+{
+    Lock lock(m_mutex);
+    MESSAGE_PARTS parts;
+    parts.isTimestamped = m_timestampMode == TIMESTAMPED;
+    parts.timestampWord = message.timeOffset;
+    pushMessage(message, parts, true);
+}
+
+void MeasurementQueue::push(InGuardMessage::SCAN_MEASUREMENT const& message)
+{
+    Lock lock(m_mutex);
+    if (!m_pActiveProcessor)
+        return;
+    DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
+    if (pPrimary && pPrimary->rangeCount() > 1)
+        m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(
+            std::max(message.firstRangeIndex, message.secondRangeIndex));
+    MESSAGE_PARTS parts;
+    parts.isScan = true;
+    parts.isTimestamped = m_timestampMode == TIMESTAMPED;
+    parts.timestampWord = message.timeOffset;
+    parts.front = message.firstReading;
+    parts.rear = message.secondReading;
+    pushMessage(message, parts, false);
+}
+
+void MeasurementQueue::push(InGuardMessage::EXTENDED_SCAN_MEASUREMENT const& message)
+{
+    Lock lock(m_mutex);
+    if (!m_pActiveProcessor)
+        return;
+    m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(
+        std::max(message.firstRangeIndex, message.secondRangeIndex));
+    MESSAGE_PARTS parts;
+    parts.isScan = true;
+    parts.isTimestamped = m_timestampMode == TIMESTAMPED;
+    parts.timestampWord = message.timeOffset;
+    parts.front = message.values[0];
+    parts.rear = message.values[1];
+    pushMessage(message, parts, true);
+}
+
+void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize)
+{
+    const bool isTimestamped = m_timestampMode == TIMESTAMPED;
+    if (itemSize == 2)
+        pushItems(data, bytes, isTimestamped ? TIMESTAMPED_BULK_16 : BULK_16);
+    else
+        pushItems(data, bytes, isTimestamped ? TIMESTAMPED_BULK_32 : BULK_32);
+}
+
+void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t /*count*/)
+{
+    pushItems(data, bytes, itemSize == 2 ? BULK_AC_16 : BULK_AC_32);
+}
+
+template <typename Message>
+void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& parts, bool hasSecondaryAlways)
+{
+    if (!m_pActiveProcessor)
+        return;
+    const MeasurementData data = m_pActiveProcessor->processMeasurement(message);
+    if (!m_math.addToQueue())
+        return;
+    storeReading(data, parts, hasSecondaryAlways);
+}
+
+void MeasurementQueue::pushItems(uint8_t const* data, unsigned bytes, RECORD_TYPE type)
+{
+    Lock lock(m_mutex);
+    m_remoteFormatter.setDirectBinaryTransfer(true);
+    if (m_store.isFull() || bytes == 0)
+        return;
+    if (!m_store.accepts(type))
+        restartRun(m_timestampMode);
+    noteStoreResult(m_store.appendItems(type, data, bytes));
+    m_hasChanged = true;
+    checkThreshold();
+}
+
+void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS const& parts, bool hasSecondaryAlways)
+{
+    const bool hasSecondary = hasSecondaryAlways || data.values[MeasurementData::SECONDARY].isSet();
+    const RECORD_TYPE type = records::readingRecordType(hasSecondary, parts.isScan, parts.isTimestamped);
+    // Raw items of an earlier acquisition cannot share a run with readings.
+    if (!m_store.accepts(type))
+        restartRun(m_timestampMode);
+
+    const uint8_t primaryIndex = m_remoteFormatter.primaryIndex();
+    m_lastPrimary = scpiField(data.values[MeasurementData::PRIMARY].value(), primaryIndex);
+    if (hasSecondary)
+        m_lastSecondary = scpiField(data.values[MeasurementData::SECONDARY].value(), m_remoteFormatter.secondaryIndex());
+
+    RECORD_FIELDS fields;
+    fields.primary = m_lastPrimary;
+    if (hasSecondary)
+        fields.secondary = m_lastSecondary;
+    if (parts.isScan) {
+        fields.front = scpiField(parts.front, primaryIndex);
+        fields.rear = scpiField(parts.rear, primaryIndex);
+    }
+    fields.timestampWord = parts.timestampWord;
+    noteStoreResult(m_store.append(type, fields));
+    measurementComplete();
+}
+
+void MeasurementQueue::noteStoreResult(RecordStore::APPEND_RESULT result)
+{
+    if (result == RecordStore::BECAME_FULL)
+        postError(ERROR_MEMORY_FULL);
+}
+
+void MeasurementQueue::measurementComplete()
+{
+    const double value = m_lastPrimary.value;
+    m_hasChanged = true;
+    if (m_isStatisticsEnabled && !m_store.isFull())
+        m_statistics.addMeasurement(value);
+    testLimits(value);
+    reportQuestionable(m_isOverRange, MeasurementStatus::isOverRange(value), OVER_RANGE);
+    reportQuestionable(m_isUnderRange,
+        MeasurementStatus::isUnderRange(value) || MeasurementStatus::isMeasurementError(value),
+        UNDER_RANGE_OR_MEASUREMENT_ERROR);
+    checkThreshold();
+    if (m_emulationMode != EMULATION_4470)
+        return;
+    if (m_blockSize != 0 && m_block.size() < m_blockSize) {
+        m_block.push_back(value);
+        if (m_block.size() == m_blockSize)
+            RemoteManager::notifyOperationalCondition(BLOCK_FULL, true);
+    }
+    reportExtremes();
+}
+
+void MeasurementQueue::testLimits(double value)
+{
+    if (m_isCheckLower && value < m_lowerLimit && !m_isLowerTripped) {
+        m_isLowerTripped = true;
+        RemoteManager::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, true);
+        if (IoManager* pIoManager = IoManager::instance())
+            emit pIoManager->signalLowerLimitTripped();
+    }
+    if (m_isCheckUpper && value > m_upperLimit && !m_isUpperTripped) {
+        m_isUpperTripped = true;
+        RemoteManager::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, true);
+        if (IoManager* pIoManager = IoManager::instance())
+            emit pIoManager->signalUpperLimitTripped();
+    }
+}
+
+void MeasurementQueue::reportQuestionable(bool& reported, bool now, int event)
+{
+    if (reported == now)
+        return;
+    reported = now;
+    RemoteManager::notifyQuestionableCondition(CONDITION_REGISTER_EVENTS(event), now);
+}
+
+void MeasurementQueue::reportExtremes()
+{
+    if (m_statistics.isNewMaximum() != m_isNewMaximum) {
+        m_isNewMaximum = m_statistics.isNewMaximum();
+        RemoteManager::notifyOperationalCondition(NEW_MAXIMUM, m_isNewMaximum);
+    }
+    if (m_statistics.isNewMinimum() != m_isNewMinimum) {
+        m_isNewMinimum = m_statistics.isNewMinimum();
+        RemoteManager::notifyOperationalCondition(NEW_MINIMUM, m_isNewMinimum);
+    }
+}
+
+// A full store counts as having reached any count, so a reader waiting for
+// readings that can no longer be stored is still woken.
+void MeasurementQueue::checkThreshold()
+{
+    if (m_countThreshold == 0)
+        return;
+    if (m_store.storedCount() < m_countThreshold && !m_store.isFull())
+        return;
+    RemoteManager::notifyMeasurementsComplete();
+    m_countThreshold = m_defaultThreshold;
+}
+
+void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
+{
+    Lock lock(m_mutex);
+    const bool isKnown = function >= 0 && std::size_t(function) < m_processors.size();
+    m_pActiveProcessor = isKnown ? m_processors[std::size_t(function)].get() : nullptr;
+    m_isCheckLower = false;
+    m_isCheckUpper = false;
+}
+
+void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
+{
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setPrimaryUnitType(mapCode(s_unitTypes, unitType));
+}
+
+void MeasurementQueue::setSecondaryType(int secondaryType, int peakToPeakMethod)
+{
+    if (!m_pActiveProcessor)
+        return;
+    Measurement::SECONDARY_METHOD method = mapCode(s_secondaryMethods, secondaryType);
+    if (secondaryType == PEAK_TO_PEAK_TYPE && peakToPeakMethod >= 0 && peakToPeakMethod <= LAST_PEAK_TO_PEAK_METHOD)
+        method = Measurement::SECONDARY_METHOD(Measurement::PEAK_TO_PEAK + peakToPeakMethod);
+    m_pActiveProcessor->setSecondaryMethod(method);
+}
+
+void MeasurementQueue::setTerminals(int inputType)
+{
+    const Measurement::SCAN_METHOD method = mapCode(s_scanMethods, inputType);
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setScanMethod(method);
+    Lock lock(m_mutex);
+    m_remoteFormatter.setScanRatio(method == Measurement::RATIO || method == Measurement::RELATIVE_DIFFERENCE);
+}
+
+void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
+{
+    if (!m_pActiveProcessor)
+        return;
+    m_pActiveProcessor->setRelative(isRelative);
+    m_pActiveProcessor->setReferenceLevel(level);
+}
+
+void MeasurementQueue::setThermocoupleType(uint8_t type)
+{
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setThermocoupleType(type);
+}
+
+void MeasurementQueue::setProbeResistance(double resistance)
+{
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setProbeResistance(resistance);
+}
+
+template <typename Setter>
+void MeasurementQueue::withCallerMutex(std::mutex& callerMutex, Setter setter)
+{
+    std::scoped_lock lock(m_mutex, callerMutex);
+    setter();
+}
+
+void MeasurementQueue::setMathActivation(bool isActive, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] { m_math.setMathActivated(isActive); });
+}
+
+void MeasurementQueue::setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] { m_math.setScaling(m, c, z, isNormalized); });
+}
+
+void MeasurementQueue::setMathUnits(
+    bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] {
+        m_math.setUnitConversionActivated(isUsingUnits);
+        m_math.setReferenceType(reference);
+    });
+}
+
+void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] { m_math.setAveraging(type, count); });
+}
+
+void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] { m_remoteFormatter.setPrimaryDisplayRange(pRanges); });
+}
+
+void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex)
+{
+    withCallerMutex(callerMutex, [&] { m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary); });
+}
+
+void MeasurementQueue::reset()
+{
+    Lock lock(m_mutex);
+    restartRun(NOT_TIMESTAMPED);
+}
+
+void MeasurementQueue::restart(unsigned count)
+{
+    Lock lock(m_mutex);
+    m_countThreshold = count != 0 ? count : m_defaultThreshold;
+    restartRun(m_timestampMode);
+}
+
+void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
+{
+    RemoteManager::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
+    m_store.reset();
+    m_math.reset();
+    m_statistics.reset();
+    m_lastPrimary = NO_READING;
+    m_lastSecondary = NO_READING;
+    m_timestampMode = mode;
+    m_startTime = 0;
+    m_isNewMinimum = false;
+    m_isNewMaximum = false;
+    m_isLowerTripped = false;
+    m_isUpperTripped = false;
+    m_hasChanged = true;
+    m_hasReset = true;
+}
+
+void MeasurementQueue::setTimestampMode(TIMESTAMP_MODE mode)
+{
+    Lock lock(m_mutex);
+    m_timestampMode = mode;
+}
+
+MeasurementQueue::TIMESTAMP_MODE MeasurementQueue::timestampMode() const
+{
+    Lock lock(m_mutex);
+    return m_timestampMode;
+}
+
+void MeasurementQueue::timestampAndSetScale(double scale)
+{
+    Lock lock(m_mutex);
+    m_remoteFormatter.setScalingFactor(scale);
+    restartRun(m_timestampMode);
+    m_startTime = QDateTime::currentMSecsSinceEpoch();
+}
+
+int64_t MeasurementQueue::startTime() const
+{
+    Lock lock(m_mutex);
+    return m_startTime;
+}
+
+void MeasurementQueue::setEmulationMode(EMULATION_MODE mode)
+{
+    Lock lock(m_mutex);
+    m_emulationMode = mode;
+    m_countThreshold = m_defaultThreshold = mode == NATIVE_EMULATION ? 0 : 1;
+}
+
+void MeasurementQueue::enableStatistics(bool isEnabled)
+{
+    Lock lock(m_mutex);
+    if (isEnabled == m_isStatisticsEnabled)
+        return;
+    m_isStatisticsEnabled = isEnabled;
+    m_statistics.reset();
+    if (isEnabled)
+        restartRun(m_timestampMode);
+}
+
+bool MeasurementQueue::setBlockSize(unsigned size)
+{
+    if (size > BLOCK_CAPACITY)
+        return false;
+    Lock lock(m_mutex);
+    m_blockSize = size;
+    m_block.clear();
+    RemoteManager::notifyOperationalCondition(BLOCK_FULL, false);
+    return true;
+}
+
+unsigned MeasurementQueue::blockSize() const
+{
+    Lock lock(m_mutex);
+    return m_blockSize;
+}
+
+void MeasurementQueue::setCheckLowerLimit(bool isChecked)
+{
+    Lock lock(m_mutex);
+    m_isCheckLower = isChecked;
+}
+
+void MeasurementQueue::setCheckUpperLimit(bool isChecked)
+{
+    Lock lock(m_mutex);
+    m_isCheckUpper = isChecked;
+}
+
+void MeasurementQueue::setPrimaryLowerLimit(double limit)
+{
+    Lock lock(m_mutex);
+    m_lowerLimit = limit;
+}
+
+void MeasurementQueue::setPrimaryUpperLimit(double limit)
+{
+    Lock lock(m_mutex);
+    m_upperLimit = limit;
+}
+
+void MeasurementQueue::clearLimitsAlarm()
+{
+    Lock lock(m_mutex);
+    m_isLowerTripped = false;
+    m_isUpperTripped = false;
+    RemoteManager::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, false);
+    RemoteManager::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, false);
+}
+
+StatisticsCalculation::STATISTICS_SUMMARY MeasurementQueue::getStatsSummary(bool isPpm) const
+{
+    Lock lock(m_mutex);
+    return m_statistics.dataSet(isPpm);
+}
+
+void MeasurementQueue::resetStatisticsMinimum()
+{
+    Lock lock(m_mutex);
+    m_statistics.resetMinimum();
+}
+
+void MeasurementQueue::resetStatisticsMaximum()
+{
+    Lock lock(m_mutex);
+    m_statistics.resetMaximum();
+}
+
+void MeasurementQueue::resetStatisticsSpan()
+{
+    Lock lock(m_mutex);
+    m_statistics.resetMinimum();
+    m_statistics.resetMaximum();
+}
+
+bool MeasurementQueue::hasChanged()
+{
+    return m_hasChanged.exchange(false);
+}
+
+bool MeasurementQueue::hasReset()
+{
+    Lock lock(m_mutex);
+    return std::exchange(m_hasReset, false);
+}
+
+SINGLE_MEASUREMENT MeasurementQueue::primaryMeasurement() const
+{
+    Lock lock(m_mutex);
+    return m_lastPrimary;
+}
+
+SINGLE_MEASUREMENT MeasurementQueue::secondaryMeasurement() const
+{
+    Lock lock(m_mutex);
+    return m_lastSecondary;
+}
+
+RECORD_TYPE MeasurementQueue::recordType() const
+{
+    Lock lock(m_mutex);
+    return m_store.recordType();
+}
+
+unsigned MeasurementQueue::measurementItemSize() const
+{
+    Lock lock(m_mutex);
+    return m_store.itemSize();
+}
+
+} // namespace Kestrune

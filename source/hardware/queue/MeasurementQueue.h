@@ -1,0 +1,209 @@
+#pragma once
+
+#include "FunctionManager.h"
+#include "NumericUnit.h"
+#include "calculations/MathCalculation.h"
+#include "calculations/StatisticsCalculation.h"
+#include "guardcrossing/InGuardMessage.h"
+#include "queue/MeasurementRecords.h"
+#include "queue/RecordStore.h"
+#include "queue/RemoteFormattedReading.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Kestrune {
+
+class DevorizeRanges;
+class Measurement;
+struct MeasurementData;
+
+// Every reading from the inguard passes through here on the I/O thread: the
+// active function's processor and math, the latest values for the display,
+// a typed record in the reading store, and the conditions the remote status
+// registers report. Readers on other threads fetch the stored readings back.
+//
+// One mutex guards every public read and setting; the changed flag and the
+// stored count are atomics read without it.
+class MeasurementQueue
+{
+public:
+    enum TIMESTAMP_MODE : uint8_t {
+        TIMESTAMPED = 0,
+        NOT_TIMESTAMPED = 1,
+    };
+
+    enum EMULATION_MODE : uint8_t {
+        NATIVE_EMULATION = 0,
+        EMULATION_3458 = 1,
+        EMULATION_4470 = 2,
+    };
+
+    static constexpr unsigned BLOCK_CAPACITY = 6000;
+
+    explicit MeasurementQueue(unsigned capacity = RecordStore::CAPACITY);
+    ~MeasurementQueue();
+    MeasurementQueue(MeasurementQueue const&) = delete;
+    MeasurementQueue& operator=(MeasurementQueue const&) = delete;
+
+    void initialize();
+
+    // Pushes, from the I/O thread.
+    void push(double value);
+    void push(InGuardMessage::TIMESTAMPED_MEASUREMENT const& message);
+    void push(InGuardMessage::EXTENDED_MEASUREMENT const& message);
+    void push(InGuardMessage::SCAN_MEASUREMENT const& message);
+    void push(InGuardMessage::EXTENDED_SCAN_MEASUREMENT const& message);
+    void push(uint8_t const* data, unsigned bytes, uint16_t itemSize);
+    void push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t count);
+
+    // Settings of the active processor, from the I/O thread.
+    void setPrimaryFunction(FunctionManager::FUNCTION function);
+    void setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType);
+    // The secondary type and peak-to-peak method codes of the AC settings.
+    void setSecondaryType(int secondaryType, int peakToPeakMethod);
+    // The input selection code of the inputs operation.
+    void setTerminals(int inputType);
+    void setRfPowerReference(bool isRelative, double level);
+    void setThermocoupleType(uint8_t type);
+    void setProbeResistance(double resistance);
+
+    // Each takes the caller's mutex together with the queue's.
+    void setMathActivation(bool isActive, std::mutex& callerMutex);
+    void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& callerMutex);
+    void setMathUnits(bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference, std::mutex& callerMutex);
+    void setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& callerMutex);
+    // The queue's formatter takes ownership of the ranges.
+    void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex);
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex);
+
+    // Run control.
+    void reset();
+    void restart(unsigned count);
+    void setTimestampMode(TIMESTAMP_MODE mode);
+    TIMESTAMP_MODE timestampMode() const;
+    void timestampAndSetScale(double scale);
+    int64_t startTime() const;
+    void setEmulationMode(EMULATION_MODE mode);
+    void enableStatistics(bool isEnabled);
+    bool setBlockSize(unsigned size);
+    unsigned blockSize() const;
+    void setCheckLowerLimit(bool isChecked);
+    void setCheckUpperLimit(bool isChecked);
+    void setPrimaryLowerLimit(double limit);
+    void setPrimaryUpperLimit(double limit);
+    void clearLimitsAlarm();
+    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool isPpm) const;
+    void resetStatisticsMinimum();
+    void resetStatisticsMaximum();
+    void resetStatisticsSpan();
+    bool hasChanged();
+    bool hasReset();
+    SINGLE_MEASUREMENT primaryMeasurement() const;
+    SINGLE_MEASUREMENT secondaryMeasurement() const;
+    RECORD_TYPE recordType() const;
+    unsigned measurementItemSize() const;
+
+    // Consuming reads: each record is read once, by one source. On false the
+    // value is the "no reading" value.
+    bool nextPrimaryMeasurement(double& value);
+    bool nextSecondaryMeasurement(double& value);
+    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextMeasurement(double& value);
+    bool nextMeasurement(std::string& text);
+    bool nextMeasurement(uint8_t* out, unsigned& length);
+    bool nextTimestamp(std::string& text);
+    unsigned rawMeasurements(uint8_t** data, unsigned count);
+
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
+        unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
+    void resetReadCursor();
+    double scaleFactor() const;
+
+    // The 4470A answers.
+    void formatPrimaryMeasurementFor4470(std::string& text);
+    void formatSecondaryMeasurementFor4470(std::string& text);
+    double blockData(unsigned index) const;
+    void blockData(std::string& text, unsigned index);
+
+    void statisticsMeanAsString(std::string& text);
+    void statisticsMaximumAsString(std::string& text);
+    void statisticsMinimumAsString(std::string& text);
+    void statisticsStandardDeviationAsString(std::string& text, bool asPpm);
+    void statisticsSpanAsString(std::string& text);
+
+    unsigned numberOfMeasurements() const;
+    uint64_t usedMemoryInBytes() const;
+    uint64_t unusedMemory() const;
+    uint64_t freeSpace() const;
+
+private:
+    using Lock = std::lock_guard<std::mutex>;
+
+    // The record parts a pushed message brings besides the processed values.
+    struct MESSAGE_PARTS
+    {
+        bool isScan = false;
+        bool isTimestamped = false;
+        uint32_t timestampWord = 0;
+        double front = 0.0;
+        double rear = 0.0;
+    };
+
+    template <typename Message>
+    void pushMessage(Message const& message, MESSAGE_PARTS const& parts, bool hasSecondaryAlways);
+    void pushItems(uint8_t const* data, unsigned bytes, RECORD_TYPE type);
+    void storeReading(MeasurementData const& data, MESSAGE_PARTS const& parts, bool hasSecondaryAlways);
+    void measurementComplete();
+    void testLimits(double value);
+    void reportQuestionable(bool& reported, bool now, int event);
+    void reportExtremes();
+    void checkThreshold();
+    void noteStoreResult(RecordStore::APPEND_RESULT result);
+    void restartRun(TIMESTAMP_MODE mode);
+    bool popMeasurement(unsigned source, double& value);
+    bool popMeasurement(READING_FIELD field, double& value, double* seconds);
+    void format4470(double value, unsigned source, std::string& text);
+    void formatStatistic(double value, std::string& text);
+    template <typename Setter>
+    void withCallerMutex(std::mutex& callerMutex, Setter setter);
+
+    mutable std::mutex m_mutex;
+    std::array<std::unique_ptr<Measurement>, 15> m_processors;
+    Measurement* m_pActiveProcessor = nullptr;
+    MathCalculation m_math;
+    StatisticsCalculation m_statistics;
+    RemoteFormattedReading m_remoteFormatter;
+    SINGLE_MEASUREMENT m_lastPrimary;
+    SINGLE_MEASUREMENT m_lastSecondary;
+    std::vector<double> m_block;
+    unsigned m_blockSize = 0;
+    double m_lowerLimit = -MeasurementStatus::scpiNan();
+    double m_upperLimit = MeasurementStatus::scpiNan();
+    bool m_isCheckLower = false;
+    bool m_isCheckUpper = false;
+    bool m_isLowerTripped = false;
+    bool m_isUpperTripped = false;
+    bool m_isOverRange = false;
+    bool m_isUnderRange = false;
+    bool m_isNewMinimum = false;
+    bool m_isNewMaximum = false;
+    std::atomic<bool> m_hasChanged{false};
+    bool m_hasReset = false;
+    int64_t m_startTime = 0;
+    TIMESTAMP_MODE m_timestampMode = NOT_TIMESTAMPED;
+    EMULATION_MODE m_emulationMode = NATIVE_EMULATION;
+    RecordStore m_store;
+    unsigned m_countThreshold = 0;
+    unsigned m_defaultThreshold = 0;
+    uint8_t m_timestampExponent = 8;
+    bool m_isStatisticsEnabled = false;
+};
+
+} // namespace Kestrune

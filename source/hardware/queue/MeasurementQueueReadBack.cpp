@@ -1,0 +1,239 @@
+#include "queue/MeasurementQueue.h"
+
+#include "Paths.h"
+
+#include <QStorageInfo>
+
+namespace Kestrune {
+
+namespace {
+
+const char* const STORAGE_DIRECTORY = "/media";
+
+std::string noReadingText()
+{
+    return MeasurementStatus(MeasurementStatus::scpiNan()).translateToRemoteString();
+}
+
+} // namespace
+
+bool MeasurementQueue::nextPrimaryMeasurement(double& value)
+{
+    Lock lock(m_mutex);
+    return popMeasurement(PRIMARY_FIELD, value, nullptr);
+}
+
+bool MeasurementQueue::nextSecondaryMeasurement(double& value)
+{
+    Lock lock(m_mutex);
+    return popMeasurement(SECONDARY_FIELD, value, nullptr);
+}
+
+bool MeasurementQueue::nextPrimaryMeasurementWithTimestamp(double& value, double& seconds)
+{
+    Lock lock(m_mutex);
+    return popMeasurement(PRIMARY_FIELD, value, &seconds);
+}
+
+bool MeasurementQueue::nextSecondaryMeasurementWithTimestamp(double& value, double& seconds)
+{
+    Lock lock(m_mutex);
+    return popMeasurement(SECONDARY_FIELD, value, &seconds);
+}
+
+bool MeasurementQueue::nextMeasurement(double& value)
+{
+    Lock lock(m_mutex);
+    return popMeasurement(m_remoteFormatter.source(), value);
+}
+
+bool MeasurementQueue::nextMeasurement(std::string& text)
+{
+    Lock lock(m_mutex);
+    double value = 0.0;
+    const bool isRead = popMeasurement(m_remoteFormatter.source(), value);
+    text = isRead ? m_remoteFormatter.toNR3(value) : noReadingText();
+    return isRead;
+}
+
+bool MeasurementQueue::nextMeasurement(uint8_t* out, unsigned& length)
+{
+    Lock lock(m_mutex);
+    double value = 0.0;
+    length = 0;
+    if (!popMeasurement(m_remoteFormatter.source(), value))
+        return false;
+    m_remoteFormatter.toBinary(value, out, length);
+    return true;
+}
+
+bool MeasurementQueue::nextTimestamp(std::string& text)
+{
+    Lock lock(m_mutex);
+    double seconds = 0.0;
+    if (!popMeasurement(TIMESTAMP_FIELD, seconds, nullptr)) {
+        text = noReadingText();
+        return false;
+    }
+    // A time stamp shows the places its exponent counts in.
+    if (MeasurementStatus::isNotInfinite(seconds) && seconds > 0.0)
+        m_remoteFormatter.setResolution(Resolution(uint8_t(8 - m_timestampExponent), NumericUnit::NO_PREFIX));
+    text = m_remoteFormatter.toNR3(seconds);
+    return true;
+}
+
+unsigned MeasurementQueue::rawMeasurements(uint8_t** data, unsigned count)
+{
+    Lock lock(m_mutex);
+    return m_store.takeBytes(data, count * m_remoteFormatter.binaryScaling().binaryItemSize);
+}
+
+RemoteFormattedReading::BINARY_SCALING MeasurementQueue::reconfigureMeasurements(
+    unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian)
+{
+    Lock lock(m_mutex);
+    m_remoteFormatter.setResolutionFromSource(source);
+    m_remoteFormatter.setBinaryScalingFromFormat(format, littleEndian);
+    return m_remoteFormatter.binaryScaling();
+}
+
+void MeasurementQueue::resetReadCursor()
+{
+    Lock lock(m_mutex);
+    m_store.rewind();
+}
+
+double MeasurementQueue::scaleFactor() const
+{
+    Lock lock(m_mutex);
+    return m_remoteFormatter.savedBinaryScale();
+}
+
+void MeasurementQueue::formatPrimaryMeasurementFor4470(std::string& text)
+{
+    Lock lock(m_mutex);
+    format4470(m_lastPrimary.value, PRIMARY_FIELD, text);
+}
+
+void MeasurementQueue::formatSecondaryMeasurementFor4470(std::string& text)
+{
+    Lock lock(m_mutex);
+    format4470(m_lastSecondary.value, SECONDARY_FIELD, text);
+}
+
+double MeasurementQueue::blockData(unsigned index) const
+{
+    Lock lock(m_mutex);
+    return MeasurementStatus::to4470Double(index < m_block.size() ? m_block[index] : MeasurementStatus::scpiNan());
+}
+
+void MeasurementQueue::blockData(std::string& text, unsigned index)
+{
+    Lock lock(m_mutex);
+    format4470(index < m_block.size() ? m_block[index] : MeasurementStatus::scpiNan(), PRIMARY_FIELD, text);
+}
+
+void MeasurementQueue::statisticsMeanAsString(std::string& text)
+{
+    Lock lock(m_mutex);
+    formatStatistic(m_statistics.dataSet(false).mean, text);
+}
+
+void MeasurementQueue::statisticsMaximumAsString(std::string& text)
+{
+    Lock lock(m_mutex);
+    formatStatistic(m_statistics.dataSet(false).maximum, text);
+}
+
+void MeasurementQueue::statisticsMinimumAsString(std::string& text)
+{
+    Lock lock(m_mutex);
+    formatStatistic(m_statistics.dataSet(false).minimum, text);
+}
+
+void MeasurementQueue::statisticsStandardDeviationAsString(std::string& text, bool asPpm)
+{
+    Lock lock(m_mutex);
+    formatStatistic(m_statistics.dataSet(asPpm).standardDeviation, text);
+}
+
+void MeasurementQueue::statisticsSpanAsString(std::string& text)
+{
+    Lock lock(m_mutex);
+    const StatisticsCalculation::STATISTICS_SUMMARY summary = m_statistics.dataSet(false);
+    const bool isOrdinary =
+        MeasurementStatus::isNotInfinite(summary.maximum) && MeasurementStatus::isNotInfinite(summary.minimum);
+    formatStatistic(isOrdinary ? summary.maximum - summary.minimum : MeasurementStatus::scpiNan(), text);
+}
+
+unsigned MeasurementQueue::numberOfMeasurements() const
+{
+    return m_store.storedCount();
+}
+
+uint64_t MeasurementQueue::usedMemoryInBytes() const
+{
+    Lock lock(m_mutex);
+    return uint64_t(m_store.storedCount()) * m_store.itemSize();
+}
+
+uint64_t MeasurementQueue::unusedMemory() const
+{
+    const uint64_t used = usedMemoryInBytes();
+    return used >= m_store.capacity() ? 0 : m_store.capacity() - used;
+}
+
+uint64_t MeasurementQueue::freeSpace() const
+{
+    const qint64 available = QStorageInfo(Quarl::Paths::resolve(STORAGE_DIRECTORY)).bytesAvailable();
+    return available > 0 ? uint64_t(available) : 0;
+}
+
+bool MeasurementQueue::popMeasurement(unsigned source, double& value)
+{
+    if (source < PRIMARY_FIELD || source > TIMESTAMP_FIELD) {
+        value = MeasurementStatus::scpiNan();
+        return false;
+    }
+    return popMeasurement(READING_FIELD(source), value, nullptr);
+}
+
+bool MeasurementQueue::popMeasurement(READING_FIELD field, double& value, double* pSeconds)
+{
+    value = MeasurementStatus::scpiNan();
+    if (pSeconds)
+        *pSeconds = MeasurementStatus::scpiNan();
+    uint8_t const* record = m_store.take(field);
+    if (!record)
+        return false;
+    const RECORD_TYPE type = m_store.recordType();
+    auto seconds = [&] {
+        const uint32_t word = records::readTimestampWord(record, type);
+        m_timestampExponent = records::timestampExponent(word);
+        return records::timestampToSeconds(word);
+    };
+    value = field == TIMESTAMP_FIELD ? seconds()
+                                     : records::readValue(record, type, field, m_remoteFormatter.savedBinaryScale());
+    if (pSeconds && records::hasField(type, TIMESTAMP_FIELD))
+        *pSeconds = seconds();
+    return true;
+}
+
+void MeasurementQueue::format4470(double value, unsigned source, std::string& text)
+{
+    const double emulated = MeasurementStatus::to4470Double(value);
+    if (MeasurementStatus::is4470Overload(emulated)) {
+        text = QueryResponse::toScientific(emulated);
+        return;
+    }
+    m_remoteFormatter.setResolutionFromSource(source);
+    text = m_remoteFormatter.toNR3(emulated);
+}
+
+void MeasurementQueue::formatStatistic(double value, std::string& text)
+{
+    m_remoteFormatter.setResolutionFromSource(PRIMARY_FIELD);
+    text = m_remoteFormatter.toNR3(value);
+}
+
+} // namespace Kestrune

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "queue/QueryResponse.h"
+#include "setup/RemotePorts.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Kestrune {
+
+class DevorizeRanges;
+class MathCalculation;
+
+// Picks the range and resolution with which each fetched reading is written
+// for the remote side: the display ranges of the active function, the math
+// result ranges, the reading source being fetched, the binary data format and
+// its scaling. No lock of its own: the measurement queue uses it under its
+// mutex.
+class RemoteFormattedReading
+{
+public:
+    struct BINARY_SCALING
+    {
+        double binaryScale;
+        uint32_t binaryItemSize;
+        bool directBinaryTransfer;
+        bool littleEndian;
+        uint8_t spare[2];
+    };
+
+    explicit RemoteFormattedReading(MathCalculation* pMath);
+    ~RemoteFormattedReading();
+    RemoteFormattedReading(RemoteFormattedReading const&) = delete;
+    RemoteFormattedReading& operator=(RemoteFormattedReading const&) = delete;
+
+    // The formatter owns the range sets it is given.
+    void setPrimaryDisplayRange(DevorizeRanges* pPrimary);
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
+    void setPrimaryDisplayRangeFromInguardIndex(uint8_t inguardIndex);
+    void setResolutionFromSource(unsigned source);
+    void setResolution(Resolution const& resolution);
+    void setBinaryScalingFromFormat(RemotePorts::DATA_FORMAT format, bool littleEndian);
+    void configureBinaryScaling(unsigned itemSize, double largestValue);
+    void setDirectBinaryTransfer(bool isDirect);
+    void setScalingFactor(double scalingFactor);
+    void setScanRatio(bool isScanRatio);
+
+    DevorizeRanges* activeRanges() const;
+    DevorizeRanges const* primaryRanges() const { return m_pPrimaryRanges.get(); }
+    Resolution primaryResolution() const;
+    Resolution secondaryResolution() const;
+    Resolution const& resolution() const { return m_formatter.resolution(); }
+    uint8_t primaryIndex() const { return m_primaryIndex; }
+    uint8_t secondaryIndex() const { return m_secondaryIndex; }
+    unsigned source() const { return m_source; }
+    bool isSingleRange() const { return m_isSingleRange; }
+    double savedBinaryScale() const { return m_savedBinaryScale; }
+    BINARY_SCALING binaryScaling() const;
+    RemotePorts::DATA_FORMAT dataFormat() const { return m_dataFormat; }
+
+    // Auto-ranges the ranges that follow the value, hence not const.
+    std::string toNR3(double value);
+    // Writes at most 8 bytes.
+    void toBinary(double value, uint8_t* out, unsigned& length) const;
+
+private:
+    void refresh();
+    void refreshActiveDisplayRanges();
+    void refreshActiveResolution();
+    // The primary ranges, or the percent or decibel ranges of a unit conversion.
+    DevorizeRanges* unitConversionRanges(DevorizeRanges* pRanges) const;
+    void takeUnitType(DevorizeRanges* pFrom);
+    void activate(DevorizeRanges* pRanges);
+    bool isBinaryFormat() const;
+
+    MathCalculation* m_pMath;
+    std::unique_ptr<DevorizeRanges> m_pPrimaryRanges;
+    std::unique_ptr<DevorizeRanges> m_pSecondaryRanges;
+    std::unique_ptr<DevorizeRanges> m_pMathEngineeringRanges;
+    std::unique_ptr<DevorizeRanges> m_pMathPercentageRanges;
+    std::unique_ptr<DevorizeRanges> m_pMathDbRanges;
+    DevorizeRanges* m_pActiveRanges = nullptr;
+    uint8_t m_primaryIndex = 0;
+    uint8_t m_secondaryIndex = 0;
+    QueryResponse m_formatter;
+    double m_binaryScale = 1.0;
+    unsigned m_binaryItemSize = 0;
+    bool m_isDirectBinaryTransfer = false;
+    bool m_isLittleEndian = false;
+    RemotePorts::DATA_FORMAT m_dataFormat = RemotePorts::FORMAT_ASCII;
+    double m_scalingFactor = 1.0;
+    double m_savedBinaryScale = 1.0;
+    bool m_isScanRatio = false;
+    bool m_isSingleRange = false;
+    unsigned m_source = 1;
+};
+
+} // namespace Kestrune

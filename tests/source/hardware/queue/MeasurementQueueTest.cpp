@@ -1,0 +1,366 @@
+#include "queue/MeasurementQueue.h"
+
+#include "PromptEvent.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "primary/ranges/RangeFactories.h"
+#include "support/RecordingRemoteConditions.h"
+#include "support/RecordingScreen.h"
+#include "support/TemporaryRoot.h"
+
+#include "IoManager.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Kestrune;
+using Change = Testing::RecordingRemoteConditions::Change;
+
+namespace {
+
+InGuardMessage::EXTENDED_MEASUREMENT extended(double rms, double frequency, uint32_t word = 0)
+{
+    return {rms, frequency, 2.0 * rms, -2.0 * rms, word};
+}
+
+} // namespace
+
+class MeasurementQueueTest : public testing::Test
+{
+protected:
+    // Room for five single records, or three dual ones.
+    static constexpr unsigned SMALL_CAPACITY = 45;
+
+    explicit MeasurementQueueTest(unsigned capacity = RecordStore::CAPACITY)
+        : queue(capacity)
+    {
+        queue.initialize();
+        queue.setPrimaryFunction(FunctionManager::FN_DCV);
+        conditions.clear();
+    }
+
+    std::vector<double> readPrimaries()
+    {
+        std::vector<double> values;
+        double value = 0.0;
+        while (queue.nextPrimaryMeasurement(value))
+            values.push_back(value);
+        return values;
+    }
+
+    unsigned notificationsOf(CONDITION_REGISTER_EVENTS event, bool set) const
+    {
+        unsigned count = 0;
+        for (Change const& change : conditions.operationalChanges(event))
+            count += change.second == set ? 1 : 0;
+        return count;
+    }
+
+    Testing::TemporaryRoot root;
+    Testing::RecordingRemoteConditions conditions;
+    MeasurementQueue queue;
+    std::mutex callerMutex;
+};
+
+class SmallMeasurementQueueTest : public MeasurementQueueTest
+{
+protected:
+    SmallMeasurementQueueTest()
+        : MeasurementQueueTest(SMALL_CAPACITY)
+    {
+    }
+};
+
+TEST_F(MeasurementQueueTest, RecordTypeFollowsTheMessageAndTheTimestampMode)
+{
+    queue.setTimestampMode(MeasurementQueue::TIMESTAMPED);
+    queue.push(1.5);
+    EXPECT_EQ(queue.recordType(), SINGLE);
+    EXPECT_EQ(queue.measurementItemSize(), 9u);
+
+    queue.setPrimaryFunction(FunctionManager::FN_ACV);
+    queue.setSecondaryType(1, 0);
+    queue.restart(0);
+    queue.push(extended(1.25, 50.0, 0x87654321));
+    EXPECT_EQ(queue.recordType(), TIMESTAMPED_DUAL);
+    queue.reconfigureMeasurements(1, RemotePorts::FORMAT_REAL_64, false);
+    uint8_t* bytes = nullptr;
+    ASSERT_EQ(queue.rawMeasurements(&bytes, 4), 27u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes + 18, bytes + 27),
+        (std::vector<uint8_t>{0x21, 0x43, 0x65, 0x87, 0, 0, 0, 0, 0}));
+    queue.resetReadCursor();
+    double value = 0.0;
+    double seconds = 0.0;
+    EXPECT_TRUE(queue.nextSecondaryMeasurementWithTimestamp(value, seconds));
+    EXPECT_EQ(value, 50.0);
+    EXPECT_DOUBLE_EQ(seconds, records::timestampToSeconds(0x87654321));
+}
+
+TEST_F(MeasurementQueueTest, BulkBlocksCountTheirItems)
+{
+    const std::vector<uint8_t> block(600, 1);
+    queue.setTimestampMode(MeasurementQueue::TIMESTAMPED);
+    queue.push(block.data(), 600, 2);
+    EXPECT_EQ(queue.numberOfMeasurements(), 100u);
+    EXPECT_EQ(queue.recordType(), TIMESTAMPED_BULK_16);
+    queue.reset();
+    queue.push(block.data(), 600, 2);
+    EXPECT_EQ(queue.numberOfMeasurements(), 300u);
+    EXPECT_EQ(queue.usedMemoryInBytes(), 600u);
+
+    // A reading after raw items starts a run of its own.
+    queue.push(2.0);
+    EXPECT_EQ(queue.numberOfMeasurements(), 1u);
+    EXPECT_EQ(readPrimaries(), std::vector<double>{2.0});
+}
+
+TEST_F(MeasurementQueueTest, BulkItemsReadBackScaled)
+{
+    const int16_t raw[] = {100, -200};
+    queue.timestampAndSetScale(0.5);
+    queue.push(reinterpret_cast<uint8_t const*>(raw), sizeof(raw), 2);
+    EXPECT_EQ(queue.scaleFactor(), 0.5);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{50.0, -100.0}));
+}
+
+TEST_F(MeasurementQueueTest, QuestionableConditionsReportEachChangeOnce)
+{
+    for (double value : {1.0, 9.9e37, 9.9e37, -9.9e37, 2.0, 2e100, 3e100, 3.0})
+        queue.push(value);
+    EXPECT_EQ(conditions.questionableChanges(OVER_RANGE),
+        (std::vector<Change>{{OVER_RANGE, true}, {OVER_RANGE, false}}));
+    EXPECT_EQ(conditions.questionableChanges(UNDER_RANGE_OR_MEASUREMENT_ERROR),
+        (std::vector<Change>{{UNDER_RANGE_OR_MEASUREMENT_ERROR, true}, {UNDER_RANGE_OR_MEASUREMENT_ERROR, false}}));
+}
+
+TEST_F(MeasurementQueueTest, LimitsTripOnceUntilCleared)
+{
+    IoManager::m_pInstance = new IoManager;
+    QSignalSpy lowerTrips(IoManager::instance(), &IoManager::signalLowerLimitTripped);
+    QSignalSpy upperTrips(IoManager::instance(), &IoManager::signalUpperLimitTripped);
+    queue.setPrimaryLowerLimit(1.0);
+    queue.setCheckLowerLimit(true);
+    queue.setPrimaryUpperLimit(5.0);
+    queue.setCheckUpperLimit(true);
+    for (double value : {0.5, 0.4, 2.0, 6.0, 7.0})
+        queue.push(value);
+    EXPECT_EQ(notificationsOf(LOWER_LIMIT_TRIPPED, true), 1u);
+    EXPECT_EQ(notificationsOf(UPPER_LIMIT_TRIPPED, true), 1u);
+    EXPECT_EQ(lowerTrips.count(), 1);
+    EXPECT_EQ(upperTrips.count(), 1);
+
+    queue.clearLimitsAlarm();
+    EXPECT_EQ(notificationsOf(LOWER_LIMIT_TRIPPED, false), 1u);
+    EXPECT_EQ(notificationsOf(UPPER_LIMIT_TRIPPED, false), 1u);
+    queue.push(0.9);
+    EXPECT_EQ(notificationsOf(LOWER_LIMIT_TRIPPED, true), 2u);
+
+    // A function change switches the tests off.
+    queue.clearLimitsAlarm();
+    queue.setPrimaryFunction(FunctionManager::FN_DCV);
+    queue.push(0.1);
+    EXPECT_EQ(notificationsOf(LOWER_LIMIT_TRIPPED, true), 2u);
+    EXPECT_EQ(lowerTrips.count(), 2);
+    delete IoManager::m_pInstance;
+    IoManager::m_pInstance = nullptr;
+}
+
+TEST_F(MeasurementQueueTest, CountThresholds)
+{
+    struct Case
+    {
+        MeasurementQueue::EMULATION_MODE mode;
+        unsigned restartCount;
+        unsigned readings;
+        unsigned notifications;
+    };
+    const Case cases[] = {
+        {MeasurementQueue::NATIVE_EMULATION, 0, 60, 0},
+        {MeasurementQueue::NATIVE_EMULATION, 50, 49, 0},
+        {MeasurementQueue::NATIVE_EMULATION, 50, 120, 1},
+        {MeasurementQueue::EMULATION_3458, 0, 7, 7},
+        {MeasurementQueue::EMULATION_4470, 0, 3, 3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.restartCount);
+        queue.setEmulationMode(c.mode);
+        queue.restart(c.restartCount);
+        conditions.clear();
+        for (unsigned i = 0; i < c.readings; ++i)
+            queue.push(double(i));
+        EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, true), c.notifications);
+    }
+    queue.restart(0);
+    EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, false), 1u);
+}
+
+TEST_F(SmallMeasurementQueueTest, AFullStoreKeepsItsReadingsAndStillCompletesTheCount)
+{
+    Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    queue.restart(10);
+    for (int i = 0; i < 8; ++i)
+        queue.push(double(i));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Internal memory is full")});
+    EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, true), 1u);
+    EXPECT_EQ(queue.numberOfMeasurements(), 5u);
+    EXPECT_EQ(queue.unusedMemory(), 0u);
+    // The display values go on.
+    EXPECT_EQ(queue.primaryMeasurement().value, 7.0);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{0, 1, 2, 3, 4}));
+
+    // The next run fills the ring from its start again.
+    queue.restart(0);
+    EXPECT_EQ(queue.unusedMemory(), SMALL_CAPACITY);
+    queue.push(10.0);
+    queue.push(11.0);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{10, 11}));
+    PromptEvent::attach(nullptr);
+}
+
+TEST_F(MeasurementQueueTest, Block4470)
+{
+    EXPECT_FALSE(queue.setBlockSize(6001));
+    EXPECT_TRUE(queue.setBlockSize(6000));
+    EXPECT_TRUE(queue.setBlockSize(3));
+    EXPECT_EQ(notificationsOf(BLOCK_FULL, false), 2u);
+    queue.setEmulationMode(MeasurementQueue::EMULATION_4470);
+    for (double value : {1.0, 2.0, 9.9e37, 4.0})
+        queue.push(value);
+    EXPECT_EQ(notificationsOf(BLOCK_FULL, true), 1u);
+    EXPECT_EQ(queue.blockData(0), 1.0);
+    EXPECT_EQ(queue.blockData(2), 2e35);
+    EXPECT_EQ(queue.blockData(5), 2e37);
+    std::string text;
+    queue.blockData(text, 2);
+    EXPECT_EQ(text, "+2.0000000E+35");
+    queue.blockData(text, 1);
+    EXPECT_EQ(text, "+2.00000E+0");
+}
+
+TEST_F(MeasurementQueueTest, ConsumingReadsTakeOneRecordEach)
+{
+    queue.setPrimaryFunction(FunctionManager::FN_ACV);
+    queue.setSecondaryType(1, 0);
+    queue.push(extended(1.0, 10.0));
+    queue.push(extended(2.0, 20.0));
+    queue.push(extended(3.0, 30.0));
+    EXPECT_EQ(queue.recordType(), DUAL);
+
+    double value = 0.0;
+    EXPECT_TRUE(queue.nextPrimaryMeasurement(value));
+    EXPECT_EQ(value, 1.0);
+    EXPECT_TRUE(queue.nextSecondaryMeasurement(value));
+    EXPECT_EQ(value, 20.0);
+    double seconds = 0.0;
+    EXPECT_TRUE(queue.nextPrimaryMeasurementWithTimestamp(value, seconds));
+    EXPECT_EQ(value, 3.0);
+    EXPECT_TRUE(MeasurementStatus::isScpiNan(seconds));
+    EXPECT_FALSE(queue.nextPrimaryMeasurement(value));
+    EXPECT_TRUE(MeasurementStatus::isScpiNan(value));
+
+    // Fields the run lacks read nothing and consume nothing.
+    queue.resetReadCursor();
+    std::string text;
+    EXPECT_FALSE(queue.nextTimestamp(text));
+    EXPECT_EQ(text, "+9.91E+37");
+    queue.reconfigureMeasurements(7, RemotePorts::FORMAT_ASCII, false);
+    EXPECT_FALSE(queue.nextMeasurement(value));
+    queue.reconfigureMeasurements(2, RemotePorts::FORMAT_ASCII, false);
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_EQ(value, 10.0);
+}
+
+TEST_F(MeasurementQueueTest, TextFetches)
+{
+    std::string text;
+    EXPECT_FALSE(queue.nextMeasurement(text));
+    EXPECT_EQ(text, "+9.91E+37");
+
+    DevorizeRanges* pRanges = dcvRangeFactory();
+    QueryResponse expected;
+    expected.setResolution(pRanges->resolution());
+    queue.setDisplayRanges(pRanges, nullptr, callerMutex);
+    queue.reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
+    queue.push(1.2345678);
+    EXPECT_TRUE(queue.nextMeasurement(text));
+    EXPECT_EQ(text, expected.toNR3(1.2345678));
+
+    queue.setTimestampMode(MeasurementQueue::TIMESTAMPED);
+    queue.restart(0);
+    queue.push(InGuardMessage::TIMESTAMPED_MEASUREMENT{1.0, (2u << 29) | 100u});
+    EXPECT_TRUE(queue.nextTimestamp(text));
+    EXPECT_EQ(text, "+1.00E-4");
+}
+
+TEST_F(MeasurementQueueTest, BinaryFetchesScaleToFullScale)
+{
+    DevorizeRanges* pRanges = dcvRangeFactory();
+    const double fullScale = pRanges->resolution().fullScaleLimit();
+    queue.setDisplayRanges(pRanges, nullptr, callerMutex);
+    const RemoteFormattedReading::BINARY_SCALING scaling =
+        queue.reconfigureMeasurements(1, RemotePorts::FORMAT_PACKED_16, false);
+    EXPECT_EQ(scaling.binaryItemSize, 2u);
+    EXPECT_DOUBLE_EQ(scaling.binaryScale, fullScale / 32767.0);
+    EXPECT_FALSE(scaling.directBinaryTransfer);
+
+    for (double value : {fullScale, 2.0 * fullScale, -fullScale, 9.9e37})
+        queue.push(value);
+    const std::vector<std::vector<uint8_t>> expected = {{0x7F, 0xFF}, {0x7F, 0xFF}, {0x80, 0x01}, {0x7F, 0xFF}};
+    for (std::vector<uint8_t> const& item : expected) {
+        uint8_t out[8] = {};
+        unsigned length = 0;
+        EXPECT_TRUE(queue.nextMeasurement(out, length));
+        EXPECT_EQ(std::vector<uint8_t>(out, out + length), item);
+    }
+    unsigned length = 5;
+    uint8_t out[8] = {};
+    EXPECT_FALSE(queue.nextMeasurement(out, length));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST_F(MeasurementQueueTest, StatisticsTexts)
+{
+    std::string text;
+    queue.statisticsSpanAsString(text);
+    EXPECT_EQ(text, "+9.91E+37");
+    queue.enableStatistics(true);
+    for (double value : {1.0, 2.0, 4.0})
+        queue.push(value);
+    queue.statisticsSpanAsString(text);
+    EXPECT_EQ(text, "+3.00000E+0");
+    queue.statisticsMaximumAsString(text);
+    EXPECT_EQ(text, "+4.00000E+0");
+    queue.statisticsMeanAsString(text);
+    EXPECT_EQ(text, QueryResponse().toNR3(7.0 / 3.0));
+    EXPECT_EQ(queue.getStatsSummary(false).count, 3u);
+}
+
+TEST_F(MeasurementQueueTest, FourFourSevenZeroAnswers)
+{
+    std::string text;
+    queue.push(9.9e37);
+    queue.formatPrimaryMeasurementFor4470(text);
+    EXPECT_EQ(text, "+2.0000000E+35");
+    queue.push(-1.5);
+    queue.formatPrimaryMeasurementFor4470(text);
+    EXPECT_EQ(text, "-1.50000E+0");
+    queue.formatSecondaryMeasurementFor4470(text);
+    EXPECT_EQ(text, "+2.00000E+37");
+}
+
+TEST_F(MeasurementQueueTest, ChangedAndResetFlagsAreTakenOnce)
+{
+    EXPECT_TRUE(queue.hasReset());
+    EXPECT_FALSE(queue.hasReset());
+    queue.hasChanged();
+    EXPECT_FALSE(queue.hasChanged());
+    queue.push(1.0);
+    EXPECT_TRUE(queue.hasChanged());
+    EXPECT_FALSE(queue.hasChanged());
+    EXPECT_EQ(queue.unusedMemory(), RecordStore::CAPACITY - 9u);
+}

@@ -1,0 +1,108 @@
+#include "queue/RemoteFormattedReading.h"
+
+#include "calculations/MathCalculation.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "primary/ranges/RangeFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Kestrune;
+
+namespace {
+
+Resolution resolutionOf(DevorizeRanges* (*factory)())
+{
+    std::unique_ptr<DevorizeRanges> pRanges(factory());
+    pRanges->initialize(false);
+    return pRanges->resolution();
+}
+
+} // namespace
+
+class RemoteFormattedReadingTest : public testing::Test
+{
+protected:
+    MathCalculation math;
+    RemoteFormattedReading reading{&math};
+};
+
+TEST_F(RemoteFormattedReadingTest, BinaryScaleMapsFullScaleToTheLargestItem)
+{
+    reading.setResolution(Resolution(6, NumericUnit::NO_PREFIX, 2.02));
+    struct Case
+    {
+        RemotePorts::DATA_FORMAT format;
+        unsigned itemSize;
+        double largest;
+    };
+    const Case cases[] = {
+        {RemotePorts::FORMAT_PACKED_16, 2, 32767.0},
+        {RemotePorts::FORMAT_PACKED_32, 4, 2147483647.0},
+        {RemotePorts::FORMAT_REAL_32, 4, 3.4028234e38},
+        {RemotePorts::FORMAT_REAL_64, 8, 1.7976931348623157e308},
+    };
+    for (Case const& c : cases) {
+        reading.setBinaryScalingFromFormat(c.format, true);
+        const RemoteFormattedReading::BINARY_SCALING scaling = reading.binaryScaling();
+        EXPECT_EQ(scaling.binaryItemSize, c.itemSize);
+        EXPECT_EQ(scaling.binaryScale, 2.02 / c.largest);
+        EXPECT_TRUE(scaling.littleEndian);
+        uint8_t out[8];
+        unsigned length = 0;
+        reading.toBinary(2.02, out, length);
+        EXPECT_EQ(length, c.itemSize);
+    }
+    // Text keeps the last binary scaling.
+    reading.setBinaryScalingFromFormat(RemotePorts::FORMAT_ASCII, false);
+    EXPECT_EQ(reading.binaryScaling().binaryItemSize, 8u);
+}
+
+TEST_F(RemoteFormattedReadingTest, DirectTransferScalesByTheRunsFactor)
+{
+    reading.setScalingFactor(1e-6);
+    reading.setDirectBinaryTransfer(true);
+    EXPECT_EQ(reading.savedBinaryScale(), 1e-6);
+    reading.setScalingFactor(2e-6);
+    EXPECT_EQ(reading.savedBinaryScale(), 2e-6);
+    reading.setBinaryScalingFromFormat(RemotePorts::FORMAT_PACKED_32, false);
+    EXPECT_EQ(reading.binaryScaling().binaryScale, 2e-6);
+    EXPECT_TRUE(reading.binaryScaling().directBinaryTransfer);
+}
+
+TEST_F(RemoteFormattedReadingTest, SourcesPickTheirResolution)
+{
+    reading.setDisplayRanges(dcvRangeFactory(), acvRangeFactory());
+    reading.setResolutionFromSource(5);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), 8);
+    EXPECT_EQ(reading.resolution().unitPrefix(), NumericUnit::NO_PREFIX);
+    EXPECT_EQ(reading.toNR3(0.5), "+5.0000000E-1");
+
+    reading.setResolutionFromSource(2);
+    EXPECT_NE(reading.activeRanges(), nullptr);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), reading.secondaryResolution().decimalPlaces());
+    reading.setResolutionFromSource(1);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), reading.primaryResolution().decimalPlaces());
+    EXPECT_EQ(reading.resolution().fullScaleLimit(), reading.primaryResolution().fullScaleLimit());
+}
+
+TEST_F(RemoteFormattedReadingTest, UnitConversionPicksTheMathRanges)
+{
+    reading.setPrimaryDisplayRange(dcvRangeFactory());
+    math.setUnitConversionActivated(true);
+    math.setReferenceType(MathCalculation::PERCENT);
+    reading.setResolutionFromSource(1);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), resolutionOf(mathPercentageRangeFactory).decimalPlaces());
+    math.setReferenceType(MathCalculation::DB_UNITY);
+    reading.setResolutionFromSource(1);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), resolutionOf(mathDbRangeFactory).decimalPlaces());
+}
+
+TEST_F(RemoteFormattedReadingTest, WithoutRangesTheDefaultResolutionHolds)
+{
+    reading.setResolutionFromSource(1);
+    EXPECT_EQ(reading.resolution().decimalPlaces(), 5);
+    EXPECT_EQ(reading.toNR3(1.0), "+1.00000E+0");
+    EXPECT_EQ(reading.toNR3(-9.9e37), "-9.90E+37");
+}
