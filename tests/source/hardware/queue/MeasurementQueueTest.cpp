@@ -364,3 +364,26 @@ TEST_F(MeasurementQueueTest, ChangedAndResetFlagsAreTakenOnce)
     EXPECT_FALSE(queue.hasChanged());
     EXPECT_EQ(queue.unusedMemory(), RecordStore::CAPACITY - 9u);
 }
+
+TEST_F(MeasurementQueueTest, ScanReadingsKeepBothInputs)
+{
+    queue.setTerminals(3);
+    queue.setTimestampMode(MeasurementQueue::TIMESTAMPED);
+    queue.restart(0);
+    queue.push(InGuardMessage::SCAN_MEASUREMENT{2.0, 4.0, (7u << 29) | 30u, 1, 1});
+    queue.push(InGuardMessage::SCAN_MEASUREMENT{3.0, 6.0, (7u << 29) | 40u, 1, 1});
+    EXPECT_EQ(queue.recordType(), TIMESTAMPED_TRIPLE);
+    EXPECT_EQ(queue.primaryMeasurement().value, 0.5);
+
+    double value = 0.0;
+    queue.reconfigureMeasurements(3, RemotePorts::FORMAT_ASCII, false);
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_EQ(value, 2.0);
+    queue.reconfigureMeasurements(4, RemotePorts::FORMAT_ASCII, false);
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_EQ(value, 6.0);
+    queue.resetReadCursor();
+    queue.reconfigureMeasurements(5, RemotePorts::FORMAT_ASCII, false);
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_DOUBLE_EQ(value, 3.0);
+}
