@@ -1,0 +1,687 @@
+#include "guardcrossing/GuardCrossingPort.h"
+
+#include "Errors.h"
+#include "Paths.h"
+#include "guardcrossing/InGuardReplies.h"
+#include "guardcrossing/PacketLayouts.h"
+
+#include <QDebug>
+#include <QtEndian>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Kestrune {
+
+namespace {
+
+constexpr short READ_FAILED = -22474;
+constexpr short OPEN_FAILED = -22475;
+
+// A write that keeps failing gives up after this many attempts, so a dead
+// line cannot hold the thread for ever.
+constexpr int WRITE_ATTEMPTS = 20;
+
+QString portName()
+{
+    return QStringLiteral("/dev/ttyS2");
+}
+
+QString typeText(unsigned short type)
+{
+    return QStringLiteral("0x%1").arg(type, 4, 16, QLatin1Char('0'));
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<uint16_t>("uint16_t");
+        qRegisterMetaType<int8_t>("int8_t");
+        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
+        qRegisterMetaType<QVector<QString>>("QVector<QString>");
+        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
+        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
+        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+} // namespace
+
+int GuardCrossingPort::m_portDescriptor = -1;
+termios GuardCrossingPort::m_portSettings{};
+termios GuardCrossingPort::m_lastPortSettings{};
+
+const GuardCrossingPort::MESSAGE_ROUTE GuardCrossingPort::s_messageRoutes[] = {
+    {TRIGGER_RF_MEASUREMENT, &GuardCrossingPort::handleTriggerRfMeasurement},
+    {ABORT_RF_MEASUREMENT, &GuardCrossingPort::handleAbortRfMeasurement},
+    {DIGITIZE_START, &GuardCrossingPort::handleDigitizeStart},
+    {NO_MORE_DIGITIZED_DATA, &GuardCrossingPort::handleNoMoreDigitizedData},
+    {TEMPERATURE_RESPONSE, &GuardCrossingPort::handleTemperatureResponse},
+    {SINGLE_READING, &GuardCrossingPort::handleSingleMeasurement},
+    {DIGITIZE_PROGRESS, &GuardCrossingPort::handleDigitizeProgress},
+    {TIMESTAMP_START, &GuardCrossingPort::handleTimestampStart},
+    {RESPONSE_BEGIN, &GuardCrossingPort::handleResponseBegin},
+    {MODEL_NUMBER_RESPONSE, &GuardCrossingPort::handleModelNumberResponse},
+    {RESPONSE_END, &GuardCrossingPort::handleResponseEnd},
+    {CHANGE_RANGE, &GuardCrossingPort::handleChangeRange},
+    {TRIGGER_STATE, &GuardCrossingPort::handleTriggerState},
+    {LINE_FREQUENCY_RESPONSE, &GuardCrossingPort::handleLineFrequency},
+    {ACTIVITY_RESPONSE, &GuardCrossingPort::handleActivityResponse},
+    {TRIGGER_LIVE_RESPONSE, &GuardCrossingPort::handleTriggerLiveResponse},
+    {RESPONSE_PENDING, &GuardCrossingPort::handleResponsePending},
+};
+
+const GuardCrossingPort::PACKET_ROUTE GuardCrossingPort::s_packetRoutes[] = {
+    {PACKET_KIND::BLOCK16_MEASUREMENT, &GuardCrossingPort::transferBulkPacket},
+    {PACKET_KIND::BLOCK32_MEASUREMENT, &GuardCrossingPort::transferBulkPacket},
+    {PACKET_KIND::BLOCK16_AC_MEASUREMENT, &GuardCrossingPort::transferBulkAcPacket},
+    {PACKET_KIND::BLOCK32_AC_MEASUREMENT, &GuardCrossingPort::transferBulkAcPacket},
+    {PACKET_KIND::BLOCK64_MEASUREMENT, &GuardCrossingPort::processBulk64bitPacket},
+    {PACKET_KIND::EXTENDED_MEASUREMENT_PACKET, &GuardCrossingPort::transferExtendedPacket},
+    {PACKET_KIND::SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferScanPacket},
+    {PACKET_KIND::EXTENDED_SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferExtendedScanPacket},
+    {PACKET_KIND::TIMESTAMPED_MEASUREMENT_PACKET, &GuardCrossingPort::transferTimestampedPacket},
+    {PACKET_KIND::ADJUST_POINTS_LIST_RESPONSE, &GuardCrossingPort::transferAdjustPointsList},
+    {PACKET_KIND::ADJUST_STEPS_LIST_RESPONSE, &GuardCrossingPort::transferAdjustStepsList},
+    {PACKET_KIND::ADJUST_INFO_RESPONSE, &GuardCrossingPort::transferAdjustInfo},
+    {PACKET_KIND::CAL_INFO_RESPONSE, &GuardCrossingPort::transferCalInfo},
+    {PACKET_KIND::CAL_POINT_INFO_RESPONSE, &GuardCrossingPort::transferCalPointInfo},
+    {PACKET_KIND::SELF_TEST_INFO_RESPONSE, &GuardCrossingPort::transferSelfTestInfo},
+    {PACKET_KIND::SELF_TEST_RESULT_RESPONSE, &GuardCrossingPort::transferSelfTestResult},
+    {PACKET_KIND::SELF_TEST_STEP_LIST_RESPONSE, &GuardCrossingPort::transferSelfTestStepsList},
+    {PACKET_KIND::ERROR_MESSAGE_PACKET, &GuardCrossingPort::transferErrorMessage},
+};
+
+GuardCrossingPort::GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent)
+    : QObject(parent)
+    , m_pQueue(std::move(queue))
+{
+    registerMetaTypes();
+}
+
+GuardCrossingPort::~GuardCrossingPort()
+{
+    delete m_pNotifier;
+    closePort();
+}
+
+// ---------------------------------------------------------------- the line
+
+int GuardCrossingPort::openPort()
+{
+    const QByteArray path = Quarl::Paths::resolve(portName()).toLocal8Bit();
+    const int descriptor = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        postError(OPEN_FAILED, QStringLiteral("Failed to open guard-crossing port"));
+        return -1;
+    }
+    auto failed = [descriptor](char const* what, int status) {
+        qDebug() << what << portName() << "Status" << status << "Error" << systemError();
+        ::close(descriptor);
+        return -1;
+    };
+    int status = ::tcgetattr(descriptor, &m_portSettings);
+    if (status != 0)
+        return failed("Failed to get attributes for port", status);
+    m_lastPortSettings = m_portSettings;
+
+    ::cfmakeraw(&m_portSettings);
+    ::cfsetispeed(&m_portSettings, B115200);
+    ::cfsetospeed(&m_portSettings, B115200);
+    m_portSettings.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    m_portSettings.c_cflag |= CS8 | CLOCAL | CREAD;
+    m_portSettings.c_cc[VMIN] = 1;
+    m_portSettings.c_cc[VTIME] = 10;
+    status = ::tcsetattr(descriptor, TCSANOW, &m_portSettings);
+    if (status != 0)
+        return failed("Failed to set attributes for port", status);
+
+    ::fcntl(descriptor, F_SETFL, 0);
+    qDebug().noquote() << QStringLiteral("Guard-crossing port '%1' found...").arg(portName());
+    return descriptor;
+}
+
+void GuardCrossingPort::closePort()
+{
+    if (m_portDescriptor < 0)
+        return;
+    ::tcsetattr(m_portDescriptor, TCSAFLUSH, &m_lastPortSettings);
+    ::close(m_portDescriptor);
+    m_portDescriptor = -1;
+}
+
+bool GuardCrossingPort::initialize()
+{
+    delete m_pNotifier;
+    m_pNotifier = nullptr;
+    closePort();
+    m_portDescriptor = openPort();
+    if (m_portDescriptor < 0)
+        return false;
+
+    // An empty list puts the inguard back in step whatever it was doing; its
+    // answers are thrown away with everything else still on the line.
+    writeAll(InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN).buffer(), InGuardMessage::SIZE);
+    writeAll(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN).buffer(), InGuardMessage::SIZE);
+    QThread::msleep(unsigned(m_settleTime));
+    ::tcflush(m_portDescriptor, TCIOFLUSH);
+
+    {
+        std::lock_guard<std::mutex> lock(m_readerMutex);
+        m_filled = 0;
+        m_consumed = 0;
+        m_isHunting = false;
+        resetPacketState();
+    }
+
+    if (m_pBeginAckTimer == nullptr) {
+        m_pBeginAckTimer = new QTimer(this);
+        m_pEndAckTimer = new QTimer(this);
+        connect(this, &GuardCrossingPort::executeCommandList, this, &GuardCrossingPort::onExecuteCommandList,
+                Qt::QueuedConnection);
+        connect(this, &GuardCrossingPort::beginResponseReceived, this, &GuardCrossingPort::onNextCommand,
+                Qt::QueuedConnection);
+        connect(this, &GuardCrossingPort::nextCommand, this, &GuardCrossingPort::onNextCommand, Qt::QueuedConnection);
+        connect(this, &GuardCrossingPort::acknowledgeOperationComplete, this,
+                &GuardCrossingPort::onAcknowledgeOperationComplete, Qt::QueuedConnection);
+        connect(m_pBeginAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onBeginAckTimeout, Qt::QueuedConnection);
+        connect(m_pEndAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onEndAckTimeout, Qt::QueuedConnection);
+    }
+    setAcknowledgeTimeout(m_acknowledgeTimeout);
+    return true;
+}
+
+void GuardCrossingPort::startComms()
+{
+    if (m_portDescriptor < 0 || m_pNotifier != nullptr)
+        return;
+    m_pNotifier = new QSocketNotifier(m_portDescriptor, QSocketNotifier::Read, this);
+    connect(m_pNotifier, &QSocketNotifier::activated, this, &GuardCrossingPort::onReadPending, Qt::DirectConnection);
+}
+
+void GuardCrossingPort::setAcknowledgeTimeout(int milliseconds)
+{
+    m_acknowledgeTimeout = milliseconds;
+    if (m_pBeginAckTimer != nullptr) {
+        m_pBeginAckTimer->setInterval(milliseconds);
+        m_pEndAckTimer->setInterval(milliseconds);
+    }
+}
+
+bool GuardCrossingPort::send(InGuardMessage const& message)
+{
+    return writeAll(message.buffer(), InGuardMessage::SIZE);
+}
+
+bool GuardCrossingPort::sendBuffer(uint8_t const* data, size_t length)
+{
+    return writeAll(data, length);
+}
+
+bool GuardCrossingPort::writeAll(uint8_t const* data, size_t length)
+{
+    int failures = 0;
+    while (length > 0 && m_portDescriptor >= 0) {
+        const ssize_t written = ::write(m_portDescriptor, data, length);
+        if (written > 0) {
+            data += written;
+            length -= size_t(written);
+            continue;
+        }
+        if (errno != EINTR)
+            qDebug() << "GuardCrossingPort::send: Write failed for port" << portName() << "Error" << systemError();
+        if (++failures == WRITE_ATTEMPTS)
+            return false;
+    }
+    return length == 0;
+}
+
+// ---------------------------------------------------------------- the reader
+
+void GuardCrossingPort::onReadPending(int)
+{
+    std::lock_guard<std::mutex> lock(m_readerMutex);
+    makeRoom();
+    const std::size_t space = std::min(READ_SIZE, RECEIVE_BUFFER_SIZE - m_filled);
+    const ssize_t count = ::read(m_portDescriptor, m_buffer.data() + m_filled, space);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (count <= 0) {
+        // A line that is gone stays readable for ever; stop listening rather
+        // than spin on it.
+        stopReading(count == 0 ? QStringLiteral("end of file") : systemError());
+        return;
+    }
+    m_filled += unsigned(count);
+    processInputBuffer();
+}
+
+void GuardCrossingPort::stopReading(QString const& reason)
+{
+    if (m_pNotifier != nullptr)
+        m_pNotifier->setEnabled(false);
+    reportError(READ_FAILED, QStringLiteral("Read failed for port: %1. Error: %2").arg(portName(), reason));
+}
+
+// Unconsumed bytes move to the front whenever the next read would not fit
+// behind them, so a continuous stream never fills the buffer.
+void GuardCrossingPort::makeRoom()
+{
+    if (m_consumed == 0 || RECEIVE_BUFFER_SIZE - m_filled >= READ_SIZE)
+        return;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_consumed, m_filled - m_consumed);
+    m_filled -= m_consumed;
+    m_consumed = 0;
+}
+
+void GuardCrossingPort::processInputBuffer()
+{
+    while (m_filled - m_consumed >= m_expected) {
+        if (m_pendingKind != PACKET_KIND::NONE) {
+            processPacket();
+            m_consumed += m_expected;
+            resetPacketState();
+        } else if (!m_isHunting || hunt()) {
+            processPacketHeader();
+        }
+    }
+    if (m_consumed == m_filled) {
+        m_filled = 0;
+        m_consumed = 0;
+    }
+}
+
+// Steps over bytes until a valid header of a type the inguard sends starts at
+// the consumed index; false when the bytes ran out first.
+bool GuardCrossingPort::hunt()
+{
+    while (m_filled - m_consumed >= InGuardMessage::SIZE) {
+        unsigned char const* start = m_buffer.data() + m_consumed;
+        if (InGuardMessage::isValidMessage(start)
+            && InGuardReplies::find(qFromLittleEndian<quint16>(start + InGuardMessage::PAYLOAD_SIZE)) != nullptr) {
+            m_isHunting = false;
+            return true;
+        }
+        ++m_consumed;
+    }
+    return false;
+}
+
+bool GuardCrossingPort::processPacketHeader()
+{
+    const unsigned offset = m_consumed;
+    try {
+        if (!m_header.setFromBuffer(m_buffer.data() + offset)) {
+            reportHeaderError(offset);
+            m_isHunting = true;
+            m_consumed = offset + 1;
+            return false;
+        }
+        m_consumed = offset + InGuardMessage::SIZE;
+        handleStatusMessage();
+        return true;
+    } catch (std::exception const& exception) {
+        reportError(EXCEPTION_ERROR, exceptionText(exception.what(), __FILE__, __LINE__, Q_FUNC_INFO));
+    } catch (...) {
+        reportError(EXCEPTION_ERROR, unknownExceptionText(__FILE__, __LINE__, Q_FUNC_INFO));
+    }
+    m_consumed = offset + InGuardMessage::SIZE;
+    resetPacketState();
+    return false;
+}
+
+bool GuardCrossingPort::processPacket()
+{
+    try {
+        unsigned char* data = m_buffer.data() + m_consumed;
+        if (!InGuardMessage::isValidBuffer(data, static_cast<unsigned short>(m_expected))) {
+            reportPacketDataError(m_consumed);
+            return false;
+        }
+        extractPacketPayload(data, m_expected - 2);
+        return true;
+    } catch (std::exception const& exception) {
+        reportError(EXCEPTION_ERROR, exceptionText(exception.what(), __FILE__, __LINE__, Q_FUNC_INFO));
+    } catch (...) {
+        reportError(EXCEPTION_ERROR, unknownExceptionText(__FILE__, __LINE__, Q_FUNC_INFO));
+    }
+    return false;
+}
+
+void GuardCrossingPort::handleStatusMessage()
+{
+    const unsigned short type = m_header.type();
+    for (MESSAGE_ROUTE const& route : s_messageRoutes) {
+        if (route.type == type) {
+            (this->*route.handler)(m_header);
+            return;
+        }
+    }
+    InGuardReplies::REPLY const* reply = InGuardReplies::find(type);
+    if (reply == nullptr) {
+        handleUnrecognizedMessage(type);
+        return;
+    }
+    announcePacket(reply->kind, m_header.payloadAsWord());
+}
+
+void GuardCrossingPort::announcePacket(PACKET_KIND kind, unsigned length)
+{
+    m_bulkFlow.onHeader(kind);
+    if (length == 0)
+        return;
+    if (length + 2 > RECEIVE_BUFFER_SIZE) {
+        // A length that cannot be true: the header is not trusted, and the
+        // bytes after it are searched for the next message.
+        reportHeaderError(m_consumed - InGuardMessage::SIZE);
+        m_isHunting = true;
+        return;
+    }
+    m_pendingKind = kind;
+    m_expected = length + 2;
+}
+
+void GuardCrossingPort::extractPacketPayload(unsigned char* data, unsigned length)
+{
+    for (PACKET_ROUTE const& route : s_packetRoutes) {
+        if (route.kind == m_pendingKind) {
+            (this->*route.handler)(data, length);
+            return;
+        }
+    }
+}
+
+void GuardCrossingPort::resetPacketState()
+{
+    m_pendingKind = PACKET_KIND::NONE;
+    m_expected = InGuardMessage::SIZE;
+}
+
+QString GuardCrossingPort::byteList(unsigned from, unsigned to) const
+{
+    QString list;
+    for (unsigned i = from; i < to && i < RECEIVE_BUFFER_SIZE; ++i)
+        list += QStringLiteral("0x%1, ").arg(m_buffer[i], 2, 16, QLatin1Char('0'));
+    return list;
+}
+
+void GuardCrossingPort::reportHeaderError(unsigned offset)
+{
+    const QString type = typeText(qFromLittleEndian<quint16>(m_buffer.data() + offset + InGuardMessage::PAYLOAD_SIZE));
+    const QString bytes = byteList(0, offset + InGuardMessage::SIZE);
+    qDebug().noquote() << "Message type: " << type;
+    qDebug().noquote() << "Buffer: " << bytes;
+    reportError(InGuardReplies::BAD_CHECKSUM, QStringLiteral("Bad checksum: %1 (%2, %3) - %4")
+                                                  .arg(type).arg(m_filled).arg(offset).arg(bytes));
+}
+
+void GuardCrossingPort::reportPacketDataError(unsigned offset)
+{
+    const QString type = typeText(m_header.type());
+    const QString bytes = byteList(0, offset + m_expected);
+    qDebug().noquote() << "Message type: " << type;
+    qDebug().noquote() << "Buffer: " << bytes;
+    qDebug().noquote() << "Residual: " << byteList(offset + m_expected, m_filled);
+    reportError(InGuardReplies::BAD_CHECKSUM, QStringLiteral("Bad checksum (ext): %1 (%2, %3) - %4")
+                                                  .arg(type).arg(m_filled).arg(offset).arg(bytes));
+}
+
+void GuardCrossingPort::reportError(short code, QString const& text)
+{
+    postError(code, text);
+    emit errorReported(code);
+}
+
+// ---------------------------------------------------------------- messages
+
+void GuardCrossingPort::handleTriggerRfMeasurement(InGuardMessage const&)
+{
+    emit triggerRfMeasurement();
+}
+
+void GuardCrossingPort::handleAbortRfMeasurement(InGuardMessage const&)
+{
+    emit abortRfMeasurement();
+}
+
+void GuardCrossingPort::handleDigitizeStart(InGuardMessage const&)
+{
+    emit digitizeStartAcquisition();
+}
+
+void GuardCrossingPort::handleNoMoreDigitizedData(InGuardMessage const&)
+{
+    m_bulkFlow.onNoMoreData();
+    emit noMoreDigitizedData();
+}
+
+void GuardCrossingPort::handleTemperatureResponse(InGuardMessage const& message)
+{
+    emit inguardTemperatureResponse(float(message.payloadAsDouble()));
+}
+
+void GuardCrossingPort::handleSingleMeasurement(InGuardMessage const& message)
+{
+    if (m_isReadyForMeasurements)
+        m_pQueue->push(message.payloadAsDouble());
+    resetPacketState();
+}
+
+void GuardCrossingPort::handleDigitizeProgress(InGuardMessage const& message)
+{
+    emit digitizeCaptureProgress(InGuardReplies::digitizeProgress(message.payloadAsDouble()));
+}
+
+void GuardCrossingPort::handleTimestampStart(InGuardMessage const& message)
+{
+    m_pQueue->timestampAndSetScale(message.payloadAsDouble());
+    if (m_isFunctionChangePending) {
+        m_isFunctionChangePending = false;
+        emit functionChangeCompleteAcknowledged();
+    }
+}
+
+void GuardCrossingPort::handleModelNumberResponse(InGuardMessage const& message)
+{
+    emit modelNumberResponse(message.payloadAsWord());
+}
+
+void GuardCrossingPort::handleChangeRange(InGuardMessage const& message)
+{
+    m_rangeStatus = InGuardReplies::rangeStatus(message);
+    if (m_isEmptyTransaction) {
+        m_isEmptyTransaction = false;
+        return;
+    }
+    emit inguardRangesConfirmed(m_functionCode, m_rangeStatus);
+}
+
+void GuardCrossingPort::handleTriggerState(InGuardMessage const& message)
+{
+    emit triggerStateChange(message.payloadAsWord());
+    m_triggerState = message.payloadAsWord();
+}
+
+void GuardCrossingPort::handleLineFrequency(InGuardMessage const& message)
+{
+    emit lineFrequencyResponse(message.payloadAsWord());
+}
+
+void GuardCrossingPort::handleActivityResponse(InGuardMessage const& message)
+{
+    emit activityResponse(static_cast<int8_t>(message.buffer()[0]));
+}
+
+void GuardCrossingPort::handleResponsePending(InGuardMessage const& message)
+{
+    qDebug().noquote() << "GuardCrossingPort::handleResponsePending() : " << message.payloadAsLong();
+}
+
+void GuardCrossingPort::handleUnrecognizedMessage(unsigned short type)
+{
+    const QString text = QStringLiteral("Unhandled message: %1").arg(typeText(type));
+    qDebug().noquote() << text;
+    reportError(InGuardReplies::UNHANDLED_MESSAGE, text);
+    resetPacketState();
+}
+
+// ---------------------------------------------------------------- packets
+
+void GuardCrossingPort::transferBulkPacket(unsigned char* data, unsigned length)
+{
+    if (m_isReadyForMeasurements) {
+        m_pQueue->push(data, length, m_pendingKind == PACKET_KIND::BLOCK16_MEASUREMENT ? 2 : 4);
+        afterBulkPacket();
+    }
+}
+
+void GuardCrossingPort::transferBulkAcPacket(unsigned char* data, unsigned length)
+{
+    if (m_isReadyForMeasurements) {
+        m_pQueue->push(data, length, m_pendingKind == PACKET_KIND::BLOCK16_AC_MEASUREMENT ? 2 : 4, 4);
+        afterBulkPacket();
+    }
+}
+
+void GuardCrossingPort::processBulk64bitPacket(unsigned char* data, unsigned length)
+{
+    if (!m_isReadyForMeasurements)
+        return;
+    const int mode = m_pQueue->timestampMode();
+    for (auto const& record : InGuardReplies::bulk64Records(data, length)) {
+        if (mode == 1)
+            m_pQueue->push(record.reading);
+        else if (mode == 0)
+            m_pQueue->push(record);
+    }
+    afterBulkPacket();
+}
+
+void GuardCrossingPort::afterBulkPacket()
+{
+    m_bulkFlow.onPacket(m_pendingKind);
+    QMetaObject::invokeMethod(this, &GuardCrossingPort::onSendReadyForBinary, Qt::QueuedConnection);
+}
+
+void GuardCrossingPort::onSendReadyForBinary()
+{
+    if (m_bulkFlow.shouldSendReadyForMore(m_isInFlight))
+        send(InGuardMessage(InGuardMessage::PAYLOAD{}, READY_FOR_MORE));
+}
+
+template <class T>
+bool GuardCrossingPort::decodePacket(unsigned char* data, unsigned length, T& structure)
+{
+    const std::optional<T> decoded = PacketLayouts::decode<T>(data, length);
+    if (!decoded) {
+        reportPacketDataError(m_consumed);
+        return false;
+    }
+    structure = *decoded;
+    return true;
+}
+
+void GuardCrossingPort::transferExtendedPacket(unsigned char* data, unsigned length)
+{
+    InGuardMessage::EXTENDED_MEASUREMENT reading;
+    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
+        m_pQueue->push(reading);
+}
+
+void GuardCrossingPort::transferScanPacket(unsigned char* data, unsigned length)
+{
+    InGuardMessage::SCAN_MEASUREMENT reading;
+    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
+        m_pQueue->push(reading);
+}
+
+void GuardCrossingPort::transferExtendedScanPacket(unsigned char* data, unsigned length)
+{
+    InGuardMessage::EXTENDED_SCAN_MEASUREMENT reading;
+    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
+        m_pQueue->push(reading);
+}
+
+void GuardCrossingPort::transferTimestampedPacket(unsigned char* data, unsigned length)
+{
+    InGuardMessage::TIMESTAMPED_MEASUREMENT reading;
+    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
+        m_pQueue->push(reading);
+}
+
+void GuardCrossingPort::transferAdjustPointsList(unsigned char* data, unsigned length)
+{
+    emit adjustPointsListResponse(InGuardReplies::idList(data, length));
+}
+
+void GuardCrossingPort::transferAdjustStepsList(unsigned char* data, unsigned length)
+{
+    const InGuardReplies::STEPS_LIST list = InGuardReplies::stepsList(data, length);
+    emit adjustStepsListResponse(list.ids, list.names);
+}
+
+void GuardCrossingPort::transferAdjustInfo(unsigned char* data, unsigned length)
+{
+    InGuardMessage::ADJUST_INFO info;
+    if (decodePacket(data, length, info))
+        emit adjustInfoResponse(info);
+}
+
+void GuardCrossingPort::transferCalInfo(unsigned char* data, unsigned length)
+{
+    InGuardMessage::CAL_INFO info;
+    if (decodePacket(data, length, info))
+        emit calInfoResponse(info);
+}
+
+void GuardCrossingPort::transferCalPointInfo(unsigned char* data, unsigned length)
+{
+    InGuardMessage::CAL_POINT_INFO info;
+    if (decodePacket(data, length, info))
+        emit calPointInfoResponse(info);
+}
+
+void GuardCrossingPort::transferSelfTestInfo(unsigned char* data, unsigned length)
+{
+    InGuardMessage::SELF_TEST_POINT_INFO info;
+    if (decodePacket(data, length, info))
+        emit selftestPointInfo(info);
+}
+
+void GuardCrossingPort::transferSelfTestResult(unsigned char* data, unsigned length)
+{
+    InGuardMessage::SELF_TEST_RESULT result;
+    if (decodePacket(data, length, result))
+        emit selftestResult(result);
+}
+
+void GuardCrossingPort::transferSelfTestStepsList(unsigned char* data, unsigned length)
+{
+    emit selftestStepsListResponse(InGuardReplies::idList(data, length));
+}
+
+void GuardCrossingPort::transferErrorMessage(unsigned char* data, unsigned length)
+{
+    InGuardMessage::ERR_MESSAGE error;
+    if (decodePacket(data, length, error))
+        emit errorMessageResponse(error);
+}
+
+} // namespace Kestrune

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "RingBuffer.h"
+#include "guardcrossing/BulkFlowControl.h"
+#include "guardcrossing/InGuardMessage.h"
+#include "guardcrossing/ReadingSink.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <termios.h>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace Kestrune {
+
+// The serial line to the inguard processor: reads its messages and data
+// packets in place, dispatches them, and sends the model's settings as command
+// lists, one list at a time, each acknowledged at its begin and its end. Lives
+// on the thread that owns it; every slot, handler and write runs there.
+class GuardCrossingPort : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ACKNOWLEDGE_TIMEOUT_MS = 5000;
+    static constexpr int SETTLE_TIME_MS = 200;
+    static constexpr std::size_t LIST_RING_SLOTS = 64;
+    static constexpr std::size_t RECEIVE_BUFFER_SIZE = MAXIMUM_PACKET_SIZE;
+    static constexpr std::size_t READ_SIZE = 2048;
+
+    // Reported when a closed list finds the ring full: its settings never
+    // reach the inguard.
+    static constexpr short LIST_RING_FULL_ERROR = -26592;
+
+    explicit GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent = nullptr);
+    ~GuardCrossingPort() override;
+
+    bool initialize();
+    void startComms();
+    static int openPort();
+    static void closePort();
+
+    bool send(InGuardMessage const& message);
+    bool sendBuffer(uint8_t const* data, size_t length);
+
+    // Command lists and live commands.
+    void postMessage(InGuardMessage::PAYLOAD payload, unsigned short type);
+    void postMessage(InGuardMessage::PAYLOAD payload, unsigned short type, unsigned short auxiliary);
+    void sendMessage(InGuardMessage::PAYLOAD payload, unsigned short type);
+    void gotoNeutralMode();
+
+    bool requestMoreData() const { return m_bulkFlow.requestMoreData(); }
+    bool isReadyForMeasurements() const { return m_isReadyForMeasurements; }
+    bool isInFlight() const { return m_isInFlight; }
+    bool isBusy() const { return m_isBusy; }
+    std::size_t queuedListCount() const { return m_listRing.count(); }
+    quint32 inguardVersion() const { return m_inguardVersion; }
+    std::mutex& readerMutex() { return m_readerMutex; }
+
+    // Both acknowledgement timers; the default is ACKNOWLEDGE_TIMEOUT_MS.
+    void setAcknowledgeTimeout(int milliseconds);
+    // The pause after the resynchronising list at initialize().
+    void setSettleTime(int milliseconds) { m_settleTime = milliseconds; }
+
+public slots:
+    void onBeginHardwareUpdate();
+    void onEndHardwareUpdate();
+    void onHardwareUpdateForZeroAbort();
+    void onExecuteCommandList();
+    void onNextCommand();
+    void onBeginAckTimeout();
+    void onEndAckTimeout();
+
+signals:
+    void executeCommandList();
+    void beginResponseReceived();
+    void nextCommand();
+    void acknowledgeOperationComplete();
+
+    void transactionComplete();
+    // A list was given up (no acknowledgement, or no room in the ring); the
+    // model's locks are released with the error code.
+    void transactionFailed(short errorCode);
+    void operationCompleteAcknowledged();
+    void functionChangeCompleteAcknowledged();
+    void triggerAcknowledged(bool isSuccess);
+    void runStopStateChange(uint16_t runStopStateValue);
+    void noMoreDigitizedData();
+
+    void inguardRangesConfirmed(uint16_t function, Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS rangeStatus);
+    void activityResponse(int8_t response);
+    void triggerStateChange(uint16_t triggerStateValue);
+    void modelNumberResponse(int modelNumber);
+    void inguardTemperatureResponse(float value);
+    void adjustPointsListResponse(QVector<quint16> pointIds);
+    void adjustStepsListResponse(QVector<quint16> stepIds, QVector<QString> stepNames);
+    void adjustInfoResponse(Kestrune::InGuardMessage::ADJUST_INFO info);
+    void calInfoResponse(Kestrune::InGuardMessage::CAL_INFO info);
+    void calPointInfoResponse(Kestrune::InGuardMessage::CAL_POINT_INFO info);
+    void selftestPointInfo(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO info);
+    void selftestResult(Kestrune::InGuardMessage::SELF_TEST_RESULT result);
+    void selftestStepsListResponse(QVector<quint16> steps);
+    void lineFrequencyResponse(ushort lineFrequency);
+    void triggerRfMeasurement();
+    void abortRfMeasurement();
+    void errorMessageResponse(Kestrune::InGuardMessage::ERR_MESSAGE error);
+    void digitizeStartAcquisition();
+    void digitizeCaptureProgress(uchar progress);
+
+    // Every error the port posts, for whoever monitors the link.
+    void errorReported(short code);
+
+private slots:
+    void onReadPending(int socketId);
+    void onAcknowledgeOperationComplete();
+    void onSendReadyForBinary();
+
+private:
+    // A closed list with its own empty-transaction mark, so the mark follows
+    // the list it belongs to however many lists wait behind it.
+    struct COMMAND_LIST
+    {
+        QList<InGuardMessage> messages;
+        bool isEmptyTransaction = false;
+    };
+
+    using MessageHandler = void (GuardCrossingPort::*)(InGuardMessage const&);
+    using PacketHandler = void (GuardCrossingPort::*)(unsigned char*, unsigned);
+    struct MESSAGE_ROUTE
+    {
+        unsigned short type;
+        MessageHandler handler;
+    };
+    struct PACKET_ROUTE
+    {
+        PACKET_KIND kind;
+        PacketHandler handler;
+    };
+    static const MESSAGE_ROUTE s_messageRoutes[];
+    static const PACKET_ROUTE s_packetRoutes[];
+
+    // Reader.
+    void processInputBuffer();
+    bool processPacketHeader();
+    bool processPacket();
+    bool hunt();
+    void handleStatusMessage();
+    void extractPacketPayload(unsigned char* data, unsigned length);
+    void announcePacket(PACKET_KIND kind, unsigned length);
+    void resetPacketState();
+    void makeRoom();
+    void stopReading(QString const& reason);
+    void reportHeaderError(unsigned offset);
+    void reportPacketDataError(unsigned offset);
+    void reportError(short code, QString const& text);
+    QString byteList(unsigned from, unsigned to) const;
+    bool writeAll(uint8_t const* data, size_t length);
+
+    // Messages complete in 12 bytes.
+    void handleTriggerRfMeasurement(InGuardMessage const&);
+    void handleAbortRfMeasurement(InGuardMessage const&);
+    void handleDigitizeStart(InGuardMessage const&);
+    void handleNoMoreDigitizedData(InGuardMessage const&);
+    void handleTemperatureResponse(InGuardMessage const& message);
+    void handleSingleMeasurement(InGuardMessage const& message);
+    void handleDigitizeProgress(InGuardMessage const& message);
+    void handleTimestampStart(InGuardMessage const& message);
+    void handleResponseBegin(InGuardMessage const& message);
+    void handleModelNumberResponse(InGuardMessage const& message);
+    void handleResponseEnd(InGuardMessage const& message);
+    void handleChangeRange(InGuardMessage const& message);
+    void handleTriggerState(InGuardMessage const& message);
+    void handleLineFrequency(InGuardMessage const& message);
+    void handleActivityResponse(InGuardMessage const& message);
+    void handleTriggerLiveResponse(InGuardMessage const& message);
+    void handleResponsePending(InGuardMessage const& message);
+    void handleUnrecognizedMessage(unsigned short type);
+    void handleRunStopState(unsigned short state);
+
+    // Data packets, by kind.
+    void transferBulkPacket(unsigned char* data, unsigned length);
+    void transferBulkAcPacket(unsigned char* data, unsigned length);
+    void processBulk64bitPacket(unsigned char* data, unsigned length);
+    void transferExtendedPacket(unsigned char* data, unsigned length);
+    void transferScanPacket(unsigned char* data, unsigned length);
+    void transferExtendedScanPacket(unsigned char* data, unsigned length);
+    void transferTimestampedPacket(unsigned char* data, unsigned length);
+    void transferAdjustPointsList(unsigned char* data, unsigned length);
+    void transferAdjustStepsList(unsigned char* data, unsigned length);
+    void transferAdjustInfo(unsigned char* data, unsigned length);
+    void transferCalInfo(unsigned char* data, unsigned length);
+    void transferCalPointInfo(unsigned char* data, unsigned length);
+    void transferSelfTestInfo(unsigned char* data, unsigned length);
+    void transferSelfTestResult(unsigned char* data, unsigned length);
+    void transferSelfTestStepsList(unsigned char* data, unsigned length);
+    void transferErrorMessage(unsigned char* data, unsigned length);
+    template <class T>
+    bool decodePacket(unsigned char* data, unsigned length, T& structure);
+    void afterBulkPacket();
+
+    // Transactions.
+    void closeList(bool isZeroAbort);
+    void startExecutor();
+    void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
+    void performNormalResponseEnd(unsigned short status);
+    void postInguardError(unsigned short status);
+    void abandonList(QTimer* pTimer, short errorCode);
+    void sendLiveCommands();
+    bool isIdle() const;
+
+    static int m_portDescriptor;
+    static termios m_portSettings;
+    static termios m_lastPortSettings;
+
+    std::mutex m_readerMutex;
+    QSharedPointer<ReadingSink> m_pQueue;
+    QSocketNotifier* m_pNotifier = nullptr;
+    std::array<unsigned char, RECEIVE_BUFFER_SIZE> m_buffer{};
+    unsigned m_filled = 0;
+    unsigned m_consumed = 0;
+    unsigned m_expected = InGuardMessage::SIZE;
+    PACKET_KIND m_pendingKind = PACKET_KIND::NONE;
+    InGuardMessage m_header;
+    // Set after a header failed its check: the reader looks for the next
+    // valid header one byte at a time instead of staying out of step.
+    bool m_isHunting = false;
+    BulkFlowControl m_bulkFlow;
+    int m_settleTime = SETTLE_TIME_MS;
+    int m_acknowledgeTimeout = ACKNOWLEDGE_TIMEOUT_MS;
+
+    std::atomic<unsigned short> m_nesting{0};
+    QList<InGuardMessage> m_buildingList;
+    Quarl::RingBuffer<COMMAND_LIST, LIST_RING_SLOTS> m_listRing;
+    QList<InGuardMessage> m_executingList;
+    bool m_isExecutingEmpty = false;
+    QList<InGuardMessage> m_liveList;
+    InGuardMessage m_currentMessage;
+    std::atomic<bool> m_isBusy{false};
+    std::atomic<bool> m_isOperationCompletePending{false};
+    bool m_isInFlight = false;
+    bool m_isReadyForMeasurements = false;
+    bool m_isFunctionChangePending = false;
+    bool m_isEmptyTransaction = false;
+    bool m_isBootLoader = false;
+    quint16 m_functionCode = 0;
+    quint32 m_inguardVersion = 0;
+    InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
+    quint16 m_triggerState = 0;
+    quint16 m_liveResponse = 0;
+    QTimer* m_pBeginAckTimer = nullptr;
+    QTimer* m_pEndAckTimer = nullptr;
+};
+
+} // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ADJUST_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_POINT_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_RESULT)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ERR_MESSAGE)

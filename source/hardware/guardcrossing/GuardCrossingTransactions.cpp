@@ -1,0 +1,330 @@
+// Command lists, live commands and the acknowledgements of the guard-crossing
+// port: one settings change is one list between a begin and an end token.
+#include "guardcrossing/GuardCrossingPort.h"
+
+#include "Errors.h"
+#include "setup/Capabilities.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <iterator>
+
+namespace Kestrune {
+
+namespace {
+
+constexpr short READY_NOT_RECEIVED = -22473;
+constexpr short COMPLETE_NOT_RECEIVED = -22472;
+constexpr short UNKNOWN_INGUARD_STATUS = -26607;
+// The first version word of a RESPONSE_BEGIN from the boot loader.
+constexpr quint32 BOOT_LOADER_VERSION = 0xF0000000u;
+
+struct INGUARD_STATUS
+{
+    unsigned short status;
+    short code;
+};
+
+const INGUARD_STATUS s_inguardStatuses[] = {
+    {1, -22465}, // unexpected command
+    {2, -22464}, // invalid command
+    {3, -22463}, // corrupted communication
+    {4, -22462}, // invalid configuration
+};
+
+// What the answer to each live trigger code means for the model.
+enum LIVE_ANSWER {
+    NO_EFFECT,
+    END_OF_DATA,
+    ACKNOWLEDGE,
+    RUN_STOP_AND_ACKNOWLEDGE,
+    RUN_STOP,
+    ACKNOWLEDGE_SUCCESS,
+};
+
+const LIVE_ANSWER s_liveAnswers[] = {
+    NO_EFFECT,                // 0
+    NO_EFFECT,                // 1 front-panel trigger key
+    END_OF_DATA,              // 2 run/stop
+    ACKNOWLEDGE,              // 3 bus trigger
+    RUN_STOP_AND_ACKNOWLEDGE, // 4 immediate
+    RUN_STOP,                 // 5 continuous on
+    RUN_STOP,                 // 6 continuous off
+    ACKNOWLEDGE_SUCCESS,      // 7 abort
+    ACKNOWLEDGE,              // 8 signal override
+    ACKNOWLEDGE,              // 9
+    ACKNOWLEDGE,              // 10
+    ACKNOWLEDGE,              // 11 immediate override
+    ACKNOWLEDGE,              // 12
+    ACKNOWLEDGE,              // 13
+    ACKNOWLEDGE,              // 14 RF reading
+    RUN_STOP_AND_ACKNOWLEDGE, // 15 reading
+    ACKNOWLEDGE,              // 16 RF power zero
+};
+
+} // namespace
+
+void GuardCrossingPort::onBeginHardwareUpdate()
+{
+    m_isReadyForMeasurements = false;
+    if (m_nesting == 0)
+        m_buildingList.append(InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN));
+    ++m_nesting;
+}
+
+void GuardCrossingPort::onEndHardwareUpdate()
+{
+    closeList(false);
+}
+
+void GuardCrossingPort::onHardwareUpdateForZeroAbort()
+{
+    closeList(true);
+}
+
+void GuardCrossingPort::postMessage(InGuardMessage::PAYLOAD payload, unsigned short type)
+{
+    m_buildingList.append(InGuardMessage(payload, type));
+}
+
+void GuardCrossingPort::postMessage(InGuardMessage::PAYLOAD payload, unsigned short type, unsigned short auxiliary)
+{
+    m_buildingList.append(InGuardMessage(payload, type, auxiliary));
+}
+
+void GuardCrossingPort::closeList(bool isZeroAbort)
+{
+    // An end without its begin closes nothing.
+    if (m_nesting == 0)
+        return;
+    if (--m_nesting != 0)
+        return;
+    m_buildingList.append(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN));
+    COMMAND_LIST list{m_buildingList, !isZeroAbort && m_buildingList.size() < 3};
+    m_buildingList.clear();
+    if (!m_listRing.push(list)) {
+        // The model and the inguard now disagree; say so, and release the
+        // locks that wait for this list's completion.
+        reportError(LIST_RING_FULL_ERROR, QString());
+        emit transactionFailed(LIST_RING_FULL_ERROR);
+    }
+    startExecutor();
+}
+
+void GuardCrossingPort::gotoNeutralMode()
+{
+    COMMAND_LIST list;
+    list.messages = {InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN),
+                     InGuardMessage(InGuardMessage::payloadFromWord(0), FUNCTION_CHANGE_TOKEN),
+                     InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN)};
+    if (!m_listRing.push(list)) {
+        reportError(LIST_RING_FULL_ERROR, QString());
+        return;
+    }
+    startExecutor();
+}
+
+void GuardCrossingPort::startExecutor()
+{
+    if (!m_isBusy.exchange(true))
+        emit executeCommandList();
+}
+
+void GuardCrossingPort::onExecuteCommandList()
+{
+    COMMAND_LIST list;
+    if (!m_listRing.pop(list)) {
+        m_isBusy = false;
+        emit acknowledgeOperationComplete();
+        return;
+    }
+    m_executingList = list.messages;
+    m_isExecutingEmpty = list.isEmptyTransaction;
+    m_currentMessage = m_executingList.takeFirst();
+    if (m_currentMessage.isSendBeginToken())
+        m_pBeginAckTimer->start();
+    m_isInFlight = true;
+    send(m_currentMessage);
+}
+
+void GuardCrossingPort::onNextCommand()
+{
+    if (m_executingList.isEmpty())
+        return;
+    m_currentMessage = m_executingList.takeFirst();
+    if (m_currentMessage.isSendEndToken()) {
+        m_pEndAckTimer->start();
+        send(m_currentMessage);
+        return;
+    }
+    if (m_currentMessage.isFunctionChangeToken()) {
+        m_functionCode = m_currentMessage.payloadAsWord();
+        m_isFunctionChangePending = true;
+    } else if (m_currentMessage.isInputSourceChangeToken()) {
+        // The queue switches terminals exactly when the inguard is told.
+        m_pQueue->setTerminals(m_currentMessage.auxiliary());
+    }
+    send(m_currentMessage);
+    emit nextCommand();
+}
+
+void GuardCrossingPort::handleResponseBegin(InGuardMessage const& message)
+{
+    m_pBeginAckTimer->stop();
+    const quint32 inguardVersion = message.payloadAsLong(0);
+    m_isBootLoader = inguardVersion >= BOOT_LOADER_VERSION;
+    if (!m_isBootLoader)
+        performNormalResponseBegin(inguardVersion, message.payloadAsLong(1));
+}
+
+void GuardCrossingPort::performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion)
+{
+    if (m_inguardVersion == 0) {
+        m_inguardVersion = inguardVersion;
+        if (Capabilities* pCapabilities = Capabilities::m_pInstance) {
+            pCapabilities->setInGuardVersion(inguardVersion);
+            pCapabilities->setInGuardFpgaVersion(fpgaVersion);
+        }
+    }
+    emit beginResponseReceived();
+}
+
+void GuardCrossingPort::handleResponseEnd(InGuardMessage const& message)
+{
+    // An answer to a list already given up must not complete another one.
+    if (!m_isInFlight) {
+        qDebug() << "GuardCrossingPort::handleResponseEnd: no list in flight";
+        return;
+    }
+    m_pBeginAckTimer->stop();
+    m_pEndAckTimer->stop();
+    m_isInFlight = false;
+    sendLiveCommands();
+    if (!m_isBootLoader)
+        performNormalResponseEnd(message.payloadAsWord());
+}
+
+void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
+{
+    resetPacketState();
+    if (status != 0)
+        postInguardError(status);
+    m_isEmptyTransaction = m_isExecutingEmpty;
+    emit executeCommandList();
+    emit transactionComplete();
+    // Readings count only between lists: not while another one waits or is
+    // being built.
+    m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
+}
+
+void GuardCrossingPort::postInguardError(unsigned short status)
+{
+    short code = UNKNOWN_INGUARD_STATUS;
+    for (INGUARD_STATUS const& row : s_inguardStatuses) {
+        if (row.status == status)
+            code = row.code;
+    }
+    reportError(code, QString());
+}
+
+void GuardCrossingPort::onBeginAckTimeout()
+{
+    abandonList(m_pBeginAckTimer, READY_NOT_RECEIVED);
+}
+
+void GuardCrossingPort::onEndAckTimeout()
+{
+    abandonList(m_pEndAckTimer, COMPLETE_NOT_RECEIVED);
+}
+
+// No retry: the list is given up, the live commands held for it go out, the
+// model gets its completion with the error, and the next list may start.
+void GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
+{
+    if (!pTimer->isActive())
+        return;
+    pTimer->stop();
+    m_executingList.clear();
+    m_isInFlight = false;
+    m_isFunctionChangePending = false;
+    reportError(errorCode, QString());
+    sendLiveCommands();
+    emit transactionFailed(errorCode);
+    emit executeCommandList();
+}
+
+void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned short type)
+{
+    const InGuardMessage message(payload, type);
+    if (message.isOperationCompleteToken()) {
+        m_isOperationCompletePending = true;
+        if (isIdle()) {
+            m_isOperationCompletePending = false;
+            emit operationCompleteAcknowledged();
+        }
+        return;
+    }
+    if (m_isInFlight)
+        m_liveList.append(message);
+    else
+        send(message);
+}
+
+// Nothing closed, queued, executing or awaiting its end.
+bool GuardCrossingPort::isIdle() const
+{
+    return !m_isBusy && !m_isInFlight && m_listRing.isEmpty() && m_executingList.isEmpty()
+        && m_buildingList.isEmpty();
+}
+
+void GuardCrossingPort::sendLiveCommands()
+{
+    while (!m_liveList.isEmpty()) {
+        m_currentMessage = m_liveList.takeFirst();
+        send(m_currentMessage);
+    }
+}
+
+void GuardCrossingPort::onAcknowledgeOperationComplete()
+{
+    if (m_isOperationCompletePending.exchange(false))
+        emit operationCompleteAcknowledged();
+}
+
+void GuardCrossingPort::handleTriggerLiveResponse(InGuardMessage const& message)
+{
+    m_liveResponse = message.payloadAsWord();
+    const unsigned short code = m_liveResponse & 0x7FFF;
+    const bool isSuccess = (m_liveResponse & 0x8000) == 0;
+    if (code >= std::size(s_liveAnswers))
+        return;
+    switch (s_liveAnswers[code]) {
+    case END_OF_DATA:
+        m_bulkFlow.onNoMoreData();
+        emit noMoreDigitizedData();
+        break;
+    case ACKNOWLEDGE:
+        emit triggerAcknowledged(isSuccess);
+        break;
+    case RUN_STOP_AND_ACKNOWLEDGE:
+        handleRunStopState(code);
+        emit triggerAcknowledged(isSuccess);
+        break;
+    case RUN_STOP:
+        handleRunStopState(code);
+        break;
+    case ACKNOWLEDGE_SUCCESS:
+        emit triggerAcknowledged(true);
+        break;
+    case NO_EFFECT:
+        break;
+    }
+}
+
+void GuardCrossingPort::handleRunStopState(unsigned short state)
+{
+    emit runStopStateChange(state);
+}
+
+} // namespace Kestrune

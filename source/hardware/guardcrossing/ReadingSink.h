@@ -1,0 +1,31 @@
+#pragma once
+
+#include "guardcrossing/InGuardMessage.h"
+
+namespace Kestrune {
+
+// Where the guard-crossing port hands the inguard's readings: the measurement
+// queue's producer side, as narrow as the port needs it.
+class ReadingSink
+{
+public:
+    virtual ~ReadingSink() = default;
+
+    virtual void push(double reading) = 0;
+    virtual void push(InGuardMessage::TIMESTAMPED_MEASUREMENT const& reading) = 0;
+    virtual void push(InGuardMessage::EXTENDED_MEASUREMENT const& reading) = 0;
+    virtual void push(InGuardMessage::SCAN_MEASUREMENT const& reading) = 0;
+    virtual void push(InGuardMessage::EXTENDED_SCAN_MEASUREMENT const& reading) = 0;
+    // Raw sample blocks, one call per packet.
+    virtual void push(unsigned char* data, unsigned int length, unsigned short sampleSize) = 0;
+    virtual void push(unsigned char* data, unsigned int length, unsigned short sampleSize,
+                      unsigned short secondSize) = 0;
+
+    // 0 stamped, 1 off; any other value takes no 64-bit block records.
+    virtual int timestampMode() const = 0;
+    virtual void timestampAndSetScale(double scale) = 0;
+    // The terminals value carried by INPUT_SOURCE_CHANGE_TOKEN.
+    virtual void setTerminals(unsigned short terminals) = 0;
+};
+
+} // namespace Kestrune
