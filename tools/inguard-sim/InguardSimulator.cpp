@@ -112,7 +112,7 @@ void InguardSimulator::setReadingValues(double first, double second)
 void InguardSimulator::setReadingInterval(std::chrono::microseconds interval)
 {
     Lock lock(m_mutex);
-    m_interval = std::max(interval, std::chrono::microseconds(1));
+    m_interval = std::max(interval, std::chrono::microseconds(0));
     m_nextReading = Clock::now();
     wake();
 }
@@ -148,6 +148,19 @@ void InguardSimulator::setSilent(bool isSilent)
 {
     Lock lock(m_mutex);
     m_silent = isSilent;
+    wake();
+}
+
+void InguardSimulator::holdEndAcknowledgement(bool isHeld)
+{
+    Lock lock(m_mutex);
+    m_holdEnd = isHeld;
+    if (!isHeld && !m_heldEnd.isEmpty()) {
+        queue(m_heldEnd);
+        m_heldEnd.clear();
+        m_inList = false;
+        m_nextReading = Clock::now() + m_interval;
+    }
     wake();
 }
 
@@ -220,13 +233,18 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
 QByteArray InguardSimulator::onEndToken()
 {
     using namespace InguardEncoder;
-    m_inList = false;
+    // A held answer keeps the list open: no readings before RESPONSE_END.
+    m_inList = m_holdEnd;
     m_nextReading = Clock::now() + m_interval;
     m_bulkCredit = true;
     QByteArray answer = acknowledge(word(RESPONSE_END, m_listStatus));
     answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
     if (m_functionChanged)
         answer += real(TIMESTAMP_START, 1.0);
+    if (m_holdEnd) {
+        m_heldEnd += answer;
+        return {};
+    }
     return answer;
 }
 
@@ -269,9 +287,12 @@ void InguardSimulator::run()
         Lock lock(m_mutex);
         if (descriptors[1].revents & POLLIN)
             receive();
-        if (isReadingDue() && Clock::now() >= m_nextReading) {
+        // With no rate limit the output is topped up to its limit at once.
+        while (isReadingDue() && Clock::now() >= m_nextReading) {
             queue(nextReading());
             m_nextReading = std::max(m_nextReading + m_interval, Clock::now());
+            if (m_interval.count() != 0)
+                break;
         }
         if (!m_output.isEmpty())
             flush();

@@ -53,6 +53,7 @@ public:
 
     void setReadingKind(READING_KIND kind);
     void setReadingValues(double first, double second);
+    // Zero streams with no rate limit: as fast as the line takes the bytes.
     void setReadingInterval(std::chrono::microseconds interval);
     void setBulkRecords(int recordsPerPacket);
     void setStreaming(bool isStreaming);
@@ -61,6 +62,9 @@ public:
     void dropAcknowledgements(int count);
     void corruptNextByte();
     void setSilent(bool isSilent);
+    // While held, the answer to SEND_END_TOKEN (RESPONSE_END and what follows
+    // it) waits; releasing sends it.
+    void holdEndAcknowledgement(bool isHeld);
 
     // Replaces (or adds) the answer to one command type.
     void setHandler(unsigned short type, Handler handler);
@@ -122,6 +126,8 @@ private:
     int m_dropAcknowledgements = 0;
     bool m_corruptNextByte = false;
     bool m_silent = false;
+    bool m_holdEnd = false;
+    QByteArray m_heldEnd;
 };
 
 } // namespace Kestrune::simulation

@@ -540,6 +540,11 @@ void GuardCrossingPort::handleUnrecognizedMessage(unsigned short type)
     qDebug().noquote() << text;
     reportError(InGuardReplies::UNHANDLED_MESSAGE, text);
     resetPacketState();
+    // Fletcher sums do not see zero bytes shifted in or out, so a reader one
+    // byte out of step still finds valid sums; a type the inguard never
+    // sends is the sign of it.
+    m_isHunting = true;
+    m_consumed -= InGuardMessage::SIZE - 1;
 }
 
 // ---------------------------------------------------------------- packets

@@ -1,0 +1,218 @@
+#include "PortFixture.h"
+
+#include "InguardEncoder.h"
+#include "guardcrossing/InGuardReplies.h"
+
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Kestrune;
+using namespace Kestrune::simulation;
+using Testing::GuardCrossingPortTest;
+
+namespace {
+
+using Simulator = InguardSimulator;
+
+TEST_F(GuardCrossingPortTest, ReadingsBeforeTheFirstListAreDroppedAndAfterItQueued)
+{
+    inguardSays(InguardEncoder::real(SINGLE_READING, 5.0) + InguardEncoder::real(TEMPERATURE_RESPONSE, 20.0));
+    QSignalSpy temperature(port, &GuardCrossingPort::inguardTemperatureResponse);
+    ASSERT_TRUE(temperature.wait(5000));
+    EXPECT_TRUE(sink->readings.isEmpty());
+
+    completeList();
+    simulator.setReadingValues(1.5, 0.0);
+    simulator.setReadingInterval(std::chrono::microseconds(0));
+    simulator.setStreaming(true);
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 500; }));
+    EXPECT_EQ(sink->readings.count(1.5), sink->readings.size());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+struct READING_CASE
+{
+    const char* name;
+    Simulator::READING_KIND kind;
+};
+
+class ReadingKinds : public GuardCrossingPortTest, public testing::WithParamInterface<READING_CASE>
+{
+};
+
+TEST_P(ReadingKinds, EachPacketKindReachesTheQueue)
+{
+    completeList();
+    simulator.setReadingKind(GetParam().kind);
+    simulator.setReadingValues(2.25, 0.5);
+    simulator.setBulkRecords(3);
+    simulator.setReadingInterval(std::chrono::microseconds(100));
+    simulator.setStreaming(true);
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 12; }));
+    EXPECT_EQ(sink->readings.count(2.25), sink->readings.size());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GuardCrossingPort, ReadingKinds,
+                         testing::Values(READING_CASE{"single", Simulator::SINGLE},
+                                         READING_CASE{"scan", Simulator::DUAL},
+                                         READING_CASE{"extended", Simulator::EXTENDED},
+                                         READING_CASE{"timestamped", Simulator::TIMESTAMPED},
+                                         // Each 64-bit block waits for READY_FOR_MORE.
+                                         READING_CASE{"bulk", Simulator::BULK}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(GuardCrossingPortTest, StampedBlocksFollowTheQueuesTimestampMode)
+{
+    completeList();
+    sink->mode = 2;
+    inguardSays(InguardEncoder::bulk64({{1.0, 1}, {2.0, 2}}) + InguardEncoder::real(SINGLE_READING, 9.0));
+    ASSERT_TRUE(waitFor([&] { return sink->readings.contains(9.0); }));
+    EXPECT_EQ(sink->readings, QVector<double>{9.0}) << "mode 2 takes no block records";
+}
+
+// One fault on the line costs one report and one message; the stream goes
+// on with the next message.
+struct DAMAGE_CASE
+{
+    const char* name;
+    std::function<QByteArray()> damaged;
+    short error;
+};
+
+class DamagedLine : public GuardCrossingPortTest, public testing::WithParamInterface<DAMAGE_CASE>
+{
+};
+
+TEST_P(DamagedLine, OneFaultGivesOneChecksumErrorAndTheStreamRecovers)
+{
+    completeList();
+    QByteArray following;
+    for (int i = 0; i < 4; ++i)
+        following += InguardEncoder::real(SINGLE_READING, 10.0 + i);
+    inguardSays(GetParam().damaged() + following);
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 4; }));
+    EXPECT_EQ(sink->readings, (QVector<double>{10.0, 11.0, 12.0, 13.0}));
+    EXPECT_EQ(errors, QList<short>{GetParam().error});
+}
+
+QByteArray flipped(QByteArray bytes, int index)
+{
+    bytes[index] = char(bytes[index] ^ 0x10);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuardCrossingPort, DamagedLine,
+    testing::Values(
+        DAMAGE_CASE{"corrupt_header_byte", [] { return flipped(InguardEncoder::real(SINGLE_READING, 1.0), 3); },
+                    InGuardReplies::BAD_CHECKSUM},
+        // The sums still pass one byte out of step over a zero byte: the
+        // type shows it.
+        DAMAGE_CASE{"lost_zero_byte", [] { return InguardEncoder::real(SINGLE_READING, 1.0).remove(5, 1); },
+                    InGuardReplies::UNHANDLED_MESSAGE},
+        DAMAGE_CASE{"lost_byte", [] { return InguardEncoder::real(SINGLE_READING, 1.0).remove(7, 1); },
+                    InGuardReplies::BAD_CHECKSUM},
+        DAMAGE_CASE{"corrupt_length_word", [] { return flipped(InguardEncoder::bulk64({{1.0, 1}}), 1); },
+                    InGuardReplies::BAD_CHECKSUM},
+        DAMAGE_CASE{"corrupt_packet_byte",
+                    [] {
+                        return flipped(InguardEncoder::packet(TIMESTAMPED_MEASUREMENT_PACKET,
+                                                              InGuardMessage::TIMESTAMPED_MEASUREMENT{1.0, 7}),
+                                       InGuardMessage::SIZE + 2);
+                    },
+                    InGuardReplies::BAD_CHECKSUM}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(GuardCrossingPortTest, CorruptByteInAStreamIsReportedOnce)
+{
+    completeList();
+    simulator.setReadingInterval(std::chrono::microseconds(200));
+    simulator.setStreaming(true);
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 10; }));
+    simulator.corruptNextByte();
+    const int before = sink->readings.size();
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= before + 50; }));
+    EXPECT_EQ(errors, QList<short>{InGuardReplies::BAD_CHECKSUM});
+}
+
+TEST_F(GuardCrossingPortTest, UnhandledTypeIsReportedAndTheNextMessageRead)
+{
+    completeList();
+    QSignalSpy lineFrequency(port, &GuardCrossingPort::lineFrequencyResponse);
+    inguardSays(InguardEncoder::message(MESSAGE_TYPE(0)) + InguardEncoder::word(LINE_FREQUENCY_RESPONSE, 50));
+    ASSERT_TRUE(lineFrequency.wait(5000));
+    EXPECT_EQ(lineFrequency.at(0).at(0).value<ushort>(), 50);
+    EXPECT_EQ(errors, QList<short>{InGuardReplies::UNHANDLED_MESSAGE});
+}
+
+TEST_F(GuardCrossingPortTest, MessagesAndPacketsReachTheirSignals)
+{
+    QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    QSignalSpy activity(port, &GuardCrossingPort::activityResponse);
+    QSignalSpy progress(port, &GuardCrossingPort::digitizeCaptureProgress);
+    QSignalSpy steps(port, &GuardCrossingPort::adjustStepsListResponse);
+    QSignalSpy points(port, &GuardCrossingPort::adjustPointsListResponse);
+    QSignalSpy errorPacket(port, &GuardCrossingPort::errorMessageResponse);
+    QSignalSpy triggerState(port, &GuardCrossingPort::triggerStateChange);
+
+    InGuardMessage::ERR_MESSAGE error{};
+    error.errorNumber = 42;
+    std::strcpy(error.text, "Overload");
+    inguardSays(InguardEncoder::word(MODEL_NUMBER_RESPONSE, 1) + InguardEncoder::word(ACTIVITY_RESPONSE, 0xFE)
+                + InguardEncoder::real(DIGITIZE_PROGRESS, 2.56)
+                + InguardEncoder::stepsList({3, 4}, {QStringLiteral("Short"), QStringLiteral("Open")})
+                + InguardEncoder::idList(ADJUST_POINTS_LIST_RESPONSE, {})
+                + InguardEncoder::packet(ERROR_MESSAGE_PACKET, error) + InguardEncoder::word(TRIGGER_STATE, 0x20));
+    ASSERT_TRUE(triggerState.wait(5000));
+
+    ASSERT_EQ(model.size(), 1);
+    EXPECT_EQ(model.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(activity.size(), 1);
+    EXPECT_EQ(activity.at(0).at(0).value<int8_t>(), -2);
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.at(0).at(0).value<uchar>(), 0) << "256 keeps its low 8 bits";
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_EQ(steps.at(0).at(0).value<QVector<quint16>>(), (QVector<quint16>{3, 4}));
+    EXPECT_EQ(steps.at(0).at(1).value<QVector<QString>>(), (QVector<QString>{"Short", "Open"}));
+    EXPECT_TRUE(points.isEmpty()) << "a header with no data announces no packet";
+    ASSERT_EQ(errorPacket.size(), 1);
+    auto const received = errorPacket.at(0).at(0).value<InGuardMessage::ERR_MESSAGE>();
+    EXPECT_EQ(received.errorNumber, 42);
+    EXPECT_STREQ(received.text, "Overload");
+    EXPECT_EQ(triggerState.at(0).at(0).value<uint16_t>(), 0x20);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(GuardCrossingPortTest, TimestampStartSetsTheScaleAndConfirmsAFunctionChange)
+{
+    QSignalSpy changed(port, &GuardCrossingPort::functionChangeCompleteAcknowledged);
+    completeList({{FUNCTION_CHANGE_TOKEN, 1}, {INPUT_SOURCE_CHANGE_TOKEN, 2}});
+    ASSERT_TRUE(waitFor([&] { return changed.size() == 1; }));
+    EXPECT_EQ(sink->scales, QVector<double>{1.0});
+
+    completeList({{RANGE_CHANGE, 2}});
+    inguardSays(InguardEncoder::real(TIMESTAMP_START, 2.0) + InguardEncoder::word(TRIGGER_STATE, 0));
+    ASSERT_TRUE(waitFor([&] { return sink->scales.size() == 2; }));
+    EXPECT_EQ(changed.size(), 1) << "only a function change is confirmed";
+}
+
+TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
+{
+    completeList();
+    simulator.stop();
+    // Closes the master end in place; the fixture's own close then finds
+    // a harmless descriptor.
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(::dup2(nothing, terminal.master()), 0);
+    ::close(nothing);
+
+    ASSERT_TRUE(waitFor([&] { return errorCount(-22474) == 1; }));
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QList<short>{-22474});
+}
+
+} // namespace

@@ -1,0 +1,370 @@
+#include "PortFixture.h"
+
+#include "FrontPanelManager.h"
+#include "FunctionManager.h"
+#include "HighSpeed.h"
+#include "InguardEncoder.h"
+#include "RemoteManager.h"
+#include "setup/AccessControl.h"
+#include "setup/Capabilities.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+using namespace Kestrune;
+using namespace Kestrune::simulation;
+using Testing::GuardCrossingPortTest;
+
+namespace {
+
+QVector<unsigned short> typesOf(QVector<InGuardMessage> const& messages)
+{
+    QVector<unsigned short> types;
+    for (InGuardMessage const& message : messages)
+        types.append(message.type());
+    return types;
+}
+
+TEST_F(GuardCrossingPortTest, NestedBracketsGiveOneList)
+{
+    port->onBeginHardwareUpdate();
+    port->postMessage(InGuardMessage::payloadFromWord(1), FUNCTION_CHANGE_TOKEN);
+    port->onBeginHardwareUpdate();
+    port->postMessage(InGuardMessage::payloadFromWord(4), RANGE_CHANGE);
+    port->onEndHardwareUpdate();
+    EXPECT_EQ(port->queuedListCount() + (port->isBusy() ? 1u : 0u), 0u) << "the inner end closes nothing";
+    port->onEndHardwareUpdate();
+    ASSERT_TRUE(waitFor([&] { return transactions == 1 && !port->isBusy(); }));
+
+    EXPECT_EQ(typesOf(received()),
+              (QVector<unsigned short>{SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
+    EXPECT_EQ(received().first().payload(), InGuardMessage::BEGIN_MARKER);
+    EXPECT_EQ(received().last().payload(), InGuardMessage::END_MARKER);
+    EXPECT_TRUE(port->isReadyForMeasurements());
+    EXPECT_FALSE(port->isInFlight());
+    EXPECT_FALSE(port->isBusy());
+}
+
+TEST_F(GuardCrossingPortTest, AnEndWithoutItsBeginClosesNothing)
+{
+    port->onEndHardwareUpdate();
+    completeList({{RANGE_CHANGE, 1}});
+    EXPECT_EQ(typesOf(received()), (QVector<unsigned short>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
+}
+
+TEST_F(GuardCrossingPortTest, RangeConfirmationCarriesTheFunctionOfItsList)
+{
+    QSignalSpy confirmed(port, &GuardCrossingPort::inguardRangesConfirmed);
+    // Both lists wait in the ring together: the empty one's answer is
+    // swallowed, the other's confirmed with its own function code.
+    simulator.holdEndAcknowledgement(true);
+    runList();
+    runList({{FUNCTION_CHANGE_TOKEN, 3}, {RANGE_CHANGE, 5}});
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(waitFor([&] { return transactions == 2 && confirmed.size() == 1; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(confirmed.at(0).at(0).value<uint16_t>(), 3);
+    auto const status = confirmed.at(0).at(1).value<InGuardMessage::HARDWARE_RANGE_STATUS>();
+    EXPECT_EQ(status.rangeIndex, 5);
+}
+
+TEST_F(GuardCrossingPortTest, ZeroAbortListIsNeverEmpty)
+{
+    QSignalSpy confirmed(port, &GuardCrossingPort::inguardRangesConfirmed);
+    port->onBeginHardwareUpdate();
+    port->onHardwareUpdateForZeroAbort();
+    ASSERT_TRUE(confirmed.wait(5000));
+    EXPECT_EQ(typesOf(received()), (QVector<unsigned short>{SEND_BEGIN_TOKEN, SEND_END_TOKEN}));
+}
+
+TEST_F(GuardCrossingPortTest, ReadingsDuringAListAreDroppedAndAfterItQueued)
+{
+    completeList();
+    // The inguard answers a command of the list with a reading.
+    simulator.setHandler(APERTURE_TIME, [](InGuardMessage const&, QByteArray const&) {
+        return InguardEncoder::real(SINGLE_READING, 7.0);
+    });
+    port->onBeginHardwareUpdate();
+    port->postMessage(InGuardMessage::payloadFromDouble(0.1), APERTURE_TIME);
+    simulator.setReadingValues(3.0, 0.0);
+    simulator.setReadingInterval(std::chrono::microseconds(100));
+    simulator.setStreaming(true);
+    port->onEndHardwareUpdate();
+
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 10; }));
+    EXPECT_FALSE(sink->readings.contains(7.0));
+    EXPECT_EQ(sink->readings.count(3.0), sink->readings.size());
+}
+
+TEST_F(GuardCrossingPortTest, LiveCommandWaitsForResponseEnd)
+{
+    std::atomic<bool> isReleased{false};
+    std::atomic<bool> cameBeforeRelease{false};
+    simulator.setHandler(MODEL_NUMBER_QUERY, [&](InGuardMessage const&, QByteArray const&) {
+        cameBeforeRelease = !isReleased;
+        return InguardEncoder::word(MODEL_NUMBER_RESPONSE, 2);
+    });
+    QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    simulator.holdEndAcknowledgement(true);
+    runList({{RANGE_CHANGE, 1}});
+    ASSERT_TRUE(waitForReceived(3));
+    ASSERT_TRUE(port->isInFlight());
+
+    port->sendMessage(InGuardMessage::PAYLOAD{}, MODEL_NUMBER_QUERY);
+    runList({{RANGE_CHANGE, 2}});
+    EXPECT_FALSE(simulator.waitForCommands(2 + 4, std::chrono::milliseconds(200)));
+    isReleased = true;
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(model.wait(5000));
+    ASSERT_TRUE(waitFor([&] { return transactions == 2; }));
+
+    EXPECT_FALSE(cameBeforeRelease);
+    EXPECT_EQ(typesOf(received()),
+              (QVector<unsigned short>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN, MODEL_NUMBER_QUERY,
+                                       SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
+}
+
+TEST_F(GuardCrossingPortTest, OperationCompleteWaitsForTheEndOfTheLastList)
+{
+    QSignalSpy acknowledged(port, &GuardCrossingPort::operationCompleteAcknowledged);
+    port->sendMessage(InGuardMessage::PAYLOAD{}, OPERATION_COMPLETE_TOKEN);
+    EXPECT_EQ(acknowledged.size(), 1) << "idle: acknowledged at once";
+
+    simulator.holdEndAcknowledgement(true);
+    runList({{RANGE_CHANGE, 1}});
+    runList({{RANGE_CHANGE, 2}});
+    port->sendMessage(InGuardMessage::PAYLOAD{}, OPERATION_COMPLETE_TOKEN);
+    ASSERT_TRUE(waitForReceived(3));
+    EXPECT_EQ(acknowledged.size(), 1);
+    // The second list's end token is out and its answer awaited: the ring
+    // and both lists are empty, yet the list has not ended.
+    simulator.holdEndAcknowledgement(false);
+    simulator.holdEndAcknowledgement(true);
+    ASSERT_TRUE(waitFor([&] { return transactions == 1; }));
+    ASSERT_TRUE(waitForReceived(6));
+    port->sendMessage(InGuardMessage::PAYLOAD{}, OPERATION_COMPLETE_TOKEN);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(acknowledged.size(), 1);
+
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(acknowledged.wait(5000));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(acknowledged.size(), 2) << "two requests while busy, one acknowledgement";
+    EXPECT_EQ(transactions, 2);
+    EXPECT_FALSE(typesOf(received()).contains(OPERATION_COMPLETE_TOKEN)) << "never sent";
+}
+
+TEST_F(GuardCrossingPortTest, TheRingHoldsSixtyThreeListsAndReportsTheNext)
+{
+    QSignalSpy failed(port, &GuardCrossingPort::transactionFailed);
+    simulator.holdEndAcknowledgement(true);
+    runList({{RANGE_CHANGE, 0}});
+    ASSERT_TRUE(waitForReceived(3));
+    for (quint32 i = 1; i <= 64; ++i)
+        runList({{RANGE_CHANGE, i}});
+    EXPECT_EQ(port->queuedListCount(), 63u);
+    EXPECT_EQ(errors, QList<short>{GuardCrossingPort::LIST_RING_FULL_ERROR});
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).value<short>(), GuardCrossingPort::LIST_RING_FULL_ERROR);
+
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(waitFor([&] { return transactions == 64 && !port->isBusy(); }));
+    const QVector<InGuardMessage> commands = received();
+    EXPECT_EQ(commands.size(), 64 * 3);
+    EXPECT_EQ(commands.at(commands.size() - 2).payloadAsWord(), 63) << "the 64th closed while in flight is lost";
+}
+
+TEST_F(GuardCrossingPortTest, AnInguardStatusIsReportedAndTheNextListRuns)
+{
+    simulator.setHandler(SEND_END_TOKEN, [](InGuardMessage const&, QByteArray const&) {
+        return InguardEncoder::word(RESPONSE_END, 3);
+    });
+    completeList({{RANGE_CHANGE, 1}});
+    EXPECT_EQ(errors, QList<short>{-22463});
+}
+
+struct LIVE_ANSWER_CASE
+{
+    const char* name;
+    quint16 answer;
+    int acknowledgements;
+    bool isSuccess;
+    int runStopState; // -1: none
+    bool isEndOfData;
+};
+
+class LiveTriggerAnswers : public GuardCrossingPortTest, public testing::WithParamInterface<LIVE_ANSWER_CASE>
+{
+};
+
+TEST_P(LiveTriggerAnswers, BecomeAcknowledgementsAndRunStopStates)
+{
+    LIVE_ANSWER_CASE const& row = GetParam();
+    QSignalSpy acknowledged(port, &GuardCrossingPort::triggerAcknowledged);
+    QSignalSpy runStop(port, &GuardCrossingPort::runStopStateChange);
+    QSignalSpy endOfData(port, &GuardCrossingPort::noMoreDigitizedData);
+    QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    inguardSays(InguardEncoder::word(TRIGGER_LIVE_RESPONSE, row.answer) + InguardEncoder::word(MODEL_NUMBER_RESPONSE, 2));
+    ASSERT_TRUE(model.wait(5000));
+
+    ASSERT_EQ(acknowledged.size(), row.acknowledgements);
+    if (row.acknowledgements == 1)
+        EXPECT_EQ(acknowledged.at(0).at(0).toBool(), row.isSuccess);
+    ASSERT_EQ(runStop.size(), row.runStopState < 0 ? 0 : 1);
+    if (row.runStopState >= 0)
+        EXPECT_EQ(runStop.at(0).at(0).value<uint16_t>(), row.runStopState);
+    EXPECT_EQ(endOfData.size(), row.isEndOfData ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GuardCrossingPort, LiveTriggerAnswers,
+                         testing::Values(LIVE_ANSWER_CASE{"bus", 0x0003, 1, true, -1, false},
+                                         LIVE_ANSWER_CASE{"bus_failed", 0x8003, 1, false, -1, false},
+                                         LIVE_ANSWER_CASE{"immediate", 0x0004, 1, true, 4, false},
+                                         LIVE_ANSWER_CASE{"reading_failed", 0x800F, 1, false, 15, false},
+                                         LIVE_ANSWER_CASE{"continuous_on", 0x0005, 0, true, 5, false},
+                                         LIVE_ANSWER_CASE{"abort_always_succeeds", 0x8007, 1, true, -1, false},
+                                         LIVE_ANSWER_CASE{"run_stop", 0x0002, 0, true, -1, true},
+                                         LIVE_ANSWER_CASE{"trigger_key", 0x0001, 0, true, -1, false},
+                                         LIVE_ANSWER_CASE{"unknown", 0x0011, 0, true, -1, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// The model side as the I/O manager connects it: the port's acknowledgements
+// reach the function manager as queued signals.
+class PortWithFunctionManager : public GuardCrossingPortTest
+{
+protected:
+    void SetUp() override
+    {
+        GuardCrossingPortTest::SetUp();
+        Capabilities::m_pInstance = new Capabilities;
+        Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+        AccessControl::m_pInstance = new AccessControl;
+        HighSpeed::m_pInstance = new HighSpeed;
+        FrontPanelManager::m_pInstance = new FrontPanelManager;
+        RemoteManager::m_pInstance = new RemoteManager;
+        manager = new FunctionManager;
+        FunctionManager::m_pInstance = manager;
+        manager->initialize();
+        QObject::connect(port, &GuardCrossingPort::transactionComplete, manager,
+                         &FunctionManager::onIoTransactionComplete, Qt::QueuedConnection);
+        QObject::connect(port, &GuardCrossingPort::transactionFailed, manager,
+                         &FunctionManager::onIoTransactionFailed, Qt::QueuedConnection);
+    }
+
+    void TearDown() override
+    {
+        delete manager;
+        FunctionManager::m_pInstance = nullptr;
+        delete RemoteManager::m_pInstance;
+        RemoteManager::m_pInstance = nullptr;
+        delete FrontPanelManager::m_pInstance;
+        FrontPanelManager::m_pInstance = nullptr;
+        delete HighSpeed::m_pInstance;
+        HighSpeed::m_pInstance = nullptr;
+        delete AccessControl::m_pInstance;
+        AccessControl::m_pInstance = nullptr;
+        GuardCrossingPortTest::TearDown();
+        delete Capabilities::m_pInstance;
+        Capabilities::m_pInstance = nullptr;
+    }
+
+    bool isLocked() const
+    {
+        return manager->isFunctionInterfaceLocked() || FrontPanelManager::areFrontPanelKeysLocked();
+    }
+
+    FunctionManager* manager = nullptr;
+};
+
+TEST_F(PortWithFunctionManager, TheFirstAnswerGivesTheInguardVersions)
+{
+    simulator.setVersions(0x00020003, 0x00040005);
+    completeList();
+    simulator.setVersions(0x00090009, 0x00090009);
+    completeList();
+    EXPECT_EQ(port->inguardVersion(), 0x00020003u);
+    EXPECT_EQ(Capabilities::instance()->inGuardVersion(), QStringLiteral("2.03"));
+    EXPECT_EQ(Capabilities::instance()->inGuardFpgaVersion(), QString::number(0x00040005));
+}
+
+struct TIMEOUT_CASE
+{
+    const char* name;
+    short error;
+    std::function<void(InguardSimulator&)> misbehave;
+};
+
+class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::WithParamInterface<TIMEOUT_CASE>
+{
+};
+
+TEST_P(AcknowledgementTimeouts, GiveThePartsErrorAndReleaseTheLocks)
+{
+    QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    FrontPanelManager::lockFrontPanelKeys();
+    manager->lockFunctionChanges();
+    port->setAcknowledgeTimeout(50);
+    GetParam().misbehave(simulator);
+
+    runList({{FUNCTION_CHANGE_TOKEN, 1}});
+    port->sendMessage(InGuardMessage::PAYLOAD{}, MODEL_NUMBER_QUERY);
+    ASSERT_TRUE(waitFor([&] { return !isLocked(); }));
+    EXPECT_EQ(errors, QList<short>{GetParam().error});
+    EXPECT_FALSE(port->isInFlight());
+    EXPECT_FALSE(port->isBusy());
+
+    // The inguard answers again: the held query went out with the time-out,
+    // and the next list completes as usual.
+    simulator.setSilent(false);
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(waitFor([&] { return typesOf(received()).contains(MODEL_NUMBER_QUERY); }));
+    // A late answer to the abandoned list is read before the next list starts.
+    QSignalSpy lineFrequency(port, &GuardCrossingPort::lineFrequencyResponse);
+    inguardSays(InguardEncoder::word(LINE_FREQUENCY_RESPONSE, 50));
+    ASSERT_TRUE(lineFrequency.wait(5000));
+    port->setAcknowledgeTimeout(GuardCrossingPort::ACKNOWLEDGE_TIMEOUT_MS);
+    completeList({{RANGE_CHANGE, 1}});
+    EXPECT_EQ(errors.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuardCrossingPort, AcknowledgementTimeouts,
+    testing::Values(TIMEOUT_CASE{"ready_not_received", -22473, [](InguardSimulator& s) { s.setSilent(true); }},
+                    TIMEOUT_CASE{"complete_not_received", -22472,
+                                 [](InguardSimulator& s) { s.holdEndAcknowledgement(true); }}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(PortWithFunctionManager, AcknowledgementsReachTheFunctionManagerFromTheIoThread)
+{
+    // The port lives on a thread of its own, as under the I/O manager.
+    QThread ioThread;
+    port->setParent(nullptr);
+    port->moveToThread(&ioThread);
+    QObject receiver;
+    QList<QPair<uint16_t, quint8>> confirmations;
+    QObject::connect(port, &GuardCrossingPort::inguardRangesConfirmed, &receiver,
+                     [&](uint16_t function, InGuardMessage::HARDWARE_RANGE_STATUS status) {
+                         confirmations.append({function, status.rangeIndex});
+                     });
+    QObject::connect(port, &GuardCrossingPort::functionChangeCompleteAcknowledged, manager,
+                     &FunctionManager::onFunctionChangeCompleteAcknowledged);
+    ioThread.start();
+
+    FrontPanelManager::lockFrontPanelKeys();
+    manager->lockFunctionChanges();
+    QMetaObject::invokeMethod(port, [this] { runList({{FUNCTION_CHANGE_TOKEN, 2}, {RANGE_CHANGE, 6}}); });
+    ASSERT_TRUE(waitFor([&] { return !confirmations.isEmpty() && !isLocked(); }));
+    EXPECT_EQ(confirmations, (QList<QPair<uint16_t, quint8>>{{2, 6}}));
+
+    QMetaObject::invokeMethod(port, [this] { port->moveToThread(QCoreApplication::instance()->thread()); },
+                              Qt::BlockingQueuedConnection);
+    ioThread.quit();
+    ioThread.wait();
+}
+
+} // namespace
