@@ -21,6 +21,8 @@ namespace Kestrune {
 
 namespace {
 
+using M = InGuardMessage;
+
 constexpr short READ_FAILED = -22474;
 constexpr short OPEN_FAILED = -22475;
 
@@ -94,19 +96,24 @@ const GuardCrossingPort::PACKET_ROUTE GuardCrossingPort::s_packetRoutes[] = {
     {PACKET_KIND::BLOCK16_AC_MEASUREMENT, &GuardCrossingPort::transferBulkAcPacket},
     {PACKET_KIND::BLOCK32_AC_MEASUREMENT, &GuardCrossingPort::transferBulkAcPacket},
     {PACKET_KIND::BLOCK64_MEASUREMENT, &GuardCrossingPort::processBulk64bitPacket},
-    {PACKET_KIND::EXTENDED_MEASUREMENT_PACKET, &GuardCrossingPort::transferExtendedPacket},
-    {PACKET_KIND::SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferScanPacket},
-    {PACKET_KIND::EXTENDED_SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferExtendedScanPacket},
-    {PACKET_KIND::TIMESTAMPED_MEASUREMENT_PACKET, &GuardCrossingPort::transferTimestampedPacket},
+    {PACKET_KIND::EXTENDED_MEASUREMENT_PACKET, &GuardCrossingPort::transferReading<M::EXTENDED_MEASUREMENT>},
+    {PACKET_KIND::SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferReading<M::SCAN_MEASUREMENT>},
+    {PACKET_KIND::EXTENDED_SCAN_MEASUREMENT_PACKET, &GuardCrossingPort::transferReading<M::EXTENDED_SCAN_MEASUREMENT>},
+    {PACKET_KIND::TIMESTAMPED_MEASUREMENT_PACKET, &GuardCrossingPort::transferReading<M::TIMESTAMPED_MEASUREMENT>},
     {PACKET_KIND::ADJUST_POINTS_LIST_RESPONSE, &GuardCrossingPort::transferAdjustPointsList},
     {PACKET_KIND::ADJUST_STEPS_LIST_RESPONSE, &GuardCrossingPort::transferAdjustStepsList},
-    {PACKET_KIND::ADJUST_INFO_RESPONSE, &GuardCrossingPort::transferAdjustInfo},
-    {PACKET_KIND::CAL_INFO_RESPONSE, &GuardCrossingPort::transferCalInfo},
-    {PACKET_KIND::CAL_POINT_INFO_RESPONSE, &GuardCrossingPort::transferCalPointInfo},
-    {PACKET_KIND::SELF_TEST_INFO_RESPONSE, &GuardCrossingPort::transferSelfTestInfo},
-    {PACKET_KIND::SELF_TEST_RESULT_RESPONSE, &GuardCrossingPort::transferSelfTestResult},
+    {PACKET_KIND::ADJUST_INFO_RESPONSE,
+     &GuardCrossingPort::transferStructure<M::ADJUST_INFO, &GuardCrossingPort::adjustInfoResponse>},
+    {PACKET_KIND::CAL_INFO_RESPONSE, &GuardCrossingPort::transferStructure<M::CAL_INFO, &GuardCrossingPort::calInfoResponse>},
+    {PACKET_KIND::CAL_POINT_INFO_RESPONSE,
+     &GuardCrossingPort::transferStructure<M::CAL_POINT_INFO, &GuardCrossingPort::calPointInfoResponse>},
+    {PACKET_KIND::SELF_TEST_INFO_RESPONSE,
+     &GuardCrossingPort::transferStructure<M::SELF_TEST_POINT_INFO, &GuardCrossingPort::selftestPointInfo>},
+    {PACKET_KIND::SELF_TEST_RESULT_RESPONSE,
+     &GuardCrossingPort::transferStructure<M::SELF_TEST_RESULT, &GuardCrossingPort::selftestResult>},
     {PACKET_KIND::SELF_TEST_STEP_LIST_RESPONSE, &GuardCrossingPort::transferSelfTestStepsList},
-    {PACKET_KIND::ERROR_MESSAGE_PACKET, &GuardCrossingPort::transferErrorMessage},
+    {PACKET_KIND::ERROR_MESSAGE_PACKET,
+     &GuardCrossingPort::transferStructure<M::ERR_MESSAGE, &GuardCrossingPort::errorMessageResponse>},
 };
 
 GuardCrossingPort::GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent)
@@ -603,32 +610,20 @@ bool GuardCrossingPort::decodePacket(unsigned char* data, unsigned length, T& st
     return true;
 }
 
-void GuardCrossingPort::transferExtendedPacket(unsigned char* data, unsigned length)
+template <class T>
+void GuardCrossingPort::transferReading(unsigned char* data, unsigned length)
 {
-    InGuardMessage::EXTENDED_MEASUREMENT reading;
+    T reading;
     if (m_isReadyForMeasurements && decodePacket(data, length, reading))
         m_pQueue->push(reading);
 }
 
-void GuardCrossingPort::transferScanPacket(unsigned char* data, unsigned length)
+template <class T, void (GuardCrossingPort::*Signal)(T)>
+void GuardCrossingPort::transferStructure(unsigned char* data, unsigned length)
 {
-    InGuardMessage::SCAN_MEASUREMENT reading;
-    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
-        m_pQueue->push(reading);
-}
-
-void GuardCrossingPort::transferExtendedScanPacket(unsigned char* data, unsigned length)
-{
-    InGuardMessage::EXTENDED_SCAN_MEASUREMENT reading;
-    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
-        m_pQueue->push(reading);
-}
-
-void GuardCrossingPort::transferTimestampedPacket(unsigned char* data, unsigned length)
-{
-    InGuardMessage::TIMESTAMPED_MEASUREMENT reading;
-    if (m_isReadyForMeasurements && decodePacket(data, length, reading))
-        m_pQueue->push(reading);
+    T structure;
+    if (decodePacket(data, length, structure))
+        emit(this->*Signal)(structure);
 }
 
 void GuardCrossingPort::transferAdjustPointsList(unsigned char* data, unsigned length)
@@ -642,51 +637,9 @@ void GuardCrossingPort::transferAdjustStepsList(unsigned char* data, unsigned le
     emit adjustStepsListResponse(list.ids, list.names);
 }
 
-void GuardCrossingPort::transferAdjustInfo(unsigned char* data, unsigned length)
-{
-    InGuardMessage::ADJUST_INFO info;
-    if (decodePacket(data, length, info))
-        emit adjustInfoResponse(info);
-}
-
-void GuardCrossingPort::transferCalInfo(unsigned char* data, unsigned length)
-{
-    InGuardMessage::CAL_INFO info;
-    if (decodePacket(data, length, info))
-        emit calInfoResponse(info);
-}
-
-void GuardCrossingPort::transferCalPointInfo(unsigned char* data, unsigned length)
-{
-    InGuardMessage::CAL_POINT_INFO info;
-    if (decodePacket(data, length, info))
-        emit calPointInfoResponse(info);
-}
-
-void GuardCrossingPort::transferSelfTestInfo(unsigned char* data, unsigned length)
-{
-    InGuardMessage::SELF_TEST_POINT_INFO info;
-    if (decodePacket(data, length, info))
-        emit selftestPointInfo(info);
-}
-
-void GuardCrossingPort::transferSelfTestResult(unsigned char* data, unsigned length)
-{
-    InGuardMessage::SELF_TEST_RESULT result;
-    if (decodePacket(data, length, result))
-        emit selftestResult(result);
-}
-
 void GuardCrossingPort::transferSelfTestStepsList(unsigned char* data, unsigned length)
 {
     emit selftestStepsListResponse(InGuardReplies::idList(data, length));
-}
-
-void GuardCrossingPort::transferErrorMessage(unsigned char* data, unsigned length)
-{
-    InGuardMessage::ERR_MESSAGE error;
-    if (decodePacket(data, length, error))
-        emit errorMessageResponse(error);
 }
 
 } // namespace Kestrune

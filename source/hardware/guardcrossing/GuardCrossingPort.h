@@ -191,19 +191,15 @@ private:
     void transferBulkPacket(unsigned char* data, unsigned length);
     void transferBulkAcPacket(unsigned char* data, unsigned length);
     void processBulk64bitPacket(unsigned char* data, unsigned length);
-    void transferExtendedPacket(unsigned char* data, unsigned length);
-    void transferScanPacket(unsigned char* data, unsigned length);
-    void transferExtendedScanPacket(unsigned char* data, unsigned length);
-    void transferTimestampedPacket(unsigned char* data, unsigned length);
+    // Kinds 6-9: one reading structure each.
+    template <class T>
+    void transferReading(unsigned char* data, unsigned length);
+    // Kinds 13-17 and 19: a structure copied out and emitted by value.
+    template <class T, void (GuardCrossingPort::*Signal)(T)>
+    void transferStructure(unsigned char* data, unsigned length);
     void transferAdjustPointsList(unsigned char* data, unsigned length);
     void transferAdjustStepsList(unsigned char* data, unsigned length);
-    void transferAdjustInfo(unsigned char* data, unsigned length);
-    void transferCalInfo(unsigned char* data, unsigned length);
-    void transferCalPointInfo(unsigned char* data, unsigned length);
-    void transferSelfTestInfo(unsigned char* data, unsigned length);
-    void transferSelfTestResult(unsigned char* data, unsigned length);
     void transferSelfTestStepsList(unsigned char* data, unsigned length);
-    void transferErrorMessage(unsigned char* data, unsigned length);
     template <class T>
     bool decodePacket(unsigned char* data, unsigned length, T& structure);
     void afterBulkPacket();
