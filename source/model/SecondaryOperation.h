@@ -29,6 +29,15 @@ public:
     bool isLastOperation() const override;
     void setLastOperation() override;
 
+    // The function manager's operation for fn as the given class; null
+    // without a manager or for another class.
+    template <class Operation>
+    static Operation* fromManager(FunctionManager::SUB_FUNCTION fn)
+    {
+        FunctionManager* pManager = FunctionManager::m_pInstance;
+        return pManager != nullptr ? qobject_cast<Operation*>(pManager->secondaryOperation(fn)) : nullptr;
+    }
+
 public slots:
     void onExitFunction();
 

@@ -69,6 +69,11 @@ void PrimaryOperation::setDisabled()
     m_isEnabled = false;
 }
 
+uint8_t PrimaryOperation::terminalsToIlluminate(InputsOperation const*) const
+{
+    return 0;
+}
+
 OperationBase::TERMINAL_SENSING PrimaryOperation::terminalSense() const
 {
     return TWO_WIRE;

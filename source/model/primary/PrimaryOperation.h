@@ -12,6 +12,7 @@
 
 namespace Kestrune {
 
+class InputsOperation;
 class Settings;
 
 // Base of the fifteen measurement functions: enabling a function programs the
@@ -36,6 +37,8 @@ public:
     bool isTwoWireSense() const { return terminalSense() == TWO_WIRE; }
     bool isThreeWireSense() const { return terminalSense() == THREE_WIRE; }
     bool isFourWireSense() const { return terminalSense() == FOUR_WIRE; }
+    // The front-panel terminal lamps (FrontPanelManager TI_ bits) to light.
+    virtual uint8_t terminalsToIlluminate(InputsOperation const* pInputs) const;
     virtual MRESULT setTerminalSense(TERMINAL_SENSING sensing);
     virtual void refreshLanguageDependentText();
     virtual void updateInGuardHardware();

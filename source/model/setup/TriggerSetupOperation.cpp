@@ -58,10 +58,7 @@ TriggerSetupOperation::~TriggerSetupOperation() = default;
 
 TriggerSetupOperation* TriggerSetupOperation::instance()
 {
-    FunctionManager* pManager = FunctionManager::m_pInstance;
-    return pManager != nullptr
-        ? qobject_cast<TriggerSetupOperation*>(pManager->secondaryOperation(FunctionManager::SUB_FN_TRIGGER_SETUP))
-        : nullptr;
+    return fromManager<TriggerSetupOperation>(FunctionManager::SUB_FN_TRIGGER_SETUP);
 }
 
 void TriggerSetupOperation::initialize()
@@ -70,6 +67,9 @@ void TriggerSetupOperation::initialize()
     setExpectedMeasurements();
     for (TriggerSettings* pLayer : {&m_arm1, &m_arm2, &m_trigger})
         connect(pLayer, &TriggerSettings::countChanged, this, &TriggerSetupOperation::triggerCountChanged);
+    if (MathOperation* pMath = fromManager<MathOperation>(FunctionManager::SUB_FN_MATH))
+        connect(pMath, &MathOperation::mathAveragingChanged, this, &TriggerSetupOperation::onMathAveragingChanged,
+            Qt::UniqueConnection);
     connect(&m_epochTimer, &QTimer::timeout, this, &TriggerSetupOperation::onCheckEpoch, Qt::UniqueConnection);
     m_epochTimer.start();
 }
@@ -392,7 +392,15 @@ void TriggerSetupOperation::onRunStopStateChange(unsigned short state)
 
 uint32_t TriggerSetupOperation::storeExpectedReadings(bool isBlockAveraging, unsigned blockSize)
 {
-    uint64_t readings = uint64_t(m_trigger.measurementCount()) * m_arm1.measurementCount() * m_arm2.measurementCount();
+    // Three counts of up to 24 bits can exceed 64 bits: the product saturates
+    // instead of wrapping to a small count.
+    uint64_t readings = 1;
+    for (TriggerSettings const* pLayer : {&m_trigger, &m_arm1, &m_arm2}) {
+        const uint64_t count = pLayer->measurementCount();
+        readings = count != 0 && readings > std::numeric_limits<uint64_t>::max() / count
+            ? std::numeric_limits<uint64_t>::max()
+            : readings * count;
+    }
     // A block of no readings divides nothing.
     if (isBlockAveraging && blockSize != 0)
         readings /= blockSize;
@@ -403,12 +411,16 @@ uint32_t TriggerSetupOperation::storeExpectedReadings(bool isBlockAveraging, uns
 
 void TriggerSetupOperation::setExpectedMeasurements()
 {
-    emit measurementCountChanged(storeExpectedReadings(false, 0));
+    MathOperation const* pMath = fromManager<MathOperation>(FunctionManager::SUB_FN_MATH);
+    const bool isBlockAveraging = pMath != nullptr && pMath->isSupported() && pMath->isAveragingActivated()
+        && pMath->mathAverageType() == MathOperation::BLOCK;
+    emit measurementCountChanged(storeExpectedReadings(isBlockAveraging, pMath != nullptr ? pMath->blockAverageCount() : 0));
 }
 
-void TriggerSetupOperation::onMathAveragingChanged(bool isAveraging, int averagingType, unsigned int blockAveragingSize, unsigned int)
+void TriggerSetupOperation::onMathAveragingChanged(bool isAveraging, MathOperation::MATH_AVERAGE_TYPE averagingType,
+    unsigned int blockAveragingSize, unsigned int)
 {
-    storeExpectedReadings(isAveraging && averagingType == BLOCK_AVERAGE, blockAveragingSize);
+    storeExpectedReadings(isAveraging && averagingType == MathOperation::BLOCK, blockAveragingSize);
 }
 
 MRESULT TriggerSetupOperation::setupSyncMode(unsigned char multiplier, bool transfer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "MathOperation.h"
 #include "OperationBase.h"
 #include "SecondaryOperation.h"
 #include "fpga/FgpIoRearBncTriggerInput.h"
@@ -57,10 +58,6 @@ public:
         LIVE_RF_POWER_ZERO = 15,
     };
     Q_ENUM(LIVE_TRIGGER_EVENT)
-
-    // Block averaging, the math operation's average type that divides the
-    // expected reading count.
-    static constexpr int BLOCK_AVERAGE = 0;
 
     static constexpr MRESULT MR_INVALID_EPOCH_DATE = -31707;
     static constexpr MRESULT MR_INVALID_EPOCH_TIME = -31708;
@@ -142,7 +139,8 @@ public:
 public slots:
     void onSetInitiateMode(int mode);
     void onRunStopStateChange(unsigned short state);
-    void onMathAveragingChanged(bool isAveraging, int averagingType, unsigned int blockAveragingSize, unsigned int);
+    void onMathAveragingChanged(bool isAveraging, Kestrune::MathOperation::MATH_AVERAGE_TYPE averagingType,
+        unsigned int blockAveragingSize, unsigned int);
     void onCheckEpoch();
 
 signals:

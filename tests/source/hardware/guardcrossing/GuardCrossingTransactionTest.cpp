@@ -1,9 +1,11 @@
 #include "PortFixture.h"
-#include "support/FunctionManagerSingletons.h"
 
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
+#include "HighSpeed.h"
 #include "InguardEncoder.h"
+#include "RemoteManager.h"
+#include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
 
 #include <QSignalSpy>
@@ -239,7 +241,15 @@ protected:
     void SetUp() override
     {
         GuardCrossingPortTest::SetUp();
-        manager = Testing::createFunctionManager();
+        Capabilities::m_pInstance = new Capabilities;
+        Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+        AccessControl::m_pInstance = new AccessControl;
+        HighSpeed::m_pInstance = new HighSpeed;
+        FrontPanelManager::m_pInstance = new FrontPanelManager;
+        RemoteManager::m_pInstance = new RemoteManager;
+        manager = new FunctionManager;
+        FunctionManager::m_pInstance = manager;
+        manager->initialize();
         QObject::connect(port, &GuardCrossingPort::transactionComplete, manager,
                          &FunctionManager::onIoTransactionComplete, Qt::QueuedConnection);
         QObject::connect(port, &GuardCrossingPort::transactionFailed, manager,
@@ -248,8 +258,19 @@ protected:
 
     void TearDown() override
     {
-        Testing::deleteFunctionManager();
+        delete manager;
+        FunctionManager::m_pInstance = nullptr;
+        delete RemoteManager::m_pInstance;
+        RemoteManager::m_pInstance = nullptr;
+        delete FrontPanelManager::m_pInstance;
+        FrontPanelManager::m_pInstance = nullptr;
+        delete HighSpeed::m_pInstance;
+        HighSpeed::m_pInstance = nullptr;
+        delete AccessControl::m_pInstance;
+        AccessControl::m_pInstance = nullptr;
         GuardCrossingPortTest::TearDown();
+        delete Capabilities::m_pInstance;
+        Capabilities::m_pInstance = nullptr;
     }
 
     bool isLocked() const

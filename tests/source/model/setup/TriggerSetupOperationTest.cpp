@@ -106,12 +106,12 @@ TEST_F(TriggerSetupOperationTest, ExpectedReadings)
 
     struct Case {
         bool isAveraging;
-        int type;
+        MathOperation::MATH_AVERAGE_TYPE type;
         unsigned blockSize;
         uint32_t expected;
     };
-    const Case cases[] = {{true, TriggerSetupOperation::BLOCK_AVERAGE, 16, 375}, {true, 1, 16, 6000},
-        {false, TriggerSetupOperation::BLOCK_AVERAGE, 16, 6000}, {true, TriggerSetupOperation::BLOCK_AVERAGE, 0, 6000}};
+    const Case cases[] = {{true, MathOperation::BLOCK, 16, 375}, {true, MathOperation::ROLLING, 16, 6000},
+        {false, MathOperation::BLOCK, 16, 6000}, {true, MathOperation::BLOCK, 0, 6000}};
     for (Case const& c : cases) {
         m_pSetup->onMathAveragingChanged(c.isAveraging, c.type, c.blockSize, 0);
         EXPECT_EQ(m_pSetup->expectedMeasurements(), c.expected);
@@ -340,6 +340,59 @@ TEST_F(TriggerSetupInManagerTest, DigitizeLocksContinuousInitiationOff)
 
     changeAndConfirm([this] { return m_pManager->setDcv(); }, FunctionManager::FN_DCV);
     EXPECT_EQ(pSetup->initiateContinuousMode(), TriggerSetupOperation::CONTINUOUS_ON);
+}
+
+} // namespace
+
+namespace {
+
+// The trigger setup among the other operations, following the math operation.
+using TriggerSetupWithMathTest = Testing::FunctionManagerTest;
+
+TEST_F(TriggerSetupWithMathTest, BlockAveragingDividesTheExpectedReadings)
+{
+    TriggerSetupOperation* pSetup = TriggerSetupOperation::instance();
+    MathOperation* pMath = MathOperation::instance();
+    ASSERT_NE(pSetup, nullptr);
+    ASSERT_EQ(pMath->setMathAverageType(MathOperation::BLOCK), MR_OK);
+    ASSERT_EQ(pMath->setBlockAverageCount(100000), MR_NO_CHANGE);
+    pMath->setAveragingActivation(true);
+
+    struct Case {
+        unsigned trigger;
+        unsigned arm1;
+        unsigned arm2;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {10, 20, 30, 0},
+        {1000, 1000, 100, 1000},
+        // 2^46 readings: the product is kept whole before the division.
+        {8388608, 8388608, 1, 703687441},
+        {10000000, 10000000, 10000000, 4294967295u},
+        // 2^64 readings: a wrapping product would give none.
+        {8388608, 8388608, 262144, 4294967295u},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.trigger << " " << c.arm1 << " " << c.arm2);
+        pSetup->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER)->setMeasurementCount(c.trigger);
+        pSetup->layerSettings(TriggerSettings::ARM_1_LAYER)->setMeasurementCount(c.arm1);
+        pSetup->layerSettings(TriggerSettings::ARM_2_LAYER)->setMeasurementCount(c.arm2);
+        EXPECT_EQ(pSetup->expectedMeasurements(), c.expected);
+    }
+
+    // The math changes reach the count through their signal.
+    ASSERT_EQ(pMath->setBlockAverageCount(16), MR_PENDING);
+    pSetup->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER)->setMeasurementCount(10);
+    pSetup->layerSettings(TriggerSettings::ARM_1_LAYER)->setMeasurementCount(20);
+    pSetup->layerSettings(TriggerSettings::ARM_2_LAYER)->setMeasurementCount(30);
+    EXPECT_EQ(pSetup->expectedMeasurements(), 375u);
+    ASSERT_EQ(pMath->setMathAverageType(MathOperation::ROLLING), MR_PENDING);
+    EXPECT_EQ(pSetup->expectedMeasurements(), 6000u);
+    ASSERT_EQ(pMath->setMathAverageType(MathOperation::BLOCK), MR_PENDING);
+    EXPECT_EQ(pSetup->expectedMeasurements(), 375u);
+    pMath->setAveragingActivation(false);
+    EXPECT_EQ(pSetup->expectedMeasurements(), 6000u);
 }
 
 } // namespace
