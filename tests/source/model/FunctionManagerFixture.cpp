@@ -1,5 +1,6 @@
 #include "FunctionManagerFixture.h"
 
+#include "support/FunctionManagerSingletons.h"
 #include "support/Passcodes.h"
 
 using namespace Kestrune;
@@ -46,15 +47,7 @@ void FunctionManagerTest::SetUp()
 {
     // The keys are locked from program start until the first transaction.
     FrontPanelManager::lockFrontPanelKeys();
-    Capabilities::m_pInstance = new Capabilities;
-    Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
-    AccessControl::m_pInstance = new AccessControl;
-    HighSpeed::m_pInstance = new HighSpeed;
-    FrontPanelManager::m_pInstance = new FrontPanelManager;
-    RemoteManager::m_pInstance = new RemoteManager;
-    m_pManager = new FunctionManager;
-    FunctionManager::m_pInstance = m_pManager;
-    m_pManager->initialize();
+    m_pManager = createFunctionManager();
     m_pInguard = new RecordingInguard(m_pManager);
     m_pInguard->attachOperations();
 
@@ -70,18 +63,7 @@ void FunctionManagerTest::SetUp()
 void FunctionManagerTest::TearDown()
 {
     delete m_pInguard;
-    delete m_pManager;
-    FunctionManager::m_pInstance = nullptr;
-    delete RemoteManager::m_pInstance;
-    RemoteManager::m_pInstance = nullptr;
-    delete FrontPanelManager::m_pInstance;
-    FrontPanelManager::m_pInstance = nullptr;
-    delete HighSpeed::m_pInstance;
-    HighSpeed::m_pInstance = nullptr;
-    delete AccessControl::m_pInstance;
-    AccessControl::m_pInstance = nullptr;
-    delete Capabilities::m_pInstance;
-    Capabilities::m_pInstance = nullptr;
+    deleteFunctionManager();
 }
 
 void FunctionManagerTest::knowPasscodes()

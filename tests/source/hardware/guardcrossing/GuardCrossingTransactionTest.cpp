@@ -1,11 +1,9 @@
 #include "PortFixture.h"
+#include "support/FunctionManagerSingletons.h"
 
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
-#include "HighSpeed.h"
 #include "InguardEncoder.h"
-#include "RemoteManager.h"
-#include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
 
 #include <QSignalSpy>
@@ -241,15 +239,7 @@ protected:
     void SetUp() override
     {
         GuardCrossingPortTest::SetUp();
-        Capabilities::m_pInstance = new Capabilities;
-        Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
-        AccessControl::m_pInstance = new AccessControl;
-        HighSpeed::m_pInstance = new HighSpeed;
-        FrontPanelManager::m_pInstance = new FrontPanelManager;
-        RemoteManager::m_pInstance = new RemoteManager;
-        manager = new FunctionManager;
-        FunctionManager::m_pInstance = manager;
-        manager->initialize();
+        manager = Testing::createFunctionManager();
         QObject::connect(port, &GuardCrossingPort::transactionComplete, manager,
                          &FunctionManager::onIoTransactionComplete, Qt::QueuedConnection);
         QObject::connect(port, &GuardCrossingPort::transactionFailed, manager,
@@ -258,19 +248,8 @@ protected:
 
     void TearDown() override
     {
-        delete manager;
-        FunctionManager::m_pInstance = nullptr;
-        delete RemoteManager::m_pInstance;
-        RemoteManager::m_pInstance = nullptr;
-        delete FrontPanelManager::m_pInstance;
-        FrontPanelManager::m_pInstance = nullptr;
-        delete HighSpeed::m_pInstance;
-        HighSpeed::m_pInstance = nullptr;
-        delete AccessControl::m_pInstance;
-        AccessControl::m_pInstance = nullptr;
+        Testing::deleteFunctionManager();
         GuardCrossingPortTest::TearDown();
-        delete Capabilities::m_pInstance;
-        Capabilities::m_pInstance = nullptr;
     }
 
     bool isLocked() const
