@@ -1,5 +1,6 @@
 #include "FunctionManagerFixture.h"
 #include "InputsOperation.h"
+#include "setup/RemotePorts.h"
 
 #include <QStringList>
 
@@ -224,6 +225,16 @@ TEST_F(InputsOperationTest, PowerCycleDefaults)
     EXPECT_TRUE(m_pInputs->isRearDelayAutomatic());
     EXPECT_DOUBLE_EQ(m_pInputs->rearDelay(), 0.1);
     EXPECT_TRUE(m_pInputs->isHardwareUpdateDeferred());
+
+    // The 3458A emulation keeps the terminals over a reset.
+    RemotePorts ports;
+    RemotePorts::m_pInstance = &ports;
+    ports.onEmulationChangeComplete(RemotePorts::EMULATION_3458);
+    ASSERT_EQ(m_pInputs->setRear(), MR_OK);
+    m_pInputs->setPowerCycleDefaults(false);
+    RemotePorts::m_pInstance = nullptr;
+    EXPECT_TRUE(m_pInputs->isRear());
+    EXPECT_TRUE(m_pInputs->isPrevRear());
 }
 
 TEST(InputsOperationLabels, OutOfRangeValues)
