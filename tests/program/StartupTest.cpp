@@ -56,8 +56,9 @@ TEST(Startup, SecondInstanceStartedTogetherExits)
         QTest::qWait(10);
     QProcess* loser = first->state() == QProcess::Running ? second.get() : first.get();
     QProcess* winner = loser == first.get() ? second.get() : first.get();
-    if (loser->state() != QProcess::NotRunning)
+    if (loser->state() != QProcess::NotRunning) {
         ASSERT_TRUE(loser->waitForFinished(10000));
+    }
     EXPECT_EQ(loser->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(loser->exitCode(), 255) << "main returned -1";
     EXPECT_TRUE(loser->readAllStandardError().contains("Already running, exiting"));
