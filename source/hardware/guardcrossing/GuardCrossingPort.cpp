@@ -642,4 +642,48 @@ void GuardCrossingPort::transferSelfTestStepsList(unsigned char* data, unsigned 
     emit selftestStepsListResponse(InGuardReplies::idList(data, length));
 }
 
+void GuardCrossingPort::setPrimaryDisplayRange(DevorizeRanges* pRanges)
+{
+    m_pQueue->setPrimaryDisplayRange(pRanges, m_readerMutex);
+}
+
+void GuardCrossingPort::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary)
+{
+    m_pQueue->setDisplayRanges(pPrimary, pSecondary, m_readerMutex);
+}
+
+void GuardCrossingPort::mathActivationChanged(bool isActive)
+{
+    m_pQueue->setMathActivation(isActive, m_readerMutex);
+}
+
+void GuardCrossingPort::mathScalingChanged(double m, double c, double z, bool isNormalized)
+{
+    m_pQueue->setMathScaling(m, c, z, isNormalized, m_readerMutex);
+}
+
+void GuardCrossingPort::mathAveragingChanged(bool isAveraging, MathOperation::MATH_AVERAGE_TYPE type,
+                                             unsigned blockSize, unsigned rollingSize)
+{
+    MathCalculation::AVERAGING_TYPE averaging = MathCalculation::NO_AVERAGING;
+    unsigned count = 0;
+    if (isAveraging && type == MathOperation::BLOCK) {
+        averaging = MathCalculation::BLOCK_AVERAGING;
+        count = blockSize;
+    } else if (isAveraging && type == MathOperation::ROLLING) {
+        averaging = MathCalculation::ROLLING_AVERAGING;
+        count = rollingSize;
+    }
+    m_pQueue->setMathAveraging(averaging, count, m_readerMutex);
+}
+
+void GuardCrossingPort::mathUnitsChanged(bool isUsingUnits, MathOperation::MATH_REFERENCE_TYPE type)
+{
+    // The queue's reference types are the operation's shifted by one, 0 being none.
+    const bool isKnown = type >= MathOperation::PERCENT && type <= MathOperation::DB_UNITY;
+    const auto reference = isUsingUnits && isKnown ? MathCalculation::REFERENCE_TYPE(type + 1)
+                                                   : MathCalculation::NO_REFERENCE;
+    m_pQueue->setMathUnits(isUsingUnits, reference, m_readerMutex);
+}
+
 } // namespace Kestrune

@@ -4,6 +4,7 @@
 #include "guardcrossing/BulkFlowControl.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "guardcrossing/ReadingSink.h"
+#include "MathOperation.h"
 
 #include <QList>
 #include <QMetaType>
@@ -66,6 +67,16 @@ public:
     std::size_t queuedListCount() const { return m_listRing.count(); }
     quint32 inguardVersion() const { return m_inguardVersion; }
     std::mutex& readerMutex() { return m_readerMutex; }
+
+    // Reconfigurations of the measurement queue, ordered against readings by
+    // the reader mutex.
+    void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
+    void mathActivationChanged(bool isActive);
+    void mathScalingChanged(double m, double c, double z, bool isNormalized);
+    void mathAveragingChanged(bool isAveraging, MathOperation::MATH_AVERAGE_TYPE type, unsigned blockSize,
+                              unsigned rollingSize);
+    void mathUnitsChanged(bool isUsingUnits, MathOperation::MATH_REFERENCE_TYPE type);
 
     // Both acknowledgement timers; the default is ACKNOWLEDGE_TIMEOUT_MS.
     void setAcknowledgeTimeout(int milliseconds);

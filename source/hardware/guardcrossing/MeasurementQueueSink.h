@@ -30,6 +30,31 @@ public:
     void timestampAndSetScale(double scale) override { m_pQueue->timestampAndSetScale(scale); }
     void setTerminals(unsigned short terminals) override { m_pQueue->setTerminals(terminals); }
 
+    void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& readerMutex) override
+    {
+        m_pQueue->setPrimaryDisplayRange(pRanges, readerMutex);
+    }
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& readerMutex) override
+    {
+        m_pQueue->setDisplayRanges(pPrimary, pSecondary, readerMutex);
+    }
+    void setMathActivation(bool isActive, std::mutex& readerMutex) override
+    {
+        m_pQueue->setMathActivation(isActive, readerMutex);
+    }
+    void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& readerMutex) override
+    {
+        m_pQueue->setMathScaling(m, c, z, isNormalized, readerMutex);
+    }
+    void setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& readerMutex) override
+    {
+        m_pQueue->setMathAveraging(type, count, readerMutex);
+    }
+    void setMathUnits(bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference, std::mutex& readerMutex) override
+    {
+        m_pQueue->setMathUnits(isUsingUnits, reference, readerMutex);
+    }
+
     MeasurementQueue* queue() const { return m_pQueue.data(); }
 
 private:

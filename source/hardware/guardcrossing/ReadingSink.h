@@ -1,8 +1,13 @@
 #pragma once
 
 #include "guardcrossing/InGuardMessage.h"
+#include "calculations/MathCalculation.h"
+
+#include <mutex>
 
 namespace Kestrune {
+
+class DevorizeRanges;
 
 // Where the guard-crossing port hands the inguard's readings: the measurement
 // queue's producer side, as narrow as the port needs it.
@@ -26,6 +31,17 @@ public:
     virtual void timestampAndSetScale(double scale) = 0;
     // The terminals value carried by INPUT_SOURCE_CHANGE_TOKEN.
     virtual void setTerminals(unsigned short terminals) = 0;
+
+    // Reconfigurations: each locks `readerMutex` together with the queue's own
+    // mutex, so a change never lands in the middle of a parsed read. The
+    // ranges become the queue's.
+    virtual void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& readerMutex) = 0;
+    virtual void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& readerMutex) = 0;
+    virtual void setMathActivation(bool isActive, std::mutex& readerMutex) = 0;
+    virtual void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& readerMutex) = 0;
+    virtual void setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& readerMutex) = 0;
+    virtual void setMathUnits(bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference,
+                              std::mutex& readerMutex) = 0;
 };
 
 } // namespace Kestrune

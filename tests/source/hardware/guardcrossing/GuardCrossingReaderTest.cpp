@@ -216,3 +216,48 @@ TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
 }
 
 } // namespace
+
+TEST_F(GuardCrossingPortTest, QueueReconfigurationsMapTheMathSettingsUnderTheReaderMutex)
+{
+    using Kestrune::MathCalculation;
+    using Kestrune::MathOperation;
+    port->mathActivationChanged(true);
+    port->mathScalingChanged(3.0, 1.0, 2.0, true);
+    port->mathAveragingChanged(false, MathOperation::BLOCK, 10, 20);
+    port->mathAveragingChanged(true, MathOperation::BLOCK, 10, 20);
+    port->mathAveragingChanged(true, MathOperation::ROLLING, 10, 20);
+    port->mathAveragingChanged(true, MathOperation::MATH_AVERAGE_TYPE(7), 10, 20);
+    port->mathUnitsChanged(false, MathOperation::DBM_50_OHM);
+    port->mathUnitsChanged(true, MathOperation::PERCENT);
+    port->mathUnitsChanged(true, MathOperation::DB_UNITY);
+    port->mathUnitsChanged(true, MathOperation::MATH_REFERENCE_TYPE(9));
+    port->setDisplayRanges(nullptr, nullptr);
+
+    struct Expected
+    {
+        char const* what;
+        double first;
+        double second;
+    };
+    const Expected expected[] = {
+        {"activation", 1, 0},
+        {"scaling", 1, 1},
+        {"averaging", MathCalculation::NO_AVERAGING, 0},
+        {"averaging", MathCalculation::BLOCK_AVERAGING, 10},
+        {"averaging", MathCalculation::ROLLING_AVERAGING, 20},
+        {"averaging", MathCalculation::NO_AVERAGING, 0},
+        {"units", 0, MathCalculation::NO_REFERENCE},
+        {"units", 1, MathCalculation::PERCENT},
+        {"units", 1, MathCalculation::DB_UNITY},
+        {"units", 1, MathCalculation::NO_REFERENCE},
+        {"ranges", 0, 0},
+    };
+    ASSERT_EQ(sink->reconfigurations.size(), int(std::size(expected)));
+    for (int i = 0; i < sink->reconfigurations.size(); ++i) {
+        auto const& seen = sink->reconfigurations[i];
+        EXPECT_EQ(seen.what.toStdString(), expected[i].what) << i;
+        EXPECT_EQ(seen.first, expected[i].first) << i;
+        EXPECT_EQ(seen.second, expected[i].second) << i;
+        EXPECT_EQ(seen.pMutex, &port->readerMutex()) << i;
+    }
+}

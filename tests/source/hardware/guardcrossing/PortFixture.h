@@ -49,6 +49,43 @@ public:
     void timestampAndSetScale(double scale) override { scales.append(scale); }
     void setTerminals(unsigned short value) override { terminals.append(value); }
 
+    struct RECONFIGURATION
+    {
+        QString what;
+        double first;
+        double second;
+        std::mutex* pMutex;
+    };
+    void setPrimaryDisplayRange(Kestrune::DevorizeRanges* pRanges, std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("primary range"), double(pRanges != nullptr), 0, &readerMutex});
+    }
+    void setDisplayRanges(Kestrune::DevorizeRanges* pPrimary, Kestrune::DevorizeRanges* pSecondary,
+                          std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("ranges"), double(pPrimary != nullptr),
+                                 double(pSecondary != nullptr), &readerMutex});
+    }
+    void setMathActivation(bool isActive, std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("activation"), double(isActive), 0, &readerMutex});
+    }
+    void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("scaling"), (m - c) / z, double(isNormalized), &readerMutex});
+    }
+    void setMathAveraging(Kestrune::MathCalculation::AVERAGING_TYPE type, unsigned count,
+                          std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("averaging"), double(type), double(count), &readerMutex});
+    }
+    void setMathUnits(bool isUsingUnits, Kestrune::MathCalculation::REFERENCE_TYPE reference,
+                      std::mutex& readerMutex) override
+    {
+        reconfigurations.append({QStringLiteral("units"), double(isUsingUnits), double(reference), &readerMutex});
+    }
+    QVector<RECONFIGURATION> reconfigurations;
+
     struct BLOCK
     {
         unsigned length;
