@@ -1,12 +1,471 @@
 #include "IoManager.h"
 
+#include "Errors.h"
+#include "HighSpeed.h"
+#include "MeasurementStatus.h"
+#include "Paths.h"
+#include "PromptEvent.h"
+#include "RemoteManager.h"
+#include "fpga/FgpIoRearFan.h"
+#include "guardcrossing/GuardCrossingPort.h"
+#include "guardcrossing/InGuardCommands.h"
+#include "language/Language.h"
+#include "queue/MeasurementQueue.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <iterator>
+
 namespace Kestrune {
 
-IoManager::IoManager(QObject* parent)
-    : QObject(parent)
+namespace {
+
+// The devorize board's temperature sensor, in millidegrees Celsius.
+const QString DEVORIZE_TEMPERATURE_FILE = QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input");
+
+// Inguard error numbers with a code and text of their own; STR_NULL keeps the
+// inguard's own text.
+struct INGUARD_ERROR
 {
+    quint16 number;
+    short code;
+    INTERNATIONAL_STRING text;
+};
+
+const INGUARD_ERROR s_inguardErrors[] = {
+    {257, -22456, STR_NULL},
+    {258, -22455, STR_NULL},
+    {259, -22454, STR_NULL},
+    {260, -22453, STR_NULL},
+    {261, -22452, STR_NULL},
+    {513, -26621, STR_ERROR_INGUARD_POWER_FAIL},
+    {514, -26620, STR_ERROR_INGUARD_CBADC_NOT_READY},
+    {515, -26619, STR_ERROR_INGUARD_SAR_ADC_NOT_READY},
+    {516, -26618, STR_ERROR_INGUARD_CONTROL_LOOP_NOT_READY},
+    {517, -26617, STR_ERROR_INGUARD_CONTROL_LOOP_CORRUPTION},
+    {518, -26616, STR_ERROR_INGUARD_CPU_SPI_NOT_READY},
+    {519, -26615, STR_ERROR_INGUARD_AUX_SPI_NOT_READY},
+    {520, -26614, STR_ERROR_INGUARD_GUARD_RX_FIFO_NOT_EMPTY},
+    {521, -26613, STR_ERROR_INGUARD_GUARD_TX_BUSY},
+    {522, -26612, STR_ERROR_INGUARD_UART_TX_BUSY},
+    {523, -26611, STR_ERROR_INGUARD_EEPROM_NOT_READY},
+    {524, -26610, STR_ERROR_INGUARD_FPROM_NOT_READY},
+    {525, -26609, STR_ERROR_INGUARD_MODEL_LINK_ERROR},
+    {526, -26608, STR_ERROR_INGUARD_SPORT_NOT_READY},
+};
+constexpr quint16 FIRST_SUBSYSTEM_ERROR = 512;
+constexpr short SUBSYSTEM_ERROR = -26622;
+constexpr short OTHER_INGUARD_ERROR = -22466;
+
+// The trigger-state bits reported to the remote status one by one.
+enum CONDITION_KIND { QUESTIONABLE, OPERATIONAL, MEASUREMENT_IN_PROGRESS };
+struct TRIGGER_FLAG
+{
+    uint16_t bit;
+    CONDITION_KIND kind;
+    CONDITION_REGISTER_EVENTS condition;
+};
+
+constexpr uint16_t EXTERNAL_REFERENCE_CLOCK_BIT = 1u << 8;
+constexpr uint16_t TRIGGER_TOO_FAST_BIT = 1u << 5;
+const TRIGGER_FLAG s_triggerFlags[] = {
+    {1u << 9, QUESTIONABLE, TRIGGER_STATE_BIT9},
+    {EXTERNAL_REFERENCE_CLOCK_BIT, OPERATIONAL, EXTERNAL_REFERENCE_CLOCK_WARNING},
+    {1u << 7, QUESTIONABLE, TRIGGER_STATE_BIT7},
+    {TRIGGER_TOO_FAST_BIT, QUESTIONABLE, TRIGGER_TOO_FAST},
+    {1u << 4, MEASUREMENT_IN_PROGRESS, CONDITION_REGISTER_EVENTS{}},
+};
+constexpr uint16_t TRIGGER_SUB_STATE_MASK = 0xF;
+
+void registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<uint16_t>("uint16_t");
+        qRegisterMetaType<uint32_t>("uint32_t");
+        qRegisterMetaType<int8_t>("int8_t");
+        qRegisterMetaType<uint8_t>("uint8_t");
+        qRegisterMetaType<QVector<uint16_t>>("QVector<uint16_t>");
+        qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
+        qRegisterMetaType<QList<INTERNATIONAL_STRING>>("QList<INTERNATIONAL_STRING>");
+        qRegisterMetaType<QVector<INTERNATIONAL_STRING>>("QVector<INTERNATIONAL_STRING>");
+        qRegisterMetaType<FunctionManager::FUNCTION>("FunctionManager::FUNCTION");
+        qRegisterMetaType<FunctionManager::SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
+        qRegisterMetaType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
+        qRegisterMetaType<InGuardMessage>("InGuardMessage");
+        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>("InGuardMessage::HARDWARE_RANGE_STATUS");
+        qRegisterMetaType<InGuardMessage::ADJUST_INFO>("InGuardMessage::ADJUST_INFO");
+        qRegisterMetaType<InGuardMessage::CAL_INFO>("InGuardMessage::CAL_INFO");
+        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>("InGuardMessage::CAL_POINT_INFO");
+        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>("InGuardMessage::SELF_TEST_POINT_INFO");
+        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
+        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
+        return true;
+    }();
+    Q_UNUSED(registered)
 }
 
-IoManager::~IoManager() = default;
+void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
+{
+    if (HighSpeed::m_pInstance != nullptr)
+        HighSpeed::m_pInstance->set(flag, value);
+}
+
+} // namespace
+
+IoManager::IoManager()
+{
+    registerMetaTypes();
+    m_pThread = new QThread;
+    connect(m_pThread, &QThread::started, this, &IoManager::onStart);
+    moveToThread(m_pThread);
+    m_pThread->setObjectName(QStringLiteral("IoManager"));
+}
+
+IoManager::~IoManager()
+{
+    // Everything the thread created is released on the thread itself before
+    // it is asked to end; nothing is ever terminated.
+    if (m_pThread->isRunning()) {
+        QMetaObject::invokeMethod(this, &IoManager::releaseResources, Qt::BlockingQueuedConnection);
+        m_pThread->quit();
+        m_pThread->wait();
+    } else {
+        releaseResources();
+    }
+    delete m_pThread;
+}
+
+void IoManager::releaseResources()
+{
+    delete m_pDisplayTimer;
+    delete m_pTemperatureTimer;
+    delete m_pFanTimer;
+    delete m_pTimeStampTimer;
+    delete m_pModelQueryTimer;
+    m_pDisplayTimer = m_pTemperatureTimer = m_pFanTimer = m_pTimeStampTimer = m_pModelQueryTimer = nullptr;
+    delete m_pPort;
+    m_pPort = nullptr;
+    m_pQueue.reset();
+}
+
+void IoManager::startThread()
+{
+    m_pThread->start(QThread::InheritPriority);
+    m_pThread->setPriority(QThread::NormalPriority);
+}
+
+void IoManager::onStart()
+{
+    initialize();
+}
+
+void IoManager::initialize()
+{
+    m_pQueue = QSharedPointer<MeasurementQueue>::create();
+    m_isAwaitingFirstModelReply = true;
+    initializeGuardCrossingPort();
+    QMetaObject::invokeMethod(this, &IoManager::onResumeInitialization, Qt::QueuedConnection);
+}
+
+void IoManager::initializeGuardCrossingPort()
+{
+    m_pPort = new GuardCrossingPort(m_pQueue);
+    if (m_pPort->initialize())
+        qDebug("IoManager::onInitialize: guard-crossing port ready...\n");
+    else
+        qDebug("IoManager::Initialize: guard-crossing port failed to open!");
+
+    GuardCrossingPort* pPort = m_pPort;
+    connect(pPort, &GuardCrossingPort::errorMessageResponse, this, &IoManager::onErrorResponse);
+    connect(pPort, &GuardCrossingPort::triggerStateChange, this, &IoManager::onTriggerStateChange);
+    connect(pPort, &GuardCrossingPort::inguardTemperatureResponse, this, &IoManager::onInguardTemperatureResponse);
+    connect(pPort, &GuardCrossingPort::modelNumberResponse, this, &IoManager::onModelNumberResponse);
+    connect(pPort, &GuardCrossingPort::activityResponse, this, &IoManager::activityResponse);
+    connect(pPort, &GuardCrossingPort::lineFrequencyResponse, this, &IoManager::lineFrequencyResponse);
+    connect(pPort, &GuardCrossingPort::calInfoResponse, this, &IoManager::calInfoResponse);
+    connect(pPort, &GuardCrossingPort::adjustInfoResponse, this, &IoManager::adjustInfoResponse);
+    connect(pPort, &GuardCrossingPort::calPointInfoResponse, this, &IoManager::calPointInfoResponse);
+    connect(pPort, &GuardCrossingPort::adjustPointsListResponse, this, &IoManager::adjustPointsListResponse);
+    connect(pPort, &GuardCrossingPort::adjustStepsListResponse, this, &IoManager::adjustStepsListResponse);
+    connect(pPort, &GuardCrossingPort::selftestPointInfo, this, &IoManager::selftestPointInfo);
+    connect(pPort, &GuardCrossingPort::selftestResult, this, &IoManager::selftestResult);
+    connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
+    connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
+    connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
+
+    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
+        connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
+                &FunctionManager::onOperationCompleteAcknowledged);
+        connect(pPort, &GuardCrossingPort::functionChangeCompleteAcknowledged, pFunctions,
+                &FunctionManager::onFunctionChangeCompleteAcknowledged);
+        connect(pPort, &GuardCrossingPort::triggerAcknowledged, pFunctions, &FunctionManager::onTriggerAcknowledged);
+        connect(pPort, &GuardCrossingPort::inguardRangesConfirmed, pFunctions,
+                &FunctionManager::onRangeChangeAcknowledged);
+        connect(pPort, &GuardCrossingPort::transactionComplete, pFunctions, &FunctionManager::onIoTransactionComplete);
+        connect(pPort, &GuardCrossingPort::transactionFailed, pFunctions, &FunctionManager::onIoTransactionFailed);
+    }
+    pPort->startComms();
+}
+
+void IoManager::onResumeInitialization()
+{
+    m_pPort->gotoNeutralMode();
+    QMetaObject::invokeMethod(this, &IoManager::onModelNumberRequested, Qt::QueuedConnection);
+    if (m_isAwaitingFirstModelReply) {
+        // A silent inguard must not hold the power-on sequence forever.
+        m_pModelQueryTimer = new QTimer(this);
+        m_pModelQueryTimer->setSingleShot(true);
+        connect(m_pModelQueryTimer, &QTimer::timeout, this, &IoManager::onModelQueryTimeout);
+        m_pModelQueryTimer->start(m_modelQueryTimeout);
+    }
+}
+
+void IoManager::onModelNumberRequested()
+{
+    sendLiveCommand(MODEL_NUMBER_QUERY);
+}
+
+void IoManager::onModelNumberResponse(int value)
+{
+    if (!m_isAwaitingFirstModelReply) {
+        emit modelNumberResponse(value);
+        return;
+    }
+    const Capabilities::MODEL_NUMBER model = value == 1 ? Capabilities::MODEL_6130A
+                                           : value == 2 ? Capabilities::MODEL_6170A
+                                                        : Capabilities::MODEL_UNKNOWN;
+    finishModelQuery(model);
+}
+
+void IoManager::onModelQueryTimeout()
+{
+    if (!m_isAwaitingFirstModelReply)
+        return;
+    postError(MODEL_QUERY_TIMEOUT_ERROR);
+    finishModelQuery(Capabilities::MODEL_UNKNOWN);
+}
+
+void IoManager::finishModelQuery(Capabilities::MODEL_NUMBER model)
+{
+    m_isAwaitingFirstModelReply = false;
+    if (m_pModelQueryTimer != nullptr)
+        m_pModelQueryTimer->stop();
+    if (Capabilities* pCapabilities = Capabilities::m_pInstance)
+        pCapabilities->setModelNumberAsEnumeration(model);
+    emit continueInitialization();
+}
+
+void IoManager::onContinueInitialization()
+{
+    initializeMeasurementQueue();
+    initializeTimers();
+    initializeHighSpeed();
+    startHardwareMonitoring();
+    emit initializationComplete();
+}
+
+void IoManager::initializeMeasurementQueue()
+{
+    m_pQueue->initialize();
+    setDisplay(true);
+    enableStatistics(true);
+}
+
+void IoManager::initializeTimers()
+{
+    auto makeTimer = [this](int interval, void (IoManager::*slot)()) {
+        auto* pTimer = new QTimer(this);
+        pTimer->setInterval(interval);
+        connect(pTimer, &QTimer::timeout, this, slot);
+        return pTimer;
+    };
+    m_pDisplayTimer = makeTimer(DISPLAY_REFRESH_MS, &IoManager::onDisplayRefresh);
+    m_pDisplayTimer->start();
+    m_pTemperatureTimer = makeTimer(TEMPERATURE_CHECK_MS, &IoManager::onDevorizeTemperatureRequest);
+    Quarl::fgpio::FgpIoRearFan().clearState();
+    m_pFanTimer = makeTimer(FAN_CHECK_MS, &IoManager::onRearFanCheck);
+    m_pTimeStampTimer = makeTimer(TIME_STAMP_MS, &IoManager::onSendDateTimeStamp);
+}
+
+void IoManager::initializeHighSpeed()
+{
+    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+        connect(pHighSpeed, &HighSpeed::highSpeed, this, &IoManager::onHighSpeedSequence, Qt::QueuedConnection);
+}
+
+void IoManager::startHardwareMonitoring()
+{
+    QMetaObject::invokeMethod(this, &IoManager::onSendDateTimeStamp, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &IoManager::onInguardTemperatureRequest, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &IoManager::onDevorizeTemperatureRequest, Qt::QueuedConnection);
+    m_pTemperatureTimer->start();
+    m_pFanTimer->start();
+    m_pTimeStampTimer->start();
+}
+
+// ---------------------------------------------------------------- display
+
+void IoManager::onDisplayRefresh()
+{
+    if (!m_isDisplayEnabled || !m_pQueue->hasChanged())
+        return;
+    const DISPLAY_MODE mode = m_displayMode;
+    if (mode != DISPLAY_NONE) {
+        const SINGLE_MEASUREMENT primary = m_pQueue->primaryMeasurement();
+        emit primaryReadingChanged(primary.value, primary.rangeIndex);
+        if (mode == DISPLAY_PRIMARY_AND_SECONDARY) {
+            const SINGLE_MEASUREMENT secondary = m_pQueue->secondaryMeasurement();
+            emit secondaryReadingChanged(secondary.value, secondary.rangeIndex);
+        }
+    }
+    emit readingComplete();
+}
+
+bool IoManager::setDisplay(bool on)
+{
+    bool expected = !on;
+    if (!m_isDisplayEnabled.compare_exchange_strong(expected, on))
+        return false;
+    setHighSpeedCondition(HighSpeed::HS_DISPLAY_OFF, !on);
+    if (on) {
+        PromptEvent::postPrompt(STR_NULL, 0);
+    } else {
+        PromptEvent::postPrompt(STR_DISPLAY_OFF, 0);
+        blankReadings();
+    }
+    return true;
+}
+
+void IoManager::blankReadings()
+{
+    emit primaryReadingChanged(MeasurementStatus::scpiNan(), 0);
+    emit secondaryReadingChanged(MeasurementStatus::scpiNan(), 0);
+}
+
+void IoManager::enableStatistics(bool on)
+{
+    setHighSpeedCondition(HighSpeed::HS_STATISTICS_OFF, !on);
+    m_isStatisticsEnabled = on;
+    if (m_pQueue)
+        m_pQueue->enableStatistics(on);
+}
+
+// ---------------------------------------------------------------- monitoring
+
+void IoManager::onDevorizeTemperatureRequest()
+{
+    QFile file(Quarl::Paths::resolve(DEVORIZE_TEMPERATURE_FILE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const float celsius = float(QString::fromLatin1(file.readLine()).trimmed().toDouble() * 0.001);
+    if (celsius > DEVORIZE_TEMPERATURE_LIMIT)
+        postError(DEVORIZE_TEMPERATURE_ERROR, language::translateToString(STR_ERROR_HIGH_TEMPERATURE_DEVORIZE));
+    m_devorizeTemperature = celsius;
+}
+
+void IoManager::onInguardTemperatureRequest()
+{
+    sendLiveCommand(INGUARD_TEMPERATURE_QUERY);
+}
+
+void IoManager::onInguardTemperatureResponse(float temperature)
+{
+    if (temperature > INGUARD_TEMPERATURE_LIMIT)
+        postError(INGUARD_TEMPERATURE_ERROR, language::translateToString(STR_ERROR_HIGH_TEMPERATURE_INGUARD));
+    m_inguardTemperature = temperature;
+}
+
+void IoManager::onRearFanCheck()
+{
+    Quarl::fgpio::FgpIoRearFan fan;
+    Quarl::fgpio::FgpIoRearFan::FAN_STATE state = Quarl::fgpio::FgpIoRearFan::FAN_NORMAL;
+    if (isSuccess(fan.state(state)) && state == Quarl::fgpio::FgpIoRearFan::FAN_FAULT)
+        postError(FAN_ERROR, language::translateToString(STR_ERROR_LOW_FAN_SPEED));
+    fan.clearState();
+}
+
+void IoManager::onSendDateTimeStamp()
+{
+    sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(QDateTime::currentDateTimeUtc()));
+}
+
+bool IoManager::isTriggerTooFast() const
+{
+    return (m_triggerFlags & TRIGGER_TOO_FAST_BIT) != 0;
+}
+
+void IoManager::onTriggerStateChange(uint16_t triggerStateValue)
+{
+    if (triggerStateValue != m_triggerState) {
+        m_triggerState = triggerStateValue;
+        emit triggerStateChange(triggerStateValue);
+    }
+    notifyTriggerFlags(triggerStateValue);
+
+    const uint16_t subState = triggerStateValue & TRIGGER_SUB_STATE_MASK;
+    if (subState != m_triggerSubState) {
+        m_triggerSubState = subState;
+        RemoteManager::notifyOperationalCondition(TRIGGER_WAITING, subState == 1 || subState == 2);
+        RemoteManager::notifyOperationalCondition(TRIGGER_IDLE, subState == 0);
+    }
+}
+
+void IoManager::notifyTriggerFlags(uint16_t triggerStateValue)
+{
+    for (TRIGGER_FLAG const& flag : s_triggerFlags) {
+        const bool isSet = (triggerStateValue & flag.bit) != 0;
+        if (isSet == ((m_triggerFlags & flag.bit) != 0))
+            continue;
+        m_triggerFlags ^= flag.bit;
+        switch (flag.kind) {
+        case QUESTIONABLE:
+            RemoteManager::notifyQuestionableCondition(flag.condition, isSet);
+            break;
+        case OPERATIONAL:
+            if (flag.bit == EXTERNAL_REFERENCE_CLOCK_BIT)
+                emit externalRefClockWarning(isSet);
+            RemoteManager::notifyOperationalCondition(flag.condition, isSet);
+            break;
+        case MEASUREMENT_IN_PROGRESS:
+            RemoteManager::notifyMeasurementInProgress(isSet);
+            break;
+        }
+    }
+}
+
+void IoManager::onErrorResponse(InGuardMessage::ERR_MESSAGE error)
+{
+    const QString inguardText = QString::fromLatin1(error.text, int(qstrnlen(error.text, sizeof error.text)));
+    const auto row = std::find_if(std::begin(s_inguardErrors), std::end(s_inguardErrors),
+                                  [&](INGUARD_ERROR const& known) { return known.number == error.errorNumber; });
+    if (row != std::end(s_inguardErrors))
+        postError(row->code, row->text == STR_NULL ? inguardText : language::translateToString(row->text));
+    else if (error.errorNumber >= FIRST_SUBSYSTEM_ERROR)
+        postError(SUBSYSTEM_ERROR, QStringLiteral("Error (%1): %2")
+                                       .arg(QStringLiteral("0x%1").arg(error.errorNumber, 4, 16, QLatin1Char('0')),
+                                            inguardText));
+    else
+        postError(OTHER_INGUARD_ERROR, inguardText);
+}
+
+// ---------------------------------------------------------------- commands
+
+// The relays only pass values that the catalogue accepts, so build() never
+// refuses one of theirs.
+void IoManager::postCommand(unsigned short type, double value)
+{
+    if (auto message = InGuardCommands::build(type, value))
+        m_pPort->postMessage(message->payload(), type);
+}
+
+void IoManager::sendLiveCommand(unsigned short type, double value)
+{
+    if (auto message = InGuardCommands::build(type, value))
+        m_pPort->sendMessage(message->payload(), type);
+}
 
 } // namespace Kestrune

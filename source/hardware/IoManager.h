@@ -1,23 +1,194 @@
 #pragma once
 
+#include "FunctionManager.h"
 #include "Singleton.h"
+#include "guardcrossing/InGuardMessage.h"
+#include "setup/Capabilities.h"
 
 #include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+class QThread;
+class QTimer;
 
 namespace Kestrune {
 
-// Placeholder: only what start-up and shutdown need until its own work lands.
+class GuardCrossingPort;
+class MeasurementQueue;
+
+// The instrument's I/O hub. Lives on its own thread with the guard-crossing
+// port and the measurement queue; brings the inguard into a known state at
+// start-up, refreshes the display, watches temperatures, the fan and the
+// inguard's trigger state, and turns the model's change signals into inguard
+// commands. Other threads reach it only through queued signals and calls.
 class IoManager : public QObject, public Quarl::Singleton<IoManager>
 {
     Q_OBJECT
 public:
-    explicit IoManager(QObject* parent = nullptr);
+    enum DISPLAY_MODE : int {
+        DISPLAY_SELF_TEST = -1, // shown like DISPLAY_PRIMARY
+        DISPLAY_PRIMARY = 0,
+        DISPLAY_PRIMARY_AND_SECONDARY = 1,
+        DISPLAY_NONE = 2,
+    };
+
+    struct SYSTEM_TEMPERATURE
+    {
+        float inguardTemperature;
+        float devorizeTemperature;
+    };
+
+    static constexpr int DISPLAY_REFRESH_MS = 50;
+    static constexpr int TEMPERATURE_CHECK_MS = 30000;
+    static constexpr int FAN_CHECK_MS = 60000;
+    static constexpr int TIME_STAMP_MS = 3600000;
+    static constexpr int MODEL_QUERY_TIMEOUT_MS = 10000;
+    static constexpr int FIRMWARE_RESUME_DELAY_MS = 4000;
+    static constexpr int MODEL_REQUERY_DELAY_MS = 500;
+    static constexpr float DEVORIZE_TEMPERATURE_LIMIT = 70.0f;
+    static constexpr float INGUARD_TEMPERATURE_LIMIT = 80.0f;
+
+    static constexpr short DEVORIZE_TEMPERATURE_ERROR = -26651;
+    static constexpr short INGUARD_TEMPERATURE_ERROR = -26652;
+    static constexpr short FAN_ERROR = -26650;
+    // No model reply at start-up: the inguard never became ready.
+    static constexpr short MODEL_QUERY_TIMEOUT_ERROR = -22473;
+
+    IoManager();
     ~IoManager() override;
 
+    void startThread();
+
+    // How long start-up waits for the first model reply before it goes on
+    // without one. Set before startThread().
+    void setModelQueryTimeout(int milliseconds) { m_modelQueryTimeout = milliseconds; }
+
+    GuardCrossingPort* port() const { return m_pPort; }
+    QSharedPointer<MeasurementQueue> measurementQueue() const { return m_pQueue; }
+
+    // Callable from any thread.
+    bool setDisplay(bool on);
+    bool isDisplayEnabled() const { return m_isDisplayEnabled; }
+    void enableStatistics(bool on);
+    bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
+    DISPLAY_MODE displayMode() const { return m_displayMode; }
+    SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
+    bool isTriggerTooFast() const;
+
+    bool checkFirmwareUpdates();
+
+public slots:
+    void onResumeInitialization();
+    void onContinueInitialization();
+    void onModelNumberRequested();
+    void onModelNumberResponse(int value);
+
+    void onDisplayRefresh();
+    void onDevorizeTemperatureRequest();
+    void onInguardTemperatureRequest();
+    void onInguardTemperatureResponse(float temperature);
+    void onRearFanCheck();
+    void onSendDateTimeStamp();
+    void onTriggerStateChange(uint16_t triggerStateValue);
+    void onErrorResponse(Kestrune::InGuardMessage::ERR_MESSAGE error);
+
+    // Relays from the model.
+    void onBeginHardwareUpdate();
+    void onEndHardwareUpdate();
+    void onOperationCompletePending();
+    void onTriggerAbort();
+    void onGroupExecuteTriggerEvent();
+    void onImmediateTriggerEvent(uint32_t count);
+    void onReadingTriggerEvent(uint32_t count);
+    void onRfReadingTriggerEvent(uint32_t count);
+    void onSynReadingTriggerEvent(uint32_t count);
+    void onResynchInguard();
+    void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
+    void onHardwareRangeChangeRequested(uint8_t rangeIndex);
+    void onHighSpeed(bool enable, bool is16bit, bool isLittleEndian);
+    void onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndian);
+
 signals:
+    void continueInitialization();
+    void initializationComplete();
+
+    void primaryReadingChanged(double value, uint8_t rangeIndex);
+    void secondaryReadingChanged(double value, uint8_t rangeIndex);
+    void readingComplete();
+    void triggerStateChange(uint16_t triggerStateValue);
+    void externalRefClockWarning(bool status);
+    void modelNumberResponse(int value);
+    void triggerAcknowledged(bool isSuccess);
+
+    // Relayed from the port under this object's name.
+    void activityResponse(int8_t response);
+    void lineFrequencyResponse(ushort lineFrequency);
+    void calInfoResponse(Kestrune::InGuardMessage::CAL_INFO info);
+    void adjustInfoResponse(Kestrune::InGuardMessage::ADJUST_INFO info);
+    void calPointInfoResponse(Kestrune::InGuardMessage::CAL_POINT_INFO info);
+    void adjustPointsListResponse(QVector<quint16> pointIds);
+    void adjustStepsListResponse(QVector<quint16> stepIds, QVector<QString> stepNames);
+    void selftestPointInfo(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO info);
+    void selftestResult(Kestrune::InGuardMessage::SELF_TEST_RESULT result);
+    void selftestStepsListResponse(QVector<quint16> steps);
+    void digitizeStartAcquisition();
+    void digitizeCaptureProgress(uchar progress);
+
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
     void signalUpperLimitTripped();
+
+private slots:
+    void onStart();
+    void onModelQueryTimeout();
+
+private:
+    void initialize();
+    void initializeGuardCrossingPort();
+    void initializeMeasurementQueue();
+    void initializeTimers();
+    void initializeHighSpeed();
+    void startHardwareMonitoring();
+    void releaseResources();
+    void finishModelQuery(Capabilities::MODEL_NUMBER model);
+    void notifyTriggerFlags(uint16_t triggerStateValue);
+
+    // The relays' senders of inguard commands.
+    void postCommand(unsigned short type, double value = 0.0);
+    void sendLiveCommand(unsigned short type, double value = 0.0);
+    void sendFunction(unsigned short code);
+    void sendLiveTrigger(int event);
+    void blankReadings();
+
+    QThread* m_pThread = nullptr;
+    GuardCrossingPort* m_pPort = nullptr;
+    QSharedPointer<MeasurementQueue> m_pQueue;
+    QTimer* m_pDisplayTimer = nullptr;
+    QTimer* m_pTemperatureTimer = nullptr;
+    QTimer* m_pFanTimer = nullptr;
+    QTimer* m_pTimeStampTimer = nullptr;
+    QTimer* m_pModelQueryTimer = nullptr;
+    int m_modelQueryTimeout = MODEL_QUERY_TIMEOUT_MS;
+
+    std::atomic<bool> m_isDisplayEnabled{false};
+    std::atomic<bool> m_isStatisticsEnabled{false};
+    std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
+    std::atomic<float> m_inguardTemperature{0.0f};
+    std::atomic<float> m_devorizeTemperature{0.0f};
+
+    uint16_t m_triggerState = 0;
+    uint16_t m_triggerSubState = 0;
+    // Last seen value of the trigger-state bits that are reported one by one.
+    std::atomic<uint16_t> m_triggerFlags{0};
+    bool m_isAwaitingFirstModelReply = false;
+    QString m_inguardFirmwarePath;
+    QString m_fpgaFirmwarePath;
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::IoManager::SYSTEM_TEMPERATURE)

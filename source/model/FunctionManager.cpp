@@ -5,6 +5,7 @@
 #include "FrontPanelManager.h"
 #include "HighSpeed.h"
 #include "InputsOperation.h"
+#include "IoManager.h"
 #include "MathOperation.h"
 #include "MoreFunctionsOperation.h"
 #include "RemoteManager.h"
@@ -111,6 +112,7 @@ void FunctionManager::initialize()
             pOperation->initialize();
         for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations))
             pOperation->initialize();
+        initializeIoManagerConnections();
         initializeOperationConnections();
         initializeFrontPanelConnections();
 
@@ -157,6 +159,37 @@ void FunctionManager::createOperations()
     m_primaryOperations.append(new AciShuntOperation);
     m_primaryOperations.append(new AdjustOperation);
     m_primaryOperations.append(new SelfTestOperation);
+}
+
+// Every model change reaches the inguard through the I/O manager's thread, in
+// the order it was emitted.
+void FunctionManager::initializeIoManagerConnections()
+{
+    IoManager* pIo = IoManager::m_pInstance;
+    if (pIo == nullptr)
+        return;
+    const auto queued = Qt::QueuedConnection;
+    connect(this, &FunctionManager::beginHardwareUpdate, pIo, &IoManager::onBeginHardwareUpdate, queued);
+    connect(this, &FunctionManager::endHardwareUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
+    connect(this, &FunctionManager::operationCompletePending, pIo, &IoManager::onOperationCompletePending, queued);
+    connect(this, &FunctionManager::triggerAbort, pIo, &IoManager::onTriggerAbort, queued);
+    connect(this, &FunctionManager::triggerGroupExecuteMeasurements, pIo, &IoManager::onGroupExecuteTriggerEvent,
+        queued);
+    connect(this, &FunctionManager::triggerImmediateMeasurements, pIo, &IoManager::onImmediateTriggerEvent, queued);
+    connect(this, &FunctionManager::triggerReading, pIo, &IoManager::onReadingTriggerEvent, queued);
+    connect(this, &FunctionManager::triggerRfReading, pIo, &IoManager::onRfReadingTriggerEvent, queued);
+    connect(this, &FunctionManager::triggerSynReading, pIo, &IoManager::onSynReadingTriggerEvent, queued);
+    connect(this, &FunctionManager::resynchInguard, pIo, &IoManager::onResynchInguard, queued);
+    connect(pIo, &IoManager::triggerAcknowledged, this, &FunctionManager::onTriggerAcknowledged, queued);
+    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
+        connect(pOperation, &PrimaryOperation::primaryInGuardFunctionChanged, pIo, &IoManager::onPrimaryFunction,
+            queued);
+        connect(pOperation, &PrimaryOperation::inguardRangesChangeRequested, pIo,
+            &IoManager::onHardwareRangeChangeRequested, queued);
+        connect(pOperation, &PrimaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
+    }
+    for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
+        connect(pOperation, &SecondaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
 }
 
 void FunctionManager::initializeOperationConnections()

@@ -188,6 +188,7 @@ private:
     template <class PreStep>
     MRESULT changeAfterPreStep(FUNCTION fn, PreStep preStep);
     void createOperations();
+    void initializeIoManagerConnections();
     void initializeOperationConnections();
     void initializeFrontPanelConnections();
     void initializeActionConnections();

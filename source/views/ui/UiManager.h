@@ -8,8 +8,9 @@ namespace Kestrune {
 
 class MainScreen;
 
-// Placeholder for the UI manager: creates and shows the main screen and
-// releases the queued errors; the power-on state machine comes later.
+// Placeholder for the UI manager: creates and shows the main screen, releases
+// the queued errors and runs the power-on steps that the I/O manager drives;
+// the splash screen and the rest of the power-on state machine come later.
 class UiManager : public QObject, public Quarl::Singleton<UiManager>
 {
     Q_OBJECT
@@ -20,7 +21,16 @@ public:
     void initialize();
     MainScreen* mainScreen() const { return m_pMainScreen; }
 
+public slots:
+    void onPowerOnHardwarePending();
+    void onPowerUpHardwareReady();
+
+signals:
+    void continueInitialization();
+
 private:
+    void onPowerOnIoPending();
+
     MainScreen* m_pMainScreen = nullptr;
 };
 

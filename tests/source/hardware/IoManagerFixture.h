@@ -1,0 +1,65 @@
+#pragma once
+
+#include "InguardSimulator.h"
+#include "IoManager.h"
+#include "PseudoTerminal.h"
+#include "setup/Capabilities.h"
+#include "support/RecordingRemoteConditions.h"
+#include "support/RecordingScreen.h"
+#include "support/TemporaryRoot.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Testing {
+
+// The bytes of one command as the instrument builds it.
+QByteArray commandBytes(unsigned short type, double value = 0.0);
+
+// An I/O manager on its own thread whose guard-crossing port is a pty of a
+// temporary root, played by the simulated inguard. Signals of the manager are
+// counted on the test thread.
+class IoManagerTest : public ::testing::Test
+{
+protected:
+    // Commands the port writes when it opens, before start-up proper.
+    static constexpr int RESYNCHRONISING_COMMANDS = 2;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static bool waitFor(std::function<bool()> const& condition);
+
+    // Starts the thread and waits until the manager asks the UI to continue.
+    void startThread();
+    // The whole power-on: thread, model reply and the model areas.
+    void startUp();
+    // Runs `call` on the manager's thread and waits until it has run.
+    void onIoThread(std::function<void()> const& call);
+    // Makes the simulated inguard answer the next temperature query with `bytes`.
+    void inguardSays(QByteArray const& bytes);
+    // The commands the inguard received after the port's resynchronising list.
+    QVector<Kestrune::InGuardMessage> received() const;
+
+    TemporaryRoot root;
+    RecordingScreen screen;
+    RecordingRemoteConditions conditions;
+    Kestrune::simulation::PseudoTerminal terminal;
+    Kestrune::simulation::InguardSimulator simulator{terminal.master()};
+    Kestrune::Capabilities* capabilities = nullptr;
+    Kestrune::IoManager* io = nullptr;
+    QObject receiver;
+
+    int continued = 0;
+    int completed = 0;
+    int readingsCompleted = 0;
+    QVector<double> primaryReadings;
+    QVector<uint16_t> triggerStates;
+    QVector<bool> referenceClockWarnings;
+};
+
+} // namespace Testing
