@@ -103,6 +103,18 @@ void registerMetaTypes()
         qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>("InGuardMessage::SELF_TEST_POINT_INFO");
         qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
         qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
+        qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
+        qRegisterMetaType<TriggerSetupOperation::INITIATE_CONTINUOUS_MODE>(
+            "TriggerSetupOperation::INITIATE_CONTINUOUS_MODE");
+        qRegisterMetaType<TriggerSetupOperation::FILTER_SETTINGS>("TriggerSetupOperation::FILTER_SETTINGS");
+        qRegisterMetaType<TriggerSetupOperation::SLOPE_SETTINGS>("TriggerSetupOperation::SLOPE_SETTINGS");
+        qRegisterMetaType<TriggerSetupOperation::EXTERNAL_EDGE>("TriggerSetupOperation::EXTERNAL_EDGE");
+        qRegisterMetaType<TriggerSetupOperation::TRIGGER_MODEL>("TriggerSetupOperation::TRIGGER_MODEL");
+        qRegisterMetaType<TriggerSetupOperation::LIVE_TRIGGER_EVENT>("TriggerSetupOperation::LIVE_TRIGGER_EVENT");
+        qRegisterMetaType<TriggerSettings::TRIGGER_LAYER>("TriggerSettings::TRIGGER_LAYER");
+        qRegisterMetaType<TriggerSettings::EVENT_SOURCE>("TriggerSettings::EVENT_SOURCE");
+        qRegisterMetaType<TriggerOutput::TRIGGER_OUTPUT>("TriggerOutput::TRIGGER_OUTPUT");
+        qRegisterMetaType<TriggerOutput::POLARITY>("TriggerOutput::POLARITY");
         return true;
     }();
     Q_UNUSED(registered)
@@ -262,6 +274,7 @@ void IoManager::finishModelQuery(Capabilities::MODEL_NUMBER model)
 void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
+    initializeTriggers();
     initializeTimers();
     initializeHighSpeed();
     startHardwareMonitoring();

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "FunctionManager.h"
+#include "InGuardSelectors.h"
+#include "OperationBase.h"
 #include "Singleton.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "setup/Capabilities.h"
+#include "setup/TriggerOutput.h"
+#include "setup/TriggerSettings.h"
+#include "setup/TriggerSetupOperation.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -112,6 +117,25 @@ public slots:
     void onHighSpeed(bool enable, bool is16bit, bool isLittleEndian);
     void onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndian);
 
+    void onSendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
+    void onContinuousTriggerOn();
+    void onContinuousTriggerOff();
+    void onInitiateContinuousModeChanged(Kestrune::TriggerSetupOperation::INITIATE_CONTINUOUS_MODE mode);
+    void onSetTriggerModel(Kestrune::TriggerSetupOperation::TRIGGER_MODEL model);
+    void onTriggerLayerConfigChanged(Kestrune::TriggerSettings::TRIGGER_LAYER layer);
+    void onTriggerLayerEventSourceChanged(Kestrune::TriggerSettings::EVENT_SOURCE source);
+    void onTriggerLayerDelayChanged(double delay);
+    void onTriggerLayerCountChanged(unsigned count);
+    void onTriggerLayerEventCountChanged(unsigned count);
+    void onTriggerLayerTimerPeriodChanged(double period);
+    void onTriggerLayerHoldoffChanged(double holdoff);
+    void onTriggerLayerExternalEdgeChanged(Kestrune::TriggerSetupOperation::EXTERNAL_EDGE edge);
+    void onSignalTriggerCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onSignalTriggerFilterChanged(Kestrune::TriggerSetupOperation::FILTER_SETTINGS filter);
+    void onSignalTriggerSlopeChanged(Kestrune::TriggerSetupOperation::SLOPE_SETTINGS slope);
+    void onSignalTriggerLevelChanged(double level);
+    void onTriggerOutputChanged(Kestrune::TriggerOutput::TRIGGER_OUTPUT output);
+
 signals:
     void continueInitialization();
     void initializationComplete();
@@ -123,6 +147,8 @@ signals:
     void externalRefClockWarning(bool status);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The I/O manager's own live trigger requests.
+    void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 
     // Relayed from the port under this object's name.
     void activityResponse(int8_t response);
@@ -151,6 +177,7 @@ private:
     void initializeGuardCrossingPort();
     void initializeMeasurementQueue();
     void initializeTimers();
+    void initializeTriggers();
     void initializeHighSpeed();
     void startHardwareMonitoring();
     void releaseResources();
@@ -159,9 +186,10 @@ private:
 
     // The relays' senders of inguard commands.
     void postCommand(unsigned short type, double value = 0.0);
+    void postSelector(InGuardSelectors::SELECTOR selector, int modelValue);
     void sendLiveCommand(unsigned short type, double value = 0.0);
     void sendFunction(unsigned short code);
-    void sendLiveTrigger(int event);
+    void sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
     void blankReadings();
 
     QThread* m_pThread = nullptr;

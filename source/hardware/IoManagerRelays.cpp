@@ -43,15 +43,6 @@ const FUNCTION_ROUTE s_functionRoutes[] = {
     {FunctionManager::FN_SELF_TEST, InGuardCommands::SELF_TEST, IoManager::DISPLAY_SELF_TEST},
 };
 
-// Live trigger events the relays send.
-enum LIVE_TRIGGER_EVENT : int {
-    TRIGGER_EVENT_GROUP_EXECUTE = 2,
-    TRIGGER_EVENT_IMMEDIATE = 3,
-    TRIGGER_EVENT_ABORT = 6,
-    TRIGGER_EVENT_READING = 13,
-    TRIGGER_EVENT_RF_READING = 14,
-};
-
 quint32 highSpeedSelector(bool enable, bool is16bit, bool isLittleEndian)
 {
     if (!enable)
@@ -86,37 +77,37 @@ void IoManager::onResynchInguard()
     QMetaObject::invokeMethod(this, &IoManager::onEndHardwareUpdate, Qt::QueuedConnection);
 }
 
-void IoManager::sendLiveTrigger(int event)
+void IoManager::sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 {
     sendLiveCommand(LIVE_TRIGGER, InGuardCommands::liveTriggerCode(event));
 }
 
 void IoManager::onTriggerAbort()
 {
-    sendLiveTrigger(TRIGGER_EVENT_ABORT);
+    sendLiveTrigger(TriggerSetupOperation::LIVE_ABORT);
 }
 
 void IoManager::onGroupExecuteTriggerEvent()
 {
-    sendLiveTrigger(TRIGGER_EVENT_GROUP_EXECUTE);
+    sendLiveTrigger(TriggerSetupOperation::LIVE_BUS_TRIGGER);
 }
 
 void IoManager::onImmediateTriggerEvent(uint32_t count)
 {
     m_pQueue->restart(count);
-    sendLiveTrigger(TRIGGER_EVENT_IMMEDIATE);
+    sendLiveTrigger(TriggerSetupOperation::LIVE_IMMEDIATE);
 }
 
 void IoManager::onReadingTriggerEvent(uint32_t count)
 {
     m_pQueue->restart(count);
-    sendLiveTrigger(TRIGGER_EVENT_READING);
+    sendLiveTrigger(TriggerSetupOperation::LIVE_READING);
 }
 
 void IoManager::onRfReadingTriggerEvent(uint32_t count)
 {
     m_pQueue->restart(count);
-    sendLiveTrigger(TRIGGER_EVENT_RF_READING);
+    sendLiveTrigger(TriggerSetupOperation::LIVE_RF_READING);
 }
 
 void IoManager::onSynReadingTriggerEvent(uint32_t count)
@@ -163,6 +154,143 @@ void IoManager::onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndi
     onBeginHardwareUpdate();
     onHighSpeed(enable, is16bit, isLittleEndian);
     onEndHardwareUpdate();
+}
+
+// ---------------------------------------------------------------- triggers
+
+void IoManager::initializeTriggers()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    auto* pSetup = pFunctions == nullptr ? nullptr
+                                         : qobject_cast<TriggerSetupOperation*>(pFunctions->secondaryOperation(
+                                               FunctionManager::SUB_FN_TRIGGER_SETUP));
+    if (pSetup != nullptr) {
+        connect(pSetup, &TriggerSetupOperation::continuousTriggerOn, this, &IoManager::onContinuousTriggerOn);
+        connect(pSetup, &TriggerSetupOperation::continuousTriggerOff, this, &IoManager::onContinuousTriggerOff);
+        connect(pSetup, &TriggerSetupOperation::initiateContinuousModeChanged, this,
+                &IoManager::onInitiateContinuousModeChanged);
+        connect(pSetup, &TriggerSetupOperation::triggerModelChanged, this, &IoManager::onSetTriggerModel);
+        for (auto layer : {TriggerSettings::TRIGGER_EVENT_LAYER, TriggerSettings::ARM_1_LAYER,
+                           TriggerSettings::ARM_2_LAYER}) {
+            TriggerSettings* pLayer = pSetup->layerSettings(layer);
+            connect(pLayer, &TriggerSettings::triggerLayerChanged, this, &IoManager::onTriggerLayerConfigChanged);
+            connect(pLayer, &TriggerSettings::eventSourceChanged, this, &IoManager::onTriggerLayerEventSourceChanged);
+            connect(pLayer, &TriggerSettings::delayChanged, this, &IoManager::onTriggerLayerDelayChanged);
+            connect(pLayer, &TriggerSettings::countChanged, this, &IoManager::onTriggerLayerCountChanged);
+            connect(pLayer, &TriggerSettings::eventCountChanged, this, &IoManager::onTriggerLayerEventCountChanged);
+            connect(pLayer, &TriggerSettings::timerChanged, this, &IoManager::onTriggerLayerTimerPeriodChanged);
+            connect(pLayer, &TriggerSettings::triggerHoldoffValueChanged, this,
+                    &IoManager::onTriggerLayerHoldoffChanged);
+        }
+        connect(pSetup, &TriggerSetupOperation::triggerExternalEdgeChanged, this,
+                &IoManager::onTriggerLayerExternalEdgeChanged);
+        connect(pSetup, &TriggerSetupOperation::couplingModeChanged, this, &IoManager::onSignalTriggerCouplingChanged);
+        connect(pSetup, &TriggerSetupOperation::filterSettingChanged, this, &IoManager::onSignalTriggerFilterChanged);
+        connect(pSetup, &TriggerSetupOperation::slopeSettingChanged, this, &IoManager::onSignalTriggerSlopeChanged);
+        connect(pSetup, &TriggerSetupOperation::signalLevelChanged, this, &IoManager::onSignalTriggerLevelChanged);
+        connect(pSetup, &TriggerSetupOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+    }
+    connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+    if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
+        connect(pOutput, &TriggerOutput::triggerOutputChanged, this, &IoManager::onTriggerOutputChanged);
+        // The trigger output belongs to the GUI thread: it starts there.
+        QMetaObject::invokeMethod(pOutput, [pOutput] { pOutput->initialize(); }, Qt::QueuedConnection);
+    }
+}
+
+void IoManager::postSelector(InGuardSelectors::SELECTOR selector, int modelValue)
+{
+    postCommand(InGuardSelectors::commandOf(selector), InGuardSelectors::wireValue(selector, modelValue));
+}
+
+void IoManager::onSendLiveTriggerEvent(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
+{
+    sendLiveTrigger(event);
+}
+
+void IoManager::onContinuousTriggerOn()
+{
+    sendLiveTrigger(TriggerSetupOperation::LIVE_CONTINUOUS_ON);
+}
+
+void IoManager::onContinuousTriggerOff()
+{
+    sendLiveTrigger(TriggerSetupOperation::LIVE_CONTINUOUS_OFF);
+}
+
+void IoManager::onInitiateContinuousModeChanged(TriggerSetupOperation::INITIATE_CONTINUOUS_MODE mode)
+{
+    postSelector(InGuardSelectors::INITIATE_CONTINUOUS_SELECTOR, mode);
+}
+
+void IoManager::onSetTriggerModel(TriggerSetupOperation::TRIGGER_MODEL model)
+{
+    postSelector(InGuardSelectors::TRIGGER_MODEL_SELECTOR, model);
+}
+
+void IoManager::onTriggerLayerConfigChanged(TriggerSettings::TRIGGER_LAYER layer)
+{
+    postSelector(InGuardSelectors::TRIGGER_LAYER_SELECTOR, layer);
+}
+
+void IoManager::onTriggerLayerEventSourceChanged(TriggerSettings::EVENT_SOURCE source)
+{
+    postSelector(InGuardSelectors::TRIGGER_EVENT_SOURCE_SELECTOR, source);
+}
+
+void IoManager::onTriggerLayerDelayChanged(double delay)
+{
+    postCommand(TRIGGER_LAYER_DELAY, delay);
+}
+
+void IoManager::onTriggerLayerCountChanged(unsigned count)
+{
+    postCommand(TRIGGER_LAYER_COUNT, count);
+}
+
+void IoManager::onTriggerLayerEventCountChanged(unsigned count)
+{
+    postCommand(TRIGGER_LAYER_EVENT_COUNT, count);
+}
+
+void IoManager::onTriggerLayerTimerPeriodChanged(double period)
+{
+    postCommand(TRIGGER_LAYER_TIMER, period);
+}
+
+void IoManager::onTriggerLayerHoldoffChanged(double holdoff)
+{
+    postCommand(TRIGGER_LAYER_HOLDOFF, holdoff);
+}
+
+void IoManager::onTriggerLayerExternalEdgeChanged(TriggerSetupOperation::EXTERNAL_EDGE edge)
+{
+    postSelector(InGuardSelectors::EXTERNAL_TRIGGER_EDGE_SELECTOR, edge);
+}
+
+void IoManager::onSignalTriggerCouplingChanged(OperationBase::COUPLING coupling)
+{
+    postSelector(InGuardSelectors::SIGNAL_TRIGGER_COUPLING_SELECTOR, coupling);
+}
+
+void IoManager::onSignalTriggerFilterChanged(TriggerSetupOperation::FILTER_SETTINGS filter)
+{
+    postSelector(InGuardSelectors::SIGNAL_TRIGGER_FILTER_SELECTOR, filter);
+}
+
+void IoManager::onSignalTriggerSlopeChanged(TriggerSetupOperation::SLOPE_SETTINGS slope)
+{
+    postSelector(InGuardSelectors::SIGNAL_TRIGGER_SLOPE_SELECTOR, slope);
+}
+
+void IoManager::onSignalTriggerLevelChanged(double level)
+{
+    postCommand(SIGNAL_TRIGGER_LEVEL, level);
+}
+
+void IoManager::onTriggerOutputChanged(TriggerOutput::TRIGGER_OUTPUT output)
+{
+    postSelector(InGuardSelectors::TRIGGER_OUTPUT_SELECTOR, output);
 }
 
 } // namespace Kestrune

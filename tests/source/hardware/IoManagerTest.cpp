@@ -228,6 +228,7 @@ TEST_F(IoManagerTest, TriggerStateBitsReachTheRemoteConditions)
 {
     startUp();
     // Bits 9, 8 and 5 set, sub-state 0 as before.
+    onIoThread([this] { conditions.clear(); });
     inguardSays(word(TRIGGER_STATE, 0x0320));
     ASSERT_TRUE(waitFor([this] { return triggerStates.size() == 1; }));
     onIoThread([] {});
@@ -235,21 +236,26 @@ TEST_F(IoManagerTest, TriggerStateBitsReachTheRemoteConditions)
     EXPECT_EQ(referenceClockWarnings, QVector<bool>{true});
     EXPECT_TRUE(io->isTriggerTooFast());
     using Change = Testing::RecordingRemoteConditions::Change;
-    EXPECT_EQ(conditions.questionable,
-              (std::vector<Change>{{TRIGGER_STATE_BIT9, true}, {TRIGGER_TOO_FAST, true}}));
-    EXPECT_EQ(conditions.operational, (std::vector<Change>{{EXTERNAL_REFERENCE_CLOCK_WARNING, true}}));
+    EXPECT_EQ(conditions.questionableChanges(TRIGGER_STATE_BIT9), (std::vector<Change>{{TRIGGER_STATE_BIT9, true}}));
+    EXPECT_EQ(conditions.questionableChanges(TRIGGER_TOO_FAST), (std::vector<Change>{{TRIGGER_TOO_FAST, true}}));
+    EXPECT_TRUE(conditions.questionableChanges(TRIGGER_STATE_BIT7).empty());
+    EXPECT_EQ(conditions.operationalChanges(EXTERNAL_REFERENCE_CLOCK_WARNING),
+              (std::vector<Change>{{EXTERNAL_REFERENCE_CLOCK_WARNING, true}}));
+    EXPECT_TRUE(conditions.operationalChanges(TRIGGER_WAITING).empty());
+    EXPECT_TRUE(conditions.operationalChanges(TRIGGER_IDLE).empty());
 
     // Everything cleared again, sub-state 1.
-    conditions.clear();
+    onIoThread([this] { conditions.clear(); });
     inguardSays(word(TRIGGER_STATE, 0x0001));
     ASSERT_TRUE(waitFor([this] { return triggerStates.size() == 2; }));
     onIoThread([] {});
     EXPECT_FALSE(io->isTriggerTooFast());
-    EXPECT_EQ(conditions.questionable,
-              (std::vector<Change>{{TRIGGER_STATE_BIT9, false}, {TRIGGER_TOO_FAST, false}}));
-    EXPECT_EQ(conditions.operational, (std::vector<Change>{{EXTERNAL_REFERENCE_CLOCK_WARNING, false},
-                                                           {TRIGGER_WAITING, true},
-                                                           {TRIGGER_IDLE, false}}));
+    EXPECT_EQ(conditions.questionableChanges(TRIGGER_STATE_BIT9), (std::vector<Change>{{TRIGGER_STATE_BIT9, false}}));
+    EXPECT_EQ(conditions.questionableChanges(TRIGGER_TOO_FAST), (std::vector<Change>{{TRIGGER_TOO_FAST, false}}));
+    EXPECT_EQ(conditions.operationalChanges(EXTERNAL_REFERENCE_CLOCK_WARNING),
+              (std::vector<Change>{{EXTERNAL_REFERENCE_CLOCK_WARNING, false}}));
+    EXPECT_EQ(conditions.operationalChanges(TRIGGER_WAITING), (std::vector<Change>{{TRIGGER_WAITING, true}}));
+    EXPECT_EQ(conditions.operationalChanges(TRIGGER_IDLE), (std::vector<Change>{{TRIGGER_IDLE, false}}));
 }
 
 TEST_F(IoManagerTest, TriggerSubStateNotifiesOnlyOnChange)

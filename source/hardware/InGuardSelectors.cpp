@@ -1,0 +1,72 @@
+#include "InGuardSelectors.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+namespace Kestrune::InGuardSelectors {
+
+namespace {
+
+struct ROW
+{
+    int model;
+    quint32 wire;
+};
+
+struct RULE
+{
+    SELECTOR selector;
+    MESSAGE_TYPE command;
+    std::initializer_list<ROW> rows;
+    quint32 otherwise;
+};
+
+// Model value -> wire value, as the model's enumerations number them.
+const RULE s_rules[] = {
+    // 1 10 MOhm, 2 1 MOhm; automatic otherwise.
+    {INPUT_IMPEDANCE_SELECTOR, INPUT_IMPEDANCE, {{1, 2}, {2, 3}}, 1},
+    // 0 on.
+    {INITIATE_CONTINUOUS_SELECTOR, INITIATE_CONTINUOUS, {{0, 2}}, 1},
+    {TRIGGER_MODEL_SELECTOR, TRIGGER_MODEL_SELECT, {{1, 1}, {2, 2}}, 0},
+    {TRIGGER_LAYER_SELECTOR, TRIGGER_LAYER_SELECT, {{1, 1}, {2, 2}}, 0},
+    // Bus, external, hold, immediate, internal, line, manual, synchronous, timer.
+    {TRIGGER_EVENT_SOURCE_SELECTOR,
+     TRIGGER_EVENT_SOURCE,
+     {{0, 2}, {1, 64}, {2, 0}, {3, 32}, {4, 16}, {5, 8}, {6, 1}, {7, 128}, {8, 4}},
+     0},
+    // TTL and bipolar, negative and positive.
+    {EXTERNAL_TRIGGER_EDGE_SELECTOR, EXTERNAL_TRIGGER_EDGE, {{0, 2}, {2, 2}, {1, 1}, {3, 1}}, 0},
+    // 1 DC.
+    {SIGNAL_TRIGGER_COUPLING_SELECTOR, SIGNAL_TRIGGER_COUPLING, {{1, 1}}, 2},
+    // 1 off.
+    {SIGNAL_TRIGGER_FILTER_SELECTOR, SIGNAL_TRIGGER_FILTER, {{1, 1}}, 2},
+    // 1 positive.
+    {SIGNAL_TRIGGER_SLOPE_SELECTOR, SIGNAL_TRIGGER_SLOPE, {{1, 1}}, 2},
+    // Off and on event, signal acquired, aperture open, reading counts
+    // complete, reading complete.
+    {TRIGGER_OUTPUT_SELECTOR, TRIGGER_OUTPUT_SELECT, {{0, 1}, {4, 1}, {1, 2}, {2, 5}, {3, 4}, {5, 3}}, 0},
+};
+
+RULE const& ruleOf(SELECTOR selector)
+{
+    return *std::find_if(std::begin(s_rules), std::end(s_rules),
+                         [selector](RULE const& rule) { return rule.selector == selector; });
+}
+
+} // namespace
+
+MESSAGE_TYPE commandOf(SELECTOR selector)
+{
+    return ruleOf(selector).command;
+}
+
+quint32 wireValue(SELECTOR selector, int modelValue)
+{
+    RULE const& rule = ruleOf(selector);
+    const auto row = std::find_if(rule.rows.begin(), rule.rows.end(),
+                                  [modelValue](ROW const& candidate) { return candidate.model == modelValue; });
+    return row == rule.rows.end() ? rule.otherwise : row->wire;
+}
+
+} // namespace Kestrune::InGuardSelectors

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "guardcrossing/MessageTypes.h"
+
+#include <QtGlobal>
+
+namespace Kestrune::InGuardSelectors {
+
+// Every model setting that reaches the inguard as a 1-based selector. One
+// command may carry settings of several senders with rules of their own.
+enum SELECTOR {
+    INPUT_IMPEDANCE_SELECTOR,
+    INITIATE_CONTINUOUS_SELECTOR,
+    TRIGGER_MODEL_SELECTOR,
+    TRIGGER_LAYER_SELECTOR,
+    TRIGGER_EVENT_SOURCE_SELECTOR,
+    EXTERNAL_TRIGGER_EDGE_SELECTOR,
+    SIGNAL_TRIGGER_COUPLING_SELECTOR,
+    SIGNAL_TRIGGER_FILTER_SELECTOR,
+    SIGNAL_TRIGGER_SLOPE_SELECTOR,
+    TRIGGER_OUTPUT_SELECTOR,
+};
+
+// The command a selector travels in.
+MESSAGE_TYPE commandOf(SELECTOR selector);
+// The wire value of a model value; a model value without a row of its own
+// takes the selector's fallback.
+quint32 wireValue(SELECTOR selector, int modelValue);
+
+} // namespace Kestrune::InGuardSelectors
