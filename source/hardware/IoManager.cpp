@@ -9,6 +9,7 @@
 #include "fpga/FgpIoRearFan.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/MeasurementQueueSink.h"
 #include "language/Language.h"
 #include "queue/MeasurementQueue.h"
 
@@ -185,7 +186,7 @@ void IoManager::initialize()
 
 void IoManager::initializeGuardCrossingPort()
 {
-    m_pPort = new GuardCrossingPort(m_pQueue);
+    m_pPort = new GuardCrossingPort(QSharedPointer<MeasurementQueueSink>::create(m_pQueue));
     if (m_pPort->initialize())
         qDebug("IoManager::onInitialize: guard-crossing port ready...\n");
     else

@@ -387,3 +387,34 @@ TEST_F(IoManagerTest, DisplayOffIsPromptedOnceAndBlanksTheReadings)
     EXPECT_EQ(primaryReadings, QVector<double>{MeasurementStatus::scpiNan()});
     EXPECT_FALSE(io->isDisplayEnabled());
 }
+
+TEST_F(IoManagerTest, StreamedReadingsReachTheDisplayThroughTheRefresh)
+{
+    startUp();
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onPrimaryFunction(FunctionManager::FN_DCV);
+        io->onEndHardwareUpdate();
+    });
+    simulator.setReadingValues(1.25, 0.0);
+    simulator.setReadingInterval(std::chrono::microseconds(500));
+    simulator.setStreaming(true);
+
+    ASSERT_TRUE(waitFor([this] { return primaryReadings.contains(1.25); }));
+    EXPECT_GT(readingsCompleted, 0);
+
+    // However many readings came in, one refresh shows the latest once and a
+    // refresh with nothing new shows nothing.
+    int shown = 0;
+    QMetaObject::Connection counter =
+        QObject::connect(io, &IoManager::readingComplete, io, [&shown] { ++shown; }, Qt::DirectConnection);
+    int afterFirst = 0;
+    onIoThread([&] {
+        io->onDisplayRefresh();
+        afterFirst = shown;
+        io->onDisplayRefresh();
+    });
+    QObject::disconnect(counter);
+    EXPECT_LE(afterFirst, 1);
+    EXPECT_EQ(shown, afterFirst);
+}
