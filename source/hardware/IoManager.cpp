@@ -11,6 +11,7 @@
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/MeasurementQueueSink.h"
 #include "language/Language.h"
+#include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
 
 #include <QDateTime>
@@ -352,6 +353,15 @@ bool IoManager::setDisplay(bool on)
         blankReadings();
     }
     return true;
+}
+
+void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
+{
+    // Before the port is open there is no formatter to take the copy.
+    if (m_pPort != nullptr)
+        m_pPort->setPrimaryDisplayRange(pRanges);
+    else
+        delete pRanges;
 }
 
 void IoManager::blankReadings()

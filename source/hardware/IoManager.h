@@ -22,6 +22,7 @@ class QTimer;
 
 namespace Kestrune {
 
+class DevorizeRanges;
 class GuardCrossingPort;
 class MeasurementQueue;
 
@@ -85,6 +86,10 @@ public:
     bool isTriggerTooFast() const;
 
     bool checkFirmwareUpdates();
+
+    // Takes ownership of a copy of the active function's ranges, which the
+    // remote formatter uses from then on. Called on the GUI thread.
+    void setPrimaryDisplayRange(DevorizeRanges* pRanges);
 
 public slots:
     void onResumeInitialization();

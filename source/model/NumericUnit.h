@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -105,3 +106,5 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::NumericUnit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <string>
@@ -78,3 +79,5 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::MeasurementStatus::MEASUREMENT_STATUS)

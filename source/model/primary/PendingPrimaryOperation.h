@@ -5,8 +5,9 @@
 namespace Kestrune {
 
 // Stand-in for a measurement function whose own work has not landed yet: it
-// has only the base behaviour, so the function manager can create, enable,
-// disable and reset it. Each function replaces its alias with a real class.
+// has only the base behaviour and no ranges or reading, so the function
+// manager can create, enable, disable and reset it. Each function replaces its
+// alias with a real class.
 template <FunctionManager::FUNCTION FUNCTION>
 class PendingPrimaryOperation : public PrimaryOperation
 {
@@ -15,6 +16,11 @@ public:
         : PrimaryOperation(FUNCTION)
     {
     }
+
+    MRESULT reconfigure(double, double) override { return MR_NOT_SUPPORTED; }
+    QString remoteFunctionName() const override { return QString(); }
+    FormattedReading* primaryReading() const override { return nullptr; }
+    DevorizeRanges* rangingTables() const override { return nullptr; }
 };
 
 } // namespace Kestrune

@@ -3,21 +3,30 @@
 #include "FunctionManager.h"
 #include "MResult.h"
 #include "OperationBase.h"
+#include "guardcrossing/InGuardMessage.h"
 #include "language/InternationalString.h"
+#include "primary/AcquisitionSettings.h"
 
 #include <QList>
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
 
+class DevorizeRanges;
+class FormattedReading;
+class InputImpedanceSettings;
 class InputsOperation;
+class IoManager;
+class MathOperation;
 class Settings;
 
 // Base of the fifteen measurement functions: enabling a function programs the
-// inguard inside one hardware-update bracket; the function classes override
-// the steps that differ.
+// inguard inside one hardware-update bracket; ranging, resolution and the
+// reading display follow the function's range set. The function classes
+// override the steps that differ.
 class PrimaryOperation : public QObject, public OperationBase
 {
     Q_OBJECT
@@ -27,12 +36,17 @@ public:
     void initialize() override;
     void remoteReset() override;
     void setPowerCycleDefaults(bool enableAutoRanging) override;
+    // The remote configure request; -1.0 in either argument means the default.
+    virtual MRESULT reconfigure(double range, double resolution) = 0;
+    virtual void restart();
     bool isLastOperation() const override;
     void setLastOperation() override;
     virtual Settings* settings();
+    virtual QString remoteFunctionName() const = 0;
     bool isEnabled() const override { return m_isEnabled; }
     void setEnabled() override;
     void setDisabled() override;
+    virtual InputImpedanceSettings* impedanceSettings() const;
     virtual TERMINAL_SENSING terminalSense() const;
     bool isTwoWireSense() const { return terminalSense() == TWO_WIRE; }
     bool isThreeWireSense() const { return terminalSense() == THREE_WIRE; }
@@ -40,15 +54,43 @@ public:
     // The front-panel terminal lamps (FrontPanelManager TI_ bits) to light.
     virtual uint8_t terminalsToIlluminate(InputsOperation const* pInputs) const;
     virtual MRESULT setTerminalSense(TERMINAL_SENSING sensing);
+    virtual FormattedReading* primaryReading() const = 0;
+    virtual void performPrimaryReadingUpdate(double value, uint8_t rangeIndex);
+    virtual FormattedReading* secondaryReading() const;
+    virtual void performSecondaryReadingUpdate(double value, uint8_t rangeIndex);
+    virtual DevorizeRanges* rangingTables() const = 0;
+    virtual void resetRangingDefaults(bool enableAutoRanging);
+    virtual void inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_RANGE_STATUS const& status);
+    virtual void createAndPostRangeChangeRequest(DevorizeRanges* pRanges);
+    virtual uint8_t resolutionAsIndex() const;
+    virtual void refreshResolutionParameters();
+    virtual void resolutionParametersChanged(DevorizeRanges* pRanges);
     virtual void refreshLanguageDependentText();
+    virtual bool isInguardAutoRangingActive() const;
+    virtual void checkForUnitOverride();
+    virtual QList<INTERNATIONAL_STRING> const& resolutionLabelsList() const;
+    virtual QList<INTERNATIONAL_STRING> const& rangeLabelsList() const;
+    virtual void updateRangeLists(DevorizeRanges* pRanges);
+    virtual void updateAutoRangingRanges(DevorizeRanges* pRanges);
+    virtual void updateManualRanges(DevorizeRanges* pRanges);
     virtual void updateInGuardHardware();
     virtual void updateDevOrizeHardware();
     virtual void updateUserInterface();
     virtual void updateMeasurementHardwareRange(uint8_t inguardIndex);
+    virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
+    virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
 
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
+    AcquisitionSettings* acquisitionSettings() const { return m_pAcquisitionSettings.get(); }
+    DevorizeRanges* activeRanges() const { return m_pActiveRanges; }
     void refreshUserInterface() { updateUserInterface(); }
+    void clearMathMeasurements();
+    uint8_t inGuardIndexFromRanges(DevorizeRanges* pRanges) const;
+
+public slots:
+    void onRangeSelected(int index);
+    void onResolutionMenuItemSelected(int index);
 
 signals:
     void primaryInGuardFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);
@@ -64,10 +106,18 @@ signals:
 
 protected:
     explicit PrimaryOperation(FunctionManager::FUNCTION function);
+    PrimaryOperation(FunctionManager::FUNCTION function, AcquisitionSettings::APERTURE_SETTINGS const& settings);
 
+    // The I/O side formats remote readings with its own copy of the ranges.
+    void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
+
+    IoManager* m_pIoManager = nullptr;
     FunctionManager* m_pFunctionManager = nullptr;
+    MathOperation* m_pMathOperation = nullptr;
+    DevorizeRanges* m_pActiveRanges = nullptr;
 
 private:
+    std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "MeasurementStatus.h"
+#include "NumericUnit.h"
 #include "Singleton.h"
 
 #include <QObject>
+#include <QString>
 
 namespace Kestrune {
 
@@ -27,6 +30,12 @@ public slots:
 
 signals:
     void continueInitialization();
+    // Relays: each reading formatter connects its own signal to one of these,
+    // and the screens listen here without knowing the active function.
+    void primaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
+        Kestrune::NumericUnit unit);
+    void secondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
+        Kestrune::NumericUnit unit);
 
 private:
     void onPowerOnIoPending();

@@ -1,0 +1,257 @@
+#include "FormattedReading.h"
+
+#include "FunctionManager.h"
+#include "MathOperation.h"
+#include "UiFormatters.h"
+#include "UiManager.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "primary/ranges/RangeFactories.h"
+#include "setup/LookAndFeel.h"
+
+#include <cmath>
+
+namespace Kestrune {
+
+namespace {
+
+using ReadingSignal = void (UiManager::*)(MeasurementStatus::MEASUREMENT_STATUS, QString, NumericUnit);
+
+FormattedReading* createRelayed(DevorizeRanges* pRanges, ReadingSignal relay)
+{
+    auto* pReading = new FormattedReading(pRanges);
+    if (UiManager* pUiManager = UiManager::instance())
+        QObject::connect(pReading, &FormattedReading::formattedReadingChanged, pUiManager, relay);
+    return pReading;
+}
+
+void setUnitType(DevorizeRanges& ranges, NumericUnit::UNIT_TYPE type)
+{
+    NumericUnit unit = ranges.unit();
+    unit.setType(type);
+    ranges.setUnit(unit);
+}
+
+// Readings may be formatted before the function manager exists (tests, tools):
+// then there is no math.
+MathOperation* mathOperation()
+{
+    return FunctionManager::m_pInstance != nullptr ? MathOperation::instance() : nullptr;
+}
+
+// A math factor counts only while it is switched on.
+double factor(bool isActivated, double value, double defaultValue)
+{
+    return isActivated ? value : defaultValue;
+}
+
+} // namespace
+
+FormattedReading::FormattedReading()
+    : m_pMath(mathOperation())
+    , m_pMathEngineeringRanges(mathEngineeringRangeFactory())
+    , m_pMathPercentageRanges(mathPercentageRangeFactory())
+    , m_pMathDbRanges(mathDbRangeFactory())
+{
+    qRegisterMetaType<NumericUnit>();
+    qRegisterMetaType<MeasurementStatus::MEASUREMENT_STATUS>();
+}
+
+FormattedReading::FormattedReading(DevorizeRanges* pRanges)
+    : FormattedReading()
+{
+    if (pRanges == nullptr)
+        return;
+    m_pRanges = pRanges;
+    clearMeasurement();
+    m_pRanges->initialize(false);
+    m_pMathEngineeringRanges->initialize(false);
+    m_pMathPercentageRanges->initialize(false);
+    m_pMathDbRanges->initialize(false);
+    refreshActiveDisplayRanges();
+}
+
+FormattedReading::~FormattedReading() = default;
+
+FormattedReading* FormattedReading::createPrimary(DevorizeRanges* pRanges)
+{
+    return createRelayed(pRanges, &UiManager::primaryFormattedReadingChanged);
+}
+
+FormattedReading* FormattedReading::createSecondary(DevorizeRanges* pRanges)
+{
+    return createRelayed(pRanges, &UiManager::secondaryFormattedReadingChanged);
+}
+
+void FormattedReading::clearMeasurement()
+{
+    // Dashes until the next reading arrives.
+    m_value = MeasurementStatus::scpiNan();
+    m_status.setInfinite();
+}
+
+void FormattedReading::reset(bool enableAutoRanging)
+{
+    clearMeasurement();
+    if (m_pRanges != nullptr)
+        m_pRanges->initialize(enableAutoRanging);
+    m_pMathEngineeringRanges->initialize(false);
+    m_pMathPercentageRanges->initialize(false);
+    m_pMathDbRanges->initialize(false);
+    refreshActiveDisplayRanges();
+}
+
+void FormattedReading::setRanges(DevorizeRanges* pRanges)
+{
+    clearMeasurement();
+    m_pRanges = pRanges;
+    refreshActiveDisplayRanges();
+    redisplayMeasurement();
+}
+
+void FormattedReading::setScanRatio(bool isScanRatio)
+{
+    if (isScanRatio == m_isScanRatio)
+        return;
+    m_isScanRatio = isScanRatio;
+    clearMeasurement();
+    refreshActiveDisplayRanges();
+    redisplayMeasurement();
+}
+
+void FormattedReading::setMathAndScanRatio(bool isScanRatio)
+{
+    m_isScanRatio = isScanRatio;
+    bool const isMathActive = m_pMath != nullptr && m_pMath->isActivated();
+    m_isMathScaling = isMathActive
+        && (m_pMath->isParameterCActivated() || m_pMath->isParameterMActivated() || m_pMath->isParameterZActivated());
+    m_isMathUnits = isMathActive && m_pMath->isParameterUnitActivated();
+    refreshActiveDisplayRanges();
+    redisplayMeasurement();
+}
+
+void FormattedReading::setDefaultMathRanges()
+{
+    m_pMathEngineeringRanges->setDefaultRange(false);
+    m_pMathPercentageRanges->setDefaultRange(false);
+    m_pMathDbRanges->setDefaultRange(false);
+}
+
+void FormattedReading::refreshActiveDisplayRanges()
+{
+    m_pActiveRanges = m_pRanges;
+    if (m_pRanges == nullptr)
+        return;
+    if (m_isScanRatio) {
+        setUnitType(*m_pMathEngineeringRanges, NumericUnit::NONE);
+        m_pActiveRanges = m_pMathEngineeringRanges.get();
+    } else {
+        setUnitType(*m_pMathEngineeringRanges, m_pRanges->unit().type());
+    }
+    if (m_isMathUnits) {
+        MathOperation::MATH_REFERENCE_TYPE const reference = m_pMath->mathReference();
+        if (reference == MathOperation::PERCENT) {
+            m_pActiveRanges = m_pMathPercentageRanges.get();
+        } else {
+            setUnitType(*m_pMathDbRanges,
+                reference == MathOperation::DB_UNITY ? NumericUnit::DECIBEL : NumericUnit::DBM);
+            m_pActiveRanges = m_pMathDbRanges.get();
+        }
+    }
+    if (m_isMathScaling) {
+        setUnitType(*m_pMathEngineeringRanges, m_pActiveRanges->unit().type());
+        m_pMathEngineeringRanges->setResolutionAsDigits(m_pActiveRanges->resolutionAsDigits());
+        evaluateMathRange();
+        m_pActiveRanges = m_pMathEngineeringRanges.get();
+    }
+}
+
+void FormattedReading::evaluateMathRange()
+{
+    bool const isM = m_pMath->isParameterMActivated();
+    bool const isC = m_pMath->isParameterCActivated();
+    bool const isZ = m_pMath->isParameterZActivated();
+    // With only C in use the reading does not change the scale of the result.
+    double const base = (isZ || isM || m_isMathUnits) ? m_value : m_pRanges->fullScaleLimit();
+    double const m = factor(isM, m_pMath->parameterMValue(), MathOperation::DEFAULT_PARAMETER_M_VALUE);
+    double const c = factor(isC, m_pMath->parameterCValue(), MathOperation::DEFAULT_PARAMETER_C_VALUE);
+    double const z = factor(isZ, m_pMath->parameterZValue(), MathOperation::DEFAULT_PARAMETER_Z_VALUE);
+    if (!(MeasurementStatus::isNotInfinite(m) && MeasurementStatus::isNotInfinite(c)
+            && MeasurementStatus::isNotInfinite(z) && MeasurementStatus::isNotInfinite(base)))
+        return;
+    uint8_t const index = m_pMathEngineeringRanges->findDevorizeIndex(std::fabs((base * m - c) / z));
+    m_pMathEngineeringRanges->setDevorizeIndex(index);
+    m_pMathEngineeringRanges->devorizeAutoRange(m_value, index);
+}
+
+void FormattedReading::displayMeasurement(double value, uint8_t devorizeIndex)
+{
+    m_value = value;
+    if (m_pActiveRanges == nullptr)
+        return;
+    Reading const reading = asFormattedReading(value, devorizeIndex);
+    m_status = reading.status;
+    emit formattedReadingChanged(reading.status.status(), reading.text, reading.unit);
+}
+
+void FormattedReading::redisplayMeasurement()
+{
+    if (m_pActiveRanges == nullptr)
+        return;
+    if (m_pActiveRanges != m_pRanges)
+        m_pActiveRanges->setResolutionAsDigits(m_pRanges->resolutionAsDigits());
+    NumericUnit const unit = m_pActiveRanges->unit();
+    QString const text = UiFormatters::spacedFormattedMeasurementString(
+        m_status, m_value, m_pActiveRanges->resolution(), unit, LookAndFeel::decimalPoint);
+    emit formattedReadingChanged(m_status.status(), text, unit);
+}
+
+Reading FormattedReading::asFormattedReading(double value, uint8_t devorizeIndex)
+{
+    Reading reading;
+    reading.value = value;
+    if (m_pActiveRanges == nullptr)
+        return reading;
+    // A reserved value keeps the range in force.
+    if (MeasurementStatus::isNotInfinite(value)) {
+        if (m_isMathScaling)
+            evaluateMathRange();
+        else if (m_isMathUnits || m_isScanRatio || m_pActiveRanges->isDevorizeAutoRangingActive())
+            m_pActiveRanges->devorizeAutoRange(value);
+        else
+            m_pActiveRanges->setDevorizeIndex(devorizeIndex);
+    }
+    reading.unit = m_pActiveRanges->unit();
+    reading.status.evaluate(value);
+    reading.text = UiFormatters::spacedFormattedMeasurementString(
+        reading.status, value, m_pActiveRanges->resolution(), reading.unit, LookAndFeel::decimalPoint);
+    return reading;
+}
+
+Reading FormattedReading::asFormattedReading(double value)
+{
+    return asFormattedReading(value, m_pRanges != nullptr ? m_pRanges->devorizeIndex() : 0);
+}
+
+QString FormattedReading::asFormattedString(double value)
+{
+    if (m_pActiveRanges == nullptr)
+        return QString();
+    m_pActiveRanges->devorizeAutoRange(value);
+    return UiFormatters::formatMeasurementString(
+        value, m_pActiveRanges->unit(), 0, m_pActiveRanges->resolution(), LookAndFeel::decimalPoint);
+}
+
+QString FormattedReading::asFormattedStringWithUnits(double value)
+{
+    if (m_pRanges == nullptr)
+        return QString();
+    if (m_pRanges->isInguardAutoRangingActive())
+        m_pRanges->setDevorizeIndex(m_pRanges->findDevorizeIndex(value));
+    Reading const reading = asFormattedReading(value, m_pRanges->devorizeIndex());
+    if (reading.unit.isEngineering())
+        return reading.text + reading.unit.asPrefixedExponentString() + UiFormatters::SPACE_STR
+            + reading.unit.asString();
+    return reading.text + UiFormatters::SPACE_STR + reading.unit.asPrefixedString();
+}
+
+} // namespace Kestrune
