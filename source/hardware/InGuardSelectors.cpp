@@ -26,6 +26,10 @@ struct RULE
 const RULE s_rules[] = {
     // 1 10 MOhm, 2 1 MOhm; automatic otherwise.
     {INPUT_IMPEDANCE_SELECTOR, INPUT_IMPEDANCE, {{1, 2}, {2, 3}}, 1},
+    // Front, rear, the three scans, isolated, rear BNC and external port.
+    {TERMINALS_SELECTOR, INPUT_SOURCE_CHANGE_TOKEN, {{0, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 1}, {6, 1}, {7, 1}}, 0},
+    // 0 off.
+    {GUARD_SELECTOR, GUARD_SELECT, {{0, 1}}, 2},
     // 0 on.
     {INITIATE_CONTINUOUS_SELECTOR, INITIATE_CONTINUOUS, {{0, 2}}, 1},
     {TRIGGER_MODEL_SELECTOR, TRIGGER_MODEL_SELECT, {{1, 1}, {2, 2}}, 0},

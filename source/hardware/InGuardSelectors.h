@@ -10,6 +10,8 @@ namespace Kestrune::InGuardSelectors {
 // command may carry settings of several senders with rules of their own.
 enum SELECTOR {
     INPUT_IMPEDANCE_SELECTOR,
+    TERMINALS_SELECTOR,
+    GUARD_SELECTOR,
     INITIATE_CONTINUOUS_SELECTOR,
     TRIGGER_MODEL_SELECTOR,
     TRIGGER_LAYER_SELECTOR,

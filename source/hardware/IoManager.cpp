@@ -106,6 +106,10 @@ void registerMetaTypes()
         qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
         qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
         qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
+        qRegisterMetaType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
+        qRegisterMetaType<InputsOperation::GUARD>("InputsOperation::GUARD");
+        qRegisterMetaType<MathOperation::MATH_AVERAGE_TYPE>("MathOperation::MATH_AVERAGE_TYPE");
+        qRegisterMetaType<MathOperation::MATH_REFERENCE_TYPE>("MathOperation::MATH_REFERENCE_TYPE");
         qRegisterMetaType<TriggerSetupOperation::INITIATE_CONTINUOUS_MODE>(
             "TriggerSetupOperation::INITIATE_CONTINUOUS_MODE");
         qRegisterMetaType<TriggerSetupOperation::FILTER_SETTINGS>("TriggerSetupOperation::FILTER_SETTINGS");
@@ -276,6 +280,8 @@ void IoManager::finishModelQuery(Capabilities::MODEL_NUMBER model)
 void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
+    initializeInputs();
+    initializeMath();
     initializeTriggers();
     initializeTimers();
     initializeHighSpeed();

@@ -2,6 +2,8 @@
 
 #include "FunctionManager.h"
 #include "InGuardSelectors.h"
+#include "InputsOperation.h"
+#include "MathOperation.h"
 #include "OperationBase.h"
 #include "Singleton.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -122,6 +124,16 @@ public slots:
     void onHighSpeed(bool enable, bool is16bit, bool isLittleEndian);
     void onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndian);
 
+    void onTerminalsChanged(Kestrune::InputsOperation::INPUT_TYPE terminals);
+    void onGuardSelect(Kestrune::InputsOperation::GUARD guard);
+    void onFrontInputDelayChanged(double delay);
+    void onRearInputDelayChanged(double delay);
+    void onMathActivationChanged(bool isActive);
+    void onMathScalingChanged(double m, double c, double z, bool isNormalized);
+    void onMathAveragingChanged(bool isAveraging, Kestrune::MathOperation::MATH_AVERAGE_TYPE type,
+                                uint32_t blockSize, uint32_t rollingSize);
+    void onMathUnitsChanged(bool isUsingUnits, Kestrune::MathOperation::MATH_REFERENCE_TYPE type);
+
     void onSendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
     void onContinuousTriggerOn();
     void onContinuousTriggerOff();
@@ -182,6 +194,8 @@ private:
     void initializeGuardCrossingPort();
     void initializeMeasurementQueue();
     void initializeTimers();
+    void initializeInputs();
+    void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
     void startHardwareMonitoring();

@@ -156,6 +156,81 @@ void IoManager::onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndi
     onEndHardwareUpdate();
 }
 
+// ---------------------------------------------------------------- inputs and math
+
+void IoManager::initializeInputs()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    auto* pInputs = pFunctions == nullptr
+        ? nullptr
+        : qobject_cast<InputsOperation*>(pFunctions->secondaryOperation(FunctionManager::SUB_FN_INPUTS));
+    if (pInputs == nullptr)
+        return;
+    connect(pInputs, &InputsOperation::terminalsChanged, this, &IoManager::onTerminalsChanged);
+    connect(pInputs, &InputsOperation::externalGuardingChanged, this, &IoManager::onGuardSelect);
+    connect(pInputs, &InputsOperation::frontInputDelayChanged, this, &IoManager::onFrontInputDelayChanged);
+    connect(pInputs, &InputsOperation::rearInputDelayChanged, this, &IoManager::onRearInputDelayChanged);
+}
+
+void IoManager::onTerminalsChanged(InputsOperation::INPUT_TYPE terminals)
+{
+    // The port hands the terminals to the queue when the inguard is told.
+    const quint32 selector = InGuardSelectors::wireValue(InGuardSelectors::TERMINALS_SELECTOR, terminals);
+    m_pPort->postMessage(InGuardMessage::payloadFromWord(selector), INPUT_SOURCE_CHANGE_TOKEN,
+                         static_cast<unsigned short>(terminals));
+}
+
+void IoManager::onGuardSelect(InputsOperation::GUARD guard)
+{
+    postSelector(InGuardSelectors::GUARD_SELECTOR, guard);
+}
+
+void IoManager::onFrontInputDelayChanged(double delay)
+{
+    postCommand(FRONT_INPUT_DELAY, delay);
+}
+
+void IoManager::onRearInputDelayChanged(double delay)
+{
+    postCommand(REAR_INPUT_DELAY, delay);
+}
+
+void IoManager::initializeMath()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    auto* pMath = pFunctions == nullptr
+        ? nullptr
+        : qobject_cast<MathOperation*>(pFunctions->secondaryOperation(FunctionManager::SUB_FN_MATH));
+    if (pMath == nullptr)
+        return;
+    connect(pMath, &MathOperation::mathActivationChanged, this, &IoManager::onMathActivationChanged);
+    connect(pMath, &MathOperation::mathScalingChanged, this, &IoManager::onMathScalingChanged);
+    connect(pMath, &MathOperation::mathAveragingChanged, this, &IoManager::onMathAveragingChanged);
+    connect(pMath, &MathOperation::mathUnitsChanged, this, &IoManager::onMathUnitsChanged);
+}
+
+// The math settings change the queue under the port's reader mutex.
+void IoManager::onMathActivationChanged(bool isActive)
+{
+    m_pPort->mathActivationChanged(isActive);
+}
+
+void IoManager::onMathScalingChanged(double m, double c, double z, bool isNormalized)
+{
+    m_pPort->mathScalingChanged(m, c, z, isNormalized);
+}
+
+void IoManager::onMathAveragingChanged(bool isAveraging, MathOperation::MATH_AVERAGE_TYPE type, uint32_t blockSize,
+                                       uint32_t rollingSize)
+{
+    m_pPort->mathAveragingChanged(isAveraging, type, blockSize, rollingSize);
+}
+
+void IoManager::onMathUnitsChanged(bool isUsingUnits, MathOperation::MATH_REFERENCE_TYPE type)
+{
+    m_pPort->mathUnitsChanged(isUsingUnits, type);
+}
+
 // ---------------------------------------------------------------- triggers
 
 void IoManager::initializeTriggers()

@@ -1,6 +1,7 @@
 #include "IoManagerFixture.h"
 
 #include "FunctionManager.h"
+#include "InputsOperation.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
@@ -96,4 +97,20 @@ TEST_F(IoManagerRelays, FunctionManagerBracketReachesThePort)
     // A resynchronisation is an empty list.
     emit functions.resynchInguard();
     EXPECT_TRUE(lastListIs({}));
+}
+
+TEST_F(IoManagerRelays, InputsSelectTerminalsGuardAndDelays)
+{
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onTerminalsChanged(InputsOperation::TERMINALS_REAR);
+        io->onTerminalsChanged(InputsOperation::TERMINALS_SCAN_DIFFERENCE);
+        io->onGuardSelect(InputsOperation::GUARD_ON);
+        io->onFrontInputDelayChanged(0.5);
+        io->onRearInputDelayChanged(-1.0);
+        io->onEndHardwareUpdate();
+    });
+    EXPECT_TRUE(lastListIs({commandBytes(INPUT_SOURCE_CHANGE_TOKEN, 3), commandBytes(INPUT_SOURCE_CHANGE_TOKEN, 4),
+                            commandBytes(GUARD_SELECT, 2), commandBytes(FRONT_INPUT_DELAY, 0.5),
+                            commandBytes(REAR_INPUT_DELAY, -1.0)}));
 }
