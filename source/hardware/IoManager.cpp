@@ -106,6 +106,7 @@ void registerMetaTypes()
         qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
         qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
         qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
+        qRegisterMetaType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
         qRegisterMetaType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
         qRegisterMetaType<InputsOperation::GUARD>("InputsOperation::GUARD");
         qRegisterMetaType<MathOperation::MATH_AVERAGE_TYPE>("MathOperation::MATH_AVERAGE_TYPE");
@@ -282,6 +283,7 @@ void IoManager::onContinueInitialization()
     initializeMeasurementQueue();
     initializeInputs();
     initializeMath();
+    initializeDc();
     initializeTriggers();
     initializeTimers();
     initializeHighSpeed();

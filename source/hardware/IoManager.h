@@ -5,6 +5,7 @@
 #include "InputsOperation.h"
 #include "MathOperation.h"
 #include "OperationBase.h"
+#include "primary/InputImpedanceSettings.h"
 #include "Singleton.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "setup/Capabilities.h"
@@ -124,6 +125,8 @@ public slots:
     void onHighSpeed(bool enable, bool is16bit, bool isLittleEndian);
     void onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndian);
 
+    void onApertureTimeChanged(double seconds);
+    void onInputImpedance(Kestrune::InputImpedanceSettings::INPUT_Z inputZ);
     void onTerminalsChanged(Kestrune::InputsOperation::INPUT_TYPE terminals);
     void onGuardSelect(Kestrune::InputsOperation::GUARD guard);
     void onFrontInputDelayChanged(double delay);
@@ -195,6 +198,7 @@ private:
     void initializeMeasurementQueue();
     void initializeTimers();
     void initializeInputs();
+    void initializeDc();
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();

@@ -2,6 +2,8 @@
 #include "IoManager.h"
 
 #include "guardcrossing/GuardCrossingPort.h"
+#include "primary/AcquisitionSettings.h"
+#include "primary/PrimaryOperation.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "queue/MeasurementQueue.h"
 
@@ -154,6 +156,34 @@ void IoManager::onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndi
     onBeginHardwareUpdate();
     onHighSpeed(enable, is16bit, isLittleEndian);
     onEndHardwareUpdate();
+}
+
+// ---------------------------------------------------------------- DC voltage and current
+
+void IoManager::initializeDc()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    if (pFunctions == nullptr)
+        return;
+    for (auto fn : {FunctionManager::FN_DCV, FunctionManager::FN_DCI}) {
+        PrimaryOperation* pOperation = pFunctions->primaryOperation(fn);
+        if (pOperation == nullptr)
+            continue;
+        if (AcquisitionSettings* pAcquisition = pOperation->acquisitionSettings())
+            connect(pAcquisition, &AcquisitionSettings::apertureChanged, this, &IoManager::onApertureTimeChanged);
+        if (InputImpedanceSettings* pImpedance = pOperation->impedanceSettings())
+            connect(pImpedance, &InputImpedanceSettings::inputImpedanceChanged, this, &IoManager::onInputImpedance);
+    }
+}
+
+void IoManager::onApertureTimeChanged(double seconds)
+{
+    postCommand(APERTURE_TIME, seconds);
+}
+
+void IoManager::onInputImpedance(InputImpedanceSettings::INPUT_Z inputZ)
+{
+    postSelector(InGuardSelectors::INPUT_IMPEDANCE_SELECTOR, inputZ);
 }
 
 // ---------------------------------------------------------------- inputs and math

@@ -114,3 +114,17 @@ TEST_F(IoManagerRelays, InputsSelectTerminalsGuardAndDelays)
                             commandBytes(GUARD_SELECT, 2), commandBytes(FRONT_INPUT_DELAY, 0.5),
                             commandBytes(REAR_INPUT_DELAY, -1.0)}));
 }
+
+TEST_F(IoManagerRelays, ApertureAndInputImpedanceGoOutInOneList)
+{
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onApertureTimeChanged(0.2);
+        io->onInputImpedance(InputImpedanceSettings::TEN_MEGAOHM);
+        io->onInputImpedance(InputImpedanceSettings::ONE_MEGAOHM);
+        io->onInputImpedance(InputImpedanceSettings::AUTO_IMPEDANCE);
+        io->onEndHardwareUpdate();
+    });
+    EXPECT_TRUE(lastListIs({commandBytes(APERTURE_TIME, 0.2), commandBytes(INPUT_IMPEDANCE, 2),
+                            commandBytes(INPUT_IMPEDANCE, 3), commandBytes(INPUT_IMPEDANCE, 1)}));
+}
