@@ -282,6 +282,7 @@ void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
     initializeInputs();
+    initializeZero();
     initializeMath();
     initializeDc();
     initializeTriggers();

@@ -4,6 +4,7 @@
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
+#include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/InputImpedanceSettings.h"
 #include "Singleton.h"
@@ -131,6 +132,11 @@ public slots:
     void onGuardSelect(Kestrune::InputsOperation::GUARD guard);
     void onFrontInputDelayChanged(double delay);
     void onRearInputDelayChanged(double delay);
+    void onZeroRangingRequested();
+    void onZeroFunctionRequested();
+    void onClearRangeRequested();
+    void onClearFunctionRequested();
+    void onResynchInguardOnZeroAbort();
     void onMathActivationChanged(bool isActive);
     void onMathScalingChanged(double m, double c, double z, bool isNormalized);
     void onMathAveragingChanged(bool isAveraging, Kestrune::MathOperation::MATH_AVERAGE_TYPE type,
@@ -198,6 +204,7 @@ private:
     void initializeMeasurementQueue();
     void initializeTimers();
     void initializeInputs();
+    void initializeZero();
     void initializeDc();
     void initializeMath();
     void initializeTriggers();

@@ -186,6 +186,53 @@ void IoManager::onInputImpedance(InputImpedanceSettings::INPUT_Z inputZ)
     postSelector(InGuardSelectors::INPUT_IMPEDANCE_SELECTOR, inputZ);
 }
 
+// ---------------------------------------------------------------- zero
+
+void IoManager::initializeZero()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    auto* pZero = pFunctions == nullptr
+        ? nullptr
+        : qobject_cast<ZeroOperation*>(pFunctions->secondaryOperation(FunctionManager::SUB_FN_ZERO));
+    if (pZero == nullptr)
+        return;
+    connect(pZero, &ZeroOperation::zeroRangingRequested, this, &IoManager::onZeroRangingRequested);
+    connect(pZero, &ZeroOperation::zeroFunctionRequested, this, &IoManager::onZeroFunctionRequested);
+    connect(pZero, &ZeroOperation::clearRangeRequested, this, &IoManager::onClearRangeRequested);
+    connect(pZero, &ZeroOperation::clearFunctionRequested, this, &IoManager::onClearFunctionRequested);
+    connect(pZero, &ZeroOperation::resynchInguardOnZeroAbort, this, &IoManager::onResynchInguardOnZeroAbort);
+    connect(this, &IoManager::activityResponse, pZero, &ZeroOperation::onActivityResponse);
+}
+
+// The inguard's zero requests: 1 range, 2 function, 3 clear range, 4 clear function.
+void IoManager::onZeroRangingRequested()
+{
+    postCommand(ZERO_REQUEST, 1);
+}
+
+void IoManager::onZeroFunctionRequested()
+{
+    postCommand(ZERO_REQUEST, 2);
+}
+
+void IoManager::onClearRangeRequested()
+{
+    postCommand(ZERO_REQUEST, 3);
+}
+
+void IoManager::onClearFunctionRequested()
+{
+    postCommand(ZERO_REQUEST, 4);
+}
+
+// An aborted zero leaves the inguard mid-operation: an empty list that the
+// port sends all the same puts it back in step.
+void IoManager::onResynchInguardOnZeroAbort()
+{
+    QMetaObject::invokeMethod(m_pPort, &GuardCrossingPort::onBeginHardwareUpdate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_pPort, &GuardCrossingPort::onHardwareUpdateForZeroAbort, Qt::QueuedConnection);
+}
+
 // ---------------------------------------------------------------- inputs and math
 
 void IoManager::initializeInputs()

@@ -128,3 +128,22 @@ TEST_F(IoManagerRelays, ApertureAndInputImpedanceGoOutInOneList)
     EXPECT_TRUE(lastListIs({commandBytes(APERTURE_TIME, 0.2), commandBytes(INPUT_IMPEDANCE, 2),
                             commandBytes(INPUT_IMPEDANCE, 3), commandBytes(INPUT_IMPEDANCE, 1)}));
 }
+
+TEST_F(IoManagerRelays, ZeroRequestsAndTheirAbort)
+{
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onZeroRangingRequested();
+        io->onZeroFunctionRequested();
+        io->onClearRangeRequested();
+        io->onClearFunctionRequested();
+        io->onEndHardwareUpdate();
+    });
+    EXPECT_TRUE(lastListIs({commandBytes(ZERO_REQUEST, 1), commandBytes(ZERO_REQUEST, 2),
+                            commandBytes(ZERO_REQUEST, 3), commandBytes(ZERO_REQUEST, 4)}));
+
+    const int before = received().size();
+    onIoThread([this] { io->onResynchInguardOnZeroAbort(); });
+    EXPECT_TRUE(lastListIs({}));
+    EXPECT_EQ(received().size(), before + 2) << "the abort sends an empty list";
+}
