@@ -223,7 +223,7 @@ void IoManager::initializeGuardCrossingPort()
                 &FunctionManager::onFunctionChangeCompleteAcknowledged);
         connect(pPort, &GuardCrossingPort::triggerAcknowledged, pFunctions, &FunctionManager::onTriggerAcknowledged);
         connect(pPort, &GuardCrossingPort::inguardRangesConfirmed, pFunctions,
-                &FunctionManager::onRangeChangeAcknowledged);
+                &FunctionManager::onHardwareRangeChangeAcknowledged);
         connect(pPort, &GuardCrossingPort::transactionComplete, pFunctions, &FunctionManager::onIoTransactionComplete);
         connect(pPort, &GuardCrossingPort::transactionFailed, pFunctions, &FunctionManager::onIoTransactionFailed);
     }

@@ -8,6 +8,7 @@
 #include "IoManager.h"
 #include "MathOperation.h"
 #include "MoreFunctionsOperation.h"
+#include "RangeStatusAction.h"
 #include "RemoteManager.h"
 #include "RemoteTriggerAction.h"
 #include "ZeroOperation.h"
@@ -32,6 +33,8 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/TriggerSetupOperation.h"
+
+#include <QHash>
 
 #include <exception>
 #include <memory>
@@ -635,6 +638,27 @@ void FunctionManager::onOperationCompleteAcknowledged()
 void FunctionManager::onRangeChangeAcknowledged()
 {
     setOperationComplete(CommandAction::PENDING_RANGE_CHANGE);
+}
+
+void FunctionManager::onHardwareRangeChangeAcknowledged(uint16_t function,
+                                                        InGuardMessage::HARDWARE_RANGE_STATUS rangeStatus)
+{
+    // Inguard function code -> the operation that owns its ranges.
+    static const QHash<uint16_t, FUNCTION> owners = {
+        {1, FN_DCV},     {2, FN_ACV},          {3, FN_DCI},      {4, FN_ACI},         {5, FN_OHMS},
+        {6, FN_OHMS},    {7, FN_OHMS},         {8, FN_CAPACITANCE}, {11, FN_COUNTER}, {12, FN_PRT},
+        {13, FN_THERMOCOUPLE}, {14, FN_DCI_SHUNT}, {15, FN_ACI_SHUNT}, {17, FN_ADJUST},
+    };
+    if (rangeStatus.rangeIndex == 0) {
+        if (m_activePrimaryFunction == FN_ADJUST && function == 17 && m_isInRemote)
+            setOperationComplete(CommandAction::PENDING_RANGE_CHANGE);
+        return;
+    }
+    const auto owner = owners.constFind(function);
+    if (owner == owners.constEnd())
+        return;
+    if (PrimaryOperation* pOperation = primaryOperation(owner.value()))
+        emit localAction(new RangeStatusAction(pOperation, rangeStatus));
 }
 
 void FunctionManager::onFunctionChangeCompleteAcknowledged()

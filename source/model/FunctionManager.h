@@ -3,6 +3,7 @@
 #include "CommandAction.h"
 #include "MResult.h"
 #include "Singleton.h"
+#include "guardcrossing/InGuardMessage.h"
 #include "language/InternationalString.h"
 
 #include <QList>
@@ -155,6 +156,7 @@ public slots:
     void onCompleteReset(bool isRemote);
     void onOperationCompleteAcknowledged();
     void onRangeChangeAcknowledged();
+    void onHardwareRangeChangeAcknowledged(uint16_t function, Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS rangeStatus);
     void onFunctionChangeCompleteAcknowledged();
     void onAdjustReadyAcknowledged();
     void onTriggerAcknowledged(bool isSuccess);

@@ -334,3 +334,29 @@ TEST_F(ActionQueueTest, ZeroAcknowledgementEndsTheZeroOperation)
     EXPECT_EQ(m_pManager->activeSecondaryFunction(), FunctionManager::SUB_FN_NONE);
     EXPECT_FALSE(m_pManager->secondaryOperation(FunctionManager::SUB_FN_ZERO)->isEnabled());
 }
+
+TEST_F(ActionQueueTest, RangeReportsAreAppliedInOrderAfterAFunctionChange)
+{
+    QSignalSpy applied(m_pManager, &FunctionManager::rangeChangeAcknowledged);
+    const InGuardMessage::HARDWARE_RANGE_STATUS report{3, 0, 0, 0};
+
+    // Codes without an owner, and a range index of 0 outside adjustment, do nothing.
+    for (uint16_t code : {0, 9, 16, 18, 999})
+        m_pManager->onHardwareRangeChangeAcknowledged(code, report);
+    m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{0, 0, 0, 0});
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(m_pManager->queuedActionCount(), 0u);
+
+    // A report that arrives during a function change waits for the unlock.
+    startChangeToAcv();
+    m_pManager->onHardwareRangeChangeAcknowledged(1, report);
+    m_pManager->onHardwareRangeChangeAcknowledged(2, report);
+    ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 2; }));
+    EXPECT_EQ(applied.count(), 0);
+
+    m_pInguard->completeTransaction();
+    ASSERT_TRUE(waitFor([&] { return applied.count() == 2; }));
+    EXPECT_EQ(m_pManager->queuedActionCount(), 0u);
+}

@@ -1,0 +1,31 @@
+#include "RangeStatusAction.h"
+
+#include "FunctionManager.h"
+#include "ZeroOperation.h"
+#include "primary/PrimaryOperation.h"
+
+namespace Kestrune {
+
+RangeStatusAction::RangeStatusAction(PrimaryOperation* pOperation, InGuardMessage::HARDWARE_RANGE_STATUS const& status)
+    : m_pOperation(pOperation)
+    , m_pFunctionManager(FunctionManager::m_pInstance)
+    , m_status(status)
+{
+}
+
+MRESULT RangeStatusAction::execute()
+{
+    m_result = m_pFunctionManager->isFunctionInterfaceLocked() ? MR_OPERATION_BUSY : refreshRange();
+    return m_result;
+}
+
+MRESULT RangeStatusAction::refreshRange()
+{
+    m_pOperation->inguardRangeChangeAcknowledged(m_status);
+    if (ZeroOperation* pZero = ZeroOperation::instance())
+        pZero->rangeChanged(m_pOperation);
+    emit m_pFunctionManager->rangeChangeAcknowledged();
+    return MR_OK;
+}
+
+} // namespace Kestrune
