@@ -74,6 +74,7 @@ TEST(Startup, KilledInstanceDoesNotBlockTheNext)
     stop(*crashed);
 
     auto next = startInstrument();
+    ASSERT_TRUE(next->waitForStarted(10000));
     ASSERT_TRUE(lockTakenWithin(30000));
     EXPECT_EQ(next->state(), QProcess::Running);
     stop(*next);
