@@ -32,6 +32,8 @@
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "setup/RemotePorts.h"
+#include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
 #include <QHash>
@@ -184,6 +186,8 @@ void FunctionManager::initializeIoManagerConnections()
     connect(this, &FunctionManager::triggerSynReading, pIo, &IoManager::onSynReadingTriggerEvent, queued);
     connect(this, &FunctionManager::resynchInguard, pIo, &IoManager::onResynchInguard, queued);
     connect(pIo, &IoManager::triggerAcknowledged, this, &FunctionManager::onTriggerAcknowledged, queued);
+    connect(pIo, &IoManager::primaryReadingChanged, this, &FunctionManager::onPrimaryReadingChanged, queued);
+    connect(pIo, &IoManager::secondaryReadingChanged, this, &FunctionManager::onSecondaryReadingChanged, queued);
     for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
         connect(pOperation, &PrimaryOperation::primaryInGuardFunctionChanged, pIo, &IoManager::onPrimaryFunction,
             queued);
@@ -504,12 +508,22 @@ MRESULT FunctionManager::reset(bool isRemote)
 void FunctionManager::onCompleteReset(bool isRemote)
 {
     resetNonPrimaryComponents(isRemote);
+    RemotePorts* pPorts = RemotePorts::m_pInstance;
+    if (pPorts != nullptr) {
+        if (isRemote)
+            pPorts->remoteReset();
+        else
+            pPorts->setPowerCycleDefaults(false);
+    }
     for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
         if (isRemote)
             pOperation->remoteReset();
         else
             pOperation->setPowerCycleDefaults(false);
     }
+    // Statistics, display and trigger setup go out with DC volts.
+    if (DcvOperation* pDcv = DcvOperation::instance())
+        pDcv->setFullResetPending();
     m_activePrimaryFunction = FN_NONE;
     m_activeSecondaryFunction = SUB_FN_NONE;
     emit completePrimaryFunctionChange(FN_DCV);
@@ -525,6 +539,24 @@ void FunctionManager::resetNonPrimaryComponents(bool isRemote)
             pOperation->setPowerCycleDefaults(false);
         pOperation->updateUserInterface();
     }
+    if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
+        if (isRemote)
+            pOutput->remoteReset();
+        else
+            pOutput->setPowerCycleDefaults();
+    }
+}
+
+void FunctionManager::onPrimaryReadingChanged(double reading, uint8_t rangeIndex)
+{
+    if (PrimaryOperation* pOperation = activePrimaryOperation(); pOperation != nullptr && !m_isFunctionChangeLocked)
+        pOperation->performPrimaryReadingUpdate(reading, rangeIndex);
+}
+
+void FunctionManager::onSecondaryReadingChanged(double reading, uint8_t rangeIndex)
+{
+    if (PrimaryOperation* pOperation = activePrimaryOperation(); pOperation != nullptr && !m_isFunctionChangeLocked)
+        pOperation->performSecondaryReadingUpdate(reading, rangeIndex);
 }
 
 bool FunctionManager::performRemoteChange(bool remote, bool lockout)

@@ -161,6 +161,9 @@ public slots:
     void onAdjustReadyAcknowledged();
     void onTriggerAcknowledged(bool isSuccess);
     void onZeroActionAcknowledged(Kestrune::MRESULT mr);
+    // New readings for the display; dropped while a function change runs.
+    void onPrimaryReadingChanged(double reading, uint8_t rangeIndex);
+    void onSecondaryReadingChanged(double reading, uint8_t rangeIndex);
 
 signals:
     void beginHardwareUpdate();

@@ -17,7 +17,7 @@ MathOperation::~MathOperation() = default;
 
 MathOperation* MathOperation::instance()
 {
-    return static_cast<MathOperation*>(FunctionManager::instance()->secondaryOperation(FunctionManager::SUB_FN_MATH));
+    return fromManager<MathOperation>(FunctionManager::SUB_FN_MATH);
 }
 
 void MathOperation::initialize()

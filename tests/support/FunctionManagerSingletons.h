@@ -9,13 +9,14 @@
 
 namespace Testing {
 
-// An initialised function manager with the single-instance objects it calls
-// (a 6170A), made as the program makes them and deleted in reverse.
-inline Kestrune::FunctionManager* createFunctionManager()
+// An initialised function manager with the single-instance objects it calls,
+// made as the program makes them and deleted in reverse.
+inline Kestrune::FunctionManager* createFunctionManager(
+    Kestrune::Capabilities::MODEL_NUMBER model = Kestrune::Capabilities::MODEL_6170A)
 {
     using namespace Kestrune;
     Capabilities::m_pInstance = new Capabilities;
-    Capabilities::m_pInstance->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+    Capabilities::m_pInstance->setModelNumberAsEnumeration(model);
     AccessControl::m_pInstance = new AccessControl;
     HighSpeed::m_pInstance = new HighSpeed;
     FrontPanelManager::m_pInstance = new FrontPanelManager;

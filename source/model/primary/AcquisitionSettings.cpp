@@ -4,6 +4,7 @@
 #include "MathHelpers.h"
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/RemotePorts.h"
 
 
 #include <algorithm>
@@ -101,9 +102,12 @@ AcquisitionSettings* AcquisitionSettings::acquisitionSettingsFactory(
 
 void AcquisitionSettings::setPowerCycleDefaults()
 {
-    // Remote emulations reset to the fast automatic aperture; until the remote
-    // port settings can report an emulation, none is active.
-    m_mode = AUTO;
+    // Under a remote emulation every function resets to the fast automatic
+    // aperture.
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const bool isEmulating = m_pFunctionManager != nullptr && m_pFunctionManager->isInRemote() && pPorts != nullptr
+        && pPorts->isEmulationActive();
+    m_mode = isEmulating ? AUTO_FAST : AUTO;
     m_apertureTime = defaultApertureTime();
     recalculate();
 }

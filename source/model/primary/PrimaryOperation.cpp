@@ -1,14 +1,19 @@
 #include "primary/PrimaryOperation.h"
 
 #include "FormattedReading.h"
+#include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
+#include "MathHelpers.h"
 #include "MathOperation.h"
+#include "SecondaryOperation.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
+#include "setup/RemotePorts.h"
+#include "setup/TriggerOutput.h"
 
 namespace Kestrune {
 
@@ -35,6 +40,9 @@ void PrimaryOperation::initialize()
     m_pIoManager = IoManager::m_pInstance;
     m_pFunctionManager = FunctionManager::instance();
     m_pMathOperation = MathOperation::instance();
+    m_pInputsOperation = InputsOperation::instance();
+    m_pGlobalSetupOperation = m_pFunctionManager->secondaryOperation(FunctionManager::SUB_FN_SETUP);
+    m_pTriggerOutput = TriggerOutput::m_pInstance;
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->initialize();
     if (InputImpedanceSettings* pImpedance = impedanceSettings())
@@ -43,9 +51,10 @@ void PrimaryOperation::initialize()
 
 void PrimaryOperation::remoteReset()
 {
-    // Only the 3458A emulation resets with auto-ranging enabled; until the
-    // remote port settings can report an emulation, none is active.
-    setPowerCycleDefaults(false);
+    // Only the 3458A command set resets with auto-ranging enabled.
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    setPowerCycleDefaults(pPorts != nullptr && pPorts->isEmulationActive()
+                          && pPorts->emulation() == RemotePorts::EMULATION_3458);
 }
 
 void PrimaryOperation::setPowerCycleDefaults(bool enableAutoRanging)
@@ -57,6 +66,8 @@ void PrimaryOperation::setPowerCycleDefaults(bool enableAutoRanging)
 
 void PrimaryOperation::restart()
 {
+    if (m_pGlobalSetupOperation != nullptr)
+        m_pGlobalSetupOperation->updateUserInterface();
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
@@ -85,11 +96,12 @@ void PrimaryOperation::setEnabled()
     if (!m_isEnabled) {
         m_isEnabled = true;
         setLastOperation();
+        if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+            pFrontPanel->setFunctionIndicator(m_function, ILLUMINATE_INDICATOR);
         emit primaryOperationChanged(m_function);
         {
             HardwareUpdate bracket(m_pFunctionManager);
-            emit primaryInGuardFunctionChanged(m_function);
-            updateInGuardHardware();
+            programFunction();
         }
         updateDevOrizeHardware();
     } else {
@@ -99,8 +111,17 @@ void PrimaryOperation::setEnabled()
     updateUserInterface();
 }
 
+void PrimaryOperation::programFunction()
+{
+    emit primaryInGuardFunctionChanged(m_function);
+    updateInGuardHardware();
+}
+
 void PrimaryOperation::setDisabled()
 {
+    // Only the function that lit its key darkens it.
+    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance; pFrontPanel != nullptr && isLastOperation())
+        pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
     m_isEnabled = false;
 }
@@ -228,9 +249,9 @@ bool PrimaryOperation::isInguardAutoRangingActive() const
 
 void PrimaryOperation::checkForUnitOverride()
 {
-    // The ratio scans of the inputs operation are not selectable yet, so no
-    // reading is a ratio.
-    constexpr bool isScanRatio = false;
+    const bool isScanRatio = m_pInputsOperation != nullptr
+        && (m_pInputsOperation->terminals() == InputsOperation::TERMINALS_SCAN_DIVISION
+            || m_pInputsOperation->terminals() == InputsOperation::TERMINALS_SCAN_DEVIATION);
     if (FormattedReading* pReading = secondaryReading())
         pReading->setScanRatio(isScanRatio);
     if (FormattedReading* pReading = primaryReading())
@@ -297,6 +318,12 @@ void PrimaryOperation::updateManualRanges(DevorizeRanges* pRanges)
 
 void PrimaryOperation::updateInGuardHardware()
 {
+    if (m_pTriggerOutput != nullptr)
+        m_pTriggerOutput->updateInGuardHardware();
+    if (m_pInputsOperation != nullptr) {
+        m_pInputsOperation->setTerminalsToLastSetting();
+        m_pInputsOperation->updateInGuardHardware();
+    }
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateHardware(resolutionAsIndex());
     m_pActiveRanges = rangingTables();
@@ -313,12 +340,22 @@ void PrimaryOperation::updateInGuardHardware()
 
 void PrimaryOperation::updateDevOrizeHardware()
 {
+    if (m_pTriggerOutput != nullptr)
+        m_pTriggerOutput->updateDevOrizeHardware();
 }
 
 void PrimaryOperation::updateUserInterface()
 {
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
+    if (m_pInputsOperation != nullptr) {
+        m_pInputsOperation->updateFrontPanelTerminals();
+        m_pInputsOperation->updateUserInterface();
+    }
+    if (m_pGlobalSetupOperation != nullptr)
+        m_pGlobalSetupOperation->updateUserInterface();
+    if (m_pTriggerOutput != nullptr)
+        m_pTriggerOutput->updateUserInterface();
     if (m_pMathOperation != nullptr && m_pMathOperation->isSupported())
         m_pMathOperation->updateUserInterface();
     updateRangeLists(m_pActiveRanges);
@@ -346,6 +383,57 @@ void PrimaryOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
 void PrimaryOperation::updateRangeSoftKeys(DevorizeRanges* pRanges)
 {
     emit selectedRangeChanged(UiRangeHelpers::widgetListIndex(pRanges));
+}
+
+void PrimaryOperation::updateTerminals(InputsOperation::INPUT_TYPE)
+{
+}
+
+void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
+{
+    checkForUnitOverride();
+    // The input-status condition of high-speed mode holds only outside a scan.
+    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    const bool isScan = m_pInputsOperation != nullptr && m_pInputsOperation->isScan();
+    if (isScan && pHighSpeed != nullptr)
+        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, false);
+    {
+        HardwareUpdate bracket(m_pFunctionManager);
+        updateInGuardHardware();
+    }
+    if (!isScan && pHighSpeed != nullptr)
+        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, true);
+    updateTerminals(type);
+}
+
+MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resolution)
+{
+    DevorizeRanges* pRanges = rangingTables();
+    if (pRanges == nullptr)
+        return MR_NOT_SUPPORTED;
+    const bool isDefaultRange = MathHelpers::approximatelyEqual(range, -1.0);
+    const bool isDefaultResolution = MathHelpers::approximatelyEqual(resolution, -1.0);
+    if (isDefaultRange && isDefaultResolution) {
+        resetRangingDefaults(ENABLE_AUTO_RANGING);
+        return MR_OK;
+    }
+    if (isDefaultRange) {
+        uint8_t digits = 0;
+        const MRESULT valid = pRanges->validateResolutionFactor(digits, pRanges->defaultDevorizeIndex(), resolution);
+        if (valid < 0)
+            return valid;
+        if (FormattedReading* pReading = primaryReading())
+            pReading->setDefaultMathRanges();
+        pRanges->setDefaultRange(ENABLE_AUTO_RANGING);
+        return pRanges->setResolutionAsDigits(digits);
+    }
+    if (isDefaultResolution) {
+        // The row follows when the inguard confirms the range.
+        pRanges->disableInguardAutoRanging();
+        pRanges->setInguardIndex(pRanges->devorizeIndexToInguardIndex(pRanges->findDevorizeIndex(range)));
+        return pRanges->setDefaultResolution();
+    }
+    return pRanges->setRangeAndResolution(range, resolution);
 }
 
 void PrimaryOperation::clearMathMeasurements()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FunctionManager.h"
+#include "InputsOperation.h"
 #include "MResult.h"
 #include "OperationBase.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -18,10 +19,11 @@ namespace Kestrune {
 class DevorizeRanges;
 class FormattedReading;
 class InputImpedanceSettings;
-class InputsOperation;
 class IoManager;
 class MathOperation;
+class SecondaryOperation;
 class Settings;
+class TriggerOutput;
 
 // Base of the fifteen measurement functions: enabling a function programs the
 // inguard inside one hardware-update bracket; ranging, resolution and the
@@ -79,6 +81,7 @@ public:
     virtual void updateMeasurementHardwareRange(uint8_t inguardIndex);
     virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
     virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
+    virtual void updateTerminals(InputsOperation::INPUT_TYPE type);
 
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
@@ -87,6 +90,9 @@ public:
     void refreshUserInterface() { updateUserInterface(); }
     void clearMathMeasurements();
     uint8_t inGuardIndexFromRanges(DevorizeRanges* pRanges) const;
+    // The input terminals changed: the unit, the inguard and the terminals
+    // shown follow.
+    void checkSignalInputStatus(InputsOperation::INPUT_TYPE type);
 
 public slots:
     void onRangeSelected(int index);
@@ -106,14 +112,31 @@ signals:
 
 protected:
     explicit PrimaryOperation(FunctionManager::FUNCTION function);
+    // The manager's operation of the function as its own class; null
+    // without a manager or for another class.
+    template <class Operation>
+    static Operation* fromManager(FunctionManager::FUNCTION fn)
+    {
+        FunctionManager* pManager = FunctionManager::m_pInstance;
+        return pManager != nullptr ? qobject_cast<Operation*>(pManager->primaryOperation(fn)) : nullptr;
+    }
+
     PrimaryOperation(FunctionManager::FUNCTION function, AcquisitionSettings::APERTURE_SETTINGS const& settings);
 
+    // What enabling the function sends inside its bracket.
+    virtual void programFunction();
+    // The range and resolution steps of a remote configure request, shared by
+    // every function; the function then resets what else it owns.
+    MRESULT configureRangeAndResolution(double range, double resolution);
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
 
     IoManager* m_pIoManager = nullptr;
     FunctionManager* m_pFunctionManager = nullptr;
     MathOperation* m_pMathOperation = nullptr;
+    InputsOperation* m_pInputsOperation = nullptr;
+    SecondaryOperation* m_pGlobalSetupOperation = nullptr;
+    TriggerOutput* m_pTriggerOutput = nullptr;
     DevorizeRanges* m_pActiveRanges = nullptr;
 
 private:

@@ -1,9 +1,12 @@
 #include "UiManager.h"
 
 #include "FunctionManager.h"
+#include "InputsOperation.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
 #include "MainScreen.h"
+#include "MathOperation.h"
+#include "primary/PrimaryOperation.h"
 
 #include <QDebug>
 
@@ -49,11 +52,33 @@ void UiManager::onPowerOnHardwarePending()
 
 void UiManager::onPowerUpHardwareReady()
 {
+    if (MathOperation* pMath = MathOperation::instance())
+        connect(pMath, &MathOperation::mathOperationChanged, this, &UiManager::onMathOperationChanged);
+    if (InputsOperation* pInputs = InputsOperation::instance())
+        connect(pInputs, &InputsOperation::inputsChanged, this, &UiManager::onInputsChanged);
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         pFunctions->unlockFunctionChanges();
         pFunctions->gotoLastPrimaryFunction();
     }
     qDebug("Power-on complete");
+}
+
+void UiManager::onMathOperationChanged()
+{
+    if (PrimaryOperation* pOperation = activePrimaryOperation())
+        pOperation->checkForUnitOverride();
+}
+
+void UiManager::onInputsChanged(InputsOperation::INPUT_TYPE terminals)
+{
+    if (PrimaryOperation* pOperation = activePrimaryOperation())
+        pOperation->checkSignalInputStatus(terminals);
+}
+
+PrimaryOperation* UiManager::activePrimaryOperation()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    return pFunctions != nullptr ? pFunctions->activePrimaryOperation() : nullptr;
 }
 
 } // namespace Kestrune

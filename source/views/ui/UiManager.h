@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputsOperation.h"
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "Singleton.h"
@@ -10,6 +11,7 @@
 namespace Kestrune {
 
 class MainScreen;
+class PrimaryOperation;
 
 // Placeholder for the UI manager: creates and shows the main screen, releases
 // the queued errors and runs the power-on steps that the I/O manager drives;
@@ -27,6 +29,8 @@ public:
 public slots:
     void onPowerOnHardwarePending();
     void onPowerUpHardwareReady();
+    void onMathOperationChanged();
+    void onInputsChanged(Kestrune::InputsOperation::INPUT_TYPE terminals);
 
 signals:
     void continueInitialization();
@@ -39,6 +43,7 @@ signals:
 
 private:
     void onPowerOnIoPending();
+    static PrimaryOperation* activePrimaryOperation();
 
     MainScreen* m_pMainScreen = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "setup/Capabilities.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
+#include "support/QtPrinters.h"
 #include "support/TemporaryRoot.h"
 
 #include <QObject>

@@ -47,7 +47,7 @@ void FunctionManagerTest::SetUp()
 {
     // The keys are locked from program start until the first transaction.
     FrontPanelManager::lockFrontPanelKeys();
-    m_pManager = createFunctionManager();
+    m_pManager = createFunctionManager(model());
     m_pInguard = new RecordingInguard(m_pManager);
     m_pInguard->attachOperations();
 

@@ -8,6 +8,7 @@
 #include "primary/PrimaryOperation.h"
 #include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
+#include "support/QtPrinters.h"
 #include "support/TemporaryRoot.h"
 
 #include <QObject>
@@ -53,6 +54,8 @@ class FunctionManagerTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The model the instrument reports at power-on.
+    virtual Kestrune::Capabilities::MODEL_NUMBER model() const { return Kestrune::Capabilities::MODEL_6170A; }
 
     // Lets queued signals run until the condition holds or 5 s pass.
     static bool waitFor(std::function<bool()> const& condition);

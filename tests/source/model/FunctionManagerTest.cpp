@@ -161,7 +161,8 @@ TEST_F(FunctionManagerTest, RemoteResetDuringAdjustmentEndsInDcv)
 
     // The reset does not lock; DCV comes back in the next turn.
     ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DCV; }));
-    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 0", "end"}));
+    // Outside the 3458A command set a reset ranges manually, on 1050 V.
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 0", "range 6", "end"}));
     EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
 }
 

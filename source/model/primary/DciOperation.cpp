@@ -1,0 +1,130 @@
+#include "primary/DciOperation.h"
+
+#include "FormattedReading.h"
+#include "FrontPanelManager.h"
+#include "IoManager.h"
+#include "UiRangeHelpers.h"
+#include "primary/DcvOperation.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "primary/ranges/RangeFactories.h"
+#include "setup/Capabilities.h"
+#include "setup/RemotePorts.h"
+
+namespace Kestrune {
+
+DciOperation::DciOperation()
+    : PrimaryOperation(FunctionManager::FN_DCI, DcvOperation::APERTURE_DEFAULTS)
+    , m_pRanges(dciRangeFactory())
+    , m_pPrimaryReading(FormattedReading::createPrimary(m_pRanges.get()))
+    , m_is6170A(Capabilities::m_pInstance != nullptr && Capabilities::m_pInstance->is6170A())
+{
+}
+
+DciOperation::~DciOperation() = default;
+
+DciOperation* DciOperation::instance()
+{
+    return fromManager<DciOperation>(FunctionManager::FN_DCI);
+}
+
+void DciOperation::initialize()
+{
+    m_defaultDevorizeIndex = m_pRanges->defaultDevorizeIndex();
+    PrimaryOperation::initialize();
+}
+
+MRESULT DciOperation::reconfigure(double range, double resolution)
+{
+    // A configure request undoes the default range of the 4470A command set.
+    m_pRanges->setDefaultDevorizeIndex(m_defaultDevorizeIndex);
+    const MRESULT result = configureRangeAndResolution(range, resolution);
+    if (result < 0)
+        return result;
+    acquisitionSettings()->setPowerCycleDefaults();
+    m_pFunctionManager->resetNonPrimaryComponents(true);
+    if (isEnabled())
+        restart();
+    return result;
+}
+
+QString DciOperation::remoteFunctionName() const
+{
+    return QStringLiteral("CURR");
+}
+
+bool DciOperation::isRearSelected() const
+{
+    return m_pInputsOperation != nullptr && m_pInputsOperation->isRear();
+}
+
+DevorizeRanges* DciOperation::rangingTables() const
+{
+    if (m_is6170A)
+        m_pRanges->evaluateRangeLimits(isRearSelected(), REAR_MAXIMUM_INDEX, FRONT_MAXIMUM_INDEX);
+    return m_pRanges.get();
+}
+
+QList<INTERNATIONAL_STRING> const& DciOperation::resolutionLabelsList() const
+{
+    return UiRangeHelpers::normalResolutionDigitsList();
+}
+
+QList<INTERNATIONAL_STRING> const& DciOperation::rangeLabelsList() const
+{
+    return rangeLabelsListFromInputSource(isRearSelected());
+}
+
+QList<INTERNATIONAL_STRING> const& DciOperation::rangeLabelsListFromInputSource(bool isRear) const
+{
+    return !isRear && m_is6170A ? UiRangeHelpers::autoCurrentRangeList() : UiRangeHelpers::autoCurrentRearRangeList();
+}
+
+uint8_t DciOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
+{
+    if (pInputs->isFront() || pInputs->isScan())
+        return FrontPanelManager::TI_INPUT_RESET_ALL | FrontPanelManager::TI_INPUT_LO_TERMINAL
+            | FrontPanelManager::TI_CURRENT_HI_TERMINAL;
+    return FrontPanelManager::TI_INPUT_RESET_ALL;
+}
+
+void DciOperation::setPowerCycleDefaults(bool enableAutoRanging)
+{
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const bool is4470Emulation = m_pFunctionManager != nullptr && m_pFunctionManager->isInRemote()
+        && pPorts != nullptr && pPorts->emulation() == RemotePorts::EMULATION_4470;
+    m_pRanges->setDefaultDevorizeIndex(is4470Emulation ? REAR_MAXIMUM_INDEX : m_defaultDevorizeIndex);
+    PrimaryOperation::setPowerCycleDefaults(enableAutoRanging);
+}
+
+void DciOperation::updateInGuardHardware()
+{
+    if (m_pInputsOperation != nullptr) {
+        m_pInputsOperation->deferUpdates();
+        // Current is not scanned: a scan selection becomes the front terminals.
+        if (m_pInputsOperation->isScan())
+            m_pInputsOperation->setTerminals(InputsOperation::TERMINALS_FRONT);
+    }
+    PrimaryOperation::updateInGuardHardware();
+}
+
+void DciOperation::updateRangeLists(DevorizeRanges* pRanges)
+{
+    if (pRanges == nullptr)
+        return;
+    const bool isRear = isRearSelected();
+    m_pPrimaryReading->setRanges(pRanges);
+    handDisplayRangeToIoManager(pRanges);
+    emit resolutionMenuItemChanged(pRanges->resolutionAsIndex());
+    const int8_t listIndex = UiRangeHelpers::widgetListIndex(pRanges);
+    emit labelsListChanged(rangeLabelsList(), listIndex);
+    emit selectedRangeChanged(listIndex);
+    emit dciInputRangeChanged(isRear);
+}
+
+void DciOperation::updateTerminals(InputsOperation::INPUT_TYPE)
+{
+    updateRangeLists(m_pActiveRanges);
+    updateUserInterface();
+}
+
+} // namespace Kestrune
