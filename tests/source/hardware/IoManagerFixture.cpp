@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Kestrune;
 
 namespace Testing {
@@ -84,6 +86,66 @@ void IoManagerTest::inguardSays(QByteArray const& bytes)
 QVector<InGuardMessage> IoManagerTest::received() const
 {
     return simulator.receivedCommands().mid(RESYNCHRONISING_COMMANDS);
+}
+
+void IoManagerRelays::SetUp()
+{
+    IoManagerTest::SetUp();
+    AccessControl::m_pInstance = &accessControl;
+    HighSpeed::m_pInstance = &highSpeed;
+    FrontPanelManager::m_pInstance = &frontPanel;
+    FunctionManager::m_pInstance = &functions;
+    IoManager::m_pInstance = io;
+    TriggerOutput::m_pInstance = &triggerOutput;
+    startThread();
+    functions.initialize();
+    QMetaObject::invokeMethod(io, &IoManager::onContinueInitialization, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([this] { return completed == 1; }));
+}
+
+void IoManagerRelays::TearDown()
+{
+    IoManagerTest::TearDown();
+    FunctionManager::m_pInstance = nullptr;
+    IoManager::m_pInstance = nullptr;
+    TriggerOutput::m_pInstance = nullptr;
+    FrontPanelManager::m_pInstance = nullptr;
+    HighSpeed::m_pInstance = nullptr;
+    AccessControl::m_pInstance = nullptr;
+}
+
+TriggerSetupOperation* IoManagerRelays::triggerSetup() const
+{
+    return TriggerSetupOperation::instance();
+}
+
+void IoManagerRelays::restoreLastFunction()
+{
+    functions.unlockFunctionChanges();
+    ASSERT_EQ(functions.gotoLastPrimaryFunction(), MR_OK);
+    ASSERT_TRUE(waitFor([this] {
+        return functions.activePrimaryFunction() == FunctionManager::FN_DCV && !functions.isFunctionInterfaceLocked();
+    }));
+}
+
+::testing::AssertionResult IoManagerRelays::lastListIs(QVector<QByteArray> const& commands)
+{
+    const QVector<QByteArray> expected = QVector<QByteArray>{commandBytes(SEND_BEGIN_TOKEN)} + commands
+        + QVector<QByteArray>{commandBytes(SEND_END_TOKEN)};
+    QVector<QByteArray> tail;
+    const bool isSent = waitFor([&] {
+        const QVector<InGuardMessage> all = received();
+        tail.clear();
+        for (InGuardMessage const& message : all.mid(std::max(0, all.size() - expected.size())))
+            tail.append(message.bytes());
+        return tail == expected;
+    });
+    if (isSent)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the last commands were:";
+    for (QByteArray const& bytes : tail)
+        failure << "\n  " << bytes.toHex(' ').toStdString();
+    return failure;
 }
 
 QByteArray commandBytes(unsigned short type, double value)

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "FrontPanelManager.h"
+#include "FunctionManager.h"
+#include "HighSpeed.h"
 #include "InguardSimulator.h"
 #include "IoManager.h"
 #include "PseudoTerminal.h"
+#include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
+#include "setup/TriggerOutput.h"
+#include "setup/TriggerSetupOperation.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
 #include "support/QtPrinters.h"
@@ -61,6 +67,29 @@ protected:
     QVector<double> primaryReadings;
     QVector<uint16_t> triggerStates;
     QVector<bool> referenceClockWarnings;
+};
+
+// The I/O manager with the model whose settings it relays: the function
+// manager's operations, the front panel's unlock step and the trigger output
+// live on the test thread.
+class IoManagerRelays : public IoManagerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Kestrune::TriggerSetupOperation* triggerSetup() const;
+    // The power-on's last step: DC volts enabled and its list confirmed.
+    void restoreLastFunction();
+    // Passes once the inguard's latest commands are one list of `commands`;
+    // otherwise shows what it got.
+    ::testing::AssertionResult lastListIs(QVector<QByteArray> const& commands);
+
+    Kestrune::AccessControl accessControl;
+    Kestrune::HighSpeed highSpeed;
+    Kestrune::FrontPanelManager frontPanel;
+    Kestrune::FunctionManager functions;
+    Kestrune::TriggerOutput triggerOutput;
 };
 
 } // namespace Testing

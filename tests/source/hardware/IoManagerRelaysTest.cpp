@@ -1,67 +1,12 @@
 #include "IoManagerFixture.h"
 
-#include "FunctionManager.h"
 #include "InputsOperation.h"
-#include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
-#include "setup/TriggerSetupOperation.h"
 
 using namespace Kestrune;
 using Testing::commandBytes;
 
-namespace {
-
-// The I/O manager with the model whose settings it relays: the function
-// manager's operations and the trigger output live on the test thread.
-class IoManagerRelays : public Testing::IoManagerTest
-{
-protected:
-    void SetUp() override
-    {
-        IoManagerTest::SetUp();
-        FunctionManager::m_pInstance = &functions;
-        IoManager::m_pInstance = io;
-        TriggerOutput::m_pInstance = &triggerOutput;
-        startThread();
-        functions.initialize();
-        QMetaObject::invokeMethod(io, &IoManager::onContinueInitialization, Qt::QueuedConnection);
-        ASSERT_TRUE(waitFor([this] { return completed == 1; }));
-    }
-
-    void TearDown() override
-    {
-        IoManagerTest::TearDown();
-        FunctionManager::m_pInstance = nullptr;
-        IoManager::m_pInstance = nullptr;
-        TriggerOutput::m_pInstance = nullptr;
-    }
-
-    TriggerSetupOperation* triggerSetup() const
-    {
-        return static_cast<TriggerSetupOperation*>(functions.secondaryOperation(FunctionManager::SUB_FN_TRIGGER_SETUP));
-    }
-
-    // True once the inguard's latest commands are one list of `commands`.
-    bool lastListIs(QVector<QByteArray> const& commands)
-    {
-        const QVector<QByteArray> expected = QVector<QByteArray>{commandBytes(SEND_BEGIN_TOKEN)} + commands
-            + QVector<QByteArray>{commandBytes(SEND_END_TOKEN)};
-        return waitFor([&] {
-            const QVector<InGuardMessage> all = received();
-            if (all.size() < expected.size())
-                return false;
-            QVector<QByteArray> tail;
-            for (InGuardMessage const& message : all.mid(all.size() - expected.size()))
-                tail.append(message.bytes());
-            return tail == expected;
-        });
-    }
-
-    FunctionManager functions;
-    TriggerOutput triggerOutput;
-};
-
-} // namespace
+using Testing::IoManagerRelays;
 
 TEST_F(IoManagerRelays, EventSourceGoesOutWithItsLayer)
 {

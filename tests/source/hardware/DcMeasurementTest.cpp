@@ -1,0 +1,181 @@
+// DC volts and DC current from the model to the simulated inguard and back:
+// the command lists of function and range changes, byte for byte, and the
+// readings that come back as display text.
+#include "IoManagerFixture.h"
+
+#include "FormattedReading.h"
+#include "InputsOperation.h"
+#include "MeasurementStatus.h"
+#include "language/Language.h"
+#include "primary/DciOperation.h"
+#include "primary/DcvOperation.h"
+#include "setup/LookAndFeel.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+using namespace Kestrune;
+using Testing::commandBytes;
+using Testing::IoManagerRelays;
+
+namespace {
+
+// What DC volts sends when it is enabled at power-on: its function, the
+// trigger output, the inputs, the automatic aperture of 7 digits, the 1050 V
+// range, high speed off and the automatic input impedance.
+QVector<QByteArray> dcvPowerOnCommands()
+{
+    return {commandBytes(FUNCTION_CHANGE_TOKEN, 1), commandBytes(TRIGGER_OUTPUT_SELECT, 2),
+        commandBytes(GUARD_SELECT, 1), commandBytes(INPUT_SOURCE_CHANGE_TOKEN, 2),
+        commandBytes(FRONT_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY),
+        commandBytes(REAR_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY), commandBytes(APERTURE_TIME, 1.0),
+        commandBytes(RANGE_CHANGE, 6), commandBytes(HIGH_SPEED_MODE, 1), commandBytes(INPUT_IMPEDANCE, 1)};
+}
+
+class DcMeasurement : public IoManagerRelays
+{
+protected:
+    void SetUp() override
+    {
+        IoManagerRelays::SetUp();
+        QObject::connect(DcvOperation::instance()->primaryReading(), &FormattedReading::formattedReadingChanged,
+            &receiver, [this](MeasurementStatus::MEASUREMENT_STATUS, QString text, NumericUnit unit) {
+                shownText = text;
+                shownUnit = unit.asPrefixedString();
+                ++shownCount;
+            });
+    }
+
+    void TearDown() override
+    {
+        simulator.setStreaming(false);
+        IoManagerRelays::TearDown();
+    }
+
+    bool shows(QString const& text)
+    {
+        return waitFor([&] { return shownText == text; });
+    }
+
+    QString shownText;
+    QString shownUnit;
+    int shownCount = 0;
+};
+
+// The number form and texts of German, as the look-and-feel settings apply
+// them; English again when it goes.
+class German
+{
+public:
+    German()
+    {
+        QLocale locale(QLocale::German);
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QLocale::setDefault(locale);
+        language::setDictionary(STR_GERMAN);
+        LookAndFeel::decimalPoint = QLatin1Char(',');
+    }
+    ~German()
+    {
+        QLocale::setDefault(QLocale(QLocale::English));
+        language::setDictionary(STR_NULL);
+        LookAndFeel::decimalPoint = QLatin1Char('.');
+    }
+};
+
+} // namespace
+
+TEST_F(DcMeasurement, FunctionAndRangeChangesAreOneListEach)
+{
+    restoreLastFunction();
+    EXPECT_TRUE(lastListIs(dcvPowerOnCommands()));
+
+    // DC current on its 30 A row; the list is DC volts' apart from the
+    // function, the range and the impedance, which current does not have.
+    ASSERT_EQ(functions.setDci(), MR_PENDING);
+    EXPECT_TRUE(lastListIs({commandBytes(FUNCTION_CHANGE_TOKEN, 3), commandBytes(TRIGGER_OUTPUT_SELECT, 2),
+        commandBytes(GUARD_SELECT, 1), commandBytes(INPUT_SOURCE_CHANGE_TOKEN, 2),
+        commandBytes(FRONT_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY),
+        commandBytes(REAR_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY), commandBytes(APERTURE_TIME, 1.0),
+        commandBytes(RANGE_CHANGE, 8), commandBytes(HIGH_SPEED_MODE, 1)}));
+    ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+
+    // Choosing 200 mA from the range list (Auto, 10 µA ... 30 A).
+    DciOperation::instance()->onRangeSelected(5);
+    EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 5)}));
+    // And the inguard's own ranging.
+    DciOperation::instance()->onRangeSelected(0);
+    EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 0)}));
+}
+
+TEST_F(DcMeasurement, AResetRestoresDisplayStatisticsAndTriggerSetupWithDcVolts)
+{
+    restoreLastFunction();
+    io->setDisplay(false);
+    io->enableStatistics(false);
+
+    const int before = received().size();
+    ASSERT_EQ(functions.reset(false), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return received().size() > before && !functions.isFunctionInterfaceLocked(); }));
+    EXPECT_TRUE(io->isDisplayEnabled());
+    EXPECT_TRUE(io->isStatisticsEnabled());
+
+    // The list: DC volts' commands, then the trigger setup's, then the end.
+    const QVector<QByteArray> expected = dcvPowerOnCommands();
+    const QVector<InGuardMessage> all = received();
+    int begin = all.size() - 1;
+    while (begin > 0 && !all.at(begin).isSendBeginToken())
+        --begin;
+    QVector<QByteArray> list;
+    for (InGuardMessage const& message : all.mid(begin + 1, all.size() - begin - 2))
+        list.append(message.bytes());
+    ASSERT_GT(list.size(), expected.size());
+    EXPECT_EQ(list.mid(0, expected.size()), expected);
+    QVector<unsigned short> triggerTypes;
+    for (InGuardMessage const& message : all.mid(begin + 1 + expected.size(), list.size() - expected.size()))
+        triggerTypes.append(message.type());
+    EXPECT_EQ(triggerTypes.first(), TRIGGER_MODEL_SELECT);
+    EXPECT_TRUE(triggerTypes.contains(INITIATE_CONTINUOUS));
+    EXPECT_EQ(triggerTypes.last(), EXTERNAL_TRIGGER_EDGE);
+
+    // Only the first enabling after the reset carries them.
+    ASSERT_EQ(functions.setDci(), MR_PENDING);
+    ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+    ASSERT_EQ(functions.setDcv(), MR_PENDING);
+    EXPECT_TRUE(lastListIs(dcvPowerOnCommands()));
+}
+
+TEST_F(DcMeasurement, ReadingsBecomeTheMetersTextInTheRangeInForce)
+{
+    German german;
+    restoreLastFunction();
+    DcvOperation* pDcv = DcvOperation::instance();
+    simulator.setReadingValues(1.2345678, 0.0);
+    simulator.setReadingInterval(std::chrono::milliseconds(2));
+    simulator.setStreaming(true);
+
+    // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+    pDcv->onRangeSelected(3);
+    EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 4)}));
+    ASSERT_TRUE(shows("1,234 568")) << shownText.toStdString();
+    EXPECT_EQ(shownUnit, "V");
+
+    // The display refresh passes the latest reading at most every 50 ms,
+    // however fast the inguard streams (here one reading every 2 ms).
+    const int before = shownCount;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(waitFor([&] { return shownCount >= before + 6; }));
+    EXPECT_GE(elapsed.elapsed(), 5 * 45) << "six refreshes need five refresh periods";
+
+    // 2 V shows one digit more.
+    pDcv->onRangeSelected(2);
+    EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 3)}));
+    EXPECT_TRUE(shows("1,234 567 8")) << shownText.toStdString();
+
+    // Overloads are shown in English whatever the language.
+    simulator.setReadingValues(MeasurementStatus::scpiOverRange(), 0.0);
+    EXPECT_TRUE(shows("+ Over Range")) << shownText.toStdString();
+    simulator.setReadingValues(-MeasurementStatus::scpiOverRange(), 0.0);
+    EXPECT_TRUE(shows("- Over Range")) << shownText.toStdString();
+}
