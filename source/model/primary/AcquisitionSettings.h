@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Kestrune {
+
+class DoubleValidatorWithPrompt;
 
 // The integration time (aperture) of a function: automatic, automatic fast
 // (both taken from the function's table by resolution) or manual, in seconds
@@ -48,6 +51,7 @@ public:
 
     explicit AcquisitionSettings(PrimaryOperation* pOwner);
     AcquisitionSettings(PrimaryOperation* pOwner, APERTURE_SETTINGS const& settings);
+    ~AcquisitionSettings() override;
     static AcquisitionSettings* acquisitionSettingsFactory(PrimaryOperation* pOwner, APERTURE_SETTINGS const& settings);
 
     void setPowerCycleDefaults() override;
@@ -104,6 +108,12 @@ public:
 
     static INTERNATIONAL_STRING convertToStringEnum(APERTURE_MODE mode);
 
+    // For the aperture popup's editors, with the limits in force now (those in
+    // NPLC follow the line frequency). Each call replaces and deletes the
+    // validator of the call before.
+    DoubleValidatorWithPrompt* validatorForNplc();
+    DoubleValidatorWithPrompt* validatorForAperture();
+
 signals:
     void apertureChanged(double apertureTime);
     void apertureAnnunciatorChanged();
@@ -124,6 +134,8 @@ private:
     // The NPLC as entered or last recalculated; nplc() follows the line frequency at once.
     double m_nplc = 0.0;
     APERTURE_SETTINGS m_settings;
+    std::unique_ptr<DoubleValidatorWithPrompt> m_pNplcValidator;
+    std::unique_ptr<DoubleValidatorWithPrompt> m_pApertureValidator;
 
     inline static double m_lineFrequency = 60.0;
 };

@@ -1,7 +1,14 @@
 #include "SettingsOwner.h"
 
+#include "DoubleValidatorWithPrompt.h"
+#include "Errors.h"
+#include "PromptEvent.h"
+#include "UiEditManager.h"
 #include "primary/AcquisitionSettings.h"
+#include "support/RecordingScreen.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -323,4 +330,80 @@ TEST_F(AcquisitionSettingsTest, PowerCycleDefaultsAndLabels)
     EXPECT_EQ(AcquisitionSettings::convertToStringEnum(AcquisitionSettings::AUTO_FAST), STR_AUTO_FAST);
     EXPECT_EQ(AcquisitionSettings::convertToStringEnum(AcquisitionSettings::MANUAL), STR_SK_MANUAL);
     EXPECT_EQ(AcquisitionSettings::convertToStringEnum(AcquisitionSettings::APERTURE_MODE(3)), STR_NULL);
+}
+
+TEST_F(AcquisitionSettingsTest, EntryValidatorsTakeTheLimitsInForce)
+{
+    struct Case {
+        double hz;
+        AcquisitionSettings::APERTURE_SETTINGS const& settings;
+        DoubleValidatorWithPrompt* (AcquisitionSettings::*make)();
+        double bottom;
+        double top;
+        int decimals;
+    };
+    const Case cases[] = {
+        {50.0, DCV_APERTURE, &AcquisitionSettings::validatorForNplc, 0.0, 500.0, 3},
+        {60.0, DCV_APERTURE, &AcquisitionSettings::validatorForNplc, 0.0, 600.0, 3},
+        {50.0, OHMS_APERTURE, &AcquisitionSettings::validatorForNplc, 0.005, 500.0, 3},
+        {60.0, OHMS_APERTURE, &AcquisitionSettings::validatorForNplc, 0.006, 600.0, 3},
+        {50.0, DCV_APERTURE, &AcquisitionSettings::validatorForAperture, 0.0, 10.0, 9},
+        {60.0, OHMS_APERTURE, &AcquisitionSettings::validatorForAperture, 0.0001, 10.0, 9},
+        {60.0, DIGITIZE_APERTURE, &AcquisitionSettings::validatorForAperture, 0.0, 0.003, 9},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 Hz, top %2").arg(c.hz).arg(c.top).toStdString());
+        setLineFrequency(c.hz);
+        SettingsOwner owner(FunctionManager::FN_DCV, c.settings);
+        AcquisitionSettings* pSettings = owner.acquisitionSettings();
+        DoubleValidatorWithPrompt* pValidator = (pSettings->*c.make)();
+        ASSERT_NE(pValidator, nullptr);
+        EXPECT_DOUBLE_EQ(pValidator->bottom(), c.bottom);
+        EXPECT_DOUBLE_EQ(pValidator->top(), c.top);
+        EXPECT_EQ(pValidator->decimals(), c.decimals);
+        EXPECT_EQ(pValidator->parent(), pSettings);
+        // The unit after the blank is left out of the check.
+        EXPECT_EQ(pValidator->testableString(QStringLiteral("1.00 PLC")), QStringLiteral("1.00"));
+    }
+}
+
+TEST_F(AcquisitionSettingsTest, EntryValidatorMadeAgainReplacesTheOldOne)
+{
+    SettingsOwner owner(FunctionManager::FN_DCV, DCV_APERTURE);
+    AcquisitionSettings* pSettings = owner.acquisitionSettings();
+    QPointer<DoubleValidatorWithPrompt> pOldNplc = pSettings->validatorForNplc();
+    QPointer<DoubleValidatorWithPrompt> pOldAperture = pSettings->validatorForAperture();
+
+    // After a change of line frequency the popup makes its NPLC validator again.
+    AcquisitionSettings::setLineFrequencyTo50Hz();
+    QPointer<DoubleValidatorWithPrompt> pNplc = pSettings->validatorForNplc();
+    EXPECT_TRUE(pOldNplc.isNull());
+    ASSERT_FALSE(pNplc.isNull());
+    EXPECT_DOUBLE_EQ(pNplc->top(), 500.0);
+    EXPECT_FALSE(pOldAperture.isNull()) << "each validator is replaced on its own";
+
+    QPointer<DoubleValidatorWithPrompt> pAperture = pSettings->validatorForAperture();
+    EXPECT_TRUE(pOldAperture.isNull());
+    EXPECT_FALSE(pAperture.isNull());
+    EXPECT_EQ(pSettings->findChildren<DoubleValidatorWithPrompt*>().size(), 2);
+}
+
+TEST_F(AcquisitionSettingsTest, NplcEntryRefusesAFourthDecimalWithThePrompt)
+{
+    Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    UiEditManager::instance()->onEditModeChanged(true);
+    SettingsOwner owner(FunctionManager::FN_DCV, DCV_APERTURE);
+    DoubleValidatorWithPrompt* pValidator = owner.acquisitionSettings()->validatorForNplc();
+
+    QString entry = QStringLiteral("0.1234 PLC");
+    int pos = 0;
+    EXPECT_EQ(pValidator->validate(entry, pos), QValidator::Invalid);
+    entry = QStringLiteral("0.123 PLC");
+    EXPECT_EQ(pValidator->validate(entry, pos), QValidator::Acceptable);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.prompts, (QStringList{toErrorString(MR_INV_PARAM), QString()}));
+
+    UiEditManager::instance()->onEditModeChanged(false);
+    PromptEvent::detach();
 }

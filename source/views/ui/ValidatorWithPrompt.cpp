@@ -1,0 +1,37 @@
+#include "ValidatorWithPrompt.h"
+
+#include "Errors.h"
+#include "MResult.h"
+#include "PromptEvent.h"
+#include "UiEditManager.h"
+
+namespace Kestrune {
+
+ValidatorWithPrompt::ValidatorWithPrompt()
+    : m_pEditManager(UiEditManager::instance())
+    , m_errorPrompt(MR_INV_PARAM)
+{
+}
+
+QString ValidatorWithPrompt::testableString(QString const& input) const
+{
+    if (m_annotationDelimiter.isEmpty())
+        return input;
+    // Without the delimiter, left(-1) is the whole input.
+    return input.left(input.lastIndexOf(m_annotationDelimiter));
+}
+
+bool ValidatorWithPrompt::isNoEntry(QString const& input)
+{
+    return input.isEmpty() || input == QLatin1String(" ");
+}
+
+void ValidatorWithPrompt::showPromptFor(QValidator::State state) const
+{
+    if (state == QValidator::Acceptable)
+        PromptEvent::clearPrompt();
+    else
+        postError(m_errorPrompt);
+}
+
+} // namespace Kestrune

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+namespace Kestrune {
+
+class UiEditManager;
+
+// What the validators of the popups' editors share: the part of the input
+// they check, and the error prompt that tells the user while the text is not
+// acceptable.
+class ValidatorWithPrompt
+{
+public:
+    void setErrorPrompt(short errorPrompt) { m_errorPrompt = errorPrompt; }
+    // The text from the last occurrence of the delimiter on is not checked,
+    // so a value may be followed by its unit.
+    void setIgnoreAnnotationDelimiter(QString const& delimiter) { m_annotationDelimiter = delimiter; }
+    QString testableString(QString const& input) const;
+
+protected:
+    ValidatorWithPrompt();
+    ~ValidatorWithPrompt() = default;
+
+    // An empty field or a single blank is no entry to complain about.
+    static bool isNoEntry(QString const& input);
+    void showPromptFor(QValidator::State state) const;
+
+    UiEditManager* m_pEditManager;
+
+private:
+    QString m_annotationDelimiter;
+    short m_errorPrompt;
+};
+
+} // namespace Kestrune
