@@ -4,6 +4,8 @@
 #include "InstrumentException.h"
 #include "IoManager.h"
 #include "MainScreen.h"
+#include "PromptEvent.h"
+#include "language/Language.h"
 
 #include <QDebug>
 
@@ -54,6 +56,34 @@ void UiManager::onPowerUpHardwareReady()
         pFunctions->gotoLastPrimaryFunction();
     }
     qDebug("Power-on complete");
+}
+
+void UiManager::onUpdateFirmware()
+{
+    showSplashMessage(language::translateToString(STR_UPDATING_FIRMWARE));
+}
+
+void UiManager::onShowFirmwareUpdatingProgress(uchar percent)
+{
+    showSplashMessage(language::translateToString(STR_UPDATING_FIRMWARE) + QLatin1Char(' ') + QString::number(percent)
+                      + language::translateToString(STR_PERCENTAGE));
+}
+
+void UiManager::onFinishedUpdatingFirmware()
+{
+    showSplashMessage(language::translateToString(STR_RESUMING_STARTUP));
+}
+
+void UiManager::onErrorUpdatingFirmware()
+{
+    showSplashMessage(language::translateToString(STR_ERROR_UPDATING_FIRMWARE));
+}
+
+void UiManager::showSplashMessage(QString const& message)
+{
+    m_splashMessage = message;
+    PromptEvent::postPrompt(message, 0);
+    emit splashMessageChanged(message);
 }
 
 } // namespace Kestrune
