@@ -376,7 +376,8 @@ QByteArray InguardSimulator::bootLoaderAnswer(FrameDecoder::Frame const& frame)
 {
     if (frame.error != 0) {
         // A line header that passed its check: its data did not.
-        const bool isLineData = frame.header.type() == FIRMWARE_LINE && InGuardMessage::isValidMessage(frame.header.buffer());
+        const bool isLineData =
+            frame.header.type() == FIRMWARE_LINE && InGuardMessage::isValidMessage(frame.header.buffer());
         return bootLoaderStatus(isLineData ? STATUS_DATA_FAILED_CHECKSUM : STATUS_CORRUPTED_COMMUNICATION);
     }
     switch (frame.header.type()) {

@@ -68,12 +68,14 @@ void GuardCrossingPort::requestUpdate()
     // left with part of an image that could never be completed.
     const QString refusal = refusalOfUpdateFile();
     if (!refusal.isEmpty()) {
-        failUpdate(FIRMWARE_FILE_REFUSED, QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(file.path, refusal));
+        failUpdate(FIRMWARE_FILE_REFUSED,
+                   QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(file.path, refusal));
         return;
     }
     const auto queuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
     if (file.type == INGUARD_IMAGE)
-        connect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate, queuedOnce);
+        connect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate,
+                queuedOnce);
     else
         connect(this, &GuardCrossingPort::startFpgaUpdate, this, &GuardCrossingPort::onStartFpgaUpdate, queuedOnce);
     m_isUpdateModeSelected = false;

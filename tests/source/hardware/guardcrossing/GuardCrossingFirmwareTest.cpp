@@ -66,7 +66,8 @@ protected:
     QString image(QString const& name, QStringList const& lines)
     {
         const QString fixedPath = QStringLiteral("/home/Kestrune/download/") + name;
-        root.write(fixedPath, lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+        const QString text = lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        root.write(fixedPath, text.toLatin1());
         return root.file(fixedPath);
     }
 
@@ -169,17 +170,40 @@ TEST_F(FirmwareLoadTest, TwoImagesOfTwoHundredLinesShowProgressEveryTwentyAcknow
     EXPECT_EQ(types.count(FUNCTION_CHANGE_TOKEN), 1);
 }
 
-TEST_F(FirmwareLoadTest, NoAnswerToTheBeginTokenIsReadyNotReceivedOnTheSplash)
+struct SILENCE_CASE
+{
+    char const* name;
+    std::function<void(InguardSimulator&)> misbehave;
+    short error;
+    int commandsSent;
+};
+
+class SilenceDuringALoad : public FirmwareLoadTest, public testing::WithParamInterface<SILENCE_CASE>
+{
+};
+
+TEST_P(SilenceDuringALoad, EndsItWithTheTimeOutAndTheErrorOnTheSplash)
 {
     port->setAcknowledgeTimeout(50);
-    simulator.setSilent(true);
+    GetParam().misbehave(simulator);
     port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), {QStringLiteral("00")}));
     ASSERT_TRUE(waitForSplash(FAILED));
 
     EXPECT_EQ(splash, QStringList{FAILED});
-    EXPECT_EQ(errors, QList<short>{-22473});
-    EXPECT_FALSE(happensSoon([&] { return received().size() > 1 || finished > 0; }));
+    EXPECT_EQ(errors, QList<short>{GetParam().error});
+    EXPECT_FALSE(happensSoon([&] { return received().size() > GetParam().commandsSent || finished > 0; }));
+    EXPECT_EQ(received().size(), GetParam().commandsSent);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GuardCrossingPort, SilenceDuringALoad,
+    testing::Values(SILENCE_CASE{"no_answer_to_the_first_begin",
+                                 [](InguardSimulator& s) { s.setSilent(true); }, -22473, 1},
+                    // The inguard never acknowledges the update-mode list: the
+                    // boot loader is not asked for.
+                    SILENCE_CASE{"no_end_of_the_update_mode_list",
+                                 [](InguardSimulator& s) { s.holdEndAcknowledgement(true); }, -22472, 4}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareLoadTest, MeasuringFirmwareAnsweringAfterTheSwitchStopsTheLoad)
 {
@@ -236,7 +260,8 @@ class BootLoaderStatuses : public FirmwareLoadTest, public testing::WithParamInt
 TEST_P(BootLoaderStatuses, StopTheLoadWithTheirErrorOnTheSplash)
 {
     simulator.setBootLoaderStatus(GetParam().status);
-    port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), {QStringLiteral("00"), QStringLiteral("11")}));
+    const QStringList lines = {QStringLiteral("00"), QStringLiteral("11")};
+    port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), lines));
     ASSERT_TRUE(waitForSplash(FAILED));
 
     EXPECT_EQ(splash, QStringList{FAILED});

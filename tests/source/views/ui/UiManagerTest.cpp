@@ -31,7 +31,8 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         QString text;
     } cases[] = {
         {"updating", [](UiManager& m) { m.onUpdateFirmware(); }, QStringLiteral("Updating firmware…")},
-        {"progress", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); }, QStringLiteral("Updating firmware… 42%")},
+        {"progress", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); },
+         QStringLiteral("Updating firmware… 42%")},
         {"finished", [](UiManager& m) { m.onFinishedUpdatingFirmware(); }, QStringLiteral("Resuming startup…")},
         {"error", [](UiManager& m) { m.onErrorUpdatingFirmware(); }, QStringLiteral("Error updating firmware")},
     };
