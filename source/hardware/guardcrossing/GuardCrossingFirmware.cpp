@@ -73,11 +73,12 @@ void GuardCrossingPort::requestUpdate()
         return;
     }
     const auto queuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-    if (file.type == INGUARD_IMAGE)
+    if (file.type == INGUARD_IMAGE) {
         connect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate,
                 queuedOnce);
-    else
+    } else {
         connect(this, &GuardCrossingPort::startFpgaUpdate, this, &GuardCrossingPort::onStartFpgaUpdate, queuedOnce);
+    }
     m_isUpdateModeSelected = false;
     sendUpdateBegin();
 }
