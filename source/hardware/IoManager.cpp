@@ -1,6 +1,7 @@
 #include "IoManager.h"
 
 #include "Errors.h"
+#include "FirmwareSplash.h"
 #include "HighSpeed.h"
 #include "MeasurementStatus.h"
 #include "Paths.h"
@@ -16,6 +17,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +27,9 @@
 namespace Kestrune {
 
 namespace {
+
+// Where the updater leaves new inguard and FPGA firmware.
+const QString DOWNLOAD_DIRECTORY = QStringLiteral("/home/Kestrune/download");
 
 // The devorize board's temperature sensor, in millidegrees Celsius.
 const QString DEVORIZE_TEMPERATURE_FILE = QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input");
@@ -187,12 +192,14 @@ void IoManager::initialize()
     m_pQueue = QSharedPointer<MeasurementQueue>::create();
     m_isAwaitingFirstModelReply = true;
     initializeGuardCrossingPort();
-    QMetaObject::invokeMethod(this, &IoManager::onResumeInitialization, Qt::QueuedConnection);
+    if (checkFirmwareUpdates())
+        QMetaObject::invokeMethod(this, &IoManager::onResumeInitialization, Qt::QueuedConnection);
 }
 
 void IoManager::initializeGuardCrossingPort()
 {
     m_pPort = new GuardCrossingPort(QSharedPointer<MeasurementQueueSink>::create(m_pQueue));
+    m_pPort->setUpdateModeDelay(m_updateModeDelay);
     if (m_pPort->initialize())
         qDebug("IoManager::onInitialize: guard-crossing port ready...\n");
     else
@@ -228,6 +235,35 @@ void IoManager::initializeGuardCrossingPort()
         connect(pPort, &GuardCrossingPort::transactionFailed, pFunctions, &FunctionManager::onIoTransactionFailed);
     }
     pPort->startComms();
+}
+
+bool IoManager::checkFirmwareUpdates()
+{
+    const QDir download(Quarl::Paths::resolve(DOWNLOAD_DIRECTORY));
+    auto firstEntry = [&download](QString const& filter) {
+        const QStringList names = download.entryList({filter}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        return names.isEmpty() ? QString() : download.absoluteFilePath(names.first());
+    };
+    m_inguardFirmwarePath = firstEntry(QStringLiteral("*.ldr"));
+    m_fpgaFirmwarePath = firstEntry(QStringLiteral("*.hexout"));
+    if (m_inguardFirmwarePath.isEmpty() && m_fpgaFirmwarePath.isEmpty())
+        return true;
+    connect(m_pPort, &GuardCrossingPort::firmwareUpdateFinished, this, &IoManager::onFirmwareUpdateFinished,
+            Qt::QueuedConnection);
+    FirmwareSplash::showUpdating();
+    m_pPort->initializeUpdate(m_inguardFirmwarePath, m_fpgaFirmwarePath);
+    return false;
+}
+
+// Loaded files go, so the next start does not load them again.
+void IoManager::onFirmwareUpdateFinished()
+{
+    for (QString* pPath : {&m_inguardFirmwarePath, &m_fpgaFirmwarePath}) {
+        if (QFile::exists(*pPath))
+            QFile::remove(*pPath);
+        pPath->clear();
+    }
+    QTimer::singleShot(m_firmwareResumeDelay, this, &IoManager::onResumeInitialization);
 }
 
 void IoManager::onResumeInitialization()

@@ -8,6 +8,7 @@
 #include "OperationBase.h"
 #include "primary/InputImpedanceSettings.h"
 #include "Singleton.h"
+#include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "setup/Capabilities.h"
 #include "setup/TriggerOutput.h"
@@ -27,7 +28,6 @@ class QTimer;
 namespace Kestrune {
 
 class DevorizeRanges;
-class GuardCrossingPort;
 class MeasurementQueue;
 
 // The instrument's I/O hub. Lives on its own thread with the guard-crossing
@@ -76,6 +76,10 @@ public:
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
     void setModelQueryTimeout(int milliseconds) { m_modelQueryTimeout = milliseconds; }
+    // The port's wait for the inguard's boot loader, and the wait after a
+    // firmware load before start-up resumes. Set before startThread().
+    void setUpdateModeDelay(int milliseconds) { m_updateModeDelay = milliseconds; }
+    void setFirmwareResumeDelay(int milliseconds) { m_firmwareResumeDelay = milliseconds; }
 
     GuardCrossingPort* port() const { return m_pPort; }
     QSharedPointer<MeasurementQueue> measurementQueue() const { return m_pQueue; }
@@ -89,6 +93,8 @@ public:
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
 
+    // True when the download folder holds no firmware; otherwise the load is
+    // started and start-up resumes from onFirmwareUpdateFinished().
     bool checkFirmwareUpdates();
 
     // Takes ownership of a copy of the active function's ranges, which the
@@ -97,6 +103,7 @@ public:
 
 public slots:
     void onResumeInitialization();
+    void onFirmwareUpdateFinished();
     void onContinueInitialization();
     void onModelNumberRequested();
     void onModelNumberResponse(int value);
@@ -231,6 +238,8 @@ private:
     QTimer* m_pTimeStampTimer = nullptr;
     QTimer* m_pModelQueryTimer = nullptr;
     int m_modelQueryTimeout = MODEL_QUERY_TIMEOUT_MS;
+    int m_updateModeDelay = GuardCrossingPort::UPDATE_MODE_DELAY_MS;
+    int m_firmwareResumeDelay = FIRMWARE_RESUME_DELAY_MS;
 
     std::atomic<bool> m_isDisplayEnabled{false};
     std::atomic<bool> m_isStatisticsEnabled{false};

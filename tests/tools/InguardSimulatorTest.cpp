@@ -217,3 +217,41 @@ TEST_F(InguardSimulatorTest, ReportsBadCommandsInTheListStatus)
     }
     EXPECT_EQ(simulator.refusedFrames(), 2);
 }
+
+TEST_F(InguardSimulatorTest, PlaysTheBootLoaderFromTheUpdateModeListToTheFinish)
+{
+    simulator.setVersions(0x00020001, 0x00000305);
+    const QByteArray zeroBegin = M(M::PAYLOAD{}, SEND_BEGIN_TOKEN).bytes();
+    auto line = [](QByteArray const& text) {
+        return M(M::payloadFromWord(quint32(text.size())), FIRMWARE_LINE).bytes() + M::framePacket(text);
+    };
+    auto status = [this](QByteArray const& request) { return ask(request, RESPONSE_END).header.payloadAsWord(); };
+
+    EXPECT_EQ(ask(zeroBegin, RESPONSE_BEGIN).header.payloadAsLong(), 0x00020001u) << "the measuring firmware";
+    ASSERT_TRUE(link.write(command(SEND_BEGIN_TOKEN)
+                           + command(FUNCTION_CHANGE_TOKEN, InGuardCommands::FIRMWARE_UPDATE_MODE)
+                           + command(SEND_END_TOKEN)));
+    ASSERT_TRUE(link.nextOf(RESPONSE_END).has_value());
+    EXPECT_TRUE(simulator.isBootLoader());
+
+    const FrameDecoder::Frame loaderBegin = ask(zeroBegin, RESPONSE_BEGIN);
+    EXPECT_GE(loaderBegin.header.payloadAsLong(0), 0xF0000000u);
+    EXPECT_EQ(loaderBegin.header.payloadAsLong(1), 0x00000305u);
+    EXPECT_EQ(status(command(FIRMWARE_UPDATE_START, 3)), 0);
+    EXPECT_EQ(status(line("abc")), 0);
+    QByteArray damaged = line("def");
+    damaged[damaged.size() - 1] = char(damaged.back() ^ 0x01);
+    EXPECT_EQ(status(damaged), 5) << "data failed checksum";
+    simulator.setBootLoaderStatus(6);
+    EXPECT_EQ(status(line("012")), 6);
+
+    ASSERT_TRUE(link.write(command(FIRMWARE_UPDATE_FINISH)));
+    EXPECT_EQ(ask(zeroBegin, RESPONSE_BEGIN).header.payloadAsLong(), 0x00020001u) << "measuring again";
+    EXPECT_FALSE(simulator.isBootLoader());
+
+    const QVector<InguardSimulator::FIRMWARE_LOAD> loads = simulator.firmwareLoads();
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads[0].startWord, 3u);
+    EXPECT_EQ(loads[0].lines, (QVector<QByteArray>{"abc", "012"}));
+    EXPECT_EQ(simulator.refusedFrames(), 1);
+}

@@ -1,6 +1,7 @@
 #include "InguardSimulator.h"
 
 #include "InguardEncoder.h"
+#include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/InGuardReplies.h"
 
 #include <cerrno>
@@ -19,6 +20,12 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 // RESPONSE_END status words of the inguard.
 constexpr quint16 STATUS_INVALID_COMMAND = 2;
 constexpr quint16 STATUS_CORRUPTED_COMMUNICATION = 3;
+// The boot loader's status for a line that failed its check bytes.
+constexpr quint16 STATUS_DATA_FAILED_CHECKSUM = 5;
+
+// The first version word of the boot loader's RESPONSE_BEGIN: 0xF0000000 or
+// more tells it from the measuring firmware.
+constexpr quint32 BOOT_LOADER_VERSION = 0xF0000100;
 
 // Readings are made only while the line keeps up, so the output stays small.
 constexpr int OUTPUT_LIMIT = 4096;
@@ -170,6 +177,24 @@ void InguardSimulator::setHandler(unsigned short type, Handler handler)
     m_handlers.insert(type, std::move(handler));
 }
 
+void InguardSimulator::setBootLoaderStatus(quint16 status)
+{
+    Lock lock(m_mutex);
+    m_bootLoaderStatus = status;
+}
+
+bool InguardSimulator::isBootLoader() const
+{
+    Lock lock(m_mutex);
+    return m_isBootLoader;
+}
+
+QVector<InguardSimulator::FIRMWARE_LOAD> InguardSimulator::firmwareLoads() const
+{
+    Lock lock(m_mutex);
+    return m_firmwareLoads;
+}
+
 QVector<InGuardMessage> InguardSimulator::receivedCommands() const
 {
     Lock lock(m_mutex);
@@ -195,8 +220,9 @@ void InguardSimulator::installDefaultHandlers()
         return onBeginToken(command);
     });
     m_handlers.insert(SEND_END_TOKEN, [this](InGuardMessage const&, QByteArray const&) { return onEndToken(); });
-    m_handlers.insert(FUNCTION_CHANGE_TOKEN, [this](InGuardMessage const&, QByteArray const&) {
+    m_handlers.insert(FUNCTION_CHANGE_TOKEN, [this](InGuardMessage const& command, QByteArray const&) {
         m_functionChanged = true;
+        m_isUpdateModeSelected = command.payloadAsLong() == InGuardCommands::FIRMWARE_UPDATE_MODE;
         return QByteArray();
     });
     m_handlers.insert(RANGE_CHANGE, [this](InGuardMessage const& command, QByteArray const&) {
@@ -225,6 +251,7 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
 {
     m_inList = true;
     m_functionChanged = false;
+    m_isUpdateModeSelected = false;
     m_listStatus = 0;
     return acknowledge(InguardEncoder::message(RESPONSE_BEGIN,
                                                InGuardMessage::payloadFromWords(m_inguardVersion, m_fpgaVersion)));
@@ -238,9 +265,14 @@ QByteArray InguardSimulator::onEndToken()
     m_nextReading = Clock::now() + m_interval;
     m_bulkCredit = true;
     QByteArray answer = acknowledge(word(RESPONSE_END, m_listStatus));
-    answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
-    if (m_functionChanged)
-        answer += real(TIMESTAMP_START, 1.0);
+    if (m_isUpdateModeSelected) {
+        // The boot loader takes over: no range confirmation, no time stamps.
+        m_isBootLoader = true;
+    } else {
+        answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
+        if (m_functionChanged)
+            answer += real(TIMESTAMP_START, 1.0);
+    }
     if (m_holdEnd) {
         m_heldEnd += answer;
         return {};
@@ -301,7 +333,7 @@ void InguardSimulator::run()
 
 bool InguardSimulator::isReadingDue() const
 {
-    return m_streaming && !m_inList && !m_silent && m_output.size() < OUTPUT_LIMIT
+    return m_streaming && !m_inList && !m_isBootLoader && !m_silent && m_output.size() < OUTPUT_LIMIT
         && (m_readingKind != BULK || m_bulkCredit);
 }
 
@@ -317,6 +349,15 @@ void InguardSimulator::receive()
 
 void InguardSimulator::handle(FrameDecoder::Frame const& frame)
 {
+    if (m_isBootLoader) {
+        if (frame.error != 0)
+            ++m_refused;
+        else
+            m_received.append(frame.header);
+        m_commandReceived.notify_all();
+        queue(bootLoaderAnswer(frame));
+        return;
+    }
     if (frame.error != 0) {
         ++m_refused;
         if (m_inList)
@@ -329,6 +370,38 @@ void InguardSimulator::handle(FrameDecoder::Frame const& frame)
     auto handler = m_handlers.constFind(frame.header.type());
     if (handler != m_handlers.constEnd())
         queue((*handler)(frame.header, frame.data));
+}
+
+QByteArray InguardSimulator::bootLoaderAnswer(FrameDecoder::Frame const& frame)
+{
+    if (frame.error != 0) {
+        // A line header that passed its check: its data did not.
+        const bool isLineData =
+            frame.header.type() == FIRMWARE_LINE && InGuardMessage::isValidMessage(frame.header.buffer());
+        return bootLoaderStatus(isLineData ? STATUS_DATA_FAILED_CHECKSUM : STATUS_CORRUPTED_COMMUNICATION);
+    }
+    switch (frame.header.type()) {
+    case SEND_BEGIN_TOKEN:
+        return acknowledge(InguardEncoder::message(
+            RESPONSE_BEGIN, InGuardMessage::payloadFromWords(BOOT_LOADER_VERSION, m_fpgaVersion)));
+    case FIRMWARE_UPDATE_START:
+        m_firmwareLoads.append(FIRMWARE_LOAD{frame.header.payloadAsLong(), {}});
+        return bootLoaderStatus(m_bootLoaderStatus);
+    case FIRMWARE_LINE:
+        if (!m_firmwareLoads.isEmpty())
+            m_firmwareLoads.last().lines.append(frame.data);
+        return bootLoaderStatus(m_bootLoaderStatus);
+    case FIRMWARE_UPDATE_FINISH:
+        m_isBootLoader = false;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QByteArray InguardSimulator::bootLoaderStatus(quint16 status) const
+{
+    return InguardEncoder::word(RESPONSE_END, status);
 }
 
 void InguardSimulator::queue(QByteArray const& bytes)

@@ -18,8 +18,9 @@ namespace Kestrune::simulation {
 
 // Plays the inguard processor on one end of a serial link (a pty master):
 // acknowledges command lists, answers queries, confirms function and range
-// changes and streams readings. Runs on a thread of its own; every setter may
-// be called from any thread while it runs.
+// changes and streams readings. After a list that selects the firmware update
+// mode it plays the boot loader until FIRMWARE_UPDATE_FINISH. Runs on a
+// thread of its own; every setter may be called from any thread while it runs.
 class InguardSimulator
 {
 public:
@@ -29,6 +30,14 @@ public:
         EXTENDED,    // EXTENDED_MEASUREMENT_PACKET
         TIMESTAMPED, // TIMESTAMPED_MEASUREMENT_PACKET
         BULK,        // BLOCK64_MEASUREMENT, one packet per READY_FOR_MORE
+    };
+
+    // What one firmware load brought: the word of its FIRMWARE_UPDATE_START
+    // and every line whose check bytes held.
+    struct FIRMWARE_LOAD
+    {
+        quint32 startWord;
+        QVector<QByteArray> lines;
     };
 
     // Called on the simulator's thread, with its state locked, for a
@@ -69,6 +78,12 @@ public:
     // Replaces (or adds) the answer to one command type.
     void setHandler(unsigned short type, Handler handler);
 
+    // The status the boot loader acknowledges the load's start and each line
+    // with (0, the default: accepted).
+    void setBootLoaderStatus(quint16 status);
+    bool isBootLoader() const;
+    QVector<FIRMWARE_LOAD> firmwareLoads() const;
+
     QVector<InGuardMessage> receivedCommands() const;
     // Waits until at least `count` commands have been received.
     bool waitForCommands(int count, std::chrono::milliseconds deadline);
@@ -88,6 +103,8 @@ private:
 
     QByteArray onBeginToken(InGuardMessage const& command);
     QByteArray onEndToken();
+    QByteArray bootLoaderAnswer(FrameDecoder::Frame const& frame);
+    QByteArray bootLoaderStatus(quint16 status) const;
 
     const int m_descriptor;
     int m_wakePipe[2] = {-1, -1};
@@ -110,6 +127,7 @@ private:
 
     bool m_inList = false;
     bool m_functionChanged = false;
+    bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
 
@@ -128,6 +146,10 @@ private:
     bool m_silent = false;
     bool m_holdEnd = false;
     QByteArray m_heldEnd;
+
+    bool m_isBootLoader = false;
+    quint16 m_bootLoaderStatus = 0;
+    QVector<FIRMWARE_LOAD> m_firmwareLoads;
 };
 
 } // namespace Kestrune::simulation

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -27,8 +28,10 @@ namespace Kestrune {
 
 // The serial line to the inguard processor: reads its messages and data
 // packets in place, dispatches them, and sends the model's settings as command
-// lists, one list at a time, each acknowledged at its begin and its end. Lives
-// on the thread that owns it; every slot, handler and write runs there.
+// lists, one list at a time, each acknowledged at its begin and its end. At
+// start-up it can also load new firmware into the inguard and its FPGA through
+// the inguard's boot loader. Lives on the thread that owns it; every slot,
+// handler and write runs there.
 class GuardCrossingPort : public QObject
 {
     Q_OBJECT
@@ -38,10 +41,26 @@ public:
     static constexpr std::size_t LIST_RING_SLOTS = 64;
     static constexpr std::size_t RECEIVE_BUFFER_SIZE = MAXIMUM_PACKET_SIZE;
     static constexpr std::size_t READ_SIZE = 2048;
+    static constexpr int UPDATE_MODE_DELAY_MS = 3000;
 
     // Reported when a closed list finds the ring full: its settings never
     // reach the inguard.
     static constexpr short LIST_RING_FULL_ERROR = -26592;
+    // A firmware file the loader will not send: unreadable, empty, or with a
+    // line that with its check bytes does not fit the inguard's buffer.
+    static constexpr short FIRMWARE_FILE_REFUSED = -22374;
+
+    enum FIRMWARE_TYPE : int {
+        INGUARD_IMAGE = 0,
+        FPGA_IMAGE = 1,
+    };
+
+    // One file to load and what it holds (a FIRMWARE_TYPE).
+    struct FirmwareFiles
+    {
+        QString path;
+        int type;
+    };
 
     explicit GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent = nullptr);
     ~GuardCrossingPort() override;
@@ -59,6 +78,10 @@ public:
     void postMessage(InGuardMessage::PAYLOAD payload, unsigned short type, unsigned short auxiliary);
     void sendMessage(InGuardMessage::PAYLOAD payload, unsigned short type);
     void gotoNeutralMode();
+
+    // Loads the inguard image, then the FPGA image; an empty path is skipped.
+    // firmwareUpdateFinished() follows the last file.
+    void initializeUpdate(QString const& inguardFile, QString const& fpgaFile);
 
     bool requestMoreData() const { return m_bulkFlow.requestMoreData(); }
     bool isReadyForMeasurements() const { return m_isReadyForMeasurements; }
@@ -82,6 +105,9 @@ public:
     void setAcknowledgeTimeout(int milliseconds);
     // The pause after the resynchronising list at initialize().
     void setSettleTime(int milliseconds) { m_settleTime = milliseconds; }
+    // The wait between selecting the inguard's firmware update mode and
+    // asking for its boot loader; the default is UPDATE_MODE_DELAY_MS.
+    void setUpdateModeDelay(int milliseconds) { m_updateModeDelay = milliseconds; }
 
 public slots:
     void onBeginHardwareUpdate();
@@ -91,6 +117,11 @@ public slots:
     void onNextCommand();
     void onBeginAckTimeout();
     void onEndAckTimeout();
+
+    void onSendBeginUpdateFirmware();
+    void onStartInguardUpdate();
+    void onStartFpgaUpdate();
+    void onSendLine(int lineNumber);
 
 signals:
     void executeCommandList();
@@ -128,6 +159,11 @@ signals:
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
 
+    void startInguardUpdate();
+    void startFpgaUpdate();
+    void sendLine(int lineNumber);
+    void firmwareUpdateFinished();
+
     // Every error the port posts, for whoever monitors the link.
     void errorReported(short code);
 
@@ -135,6 +171,7 @@ private slots:
     void onReadPending(int socketId);
     void onAcknowledgeOperationComplete();
     void onSendReadyForBinary();
+    void onUpdateModeListComplete();
 
 private:
     // A closed list with its own empty-transaction mark, so the mark follows
@@ -217,13 +254,29 @@ private:
 
     // Transactions.
     void closeList(bool isZeroAbort);
+    void queueFunctionList(quint32 functionCode);
     void startExecutor();
     void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
     void performNormalResponseEnd(unsigned short status);
     void postInguardError(unsigned short status);
-    void abandonList(QTimer* pTimer, short errorCode);
+    bool abandonList(QTimer* pTimer, short errorCode);
+    void abandonListOnTimeout(QTimer* pTimer, short errorCode);
     void sendLiveCommands();
     bool isIdle() const;
+
+    // Firmware loading.
+    void requestUpdate();
+    void readUpdateFileIntoMemory(QString const& path);
+    QString refusalOfUpdateFile() const;
+    void sendUpdateBegin();
+    void performFirmwareUpdateModeSelect();
+    void gotoFirmwareUpdateMode();
+    void performUpdateResponseBegin();
+    void sendToBootLoader(InGuardMessage const& message);
+    void performUpdateResponseEnd(unsigned short status);
+    void postBootLoaderError(unsigned short status);
+    void failUpdate(short code, QString const& text);
+    bool isFirmwareLoading() const;
 
     static int m_portDescriptor;
     static termios m_portSettings;
@@ -266,6 +319,21 @@ private:
     quint16 m_liveResponse = 0;
     QTimer* m_pBeginAckTimer = nullptr;
     QTimer* m_pEndAckTimer = nullptr;
+
+    QList<FirmwareFiles> m_firmwareFiles;
+    QStringList m_updateLines;
+    quint32 m_updateByteCount = 0;
+    quint32 m_nextLineIndex = 0;
+    int m_numberOfFiles = 0;
+    float m_progress = 0.0f;
+    float m_lastProgressShown = 0.0f;
+    int m_fileTypeInProgress = -1;
+    bool m_isUpdateRequested = false;
+    bool m_isUpdateFinished = false;
+    // The update-mode list went out for the file in progress: the measuring
+    // firmware answering again means the inguard never reached its boot loader.
+    bool m_isUpdateModeSelected = false;
+    int m_updateModeDelay = UPDATE_MODE_DELAY_MS;
 };
 
 } // namespace Kestrune

@@ -3,6 +3,9 @@
 #include "guardcrossing/GuardCrossingPort.h"
 
 #include "Errors.h"
+#include "FirmwareSplash.h"
+#include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/StatusErrors.h"
 #include "setup/Capabilities.h"
 
 #include <QDebug>
@@ -20,13 +23,7 @@ constexpr short UNKNOWN_INGUARD_STATUS = -26607;
 // The first version word of a RESPONSE_BEGIN from the boot loader.
 constexpr quint32 BOOT_LOADER_VERSION = 0xF0000000u;
 
-struct INGUARD_STATUS
-{
-    unsigned short status;
-    short code;
-};
-
-const INGUARD_STATUS s_inguardStatuses[] = {
+const STATUS_ERROR s_inguardStatuses[] = {
     {1, -22465}, // unexpected command
     {2, -22464}, // invalid command
     {3, -22463}, // corrupted communication
@@ -114,9 +111,15 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
 
 void GuardCrossingPort::gotoNeutralMode()
 {
+    queueFunctionList(InGuardCommands::NEUTRAL);
+}
+
+// A list of its own that changes only the inguard's function.
+void GuardCrossingPort::queueFunctionList(quint32 functionCode)
+{
     COMMAND_LIST list;
     list.messages = {InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN),
-                     InGuardMessage(InGuardMessage::payloadFromWord(0), FUNCTION_CHANGE_TOKEN),
+                     InGuardMessage(InGuardMessage::payloadFromWord(functionCode), FUNCTION_CHANGE_TOKEN),
                      InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN)};
     if (!m_listRing.push(list)) {
         reportError(LIST_RING_FULL_ERROR, QString());
@@ -174,7 +177,11 @@ void GuardCrossingPort::handleResponseBegin(InGuardMessage const& message)
     m_pBeginAckTimer->stop();
     const quint32 inguardVersion = message.payloadAsLong(0);
     m_isBootLoader = inguardVersion >= BOOT_LOADER_VERSION;
-    if (!m_isBootLoader)
+    if (m_isBootLoader)
+        performUpdateResponseBegin();
+    else if (m_isUpdateRequested)
+        performFirmwareUpdateModeSelect();
+    else
         performNormalResponseBegin(inguardVersion, message.payloadAsLong(1));
 }
 
@@ -201,7 +208,9 @@ void GuardCrossingPort::handleResponseEnd(InGuardMessage const& message)
     m_pEndAckTimer->stop();
     m_isInFlight = false;
     sendLiveCommands();
-    if (!m_isBootLoader)
+    if (m_isBootLoader)
+        performUpdateResponseEnd(message.payloadAsWord());
+    else
         performNormalResponseEnd(message.payloadAsWord());
 }
 
@@ -220,30 +229,34 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
 
 void GuardCrossingPort::postInguardError(unsigned short status)
 {
-    short code = UNKNOWN_INGUARD_STATUS;
-    for (INGUARD_STATUS const& row : s_inguardStatuses) {
-        if (row.status == status)
-            code = row.code;
-    }
-    reportError(code, QString());
+    reportError(errorForStatus(s_inguardStatuses, status, UNKNOWN_INGUARD_STATUS), QString());
 }
 
 void GuardCrossingPort::onBeginAckTimeout()
 {
-    abandonList(m_pBeginAckTimer, READY_NOT_RECEIVED);
+    abandonListOnTimeout(m_pBeginAckTimer, READY_NOT_RECEIVED);
 }
 
 void GuardCrossingPort::onEndAckTimeout()
 {
-    abandonList(m_pEndAckTimer, COMPLETE_NOT_RECEIVED);
+    abandonListOnTimeout(m_pEndAckTimer, COMPLETE_NOT_RECEIVED);
+}
+
+// A time-out during a firmware load, the update-mode list's included, ends
+// the load: the splash must not go on saying the firmware is being updated.
+void GuardCrossingPort::abandonListOnTimeout(QTimer* pTimer, short errorCode)
+{
+    if (abandonList(pTimer, errorCode) && isFirmwareLoading())
+        FirmwareSplash::showError();
 }
 
 // No retry: the list is given up, the live commands held for it go out, the
 // model gets its completion with the error, and the next list may start.
-void GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
+// False for a time-out that came after its answer.
+bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
 {
     if (!pTimer->isActive())
-        return;
+        return false;
     pTimer->stop();
     m_executingList.clear();
     m_isInFlight = false;
@@ -252,6 +265,7 @@ void GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     sendLiveCommands();
     emit transactionFailed(errorCode);
     emit executeCommandList();
+    return true;
 }
 
 void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned short type)

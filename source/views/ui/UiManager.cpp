@@ -7,6 +7,8 @@
 #include "MainScreen.h"
 #include "MathOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "PromptEvent.h"
+#include "language/Language.h"
 
 #include <QDebug>
 
@@ -79,6 +81,34 @@ PrimaryOperation* UiManager::activePrimaryOperation()
 {
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     return pFunctions != nullptr ? pFunctions->activePrimaryOperation() : nullptr;
+}
+
+void UiManager::onUpdateFirmware()
+{
+    showSplashMessage(language::translateToString(STR_UPDATING_FIRMWARE));
+}
+
+void UiManager::onShowFirmwareUpdatingProgress(uchar percent)
+{
+    showSplashMessage(language::translateToString(STR_UPDATING_FIRMWARE) + QLatin1Char(' ') + QString::number(percent)
+                      + language::translateToString(STR_PERCENTAGE));
+}
+
+void UiManager::onFinishedUpdatingFirmware()
+{
+    showSplashMessage(language::translateToString(STR_RESUMING_STARTUP));
+}
+
+void UiManager::onErrorUpdatingFirmware()
+{
+    showSplashMessage(language::translateToString(STR_ERROR_UPDATING_FIRMWARE));
+}
+
+void UiManager::showSplashMessage(QString const& message)
+{
+    m_splashMessage = message;
+    PromptEvent::postPrompt(message, 0);
+    emit splashMessageChanged(message);
 }
 
 } // namespace Kestrune

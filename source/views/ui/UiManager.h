@@ -16,6 +16,8 @@ class PrimaryOperation;
 // Placeholder for the UI manager: creates and shows the main screen, releases
 // the queued errors and runs the power-on steps that the I/O manager drives;
 // the splash screen and the rest of the power-on state machine come later.
+// Until then the splash messages of a firmware load are held here and shown
+// on the main screen's prompt line.
 class UiManager : public QObject, public Quarl::Singleton<UiManager>
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
     void initialize();
     MainScreen* mainScreen() const { return m_pMainScreen; }
+    QString splashMessage() const { return m_splashMessage; }
 
 public slots:
     void onPowerOnHardwarePending();
@@ -32,8 +35,15 @@ public slots:
     void onMathOperationChanged();
     void onInputsChanged(Kestrune::InputsOperation::INPUT_TYPE terminals);
 
+    // Invoked queued from the I/O thread while inguard firmware is loaded.
+    void onUpdateFirmware();
+    void onShowFirmwareUpdatingProgress(uchar percent);
+    void onFinishedUpdatingFirmware();
+    void onErrorUpdatingFirmware();
+
 signals:
     void continueInitialization();
+    void splashMessageChanged(QString const& message);
     // Relays: each reading formatter connects its own signal to one of these,
     // and the screens listen here without knowing the active function.
     void primaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
@@ -44,8 +54,10 @@ signals:
 private:
     void onPowerOnIoPending();
     static PrimaryOperation* activePrimaryOperation();
+    void showSplashMessage(QString const& message);
 
     MainScreen* m_pMainScreen = nullptr;
+    QString m_splashMessage;
 };
 
 } // namespace Kestrune

@@ -1,0 +1,248 @@
+// Firmware loading through the guard-crossing port: the inguard is switched
+// into its boot loader, and each image goes over line by line, every line
+// acknowledged before the next one leaves.
+#include "guardcrossing/GuardCrossingPort.h"
+
+#include "FirmwareSplash.h"
+#include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/StatusErrors.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+namespace Kestrune {
+
+namespace {
+
+// "Measurement system checksum fail" / "Retry firmware update".
+constexpr short UPDATE_NOT_POSSIBLE = -22471;
+constexpr short UNKNOWN_LOADER_STATUS = -22369;
+
+const STATUS_ERROR s_bootLoaderStatuses[] = {
+    {1, -22376}, // unexpected command
+    {2, -22375}, // invalid command
+    {3, -22373}, // corrupted communication
+    {4, -22372}, // not in update mode
+    {5, -22371}, // data failed checksum
+    {6, -22370}, // hardware fault
+};
+
+// An image is hexadecimal text: two characters per byte.
+constexpr quint32 CHARACTERS_PER_BYTE = 2;
+constexpr float PROGRESS_SHOWN_EVERY = 5.0f;
+// The two check bytes that follow every line.
+constexpr int CHECK_BYTES = 2;
+
+} // namespace
+
+void GuardCrossingPort::initializeUpdate(QString const& inguardFile, QString const& fpgaFile)
+{
+    m_firmwareFiles.clear();
+    if (!inguardFile.isEmpty())
+        m_firmwareFiles.append({inguardFile, INGUARD_IMAGE});
+    if (!fpgaFile.isEmpty())
+        m_firmwareFiles.append({fpgaFile, FPGA_IMAGE});
+    m_progress = 0.0f;
+    m_lastProgressShown = 0.0f;
+    m_numberOfFiles = m_firmwareFiles.size();
+    connect(this, &GuardCrossingPort::sendLine, this, &GuardCrossingPort::onSendLine,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    requestUpdate();
+}
+
+void GuardCrossingPort::requestUpdate()
+{
+    if (m_firmwareFiles.isEmpty()) {
+        m_isUpdateFinished = true;
+        disconnect(this, &GuardCrossingPort::sendLine, this, &GuardCrossingPort::onSendLine);
+        send(InGuardMessage(InGuardMessage::PAYLOAD{}, FIRMWARE_UPDATE_FINISH));
+        FirmwareSplash::showFinished();
+        emit firmwareUpdateFinished();
+        return;
+    }
+    const FirmwareFiles file = m_firmwareFiles.takeFirst();
+    m_fileTypeInProgress = file.type;
+    readUpdateFileIntoMemory(file.path);
+    // Refused before anything of the file goes out, so the inguard is not
+    // left with part of an image that could never be completed.
+    const QString refusal = refusalOfUpdateFile();
+    if (!refusal.isEmpty()) {
+        failUpdate(FIRMWARE_FILE_REFUSED,
+                   QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(file.path, refusal));
+        return;
+    }
+    const auto queuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+    if (file.type == INGUARD_IMAGE) {
+        connect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate,
+                queuedOnce);
+    } else {
+        connect(this, &GuardCrossingPort::startFpgaUpdate, this, &GuardCrossingPort::onStartFpgaUpdate, queuedOnce);
+    }
+    m_isUpdateModeSelected = false;
+    sendUpdateBegin();
+}
+
+void GuardCrossingPort::readUpdateFileIntoMemory(QString const& path)
+{
+    m_updateLines.clear();
+    m_updateByteCount = 0;
+    m_nextLineIndex = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        m_updateLines.append(line);
+        m_updateByteCount += quint32(line.size());
+    }
+    m_updateByteCount /= CHARACTERS_PER_BYTE;
+}
+
+// Empty when the lines in memory can be sent; otherwise why not.
+QString GuardCrossingPort::refusalOfUpdateFile() const
+{
+    if (m_updateLines.isEmpty())
+        return QStringLiteral("unreadable or empty");
+    for (int i = 0; i < m_updateLines.size(); ++i) {
+        if (m_updateLines.at(i).size() + CHECK_BYTES > int(MAXIMUM_PACKET_SIZE))
+            return QStringLiteral("line %1 has %2 characters").arg(i + 1).arg(m_updateLines.at(i).size());
+    }
+    return QString();
+}
+
+// A begin token with a zero payload: the measuring firmware answers it with
+// its version, the boot loader with a word of 0xF0000000 or more.
+void GuardCrossingPort::sendUpdateBegin()
+{
+    m_pBeginAckTimer->start();
+    send(InGuardMessage(InGuardMessage::PAYLOAD{}, SEND_BEGIN_TOKEN));
+    m_isInFlight = true;
+    m_isUpdateRequested = true;
+}
+
+void GuardCrossingPort::performFirmwareUpdateModeSelect()
+{
+    m_isUpdateRequested = false;
+    if (m_isUpdateModeSelected) {
+        failUpdate(UPDATE_NOT_POSSIBLE, QString());
+        return;
+    }
+    m_isUpdateModeSelected = true;
+    connect(this, &GuardCrossingPort::transactionComplete, this, &GuardCrossingPort::onUpdateModeListComplete,
+            Qt::UniqueConnection);
+    gotoFirmwareUpdateMode();
+}
+
+// The inguard restarts into its boot loader once it has acknowledged the
+// update-mode list; it is asked again only when it has had the time to, and
+// never while the list is still on its way.
+void GuardCrossingPort::onUpdateModeListComplete()
+{
+    if (m_functionCode != InGuardCommands::FIRMWARE_UPDATE_MODE)
+        return;
+    disconnect(this, &GuardCrossingPort::transactionComplete, this, &GuardCrossingPort::onUpdateModeListComplete);
+    QTimer::singleShot(m_updateModeDelay, this, &GuardCrossingPort::onSendBeginUpdateFirmware);
+}
+
+void GuardCrossingPort::gotoFirmwareUpdateMode()
+{
+    queueFunctionList(InGuardCommands::FIRMWARE_UPDATE_MODE);
+}
+
+void GuardCrossingPort::onSendBeginUpdateFirmware()
+{
+    sendUpdateBegin();
+}
+
+void GuardCrossingPort::performUpdateResponseBegin()
+{
+    m_isUpdateRequested = false;
+    m_isUpdateFinished = false;
+    switch (m_fileTypeInProgress) {
+    case INGUARD_IMAGE:
+        emit startInguardUpdate();
+        break;
+    case FPGA_IMAGE:
+        emit startFpgaUpdate();
+        break;
+    default:
+        // The boot loader answered, but nothing is being loaded.
+        reportError(UPDATE_NOT_POSSIBLE, QString());
+        break;
+    }
+}
+
+void GuardCrossingPort::onStartInguardUpdate()
+{
+    disconnect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate);
+    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(m_updateByteCount), FIRMWARE_UPDATE_START));
+    // The next answer from the measuring firmware reports the new version.
+    m_inguardVersion = 0;
+}
+
+void GuardCrossingPort::onStartFpgaUpdate()
+{
+    disconnect(this, &GuardCrossingPort::startFpgaUpdate, this, &GuardCrossingPort::onStartFpgaUpdate);
+    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(1), FIRMWARE_UPDATE_START));
+}
+
+// Every message to the boot loader awaits its RESPONSE_END.
+void GuardCrossingPort::sendToBootLoader(InGuardMessage const& message)
+{
+    m_isInFlight = true;
+    send(message);
+}
+
+void GuardCrossingPort::performUpdateResponseEnd(unsigned short status)
+{
+    if (status != 0) {
+        FirmwareSplash::showError();
+        postBootLoaderError(status);
+        return;
+    }
+    const int lines = m_updateLines.size();
+    float step = lines > 0 ? 100.0f / float(lines) : 0.0f;
+    if (m_numberOfFiles > 0)
+        step /= float(m_numberOfFiles);
+    m_progress += step;
+
+    if (m_nextLineIndex < quint32(lines)) {
+        emit sendLine(int(m_nextLineIndex++));
+        if (m_progress - m_lastProgressShown >= PROGRESS_SHOWN_EVERY) {
+            m_lastProgressShown = m_progress;
+            FirmwareSplash::showProgress(quint8(m_progress));
+        }
+    } else if (!m_isUpdateFinished) {
+        requestUpdate();
+    }
+}
+
+void GuardCrossingPort::onSendLine(int lineNumber)
+{
+    // The hexadecimal text itself goes out, one byte per character.
+    const QByteArray line = m_updateLines.at(lineNumber).toLatin1();
+    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(quint32(line.size())), FIRMWARE_LINE));
+    const QByteArray framed = InGuardMessage::framePacket(line);
+    sendBuffer(reinterpret_cast<uint8_t const*>(framed.constData()), std::size_t(framed.size()));
+}
+
+void GuardCrossingPort::postBootLoaderError(unsigned short status)
+{
+    reportError(errorForStatus(s_bootLoaderStatuses, status, UNKNOWN_LOADER_STATUS), QString());
+}
+
+// The load stops where it is: nothing more is sent, and the splash says so.
+void GuardCrossingPort::failUpdate(short code, QString const& text)
+{
+    reportError(code, text);
+    FirmwareSplash::showError();
+}
+
+bool GuardCrossingPort::isFirmwareLoading() const
+{
+    return m_fileTypeInProgress >= 0 && !m_isUpdateFinished;
+}
+
+} // namespace Kestrune
