@@ -192,8 +192,19 @@ void IoManager::initialize()
     m_pQueue = QSharedPointer<MeasurementQueue>::create();
     m_isAwaitingFirstModelReply = true;
     initializeGuardCrossingPort();
+    // Firmware and start-up talk to the inguard only once the line has
+    // settled; a port that did not open goes on at once.
+    if (m_pPort->isSettling())
+        connect(m_pPort, &GuardCrossingPort::communicationsReady, this, &IoManager::onCommunicationsReady);
+    else
+        QMetaObject::invokeMethod(this, &IoManager::onCommunicationsReady, Qt::QueuedConnection);
+}
+
+void IoManager::onCommunicationsReady()
+{
+    disconnect(m_pPort, &GuardCrossingPort::communicationsReady, this, &IoManager::onCommunicationsReady);
     if (checkFirmwareUpdates())
-        QMetaObject::invokeMethod(this, &IoManager::onResumeInitialization, Qt::QueuedConnection);
+        onResumeInitialization();
 }
 
 void IoManager::initializeGuardCrossingPort()

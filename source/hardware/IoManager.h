@@ -203,6 +203,7 @@ signals:
 
 private slots:
     void onStart();
+    void onCommunicationsReady();
     void onModelQueryTimeout();
 
 private:

@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QtEndian>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -183,24 +182,11 @@ bool GuardCrossingPort::initialize()
     if (m_portDescriptor < 0)
         return false;
 
-    // An empty list puts the inguard back in step whatever it was doing; its
-    // answers are thrown away with everything else still on the line.
-    writeAll(InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN).buffer(), InGuardMessage::SIZE);
-    writeAll(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN).buffer(), InGuardMessage::SIZE);
-    QThread::msleep(unsigned(m_settleTime));
-    ::tcflush(m_portDescriptor, TCIOFLUSH);
-
-    {
-        std::lock_guard<std::mutex> lock(m_readerMutex);
-        m_filled = 0;
-        m_consumed = 0;
-        m_isHunting = false;
-        resetPacketState();
-    }
-
     if (m_pBeginAckTimer == nullptr) {
         m_pBeginAckTimer = new QTimer(this);
         m_pEndAckTimer = new QTimer(this);
+        m_pSettleTimer = new QTimer(this);
+        m_pSettleTimer->setSingleShot(true);
         connect(this, &GuardCrossingPort::executeCommandList, this, &GuardCrossingPort::onExecuteCommandList,
                 Qt::QueuedConnection);
         connect(this, &GuardCrossingPort::beginResponseReceived, this, &GuardCrossingPort::onNextCommand,
@@ -210,14 +196,46 @@ bool GuardCrossingPort::initialize()
                 &GuardCrossingPort::onAcknowledgeOperationComplete, Qt::QueuedConnection);
         connect(m_pBeginAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onBeginAckTimeout, Qt::QueuedConnection);
         connect(m_pEndAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onEndAckTimeout, Qt::QueuedConnection);
+        connect(m_pSettleTimer, &QTimer::timeout, this, &GuardCrossingPort::onSettled);
     }
     setAcknowledgeTimeout(m_acknowledgeTimeout);
+
+    // An empty list puts the inguard back in step whatever it was doing; its
+    // answers are thrown away with everything else still on the line once it
+    // has had the time to give them. Until then nothing else goes out.
+    writeAll(InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN).buffer(), InGuardMessage::SIZE);
+    writeAll(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN).buffer(), InGuardMessage::SIZE);
+    m_isSettling = true;
+    m_pSettleTimer->start(m_settleTime);
     return true;
+}
+
+void GuardCrossingPort::onSettled()
+{
+    ::tcflush(m_portDescriptor, TCIOFLUSH);
+    {
+        std::lock_guard<std::mutex> lock(m_readerMutex);
+        m_filled = 0;
+        m_consumed = 0;
+        m_isHunting = false;
+        resetPacketState();
+    }
+    m_isSettling = false;
+    if (m_isCommsRequested)
+        startComms();
+    // Lists closed in the meantime go first; live commands follow them, as
+    // they would follow a list in flight.
+    if (m_isBusy)
+        emit executeCommandList();
+    else
+        sendLiveCommands();
+    emit communicationsReady();
 }
 
 void GuardCrossingPort::startComms()
 {
-    if (m_portDescriptor < 0 || m_pNotifier != nullptr)
+    m_isCommsRequested = true;
+    if (m_portDescriptor < 0 || m_pNotifier != nullptr || m_isSettling)
         return;
     m_pNotifier = new QSocketNotifier(m_portDescriptor, QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &GuardCrossingPort::onReadPending, Qt::DirectConnection);

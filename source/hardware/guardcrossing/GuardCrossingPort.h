@@ -65,8 +65,12 @@ public:
     explicit GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent = nullptr);
     ~GuardCrossingPort() override;
 
+    // Opens the line and resynchronises the inguard; the line is ready, and
+    // reading starts if startComms() asked for it, with communicationsReady()
+    // once the inguard has had the settle time to answer.
     bool initialize();
     void startComms();
+    bool isSettling() const { return m_isSettling; }
     static int openPort();
     static void closePort();
 
@@ -103,7 +107,8 @@ public:
 
     // Both acknowledgement timers; the default is ACKNOWLEDGE_TIMEOUT_MS.
     void setAcknowledgeTimeout(int milliseconds);
-    // The pause after the resynchronising list at initialize().
+    // How long the inguard is given to answer the resynchronising list of
+    // initialize() before its answers are thrown away.
     void setSettleTime(int milliseconds) { m_settleTime = milliseconds; }
     // The wait between selecting the inguard's firmware update mode and
     // asking for its boot loader; the default is UPDATE_MODE_DELAY_MS.
@@ -129,6 +134,7 @@ signals:
     void nextCommand();
     void acknowledgeOperationComplete();
 
+    void communicationsReady();
     void transactionComplete();
     // A list was given up (no acknowledgement, or no room in the ring); the
     // model's locks are released with the error code.
@@ -168,6 +174,7 @@ signals:
     void errorReported(short code);
 
 private slots:
+    void onSettled();
     void onReadPending(int socketId);
     void onAcknowledgeOperationComplete();
     void onSendReadyForBinary();
@@ -317,6 +324,9 @@ private:
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
     quint16 m_triggerState = 0;
     quint16 m_liveResponse = 0;
+    QTimer* m_pSettleTimer = nullptr;
+    bool m_isSettling = false;
+    bool m_isCommsRequested = false;
     QTimer* m_pBeginAckTimer = nullptr;
     QTimer* m_pEndAckTimer = nullptr;
 

@@ -130,7 +130,8 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
 
 void GuardCrossingPort::startExecutor()
 {
-    if (!m_isBusy.exchange(true))
+    // A list closed while the line settles starts when it has settled.
+    if (!m_isBusy.exchange(true) && !m_isSettling)
         emit executeCommandList();
 }
 
@@ -279,7 +280,7 @@ void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned sh
         }
         return;
     }
-    if (m_isInFlight)
+    if (m_isInFlight || m_isSettling)
         m_liveList.append(message);
     else
         send(message);

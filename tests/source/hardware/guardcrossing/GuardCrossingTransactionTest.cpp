@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 using namespace Kestrune;
 using namespace Kestrune::simulation;
@@ -123,6 +124,35 @@ TEST_F(GuardCrossingPortTest, LiveCommandWaitsForResponseEnd)
     EXPECT_EQ(typesOf(received()),
               (QVector<unsigned short>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN, MODEL_NUMBER_QUERY,
                                        SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
+}
+
+TEST_F(GuardCrossingPortTest, WorkWaitsForTheLineToSettleWithoutHoldingTheThread)
+{
+    const int before = simulator.receivedCommands().size();
+    QSignalSpy ready(port, &GuardCrossingPort::communicationsReady);
+    port->setSettleTime(300);
+    ASSERT_TRUE(port->initialize());
+    port->startComms();
+    runList({{FUNCTION_CHANGE_TOKEN, 1}});
+    port->sendMessage(InGuardMessage::payloadFromWord(0), MODEL_NUMBER_QUERY);
+
+    // The thread goes on with its events meanwhile; only the resynchronising
+    // list has gone out.
+    bool hasRun = false;
+    QTimer::singleShot(0, port, [&hasRun] { hasRun = true; });
+    ASSERT_TRUE(waitFor([&] { return hasRun; }));
+    EXPECT_TRUE(port->isSettling());
+    ASSERT_TRUE(simulator.waitForCommands(before + 2, std::chrono::seconds(5)));
+    EXPECT_EQ(typesOf(simulator.receivedCommands().mid(before)),
+        QVector<unsigned short>({SEND_BEGIN_TOKEN, SEND_END_TOKEN}));
+
+    // Then the list, and the live command after it; the answers to the
+    // resynchronising list were thrown away, so one transaction completes.
+    ASSERT_TRUE(waitFor([&] { return transactions == 1 && simulator.receivedCommands().size() == before + 6; }));
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(typesOf(simulator.receivedCommands().mid(before + 2)),
+        QVector<unsigned short>({SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN, MODEL_NUMBER_QUERY}));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(GuardCrossingPortTest, OperationCompleteWaitsForTheEndOfTheLastList)

@@ -30,6 +30,8 @@ void GuardCrossingPortTest::SetUp()
     ASSERT_TRUE(port->initialize());
     ASSERT_TRUE(simulator.waitForCommands(RESYNCHRONISING_COMMANDS, std::chrono::seconds(5)));
     port->startComms();
+    // The resynchronising list's answers are thrown away once the line has settled.
+    ASSERT_TRUE(waitFor([this] { return !port->isSettling(); }));
     QObject::connect(port, &GuardCrossingPort::errorReported, port, [this](short code) { errors.append(code); });
     QObject::connect(port, &GuardCrossingPort::transactionComplete, port, [this] { ++transactions; });
 }
