@@ -2,6 +2,7 @@
 // the command lists of function and range changes, byte for byte, and the
 // readings that come back as display text.
 #include "IoManagerFixture.h"
+#include "support/CommandTypes.h"
 
 #include "FormattedReading.h"
 #include "InputsOperation.h"
@@ -126,14 +127,13 @@ TEST_F(DcMeasurement, AResetRestoresDisplayStatisticsAndTriggerSetupWithDcVolts)
     int begin = all.size() - 1;
     while (begin > 0 && !all.at(begin).isSendBeginToken())
         --begin;
-    QVector<QByteArray> list;
-    for (InGuardMessage const& message : all.mid(begin + 1, all.size() - begin - 2))
-        list.append(message.bytes());
+    const QVector<InGuardMessage> list = all.mid(begin + 1, all.size() - begin - 2);
     ASSERT_GT(list.size(), expected.size());
-    EXPECT_EQ(list.mid(0, expected.size()), expected);
-    QVector<unsigned short> triggerTypes;
-    for (InGuardMessage const& message : all.mid(begin + 1 + expected.size(), list.size() - expected.size()))
-        triggerTypes.append(message.type());
+    QVector<QByteArray> dcvPart;
+    for (InGuardMessage const& message : list.mid(0, expected.size()))
+        dcvPart.append(message.bytes());
+    EXPECT_EQ(dcvPart, expected);
+    const QVector<unsigned short> triggerTypes = Testing::typesOf(list.mid(expected.size()));
     EXPECT_EQ(triggerTypes.first(), TRIGGER_MODEL_SELECT);
     EXPECT_TRUE(triggerTypes.contains(INITIATE_CONTINUOUS));
     EXPECT_EQ(triggerTypes.last(), EXTERNAL_TRIGGER_EDGE);

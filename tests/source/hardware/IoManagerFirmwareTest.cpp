@@ -1,4 +1,5 @@
 #include "IoManagerFixture.h"
+#include "support/CommandTypes.h"
 
 #include "UiManager.h"
 #include "guardcrossing/InGuardCommands.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace Kestrune;
+using Testing::typesOf;
 using Kestrune::simulation::InguardSimulator;
 
 namespace {
@@ -15,14 +17,6 @@ const QString DOWNLOAD = QStringLiteral("/home/Kestrune/download/");
 const QString UPDATING = QStringLiteral("Updating firmware…");
 const QString RESUMING = QStringLiteral("Resuming startup…");
 const QString FAILED = QStringLiteral("Error updating firmware");
-
-QVector<unsigned short> typesOf(QVector<InGuardMessage> const& messages)
-{
-    QVector<unsigned short> types;
-    for (InGuardMessage const& message : messages)
-        types.append(message.type());
-    return types;
-}
 
 // The begin that opens a load and the list that switches the inguard into
 // its boot loader, then the boot loader's begin.

@@ -1,4 +1,5 @@
 #include "PortFixture.h"
+#include "support/CommandTypes.h"
 
 #include "UiManager.h"
 
@@ -6,6 +7,7 @@
 #include <QTest>
 
 using namespace Kestrune;
+using Testing::typesOf;
 using Kestrune::simulation::InguardSimulator;
 using Testing::GuardCrossingPortTest;
 
@@ -14,14 +16,6 @@ namespace {
 const QString UPDATING = QStringLiteral("Updating firmware… %1%");
 const QString RESUMING = QStringLiteral("Resuming startup…");
 const QString FAILED = QStringLiteral("Error updating firmware");
-
-QVector<unsigned short> typesOf(QVector<InGuardMessage> const& messages)
-{
-    QVector<unsigned short> types;
-    for (InGuardMessage const& message : messages)
-        types.append(message.type());
-    return types;
-}
 
 QStringList repeated(QString const& line, int count)
 {

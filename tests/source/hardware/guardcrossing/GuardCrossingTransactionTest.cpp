@@ -1,4 +1,5 @@
 #include "PortFixture.h"
+#include "support/CommandTypes.h"
 #include "support/FunctionManagerSingletons.h"
 
 #include "FrontPanelManager.h"
@@ -11,18 +12,11 @@
 #include <QTimer>
 
 using namespace Kestrune;
+using Testing::typesOf;
 using namespace Kestrune::simulation;
 using Testing::GuardCrossingPortTest;
 
 namespace {
-
-QVector<unsigned short> typesOf(QVector<InGuardMessage> const& messages)
-{
-    QVector<unsigned short> types;
-    for (InGuardMessage const& message : messages)
-        types.append(message.type());
-    return types;
-}
 
 TEST_F(GuardCrossingPortTest, NestedBracketsGiveOneList)
 {
