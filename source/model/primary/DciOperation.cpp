@@ -37,14 +37,7 @@ MRESULT DciOperation::reconfigure(double range, double resolution)
 {
     // A configure request undoes the default range of the 4470A command set.
     m_pRanges->setDefaultDevorizeIndex(m_defaultDevorizeIndex);
-    const MRESULT result = configureRangeAndResolution(range, resolution);
-    if (result < 0)
-        return result;
-    acquisitionSettings()->setPowerCycleDefaults();
-    m_pFunctionManager->resetNonPrimaryComponents(true);
-    if (isEnabled())
-        restart();
-    return result;
+    return configureRangeAndResolution(range, resolution);
 }
 
 QString DciOperation::remoteFunctionName() const

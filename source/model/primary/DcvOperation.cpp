@@ -38,15 +38,13 @@ DcvOperation* DcvOperation::instance()
 
 MRESULT DcvOperation::reconfigure(double range, double resolution)
 {
-    const MRESULT result = configureRangeAndResolution(range, resolution);
-    if (result < 0)
-        return result;
+    return configureRangeAndResolution(range, resolution);
+}
+
+void DcvOperation::resetConfiguredSettings()
+{
     m_pImpedanceSettings->setPowerCycleDefaults();
-    acquisitionSettings()->setPowerCycleDefaults();
-    m_pFunctionManager->resetNonPrimaryComponents(true);
-    if (isEnabled())
-        restart();
-    return result;
+    PrimaryOperation::resetConfiguredSettings();
 }
 
 QString DcvOperation::remoteFunctionName() const

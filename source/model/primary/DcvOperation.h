@@ -40,6 +40,7 @@ public:
 
 protected:
     void programFunction() override;
+    void resetConfiguredSettings() override;
 
 private:
     std::unique_ptr<DevorizeRanges> m_pRanges;

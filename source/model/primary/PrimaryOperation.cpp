@@ -408,6 +408,24 @@ void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
 
 MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resolution)
 {
+    const MRESULT result = configureRanges(range, resolution);
+    if (result < 0)
+        return result;
+    resetConfiguredSettings();
+    m_pFunctionManager->resetNonPrimaryComponents(true);
+    if (m_isEnabled)
+        restart();
+    return result;
+}
+
+void PrimaryOperation::resetConfiguredSettings()
+{
+    if (m_pAcquisitionSettings)
+        m_pAcquisitionSettings->setPowerCycleDefaults();
+}
+
+MRESULT PrimaryOperation::configureRanges(double range, double resolution)
+{
     DevorizeRanges* pRanges = rangingTables();
     if (pRanges == nullptr)
         return MR_NOT_SUPPORTED;

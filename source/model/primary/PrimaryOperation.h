@@ -125,9 +125,12 @@ protected:
 
     // What enabling the function sends inside its bracket.
     virtual void programFunction();
-    // The range and resolution steps of a remote configure request, shared by
-    // every function; the function then resets what else it owns.
+    // A remote configure request as every function runs it: range and
+    // resolution, then its settings and the other components back to their
+    // defaults, and the whole configuration to the inguard when active.
     MRESULT configureRangeAndResolution(double range, double resolution);
+    // The settings a configure request puts back to their defaults.
+    virtual void resetConfiguredSettings();
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
 
@@ -140,6 +143,8 @@ protected:
     DevorizeRanges* m_pActiveRanges = nullptr;
 
 private:
+    MRESULT configureRanges(double range, double resolution);
+
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
