@@ -373,6 +373,13 @@ void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
         delete pRanges;
 }
 
+unsigned IoManager::measurementsQueued() const
+{
+    // The stored count is an atomic of the queue: read without its lock. The
+    // queue exists from the thread's start, before the model can ask.
+    return m_pQueue ? m_pQueue->numberOfMeasurements() : 0;
+}
+
 void IoManager::blankReadings()
 {
     emit primaryReadingChanged(MeasurementStatus::scpiNan(), 0);

@@ -88,6 +88,8 @@ public:
     DISPLAY_MODE displayMode() const { return m_displayMode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
+    // The number of readings in the queue.
+    unsigned measurementsQueued() const;
 
     bool checkFirmwareUpdates();
 
@@ -189,6 +191,8 @@ signals:
     void selftestStepsListResponse(QVector<quint16> steps);
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
+    // The run/stop key, for the digitize operation to abort its acquisition.
+    void hardButtonRunStopEvent();
 
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
