@@ -1,5 +1,6 @@
 #include "source/model/FunctionManagerFixture.h"
 
+#include "DigitizeRangeStatusAction.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
 #include "PromptEvent.h"
@@ -398,4 +399,115 @@ TEST_F(DigitizeOperationTest, InguardProgressIsIgnoredWhileInactiveAndLeavingSto
     EXPECT_FALSE(digitize()->dataAcquisitionInProgress());
     EXPECT_FALSE(m_screen.prompts.mid(prompts).contains(
         language::translateToString(STR_DIGITIZE_ACQUISITION_ABORTED)));
+}
+
+TEST_F(DigitizeOperationTest, SelectionsChooseTheInputBeforeTheFunction)
+{
+    struct Step {
+        char const* name;
+        MRESULT (FunctionManager::*select)();
+        MRESULT result;
+        DigitizeOperation::DIGITIZING_INPUT input;
+        bool isFunctionChange;
+    };
+    const Step steps[] = {
+        {"current from DC volts", &FunctionManager::setDigitizeCurrent, MR_PENDING, DigitizeOperation::AMPS_INPUT,
+            true},
+        {"current again", &FunctionManager::setDigitizeCurrent, MR_NO_CHANGE, DigitizeOperation::AMPS_INPUT, false},
+        // Only the input changes, and the caller waits for the inguard.
+        {"volts while digitizing current", &FunctionManager::setDigitizeVoltage, MR_PENDING,
+            DigitizeOperation::VOLTS_INPUT, false},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.isFunctionChange) {
+            changeAndConfirm([&] { return (m_pManager->*step.select)(); }, FunctionManager::FN_DIGITIZE);
+        } else {
+            EXPECT_EQ((m_pManager->*step.select)(), step.result);
+            EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+        }
+        EXPECT_EQ(digitize()->inputRangingType(), step.input);
+        const QStringList sent = takeSent();
+        EXPECT_EQ(sent.contains(QStringLiteral("routing %1").arg(step.input)), step.result == MR_PENDING)
+            << sent.join(", ").toStdString();
+    }
+
+    // Locked by a function change: nothing happens.
+    ASSERT_EQ(m_pManager->setDcv(), MR_PENDING);
+    EXPECT_EQ(m_pManager->setDigitizeCurrent(), MR_OPERATION_BUSY);
+    EXPECT_EQ(digitize()->inputRangingType(), DigitizeOperation::VOLTS_INPUT);
+}
+
+TEST_F(DigitizeOperationTest, RangeReportsReachTheRangesOfTheirInput)
+{
+    struct Case {
+        uint16_t inguardFunction;
+        InGuardMessage::HARDWARE_RANGE_STATUS report;
+        DevorizeRanges* (DigitizeOperation::*ranges)() const;
+        QList<INTERNATIONAL_STRING> const& labels;
+        uint8_t row;
+        int listIndex;
+    };
+    // Both reach their own set whichever input is programmed.
+    const Case cases[] = {
+        {10, {5, 1, 2, 3}, &DigitizeOperation::currentRangingTables, UiRangeHelpers::currentRangeList(), 14, 4},
+        {9, {3, 0, 0, 0}, &DigitizeOperation::voltageRangingTables, UiRangeHelpers::digitizeVoltageRangeList(), 15,
+            1},
+    };
+    enableDigitize();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.inguardFunction);
+        QSignalSpy applied(m_pManager, &FunctionManager::rangeChangeAcknowledged);
+        QList<INTERNATIONAL_STRING> ranges;
+        QList<QList<INTERNATIONAL_STRING>> labels;
+        QObject context;
+        QObject::connect(digitize(), &PrimaryOperation::rangeChanged, &context,
+            [&](INTERNATIONAL_STRING rangeId) { ranges.append(rangeId); });
+        QObject::connect(digitize(), &PrimaryOperation::labelsListChanged, &context,
+            [&](QList<INTERNATIONAL_STRING> list, int) { labels.append(list); });
+        QSignalSpy selected(digitize(), &PrimaryOperation::selectedRangeChanged);
+        QSignalSpy zero(digitize(), &PrimaryOperation::zeroStatusChanged);
+        QSignalSpy stimulus(digitize(), &PrimaryOperation::stimulusCurrentFullScaleVoltageStatusChanged);
+
+        m_pManager->onHardwareRangeChangeAcknowledged(c.inguardFunction, c.report);
+        ASSERT_TRUE(applied.wait(5000));
+        DevorizeRanges* pRanges = (digitize()->*c.ranges)();
+        EXPECT_EQ(pRanges->devorizeIndex(), c.row);
+        EXPECT_EQ(pRanges->inguardIndex(), c.report.rangeIndex);
+        EXPECT_EQ(ranges, QList<INTERNATIONAL_STRING>{c.labels.at(c.listIndex)});
+        EXPECT_EQ(labels, QList<QList<INTERNATIONAL_STRING>>{c.labels});
+        ASSERT_EQ(selected.count(), 1);
+        EXPECT_EQ(selected.at(0).at(0).value<int8_t>(), c.listIndex);
+        ASSERT_EQ(zero.count(), 1);
+        EXPECT_EQ(zero.at(0).at(0).value<uint8_t>(), c.report.zeroStatus);
+        ASSERT_EQ(stimulus.count(), 1);
+        EXPECT_EQ(stimulus.at(0).at(1).value<uint8_t>(), c.report.fullScaleVoltageIndex);
+    }
+}
+
+TEST_F(DigitizeOperationTest, ARangeReportDuringAFunctionChangeWaitsForIt)
+{
+    QSignalSpy applied(m_pManager, &FunctionManager::rangeChangeAcknowledged);
+    ASSERT_EQ(m_pManager->setDigitizeCurrent(), MR_PENDING);
+    m_pManager->onHardwareRangeChangeAcknowledged(10, {6, 0, 0, 0});
+    ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 1; }));
+    ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DIGITIZE; }));
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(digitize()->currentRangingTables()->devorizeIndex(), AMPS_30_A);
+
+    m_pInguard->completeTransaction();
+    ASSERT_TRUE(waitFor([&] { return applied.count() == 1; }));
+    EXPECT_EQ(digitize()->currentRangingTables()->devorizeIndex(), AMPS_2_A);
+    EXPECT_EQ(m_pManager->queuedActionCount(), 0u);
+}
+
+TEST_F(DigitizeOperationTest, ARangeActionWaitsOnlyForTheLock)
+{
+    DigitizeRangeStatusAction action(DigitizeOperation::VOLTS_INPUT, {4, 0, 0, 0});
+    m_pManager->lockFunctionChanges();
+    EXPECT_EQ(action.execute(), MR_OPERATION_BUSY);
+    EXPECT_EQ(digitize()->voltageRangingTables()->devorizeIndex(), VOLTS_1050_V);
+    m_pManager->unlockFunctionChanges();
+    EXPECT_EQ(action.execute(), MR_OK) << "never waits for another acknowledgement";
+    EXPECT_EQ(digitize()->voltageRangingTables()->devorizeIndex(), 16);
 }
