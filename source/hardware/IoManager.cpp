@@ -285,6 +285,7 @@ void IoManager::onContinueInitialization()
     initializeZero();
     initializeMath();
     initializeDc();
+    initializeDigitization();
     initializeTriggers();
     initializeTimers();
     initializeHighSpeed();

@@ -6,6 +6,7 @@
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
+#include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "Singleton.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -163,6 +164,15 @@ public slots:
     void onSignalTriggerSlopeChanged(Kestrune::TriggerSetupOperation::SLOPE_SETTINGS slope);
     void onSignalTriggerLevelChanged(double level);
     void onTriggerOutputChanged(Kestrune::TriggerOutput::TRIGGER_OUTPUT output);
+    void onHardButtonTriggerEvent();
+    // Decided on this thread from what it knows itself: the function it last
+    // programmed and the digitize operation's atomic acquisition flag.
+    void onRunStopTriggerEvent();
+
+    void onDigitizeInputRoutingChanged(Kestrune::DigitizeOperation::DIGITIZING_INPUT input);
+    void onDigitizeLowPassFilter(Kestrune::DigitizeOperation::LOW_PASS_FILTER filter);
+    void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
+                                            Kestrune::OperationBase::COUPLING coupling);
 
 signals:
     void continueInitialization();
@@ -210,6 +220,7 @@ private:
     void initializeInputs();
     void initializeZero();
     void initializeDc();
+    void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
@@ -241,6 +252,11 @@ private:
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};
+
+    // I/O thread only: the function whose settings went to the inguard last.
+    FunctionManager::FUNCTION m_programmedFunction = FunctionManager::FN_NONE;
+    // Asked only for its atomic acquisition flag.
+    DigitizeOperation const* m_pDigitizeOperation = nullptr;
 
     uint16_t m_triggerState = 0;
     uint16_t m_triggerSubState = 0;
