@@ -81,13 +81,37 @@ int countOf(QVector<InGuardMessage> const& messages, QByteArray const& bytes)
 
 } // namespace
 
-TEST_F(DigitizeMeasurement, EachInputSendsItsOwnFunctionAndRanges)
+TEST_F(DigitizeMeasurement, EachInputIsAnInguardFunctionOfItsOwn)
+{
+    struct Case {
+        char const* name;
+        MRESULT (FunctionManager::*select)();
+        unsigned short function;
+        unsigned short range;
+    };
+    // From DC volts; each input on its top range.
+    const Case cases[] = {
+        {"volts", &FunctionManager::setDigitizeVoltage, InGuardCommands::DIGITIZE_VOLTAGE, 6},
+        {"amps", &FunctionManager::setDigitizeCurrent, InGuardCommands::DIGITIZE_CURRENT, 8},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (functions.activePrimaryFunction() != FunctionManager::FN_DCV) {
+            ASSERT_EQ(functions.setDcv(), MR_PENDING);
+            ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+        }
+        ASSERT_EQ((functions.*c.select)(), MR_PENDING);
+        EXPECT_TRUE(lastListIs(digitizeCommands(c.function, c.range)));
+        ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+    }
+}
+
+TEST_F(DigitizeMeasurement, TheOtherInputReprogramsAllAndReportsItsOwnRanges)
 {
     digitizeVolts();
-
-    // The other input reprograms everything without a function change.
     ASSERT_EQ(functions.setDigitizeCurrent(), MR_PENDING);
     EXPECT_TRUE(lastListIs(digitizeCommands(InGuardCommands::DIGITIZE_CURRENT, 8)));
+    EXPECT_FALSE(functions.isFunctionInterfaceLocked()) << "no function change";
 
     // 1 A from the current list (10 µA ... 30 A): the inguard's confirmation
     // comes back as a digitize current report.

@@ -169,6 +169,36 @@ TEST_F(DigitizeOperationTest, EnablingProgramsTheInputRangeApertureCouplingAndFi
     EXPECT_TRUE(takeSent().isEmpty());
 }
 
+TEST_F(DigitizeOperationTest, SoftKeysActOnThePresentInput)
+{
+    QList<INTERNATIONAL_STRING> captions;
+    QObject::connect(digitize(), &DigitizeOperation::rangeTypeSettingChanged, &m_screen,
+        [&](INTERNATIONAL_STRING textId) { captions.append(textId); });
+    QSignalSpy inputTypes(digitize(), &DigitizeOperation::digitizeInputRangeTypeChanged);
+    enableDigitize();
+    EXPECT_TRUE(digitize()->isActiveRange(digitize()->voltageRangingTables()));
+    EXPECT_FALSE(digitize()->isActiveRange(digitize()->currentRangingTables()));
+
+    digitize()->onToggleRangeType(KeyIndexes());
+    EXPECT_EQ(digitize()->inputRangingType(), DigitizeOperation::AMPS_INPUT);
+    EXPECT_TRUE(digitize()->isActiveRange(digitize()->currentRangingTables()));
+    EXPECT_EQ(captions.last(), STR_SK_DIGITIZE_AMPS);
+    EXPECT_EQ(inputTypes.last().at(0).value<DigitizeOperation::DIGITIZING_INPUT>(), DigitizeOperation::AMPS_INPUT);
+
+    // The coupling pick list sets the choice of the input it shows.
+    digitize()->onInputCouplingZinChanged(DigitizeOperation::AMPS_AC_AUTO);
+    EXPECT_EQ(digitize()->couplingZinAmps(), DigitizeOperation::AMPS_AC_AUTO);
+    EXPECT_EQ(digitize()->couplingZinVolts(), OperationBase::DC_AUTO_IMPEDANCE);
+    digitize()->onToggleRangeType(KeyIndexes());
+    EXPECT_EQ(captions.last(), STR_SK_DIGITIZE_VOLTS);
+    digitize()->onInputCouplingZinChanged(OperationBase::DC_1_MEGAOHM);
+    EXPECT_EQ(digitize()->couplingZinVolts(), OperationBase::DC_1_MEGAOHM);
+    EXPECT_EQ(digitize()->couplingZinAmps(), DigitizeOperation::AMPS_AC_AUTO);
+
+    changeAndConfirm([this] { return m_pManager->setDcv(); }, FunctionManager::FN_DCV);
+    EXPECT_FALSE(digitize()->isActiveRange(digitize()->voltageRangingTables()));
+}
+
 TEST_F(DigitizeOperationTest, RemoteConfigureIsRefusedAndChangesNothing)
 {
     enableDigitize();
