@@ -1,5 +1,7 @@
 #include "InGuardSelectors.h"
 
+#include "guardcrossing/InGuardCommands.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -50,6 +52,15 @@ const RULE s_rules[] = {
     // Off and on event, signal acquired, aperture open, reading counts
     // complete, reading complete.
     {TRIGGER_OUTPUT_SELECTOR, TRIGGER_OUTPUT_SELECT, {{0, 1}, {4, 1}, {1, 2}, {2, 5}, {3, 4}, {5, 3}}, 0},
+    // 1 DC.
+    {SIGNAL_COUPLING_SELECTOR, SIGNAL_COUPLING, {{1, 1}}, 2},
+    // The digitize input is an inguard function of its own: 0 volts.
+    {DIGITIZE_ROUTING_SELECTOR,
+     FUNCTION_CHANGE_TOKEN,
+     {{0, InGuardCommands::DIGITIZE_VOLTAGE}},
+     InGuardCommands::DIGITIZE_CURRENT},
+    // Off, 100 kHz; 3 MHz otherwise.
+    {DIGITIZE_LOW_PASS_FILTER_SELECTOR, DIGITIZE_LOW_PASS_FILTER, {{0, 1}, {1, 3}}, 2},
 };
 
 RULE const& ruleOf(SELECTOR selector)

@@ -332,6 +332,7 @@ void IoManager::onContinueInitialization()
     initializeZero();
     initializeMath();
     initializeDc();
+    initializeDigitization();
     initializeTriggers();
     initializeTimers();
     initializeHighSpeed();
@@ -418,6 +419,13 @@ void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
         m_pPort->setPrimaryDisplayRange(pRanges);
     else
         delete pRanges;
+}
+
+unsigned IoManager::measurementsQueued() const
+{
+    // The stored count is an atomic of the queue: read without its lock. The
+    // queue exists from the thread's start, before the model can ask.
+    return m_pQueue ? m_pQueue->numberOfMeasurements() : 0;
 }
 
 void IoManager::blankReadings()

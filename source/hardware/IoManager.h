@@ -6,6 +6,7 @@
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
+#include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
@@ -92,6 +93,8 @@ public:
     DISPLAY_MODE displayMode() const { return m_displayMode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
+    // The number of readings in the queue.
+    unsigned measurementsQueued() const;
 
     // True when the download folder holds no firmware; otherwise the load is
     // started and start-up resumes from onFirmwareUpdateFinished().
@@ -168,6 +171,15 @@ public slots:
     void onSignalTriggerSlopeChanged(Kestrune::TriggerSetupOperation::SLOPE_SETTINGS slope);
     void onSignalTriggerLevelChanged(double level);
     void onTriggerOutputChanged(Kestrune::TriggerOutput::TRIGGER_OUTPUT output);
+    void onHardButtonTriggerEvent();
+    // Decided on this thread from what it knows itself: the function it last
+    // programmed and the digitize operation's atomic acquisition flag.
+    void onRunStopTriggerEvent();
+
+    void onDigitizeInputRoutingChanged(Kestrune::DigitizeOperation::DIGITIZING_INPUT input);
+    void onDigitizeLowPassFilter(Kestrune::DigitizeOperation::LOW_PASS_FILTER filter);
+    void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
+                                            Kestrune::OperationBase::COUPLING coupling);
 
 signals:
     void continueInitialization();
@@ -196,6 +208,8 @@ signals:
     void selftestStepsListResponse(QVector<quint16> steps);
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
+    // The run/stop key, for the digitize operation to abort its acquisition.
+    void hardButtonRunStopEvent();
 
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
@@ -214,6 +228,7 @@ private:
     void initializeInputs();
     void initializeZero();
     void initializeDc();
+    void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
@@ -247,6 +262,11 @@ private:
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};
+
+    // I/O thread only: the function whose settings went to the inguard last.
+    FunctionManager::FUNCTION m_programmedFunction = FunctionManager::FN_NONE;
+    // Asked only for its atomic acquisition flag.
+    DigitizeOperation const* m_pDigitizeOperation = nullptr;
 
     uint16_t m_triggerState = 0;
     uint16_t m_triggerSubState = 0;

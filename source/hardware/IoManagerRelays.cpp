@@ -1,6 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
 
+#include "FrontPanelEvents.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
@@ -129,6 +130,7 @@ void IoManager::onPrimaryFunction(FunctionManager::FUNCTION fn)
     if (m_pDisplayTimer != nullptr)
         m_pDisplayTimer->stop();
     m_pQueue->setPrimaryFunction(fn);
+    m_programmedFunction = fn;
     blankReadings();
     const auto route = std::find_if(std::begin(s_functionRoutes), std::end(s_functionRoutes),
                                     [fn](FUNCTION_ROUTE const& row) { return row.function == fn; });
@@ -183,6 +185,44 @@ void IoManager::onApertureTimeChanged(double seconds)
 
 void IoManager::onInputImpedance(InputImpedanceSettings::INPUT_Z inputZ)
 {
+    postSelector(InGuardSelectors::INPUT_IMPEDANCE_SELECTOR, inputZ);
+}
+
+// ---------------------------------------------------------------- digitization
+
+void IoManager::initializeDigitization()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    auto* pDigitize = pFunctions == nullptr
+        ? nullptr
+        : qobject_cast<DigitizeOperation*>(pFunctions->primaryOperation(FunctionManager::FN_DIGITIZE));
+    m_pDigitizeOperation = pDigitize;
+    if (pDigitize == nullptr)
+        return;
+    connect(pDigitize, &DigitizeOperation::digitizeInputRoutingChanged, this,
+            &IoManager::onDigitizeInputRoutingChanged);
+    connect(pDigitize, &DigitizeOperation::lowPassFilterChanged, this, &IoManager::onDigitizeLowPassFilter);
+    connect(pDigitize, &DigitizeOperation::inputImpedanceAndCouplingChanged, this,
+            &IoManager::onInputImpedanceAndCouplingChanged);
+    connect(pDigitize->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
+            &IoManager::onApertureTimeChanged);
+}
+
+void IoManager::onDigitizeInputRoutingChanged(DigitizeOperation::DIGITIZING_INPUT input)
+{
+    sendFunction(static_cast<unsigned short>(
+        InGuardSelectors::wireValue(InGuardSelectors::DIGITIZE_ROUTING_SELECTOR, input)));
+}
+
+void IoManager::onDigitizeLowPassFilter(DigitizeOperation::LOW_PASS_FILTER filter)
+{
+    postSelector(InGuardSelectors::DIGITIZE_LOW_PASS_FILTER_SELECTOR, filter);
+}
+
+void IoManager::onInputImpedanceAndCouplingChanged(InputImpedanceSettings::INPUT_Z inputZ,
+                                                   OperationBase::COUPLING coupling)
+{
+    postSelector(InGuardSelectors::SIGNAL_COUPLING_SELECTOR, coupling);
     postSelector(InGuardSelectors::INPUT_IMPEDANCE_SELECTOR, inputZ);
 }
 
@@ -343,6 +383,10 @@ void IoManager::initializeTriggers()
         connect(pSetup, &TriggerSetupOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
     }
     connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
+        connect(pKeys, &FrontPanelEvents::hardButtonTriggerEvent, this, &IoManager::onHardButtonTriggerEvent);
+        connect(pKeys, &FrontPanelEvents::runStopTriggerEvent, this, &IoManager::onRunStopTriggerEvent);
+    }
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         connect(pOutput, &TriggerOutput::triggerOutputChanged, this, &IoManager::onTriggerOutputChanged);
         // The trigger output belongs to the GUI thread: it starts there.
@@ -358,6 +402,23 @@ void IoManager::postSelector(InGuardSelectors::SELECTOR selector, int modelValue
 void IoManager::onSendLiveTriggerEvent(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 {
     sendLiveTrigger(event);
+}
+
+void IoManager::onHardButtonTriggerEvent()
+{
+    sendLiveTrigger(TriggerSetupOperation::LIVE_FRONT_PANEL_TRIGGER);
+}
+
+void IoManager::onRunStopTriggerEvent()
+{
+    // Digitizing starts its own acquisitions: while none runs the key is
+    // only passed on. Otherwise the inguard hears of it first, and a running
+    // acquisition is then aborted.
+    const bool isIdleDigitize = m_programmedFunction == FunctionManager::FN_DIGITIZE
+        && m_pDigitizeOperation != nullptr && !m_pDigitizeOperation->dataAcquisitionInProgress();
+    if (!isIdleDigitize)
+        sendLiveTrigger(TriggerSetupOperation::LIVE_RUN_STOP);
+    emit hardButtonRunStopEvent();
 }
 
 void IoManager::onContinuousTriggerOn()

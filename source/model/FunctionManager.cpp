@@ -1,6 +1,7 @@
 #include "FunctionManager.h"
 
 #include "AnalyzeOperation.h"
+#include "DigitizeRangeStatusAction.h"
 #include "Errors.h"
 #include "FrontPanelManager.h"
 #include "HighSpeed.h"
@@ -330,6 +331,29 @@ MRESULT FunctionManager::setThreeWirePrt()
 MRESULT FunctionManager::setFourWirePrt()
 {
     return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::FOUR_WIRE); });
+}
+
+// The change's result, except that a pre-step that waits for the inguard
+// keeps the caller waiting too.
+template <class PreStep>
+MRESULT FunctionManager::changeAfterMergedPreStep(FUNCTION fn, PreStep preStep)
+{
+    MRESULT preStepResult = MR_OK;
+    const MRESULT changeResult
+        = changeAfterPreStep(fn, [&](PrimaryOperation* pOperation) { preStepResult = preStep(pOperation); });
+    return isSuccess(changeResult) && preStepResult == MR_PENDING ? MR_PENDING : changeResult;
+}
+
+MRESULT FunctionManager::setDigitizeVoltage()
+{
+    return changeAfterMergedPreStep(FN_DIGITIZE,
+        [](PrimaryOperation* pDigitize) { return static_cast<DigitizeOperation*>(pDigitize)->setInputToVoltage(); });
+}
+
+MRESULT FunctionManager::setDigitizeCurrent()
+{
+    return changeAfterMergedPreStep(FN_DIGITIZE,
+        [](PrimaryOperation* pDigitize) { return static_cast<DigitizeOperation*>(pDigitize)->setInputToAmperes(); });
 }
 
 MRESULT FunctionManager::setModelDependantFunction(FUNCTION fn)
@@ -681,9 +705,16 @@ void FunctionManager::onHardwareRangeChangeAcknowledged(uint16_t function,
         {6, FN_OHMS},    {7, FN_OHMS},         {8, FN_CAPACITANCE}, {11, FN_COUNTER}, {12, FN_PRT},
         {13, FN_THERMOCOUPLE}, {14, FN_DCI_SHUNT}, {15, FN_ACI_SHUNT}, {17, FN_ADJUST},
     };
+    // The digitize inputs range separately.
+    static const QHash<uint16_t, DigitizeOperation::DIGITIZING_INPUT> digitizeInputs = {
+        {9, DigitizeOperation::VOLTS_INPUT}, {10, DigitizeOperation::AMPS_INPUT}};
     if (rangeStatus.rangeIndex == 0) {
         if (m_activePrimaryFunction == FN_ADJUST && function == 17 && m_isInRemote)
             setOperationComplete(CommandAction::PENDING_RANGE_CHANGE);
+        return;
+    }
+    if (const auto input = digitizeInputs.constFind(function); input != digitizeInputs.constEnd()) {
+        emit localAction(new DigitizeRangeStatusAction(input.value(), rangeStatus));
         return;
     }
     const auto owner = owners.constFind(function);

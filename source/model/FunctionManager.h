@@ -111,6 +111,8 @@ public:
     MRESULT setTwoWirePrt();
     MRESULT setThreeWirePrt();
     MRESULT setFourWirePrt();
+    MRESULT setDigitizeVoltage();
+    MRESULT setDigitizeCurrent();
     MRESULT setModelDependantFunction(FUNCTION fn);
     MRESULT activatePrimaryOperation(FUNCTION fn);
     ADJUST_ENTRY setAdjust(QString const& passcode);
@@ -192,6 +194,8 @@ private:
     MRESULT switchSecondaryOperation(SUB_FUNCTION fn);
     template <class PreStep>
     MRESULT changeAfterPreStep(FUNCTION fn, PreStep preStep);
+    template <class PreStep>
+    MRESULT changeAfterMergedPreStep(FUNCTION fn, PreStep preStep);
     void createOperations();
     void initializeIoManagerConnections();
     void initializeOperationConnections();

@@ -329,6 +329,14 @@ MRESULT InputsOperation::setRearDelayState(INPUT_DELAY state)
     return setDelayState(m_rearDelay, state, &InputsOperation::rearInputDelayChanged);
 }
 
+void InputsOperation::selectTerminalsWithoutScan()
+{
+    deferUpdates();
+    setTerminalsToLastSetting();
+    if (isScan())
+        setTerminals(TERMINALS_FRONT);
+}
+
 void InputsOperation::updateFrontPanelTerminals()
 {
     PrimaryOperation* pPrimary = m_pFunctionManager != nullptr ? m_pFunctionManager->activePrimaryOperation() : nullptr;

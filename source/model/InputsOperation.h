@@ -99,6 +99,10 @@ public:
     MRESULT setRearDelayState(INPUT_DELAY state);
     // Setters store without telling the inguard until the next hardware refresh.
     void deferUpdates() { m_isHardwareUpdateDeferred = true; }
+    // For a function that does not scan: back to the last terminals, a scan
+    // becoming the front terminals. The inguard hears of it with the next
+    // updateInGuardHardware().
+    void selectTerminalsWithoutScan();
     void updateFrontPanelTerminals();
 
 public slots:

@@ -19,9 +19,14 @@ MRESULT RangeStatusAction::execute()
     return m_result;
 }
 
+void RangeStatusAction::acknowledgeRange(InGuardMessage::HARDWARE_RANGE_STATUS const& status)
+{
+    m_pOperation->inguardRangeChangeAcknowledged(status);
+}
+
 MRESULT RangeStatusAction::refreshRange()
 {
-    m_pOperation->inguardRangeChangeAcknowledged(m_status);
+    acknowledgeRange(m_status);
     if (ZeroOperation* pZero = ZeroOperation::instance())
         pZero->rangeChanged(m_pOperation);
     emit m_pFunctionManager->rangeChangeAcknowledged();

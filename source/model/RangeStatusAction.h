@@ -18,6 +18,10 @@ public:
 
     MRESULT execute() override;
 
+protected:
+    // Hands the report to the owner of the range.
+    virtual void acknowledgeRange(InGuardMessage::HARDWARE_RANGE_STATUS const& status);
+
 private:
     MRESULT refreshRange();
 

@@ -91,12 +91,9 @@ void DciOperation::setPowerCycleDefaults(bool enableAutoRanging)
 
 void DciOperation::updateInGuardHardware()
 {
-    if (m_pInputsOperation != nullptr) {
-        m_pInputsOperation->deferUpdates();
-        // Current is not scanned: a scan selection becomes the front terminals.
-        if (m_pInputsOperation->isScan())
-            m_pInputsOperation->setTerminals(InputsOperation::TERMINALS_FRONT);
-    }
+    // Current is not scanned.
+    if (m_pInputsOperation != nullptr)
+        m_pInputsOperation->selectTerminalsWithoutScan();
     PrimaryOperation::updateInGuardHardware();
 }
 

@@ -93,6 +93,7 @@ void IoManagerRelays::SetUp()
     IoManagerTest::SetUp();
     AccessControl::m_pInstance = &accessControl;
     HighSpeed::m_pInstance = &highSpeed;
+    FrontPanelEvents::m_pInstance = &keyFilter;
     FrontPanelManager::m_pInstance = &frontPanel;
     FunctionManager::m_pInstance = &functions;
     IoManager::m_pInstance = io;
@@ -110,6 +111,7 @@ void IoManagerRelays::TearDown()
     IoManager::m_pInstance = nullptr;
     TriggerOutput::m_pInstance = nullptr;
     FrontPanelManager::m_pInstance = nullptr;
+    FrontPanelEvents::m_pInstance = nullptr;
     HighSpeed::m_pInstance = nullptr;
     AccessControl::m_pInstance = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
 #include "HighSpeed.h"
@@ -87,6 +88,7 @@ protected:
 
     Kestrune::AccessControl accessControl;
     Kestrune::HighSpeed highSpeed;
+    Kestrune::FrontPanelEvents keyFilter;
     Kestrune::FrontPanelManager frontPanel;
     Kestrune::FunctionManager functions;
     Kestrune::TriggerOutput triggerOutput;

@@ -341,7 +341,7 @@ TEST_F(ActionQueueTest, RangeReportsAreAppliedInOrderAfterAFunctionChange)
     const InGuardMessage::HARDWARE_RANGE_STATUS report{3, 0, 0, 0};
 
     // Codes without an owner, and a range index of 0 outside adjustment, do nothing.
-    for (uint16_t code : {0, 9, 16, 18, 999})
+    for (uint16_t code : {0, 16, 18, 999})
         m_pManager->onHardwareRangeChangeAcknowledged(code, report);
     m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{0, 0, 0, 0});
     for (int turn = 0; turn < 20; ++turn)
