@@ -249,9 +249,7 @@ bool PrimaryOperation::isInguardAutoRangingActive() const
 
 void PrimaryOperation::checkForUnitOverride()
 {
-    const bool isScanRatio = m_pInputsOperation != nullptr
-        && (m_pInputsOperation->terminals() == InputsOperation::TERMINALS_SCAN_DIVISION
-            || m_pInputsOperation->terminals() == InputsOperation::TERMINALS_SCAN_DEVIATION);
+    const bool isScanRatio = m_pInputsOperation != nullptr && m_pInputsOperation->isRatio();
     if (FormattedReading* pReading = secondaryReading())
         pReading->setScanRatio(isScanRatio);
     if (FormattedReading* pReading = primaryReading())
