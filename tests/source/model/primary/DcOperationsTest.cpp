@@ -280,3 +280,21 @@ TEST_F(DcOperationsTest, ReadingsReachTheActiveFunctionOnlyWhenUnlocked)
     ASSERT_EQ(dciShown.count(), 1);
     EXPECT_EQ(dciShown.at(0).at(1).toString(), "0.500 000 0");
 }
+
+TEST_F(DcOperationsTest, RatioScansShowReadingsWithoutAUnit)
+{
+    QSignalSpy shown(dcv()->primaryReading(), &FormattedReading::formattedReadingChanged);
+    auto unitShown = [&shown] { return shown.takeLast().at(2).value<NumericUnit>().type(); };
+    m_pManager->onPrimaryReadingChanged(0.5, DCV_20_V);
+    EXPECT_EQ(unitShown(), NumericUnit::VOLTS_DC);
+
+    for (auto terminals : {InputsOperation::TERMINALS_SCAN_DIVISION, InputsOperation::TERMINALS_SCAN_DEVIATION}) {
+        SCOPED_TRACE(terminals);
+        ASSERT_EQ(inputs()->setTerminals(terminals), MR_PENDING);
+        m_pManager->onPrimaryReadingChanged(0.5, DCV_20_V);
+        EXPECT_EQ(unitShown(), NumericUnit::NONE);
+    }
+    ASSERT_EQ(inputs()->setTerminals(InputsOperation::TERMINALS_SCAN_DIFFERENCE), MR_PENDING);
+    m_pManager->onPrimaryReadingChanged(0.5, DCV_20_V);
+    EXPECT_EQ(unitShown(), NumericUnit::VOLTS_DC);
+}
