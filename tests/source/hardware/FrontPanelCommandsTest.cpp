@@ -1,6 +1,8 @@
 #include "FrontPanelFixture.h"
 
+#include "FunctionManager.h"
 #include "InstrumentException.h"
+#include "setup/AccessControl.h"
 #include "support/RecordingScreen.h"
 
 #include <QSignalSpy>
@@ -305,4 +307,41 @@ TEST_F(FrontPanelTest, EndOfFileIsReportedOnceAndReadingStops)
     ASSERT_EQ(screen.fatalErrors.size(), 1);
     EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("0xa836")));
     EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Read failed for port: ")));
+}
+
+TEST_F(FrontPanelTest, TheActiveFunctionLightsItsKey)
+{
+    using Kestrune::FunctionManager;
+    start();
+    const std::size_t before = m_panel.lineCount();
+    FrontPanelManager::m_pInstance = &m_manager;
+    Kestrune::AccessControl accessControl;
+    Kestrune::AccessControl::m_pInstance = &accessControl;
+    {
+        FunctionManager functions;
+        FunctionManager::m_pInstance = &functions;
+        functions.initialize();
+        functions.unlockFunctionChanges();
+        functions.gotoLastPrimaryFunction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return functions.activePrimaryFunction() == FunctionManager::FN_DCV; },
+                                    DEADLINE_MS));
+        functions.onIoTransactionComplete();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !functions.isFunctionInterfaceLocked(); }, DEADLINE_MS));
+
+        ASSERT_EQ(functions.setDci(), Kestrune::MR_PENDING);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return functions.activePrimaryFunction() == FunctionManager::FN_DCI; },
+                                    DEADLINE_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_panel.leds()[3]; }, DEADLINE_MS));
+        // DC volts went dark before DC current lit; nothing else touched the
+        // function keys.
+        Lines functionKeys;
+        for (std::string const& line : linesAfter(m_panel, before)) {
+            if (line == "L1,1" || line == "L1,0" || line == "L3,1" || line == "L3,0")
+                functionKeys.push_back(line);
+        }
+        EXPECT_EQ(functionKeys, Lines({"L1,1", "L1,0", "L3,1"}));
+        FunctionManager::m_pInstance = nullptr;
+    }
+    Kestrune::AccessControl::m_pInstance = nullptr;
+    FrontPanelManager::m_pInstance = nullptr;
 }
