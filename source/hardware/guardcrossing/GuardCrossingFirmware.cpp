@@ -117,8 +117,7 @@ QString GuardCrossingPort::refusalOfUpdateFile() const
 void GuardCrossingPort::sendUpdateBegin()
 {
     m_pBeginAckTimer->start();
-    send(InGuardMessage(InGuardMessage::PAYLOAD{}, SEND_BEGIN_TOKEN));
-    m_isInFlight = true;
+    sendLoadMessage(InGuardMessage(InGuardMessage::PAYLOAD{}, SEND_BEGIN_TOKEN));
     m_isUpdateRequested = true;
 }
 
@@ -177,7 +176,7 @@ void GuardCrossingPort::performUpdateResponseBegin()
 void GuardCrossingPort::onStartInguardUpdate()
 {
     disconnect(this, &GuardCrossingPort::startInguardUpdate, this, &GuardCrossingPort::onStartInguardUpdate);
-    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(m_updateByteCount), FIRMWARE_UPDATE_START));
+    sendLoadMessage(InGuardMessage(InGuardMessage::payloadFromWord(m_updateByteCount), FIRMWARE_UPDATE_START));
     // The next answer from the measuring firmware reports the new version.
     m_inguardVersion = 0;
 }
@@ -185,11 +184,11 @@ void GuardCrossingPort::onStartInguardUpdate()
 void GuardCrossingPort::onStartFpgaUpdate()
 {
     disconnect(this, &GuardCrossingPort::startFpgaUpdate, this, &GuardCrossingPort::onStartFpgaUpdate);
-    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(1), FIRMWARE_UPDATE_START));
+    sendLoadMessage(InGuardMessage(InGuardMessage::payloadFromWord(1), FIRMWARE_UPDATE_START));
 }
 
-// Every message to the boot loader awaits its RESPONSE_END.
-void GuardCrossingPort::sendToBootLoader(InGuardMessage const& message)
+// Every message of a load awaits its answer before the next one goes out.
+void GuardCrossingPort::sendLoadMessage(InGuardMessage const& message)
 {
     m_isInFlight = true;
     send(message);
@@ -223,7 +222,7 @@ void GuardCrossingPort::onSendLine(int lineNumber)
 {
     // The hexadecimal text itself goes out, one byte per character.
     const QByteArray line = m_updateLines.at(lineNumber).toLatin1();
-    sendToBootLoader(InGuardMessage(InGuardMessage::payloadFromWord(quint32(line.size())), FIRMWARE_LINE));
+    sendLoadMessage(InGuardMessage(InGuardMessage::payloadFromWord(quint32(line.size())), FIRMWARE_LINE));
     const QByteArray framed = InGuardMessage::framePacket(line);
     sendBuffer(reinterpret_cast<uint8_t const*>(framed.constData()), std::size_t(framed.size()));
 }

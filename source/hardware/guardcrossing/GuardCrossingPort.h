@@ -279,7 +279,7 @@ private:
     void performFirmwareUpdateModeSelect();
     void gotoFirmwareUpdateMode();
     void performUpdateResponseBegin();
-    void sendToBootLoader(InGuardMessage const& message);
+    void sendLoadMessage(InGuardMessage const& message);
     void performUpdateResponseEnd(unsigned short status);
     void postBootLoaderError(unsigned short status);
     void failUpdate(short code, QString const& text);

@@ -45,15 +45,10 @@ QString DciOperation::remoteFunctionName() const
     return QStringLiteral("CURR");
 }
 
-bool DciOperation::isRearSelected() const
-{
-    return m_pInputsOperation != nullptr && m_pInputsOperation->isRear();
-}
-
 DevorizeRanges* DciOperation::rangingTables() const
 {
     if (m_is6170A)
-        m_pRanges->evaluateRangeLimits(isRearSelected(), REAR_MAXIMUM_INDEX, FRONT_MAXIMUM_INDEX);
+        m_pRanges->evaluateRangeLimits(isRearInputSelected(), REAR_MAXIMUM_INDEX, FRONT_MAXIMUM_INDEX);
     return m_pRanges.get();
 }
 
@@ -64,7 +59,7 @@ QList<INTERNATIONAL_STRING> const& DciOperation::resolutionLabelsList() const
 
 QList<INTERNATIONAL_STRING> const& DciOperation::rangeLabelsList() const
 {
-    return rangeLabelsListFromInputSource(isRearSelected());
+    return rangeLabelsListFromInputSource(isRearInputSelected());
 }
 
 QList<INTERNATIONAL_STRING> const& DciOperation::rangeLabelsListFromInputSource(bool isRear) const
@@ -101,7 +96,7 @@ void DciOperation::updateRangeLists(DevorizeRanges* pRanges)
 {
     if (pRanges == nullptr)
         return;
-    const bool isRear = isRearSelected();
+    const bool isRear = isRearInputSelected();
     m_pPrimaryReading->setRanges(pRanges);
     handDisplayRangeToIoManager(pRanges);
     emit resolutionMenuItemChanged(pRanges->resolutionAsIndex());

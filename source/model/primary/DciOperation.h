@@ -40,8 +40,6 @@ signals:
     void dciInputRangeChanged(bool isRearInputSelected);
 
 private:
-    bool isRearSelected() const;
-
     std::unique_ptr<DevorizeRanges> m_pRanges;
     std::unique_ptr<FormattedReading> m_pPrimaryReading;
     uint8_t m_defaultDevorizeIndex = 0;

@@ -141,11 +141,6 @@ uint8_t DigitizeOperation::terminalsToIlluminate(InputsOperation const* pInputs)
                                   : FrontPanelManager::TI_CURRENT_HI_TERMINAL);
 }
 
-bool DigitizeOperation::isRearSelected() const
-{
-    return m_pInputsOperation != nullptr && m_pInputsOperation->isRear();
-}
-
 DevorizeRanges* DigitizeOperation::rangingTables() const
 {
     return isInputSignalVoltage() ? voltageRangingTables() : currentRangingTables();
@@ -155,7 +150,7 @@ DevorizeRanges* DigitizeOperation::currentRangingTables() const
 {
     // On the 6170A the rear terminals stop at 2 A, as for DC current.
     if (m_is6170A)
-        m_pCurrentRanges->evaluateRangeLimits(isRearSelected(), DciOperation::REAR_MAXIMUM_INDEX,
+        m_pCurrentRanges->evaluateRangeLimits(isRearInputSelected(), DciOperation::REAR_MAXIMUM_INDEX,
             DciOperation::FRONT_MAXIMUM_INDEX);
     return m_pCurrentRanges.get();
 }
@@ -188,7 +183,7 @@ void DigitizeOperation::refreshLanguageDependentText()
 
 QList<INTERNATIONAL_STRING> const& DigitizeOperation::rangeLabelsList() const
 {
-    return rangeLabelsListFromInputSource(m_input, isRearSelected());
+    return rangeLabelsListFromInputSource(m_input, isRearInputSelected());
 }
 
 QList<INTERNATIONAL_STRING> const& DigitizeOperation::rangeLabelsListFromInputSource(
@@ -233,7 +228,7 @@ void DigitizeOperation::updateUserInterface()
     stopAcquisition();
     resetProgressBars();
     emit rangeTypeSettingChanged(convertToStringEnum(m_input));
-    emit digitizeInputRangeTypeChanged(m_input, isRearSelected());
+    emit digitizeInputRangeTypeChanged(m_input, isRearInputSelected());
     if (TriggerSetupOperation* pTriggerSetup = TriggerSetupOperation::instance())
         pTriggerSetup->setExpectedMeasurements();
     emit apertureTimeAsString(acquisitionSettings()->apertureAsFormattedString());
@@ -404,7 +399,7 @@ void DigitizeOperation::digitizeRangeChangeAcknowledged(
     updateMeasurementRanges(pRanges);
     emit zeroStatusChanged(status.zeroStatus);
     emit stimulusCurrentFullScaleVoltageStatusChanged(status.stimulusCurrentIndex, status.fullScaleVoltageIndex);
-    QList<INTERNATIONAL_STRING> const& labels = rangeLabelsListFromInputSource(input, isRearSelected());
+    QList<INTERNATIONAL_STRING> const& labels = rangeLabelsListFromInputSource(input, isRearInputSelected());
     const int8_t listIndex = UiRangeHelpers::widgetListIndex(pRanges);
     emit labelsListChanged(labels, listIndex);
     emit rangeChanged(UiRangeHelpers::inguardIndexToRangeStringId(labels, pRanges, status.rangeIndex));

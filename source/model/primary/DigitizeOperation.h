@@ -134,7 +134,6 @@ signals:
     void couplingListTypeChanged(QList<INTERNATIONAL_STRING> const& list, int index);
 
 private:
-    bool isRearSelected() const;
     // The pair of the present input; automatic DC for a voltage choice without one.
     void emitInputZAndCoupling();
     // Sends the coupling when that input is the one programmed; false when it was only stored.

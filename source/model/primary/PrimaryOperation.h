@@ -133,6 +133,7 @@ protected:
     virtual void resetConfiguredSettings();
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
+    bool isRearInputSelected() const { return m_pInputsOperation != nullptr && m_pInputsOperation->isRear(); }
 
     IoManager* m_pIoManager = nullptr;
     FunctionManager* m_pFunctionManager = nullptr;
