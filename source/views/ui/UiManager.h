@@ -50,6 +50,8 @@ signals:
         Kestrune::NumericUnit unit);
     void secondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
         Kestrune::NumericUnit unit);
+    // Relay: the AC functions tell whether their secondary reading is shown.
+    void secondaryReadingVisible(bool isVisible);
 
 private:
     void onPowerOnIoPending();
