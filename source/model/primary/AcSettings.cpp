@@ -128,8 +128,13 @@ double AcSettings::gateTimeFromEnum(FREQUENCY_MONITOR_GATE_TIME gate) const
 }
 
 template <class Value, class Signal>
-MRESULT AcSettings::storeAndSend(Value& stored, Value value, Signal signal)
+MRESULT AcSettings::storeAndSend(Value& stored, Value value, Value maximum, Signal signal)
 {
+    // The unchanged test comes first.
+    if (value == stored)
+        return MR_NO_CHANGE;
+    if (value > maximum)
+        return MR_INV_PARAM;
     stored = value;
     if (!isOwnerActive())
         return MR_OK;
@@ -155,11 +160,7 @@ MRESULT AcSettings::setSecondaryType(SECONDARY_TYPE type)
 
 MRESULT AcSettings::setBandwidth(AC_BANDWIDTH bandwidth)
 {
-    if (bandwidth == m_bandwidth)
-        return MR_NO_CHANGE;
-    if (bandwidth > EXTENDED_HF)
-        return MR_INV_PARAM;
-    const MRESULT result = storeAndSend(m_bandwidth, bandwidth, &AcSettings::bandwidthChanged);
+    const MRESULT result = storeAndSend(m_bandwidth, bandwidth, EXTENDED_HF, &AcSettings::bandwidthChanged);
     if (result == MR_PENDING)
         emit bandwidthIndexChanged(bandwidthAsIndex());
     return result;
@@ -172,11 +173,10 @@ MRESULT AcSettings::setSignalCoupling(OperationBase::COUPLING coupling, bool not
     if (coupling > OperationBase::DC_COUPLING)
         return MR_INV_PARAM;
     MRESULT result = MR_OK;
-    if (notify) {
-        result = storeAndSend(m_signalCoupling, coupling, &AcSettings::signalCouplingChanged);
-    } else {
+    if (notify)
+        result = storeAndSend(m_signalCoupling, coupling, OperationBase::DC_COUPLING, &AcSettings::signalCouplingChanged);
+    else
         m_signalCoupling = coupling;
-    }
     // An AC-coupled signal path always measures its frequency AC-coupled.
     if (coupling == OperationBase::AC_COUPLING)
         setFrequencyCoupling(OperationBase::AC_COUPLING);
@@ -185,20 +185,14 @@ MRESULT AcSettings::setSignalCoupling(OperationBase::COUPLING coupling, bool not
 
 MRESULT AcSettings::setFrequencyCoupling(OperationBase::COUPLING coupling)
 {
-    if (coupling == m_frequencyCoupling)
-        return MR_NO_CHANGE;
-    if (coupling > OperationBase::DC_COUPLING)
-        return MR_INV_PARAM;
-    return storeAndSend(m_frequencyCoupling, coupling, &AcSettings::frequencyCouplingChanged);
+    return storeAndSend(
+        m_frequencyCoupling, coupling, OperationBase::DC_COUPLING, &AcSettings::frequencyCouplingChanged);
 }
 
 MRESULT AcSettings::setFrequencyBandwidthLimit(FREQUENCY_BANDWIDTH_LIMIT limit)
 {
-    if (limit == m_frequencyBandwidthLimit)
-        return MR_NO_CHANGE;
-    if (limit > BANDWIDTH_LIMIT_ON)
-        return MR_INV_PARAM;
-    return storeAndSend(m_frequencyBandwidthLimit, limit, &AcSettings::frequencyBandwidthLimitChanged);
+    return storeAndSend(
+        m_frequencyBandwidthLimit, limit, BANDWIDTH_LIMIT_ON, &AcSettings::frequencyBandwidthLimitChanged);
 }
 
 MRESULT AcSettings::setRmsFilter(RMS_FILTER filter)

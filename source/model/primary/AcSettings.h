@@ -156,10 +156,11 @@ protected:
     SECONDARY_TYPE m_secondaryType = SECONDARY_FREQUENCY;
 
 private:
-    // A setting whose change goes to the inguard on its own: stored, and
-    // sent in a bracket while the owner is active.
+    // A setting whose change goes to the inguard on its own: unchanged and
+    // out-of-range values aside, stored, and sent in a bracket while the
+    // owner is active.
     template <class Value, class Signal>
-    MRESULT storeAndSend(Value& stored, Value value, Signal signal);
+    MRESULT storeAndSend(Value& stored, Value value, Value maximum, Signal signal);
 
     AC_BANDWIDTH m_bandwidth = WIDEBAND;
     OperationBase::COUPLING m_signalCoupling = OperationBase::AC_COUPLING;

@@ -11,7 +11,7 @@
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/RemotePorts.h"
-#include "support/RecordingRemoteSide.h"
+#include "support/RemoteEmulation.h"
 
 #include <QSignalSpy>
 
@@ -261,12 +261,7 @@ TEST_F(AcOperationsTest, TerminalLamps)
 
 TEST_F(AcOperationsTest, The4470CommandSetDefaultsAciTo2A)
 {
-    Testing::RecordingRemoteSide remoteSide;
-    remoteSide.m_emulation = RemotePorts::EMULATION_4470;
-    RemotePorts ports;
-    ports.setRemoteSide(&remoteSide);
-    ports.setPowerCycleDefaults(false);
-    RemotePorts::m_pInstance = &ports;
+    Testing::RemoteEmulation emulation(RemotePorts::EMULATION_4470);
     m_pManager->performRemoteChange(true, false);
 
     aci()->remoteReset();
@@ -277,7 +272,6 @@ TEST_F(AcOperationsTest, The4470CommandSetDefaultsAciTo2A)
     m_pManager->performRemoteChange(false, false);
     aci()->setPowerCycleDefaults(false);
     EXPECT_EQ(aci()->rangingTables()->defaultDevorizeIndex(), ACI_30_A);
-    RemotePorts::m_pInstance = nullptr;
 }
 
 TEST_F(AcOperationsTest, ReconfigureRestoresTheAcDefaultsUnlessRefused)

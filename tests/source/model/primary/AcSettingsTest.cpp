@@ -4,7 +4,7 @@
 #include "PromptEvent.h"
 #include "primary/AcSettings.h"
 #include "setup/RemotePorts.h"
-#include "support/RecordingRemoteSide.h"
+#include "support/RemoteEmulation.h"
 #include "support/RecordingScreen.h"
 
 #include "SettingsOwner.h"
@@ -299,12 +299,7 @@ TEST_F(AcSettingsTest, HardwareAndDisplayRefreshesComeInTheirOrder)
 
 TEST_F(AcSettingsTest, The4470CommandSetUsesA10MsGateAndThePeakMethodSurvives)
 {
-    Testing::RecordingRemoteSide remoteSide;
-    remoteSide.m_emulation = RemotePorts::EMULATION_4470;
-    RemotePorts ports;
-    ports.setRemoteSide(&remoteSide);
-    ports.setPowerCycleDefaults(false);
-    RemotePorts::m_pInstance = &ports;
+    Testing::RemoteEmulation emulation(RemotePorts::EMULATION_4470);
 
     m_pSettings->setPeakToPeakMethod(AcSettings::PEAK_TRIANGLE_WAVE);
     m_pSettings->setBandwidth(AcSettings::EXTENDED_HF);
@@ -317,5 +312,4 @@ TEST_F(AcSettingsTest, The4470CommandSetUsesA10MsGateAndThePeakMethodSurvives)
     m_pManager->performRemoteChange(false, false);
     m_pSettings->setPowerCycleDefaults();
     EXPECT_EQ(m_pSettings->gateTime(), AcSettings::GATE_AUTO);
-    RemotePorts::m_pInstance = nullptr;
 }
