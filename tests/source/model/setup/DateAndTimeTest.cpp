@@ -1,7 +1,6 @@
-#include "Clock.h"
-#include "ClockSetter.h"
 #include "setup/DateAndTime.h"
 #include "setup/SettingsFile.h"
+#include "support/FakeClocks.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryRoot.h"
 
@@ -14,25 +13,7 @@ using namespace Kestrune;
 
 namespace {
 
-// The machine's clocks as the instrument sees them: reading gives the fake
-// time, and setting moves it, unless the clocks are made to refuse.
-class FakeClocks : public Quarl::Clock, public Quarl::ClockSetter
-{
-public:
-    QDateTime now() const override { return m_now; }
-    bool setLocalTime(QDateTime const& localTime) override
-    {
-        sets.append(localTime);
-        if (isRefusing)
-            return false;
-        m_now = localTime;
-        return true;
-    }
-
-    QDateTime m_now{QDate(2021, 3, 4), QTime(14, 30, 15)};
-    bool isRefusing = false;
-    QList<QDateTime> sets;
-};
+using Testing::FakeClocks;
 
 class DateAndTimeTest : public ::testing::Test
 {
