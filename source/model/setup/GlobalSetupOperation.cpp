@@ -262,19 +262,21 @@ void GlobalSetupOperation::emitLimitStatus()
 
 MRESULT GlobalSetupOperation::setPrimaryLowerLimit(double limit)
 {
-    if (!isWithinLimitRange(limit))
-        return MR_OUTSIDE_LIMITS;
-    m_lowerLimit = limit;
-    emit primaryLowerLimitChanged(limit);
-    return MR_OK;
+    return setLimit(m_lowerLimit, limit, &GlobalSetupOperation::primaryLowerLimitChanged);
 }
 
 MRESULT GlobalSetupOperation::setPrimaryUpperLimit(double limit)
 {
+    return setLimit(m_upperLimit, limit, &GlobalSetupOperation::primaryUpperLimitChanged);
+}
+
+// Announced every time, also when unchanged.
+MRESULT GlobalSetupOperation::setLimit(double& member, double limit, void (GlobalSetupOperation::*signal)(double))
+{
     if (!isWithinLimitRange(limit))
         return MR_OUTSIDE_LIMITS;
-    m_upperLimit = limit;
-    emit primaryUpperLimitChanged(limit);
+    member = limit;
+    emit(this->*signal)(limit);
     return MR_OK;
 }
 
@@ -290,18 +292,20 @@ void GlobalSetupOperation::onLimitStatusChange()
 
 void GlobalSetupOperation::onPrimaryLowerLimitTripped()
 {
-    m_isLowerAlarmLatched = true;
-    if (TriggerOutput* pOutput = TriggerOutput::m_pInstance)
-        pOutput->generateEvent();
-    emit primaryLowerLimitTripped();
+    latchAlarm(m_isLowerAlarmLatched, &GlobalSetupOperation::primaryLowerLimitTripped);
 }
 
 void GlobalSetupOperation::onPrimaryUpperLimitTripped()
 {
-    m_isUpperAlarmLatched = true;
+    latchAlarm(m_isUpperAlarmLatched, &GlobalSetupOperation::primaryUpperLimitTripped);
+}
+
+void GlobalSetupOperation::latchAlarm(bool& latch, void (GlobalSetupOperation::*signal)())
+{
+    latch = true;
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance)
         pOutput->generateEvent();
-    emit primaryUpperLimitTripped();
+    emit(this->*signal)();
 }
 
 void GlobalSetupOperation::onClearAlarmRequested()

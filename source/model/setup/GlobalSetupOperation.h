@@ -155,6 +155,8 @@ private:
     void attachIoManagerLinks();
     void updateFrequencyValue();
     void emitLimitStatus();
+    MRESULT setLimit(double& member, double limit, void (GlobalSetupOperation::*signal)(double));
+    void latchAlarm(bool& latch, void (GlobalSetupOperation::*signal)());
     void setStoreToHighSpeedCondition();
 
     LINE_FREQUENCY m_lineFrequency = LINE_FREQUENCY_UNSET;

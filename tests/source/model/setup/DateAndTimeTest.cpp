@@ -2,9 +2,9 @@
 #include "setup/SettingsFile.h"
 #include "support/FakeClocks.h"
 #include "support/QtPrinters.h"
+#include "support/StoredSetting.h"
 #include "support/TemporaryRoot.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ using Testing::FakeClocks;
 class DateAndTimeTest : public ::testing::Test
 {
 protected:
-    QVariant stored(QString const& key) const
-    {
-        return QSettings(root.file(SettingsFile::PATH), QSettings::IniFormat).value(key);
-    }
+    QVariant stored(QString const& key) const { return Testing::storedSetting(root, key); }
     std::unique_ptr<DateAndTime> makeClock() { return std::make_unique<DateAndTime>(clocks, clocks); }
 
     Testing::TemporaryRoot root;

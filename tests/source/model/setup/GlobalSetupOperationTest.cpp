@@ -1,13 +1,13 @@
 #include "../FunctionManagerFixture.h"
 
-#include "HighSpeed.h"
+#include "support/HighSpeedConditions.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/SettingsFile.h"
+#include "support/StoredSetting.h"
 #include "support/Passcodes.h"
 #include "setup/GlobalSetupAdapters.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -27,20 +27,7 @@ protected:
     }
 
     static GlobalSetupOperation* setup() { return GlobalSetupOperation::instance(); }
-    QVariant stored(QString const& key) const
-    {
-        return QSettings(m_root.file(SettingsFile::PATH), QSettings::IniFormat).value(key);
-    }
-    // Whether flag lets the high-speed mode on: every other condition allows it.
-    static bool allows(HighSpeed::HIGHSPEED_FLAG flag)
-    {
-        HighSpeed* pHighSpeed = HighSpeed::instance();
-        for (int other = 0; other < int(HighSpeed::FLAG_COUNT); ++other) {
-            if (other != flag)
-                pHighSpeed->set(HighSpeed::HIGHSPEED_FLAG(other), true);
-        }
-        return pHighSpeed->isHighSpeedActivated();
-    }
+    QVariant stored(QString const& key) const { return Testing::storedSetting(m_root, key); }
 };
 
 // Power-up with a settings file of this content.
@@ -82,7 +69,7 @@ TEST_F(GlobalSetupTest, PowerOnDefaults)
     EXPECT_EQ(pSetup->primaryLowerLimit(), -1.99999999e15);
     EXPECT_EQ(pSetup->primaryUpperLimit(), 1.99999999e15);
     EXPECT_EQ(pSetup->storeReadingsTo(), GlobalSetupOperation::VOLATILE_BUFFER_ONLY);
-    EXPECT_TRUE(allows(HighSpeed::HS_STORE_TARGET));
+    EXPECT_TRUE(Testing::allowsHighSpeed(HighSpeed::HS_STORE_TARGET));
     EXPECT_TRUE(pSetup->deviceNode().isEmpty());
 }
 
@@ -198,12 +185,12 @@ TEST_F(GlobalSetupTest, StorageTargetDecidesHighSpeedCondition6)
     GlobalSetupOperation* pSetup = setup();
     QSignalSpy modes(pSetup, &GlobalSetupOperation::storageModeChanged);
     EXPECT_EQ(pSetup->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_OK);
-    EXPECT_FALSE(allows(HighSpeed::HS_STORE_TARGET));
+    EXPECT_FALSE(Testing::allowsHighSpeed(HighSpeed::HS_STORE_TARGET));
     EXPECT_EQ(pSetup->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_NO_CHANGE);
     EXPECT_EQ(pSetup->setStoreReadingsTo(GlobalSetupOperation::STORE_READINGS_TO(2)), MR_INV_PARAM);
     EXPECT_EQ(pSetup->storeToRecordsAsIndex(), 1);
     EXPECT_EQ(pSetup->setStoreReadingsTo(GlobalSetupOperation::VOLATILE_BUFFER_ONLY), MR_OK);
-    EXPECT_TRUE(allows(HighSpeed::HS_STORE_TARGET));
+    EXPECT_TRUE(Testing::allowsHighSpeed(HighSpeed::HS_STORE_TARGET));
     EXPECT_EQ(modes.size(), 2);
 }
 

@@ -4,12 +4,12 @@
 #include "setup/LookAndFeel.h"
 #include "setup/SettingsFile.h"
 #include "support/QtPrinters.h"
+#include "support/StoredSetting.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,10 +31,7 @@ protected:
         LookAndFeel english;
     }
 
-    QVariant stored(QString const& key) const
-    {
-        return QSettings(root.file(SettingsFile::PATH), QSettings::IniFormat).value(key);
-    }
+    QVariant stored(QString const& key) const { return Testing::storedSetting(root, key); }
 
     Testing::TemporaryRoot root;
 };

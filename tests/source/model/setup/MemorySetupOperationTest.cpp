@@ -1,6 +1,6 @@
 #include "../FunctionManagerFixture.h"
 
-#include "HighSpeed.h"
+#include "support/HighSpeedConditions.h"
 #include "setup/MemorySetupAdapters.h"
 #include "setup/MemorySetupOperation.h"
 
@@ -14,23 +14,13 @@ class MemorySetupTest : public Testing::FunctionManagerTest
 {
 protected:
     static MemorySetupOperation* memory() { return MemorySetupOperation::instance(); }
-    // Whether the time-stamp condition lets the high-speed mode on.
-    static bool allowsHighSpeed()
-    {
-        HighSpeed* pHighSpeed = HighSpeed::instance();
-        for (int other = 0; other < int(HighSpeed::FLAG_COUNT); ++other) {
-            if (other != HighSpeed::HS_TIME_STAMPS_OFF)
-                pHighSpeed->set(HighSpeed::HIGHSPEED_FLAG(other), true);
-        }
-        return pHighSpeed->isHighSpeedActivated();
-    }
 };
 
 TEST_F(MemorySetupTest, TimeStampsAreOffAfterStart)
 {
     ASSERT_NE(memory(), nullptr);
     EXPECT_EQ(memory()->timestampMode(), MemorySetupOperation::TIMESTAMP_OFF);
-    EXPECT_TRUE(allowsHighSpeed());
+    EXPECT_TRUE(Testing::allowsHighSpeed(HighSpeed::HS_TIME_STAMPS_OFF));
 }
 
 TEST_F(MemorySetupTest, TimeStampModeIsSentShownAndGatesHighSpeed)
@@ -44,7 +34,7 @@ TEST_F(MemorySetupTest, TimeStampModeIsSentShownAndGatesHighSpeed)
     EXPECT_EQ(m_pInguard->takeEvents(), (QStringList{"begin", "end"}));
     EXPECT_EQ(sent, QList<int>{0});
     EXPECT_EQ(shown, QList<INTERNATIONAL_STRING>{STR_SK_ON});
-    EXPECT_FALSE(allowsHighSpeed());
+    EXPECT_FALSE(Testing::allowsHighSpeed(HighSpeed::HS_TIME_STAMPS_OFF));
 
     EXPECT_EQ(memory()->setTimestampMode(MemorySetupOperation::TIMESTAMP_ON), MR_NO_CHANGE);
     EXPECT_EQ(memory()->setTimestampMode(MemorySetupOperation::TIMESTAMP_MODE(2)), MR_INV_PARAM);
@@ -55,7 +45,7 @@ TEST_F(MemorySetupTest, TimeStampModeIsSentShownAndGatesHighSpeed)
     memory()->onToggleTimestampMode(KeyIndexes());
     EXPECT_EQ(memory()->timestampMode(), MemorySetupOperation::TIMESTAMP_OFF);
     EXPECT_EQ(shown.last(), STR_SK_OFF);
-    EXPECT_TRUE(allowsHighSpeed());
+    EXPECT_TRUE(Testing::allowsHighSpeed(HighSpeed::HS_TIME_STAMPS_OFF));
 }
 
 TEST_F(MemorySetupTest, ResetTurnsTimeStampsOffAgain)
