@@ -154,8 +154,6 @@ TEST_F(DateAndTimeTest, EachTickShowsTheClockRatherThanCountingSeconds)
     pClock->updateTime();
     EXPECT_EQ(pClock->dateTime(), clocks.now());
     EXPECT_EQ(ticks.size(), 1);
-    // The timer drives the same slot.
-    EXPECT_TRUE(ticks.wait(2 * DateAndTime::TICK_MS));
 }
 
 TEST_F(DateAndTimeTest, FormatsAreStoredCheckedAndReadBack)

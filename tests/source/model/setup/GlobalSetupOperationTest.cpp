@@ -4,6 +4,8 @@
 #include "primary/AcquisitionSettings.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/SettingsFile.h"
+#include "setup/TriggerOutput.h"
+#include "support/RegisterFiles.h"
 #include "support/StoredSetting.h"
 #include "support/Passcodes.h"
 #include "setup/GlobalSetupAdapters.h"
@@ -267,6 +269,22 @@ TEST_F(GlobalSetupTest, TrippedLimitsLatchUntilCleared)
     EXPECT_EQ(pSetup->remoteClearLimits(), MR_OK);
     EXPECT_FALSE(pSetup->isLimitAlarmTripped());
     EXPECT_EQ(clears.size(), 2);
+}
+
+TEST_F(GlobalSetupTest, TrippedLimitRaisesATriggerOutputEvent)
+{
+    constexpr int LEVEL = 10;
+    Testing::RegisterFiles registers{m_root};
+    registers.recordAll({LEVEL});
+    TriggerOutput output;
+    TriggerOutput::m_pInstance = &output;
+    output.initialize();
+    ASSERT_EQ(output.setTriggerOutput(TriggerOutput::ON_EVENT), MR_PENDING);
+    registers.take(LEVEL);
+
+    setup()->onPrimaryLowerLimitTripped();
+    EXPECT_EQ(registers.take(LEVEL), Testing::RegisterFiles::bytes({0, 1}));
+    TriggerOutput::m_pInstance = nullptr;
 }
 
 TEST_F(GlobalSetupTest, ModelChangesNeedFactoryAccessExceptTheDowngrade)
