@@ -26,4 +26,15 @@ TEST_F(FrontPanelTest, StartsFromTheUsersBacklightSettings)
     LookAndFeel::m_pInstance = nullptr;
 }
 
+TEST_F(FrontPanelTest, BrightnessOutsideItsRangeInTheFileNeverReachesThePanel)
+{
+    m_root.write(SettingsFile::PATH, "[General]\nbrightness=150\n");
+    LookAndFeel look;
+    LookAndFeel::m_pInstance = &look;
+    look.initialize();
+    start();
+    EXPECT_EQ(m_panel.backlightLevels(), std::vector<int>{325});
+    LookAndFeel::m_pInstance = nullptr;
+}
+
 } // namespace
