@@ -1,14 +1,14 @@
 #include "setup/GlobalSetupOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
-#include "ModelAdapterBase.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/AccessControl.h"
+#include "setup/GlobalSetupAdapters.h"
 #include "setup/SettingsFile.h"
 #include "setup/TriggerOutput.h"
-#include "setup/GlobalSetupAdapters.h"
 
 #include <QDebug>
 

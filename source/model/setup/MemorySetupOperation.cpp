@@ -1,5 +1,6 @@
 #include "setup/MemorySetupOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"

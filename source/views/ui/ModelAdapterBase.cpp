@@ -16,7 +16,7 @@ int ModelAdapterBase::rowCount(QModelIndex const&) const
 
 int ModelAdapterBase::columnCount(QModelIndex const&) const
 {
-    return 0;
+    return 1;
 }
 
 QVariant ModelAdapterBase::data(QModelIndex const&, int) const
