@@ -9,6 +9,7 @@
 #include "primary/PrimaryOperation.h"
 #include "PromptEvent.h"
 #include "language/Language.h"
+#include "setup/LookAndFeel.h"
 
 #include <QDebug>
 
@@ -29,6 +30,8 @@ void UiManager::initialize()
     m_pMainScreen = new MainScreen;
     m_pMainScreen->initialize();
     InstrumentException::flushPendingFatalErrors();
+    if (LookAndFeel* pLook = LookAndFeel::m_pInstance)
+        pLook->initialize();
     m_pMainScreen->show();
     InstrumentException::flushPendingNonFatalErrors();
     onPowerOnIoPending();
