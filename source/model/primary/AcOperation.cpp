@@ -2,7 +2,6 @@
 
 #include "FormattedReading.h"
 #include "IoManager.h"
-#include "ModelAdapterBase.h"
 #include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -30,11 +29,7 @@ AcOperation::AcOperation(
     qRegisterMetaType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
 }
 
-// The adapter goes first: it refers to the settings.
-AcOperation::~AcOperation()
-{
-    m_pSettingsAdapter.reset();
-}
+AcOperation::~AcOperation() = default;
 
 void AcOperation::initialize()
 {

@@ -53,8 +53,6 @@ protected:
     // Copies of the primary and secondary sets for the remote formatter.
     void handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const;
 
-    std::unique_ptr<ModelAdapterBase> m_pSettingsAdapter;
-
 private:
     std::unique_ptr<DevorizeRanges> m_pRanges;
     std::unique_ptr<DevorizeRanges> m_pPeakRanges;

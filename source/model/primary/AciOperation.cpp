@@ -1,5 +1,6 @@
 #include "primary/AciOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "UiRangeHelpers.h"
@@ -98,9 +99,7 @@ void AciOperation::updateTerminals(InputsOperation::INPUT_TYPE)
 
 ModelAdapterBase* AciOperation::settingsAdapter()
 {
-    if (!m_pSettingsAdapter)
-        m_pSettingsAdapter = std::make_unique<AciSettingsAdapter>(acSettings(), nullptr);
-    return m_pSettingsAdapter.get();
+    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
 }
 
 } // namespace Kestrune

@@ -2,7 +2,11 @@
 
 #include "primary/AcOperation.h"
 
+#include <memory>
+
 namespace Kestrune {
+
+class AciSettingsAdapter;
 
 // AC current. Like DC current its highest range depends on the model and, on
 // the 6170A, on the terminals; current is never scanned.
@@ -37,6 +41,7 @@ signals:
     void aciInputRangeChanged(bool isRearInputSelected);
 
 private:
+    std::unique_ptr<AciSettingsAdapter> m_pSettingsAdapter;
     uint8_t m_defaultDevorizeIndex = 0;
     bool m_isRangeLimited = false;
 };

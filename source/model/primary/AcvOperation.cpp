@@ -1,5 +1,6 @@
 #include "primary/AcvOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "UiRangeHelpers.h"
@@ -119,9 +120,7 @@ QString AcvOperation::translateToString(IMPEDANCE_AND_COUPLING value)
 
 ModelAdapterBase* AcvOperation::settingsAdapter()
 {
-    if (!m_pSettingsAdapter)
-        m_pSettingsAdapter = std::make_unique<AcvSettingsAdapter>(acSettings(), nullptr);
-    return m_pSettingsAdapter.get();
+    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
 }
 
 } // namespace Kestrune

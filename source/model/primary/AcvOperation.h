@@ -8,6 +8,8 @@
 
 namespace Kestrune {
 
+class AcvSettingsAdapter;
+
 // AC volts: the AC settings with the input impedance, which the settings list
 // offers together with the signal coupling as one choice.
 class AcvOperation : public AcOperation
@@ -44,6 +46,7 @@ protected:
 
 private:
     std::unique_ptr<InputImpedanceSettings> m_pImpedanceSettings;
+    std::unique_ptr<AcvSettingsAdapter> m_pSettingsAdapter;
 };
 
 } // namespace Kestrune

@@ -1,5 +1,6 @@
 #include "primary/OhmsOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
@@ -271,9 +272,7 @@ uint8_t OhmsOperation::terminalsToIlluminate(InputsOperation const* pInputs) con
 
 ModelAdapterBase* OhmsOperation::settingsAdapter()
 {
-    if (!m_pSettingsAdapter)
-        m_pSettingsAdapter = std::make_unique<OhmsSettingsAdapter>(0, nullptr);
-    return m_pSettingsAdapter.get();
+    return createOnFirstUse(m_pSettingsAdapter, 0, nullptr);
 }
 
 DevorizeRanges* OhmsOperation::idleTrueOhmsRanges() const
@@ -300,8 +299,8 @@ void OhmsOperation::updateUserInterface()
     PrimaryOperation::updateUserInterface();
     emit ohmsModeIndexChanged(int8_t(modeAsIndex()));
     emit terminalSenseSettingChanged(language::translateToString(OperationBase::convertToStringEnum(terminalSense())));
-    if (GlobalSetupOperation* pSetup = GlobalSetupOperation::instance())
-        pSetup->setHighVoltageWarning(isHivOhms());
+    if (m_pGlobalSetupOperation != nullptr)
+        m_pGlobalSetupOperation->setHighVoltageWarning(isHivOhms());
 }
 
 void OhmsOperation::updateTerminals(InputsOperation::INPUT_TYPE)

@@ -10,6 +10,7 @@
 namespace Kestrune {
 
 class ModelAdapterBase;
+class OhmsSettingsAdapter;
 
 // Resistance: 2-wire or 4-wire sensing, each with its own mode (normal,
 // high-voltage and, 4-wire only, true ohms) and a current drive per mode,
@@ -116,7 +117,7 @@ private:
     std::unique_ptr<FourWireOhmsSenseGroup> m_pFourWire;
     OhmsSenseGroup* m_pActiveGroup = nullptr;
     OHMS_FILTER m_filter = FILTER_OFF;
-    std::unique_ptr<ModelAdapterBase> m_pSettingsAdapter;
+    std::unique_ptr<OhmsSettingsAdapter> m_pSettingsAdapter;
 };
 
 } // namespace Kestrune

@@ -173,7 +173,12 @@ TEST_F(AcAndResistanceMeasurement, OhmsModeChangesRestartTheFunctionOnce)
 
     ASSERT_EQ(pOhms->setCurrentDrive(OhmsSenseGroup::LOW_DRIVE), MR_PENDING);
     EXPECT_TRUE(lastListIs({commandBytes(CURRENT_DRIVE, 1)}));
+
+    // High-voltage ohms raises the warning on the status line.
+    QVector<bool> warnings;
+    QObject::connect(io, &IoManager::highVoltageWarning, &receiver, [&warnings](bool isShown) { warnings.append(isShown); });
     pOhms->onOhmsModeSelected(4);
+    EXPECT_TRUE(waitFor([&] { return !warnings.isEmpty() && warnings.last(); }));
     EXPECT_TRUE(lastListIs(outputAndInputs()
         + QVector<QByteArray>{commandBytes(APERTURE_TIME, 1.0), commandBytes(RANGE_CHANGE, 8),
             commandBytes(HIGH_SPEED_MODE, 1),
