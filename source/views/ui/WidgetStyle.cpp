@@ -48,6 +48,12 @@ void WidgetStyle::drawPrimitive(PrimitiveElement element, QStyleOption const* op
 {
     if (element == PE_FrameLineEdit && isInsideMainScreen(widget))
         return;
+    // The default style draws the line edit's outline with its panel: inside
+    // the main screen only the base is filled.
+    if (element == PE_PanelLineEdit && isInsideMainScreen(widget)) {
+        painter->fillRect(option->rect, option->palette.base());
+        return;
+    }
     if (element == PE_PanelItemViewItem) {
         if (auto const* item = qstyleoption_cast<QStyleOptionViewItem const*>(option)) {
             if (item->backgroundBrush.style() != Qt::NoBrush)
