@@ -36,6 +36,7 @@ MainScreen::MainScreen(QWidget* parent)
 {
     m_pUi->setupUi(this);
     s_pInstance = this;
+    m_pPromptTimer->setObjectName(QStringLiteral("m_pPromptTimer"));
     m_pPromptTimer->setSingleShot(false);
     connect(m_pPromptTimer, &QTimer::timeout, this, &MainScreen::onClearPrompt, Qt::QueuedConnection);
 
