@@ -10,6 +10,7 @@
 #include "UiManager.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
+#include "primary/DigitizeOperation.h"
 #include "ui_MainScreen.h"
 
 #include <QFontMetrics>
@@ -226,10 +227,14 @@ void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
     if (m_pFunctionOverlay == nullptr)
         return;
     switch (fn) {
-    case FunctionManager::FN_DIGITIZE:
+    case FunctionManager::FN_DIGITIZE: {
         showOverlay(FUNCTION_OVERLAY);
         m_pFunctionOverlay->showDigitize();
+        DigitizeOperation* pDigitize = DigitizeOperation::instance();
+        const bool hasData = pDigitize != nullptr && pDigitize->isDigitizeDataAvailable();
+        PromptEvent::postPrompt(hasData ? STR_DIGITIZE_ACQUISITION_COMPLETED : STR_PRESS_TRIG_KEY, 0);
         break;
+    }
     case FunctionManager::FN_RF_POWER:
         showOverlay(RF_POWER_OVERLAY);
         break;

@@ -162,3 +162,37 @@ TEST_F(MainScreenLines, ShrunkenReadingsFollowOnlyWhileShown)
     EXPECT_EQ(primary->text(), QStringLiteral(" "));
     EXPECT_EQ(secondary->text(), QStringLiteral(" "));
 }
+
+TEST_F(MainScreenLines, ANewPrimaryFunctionSetsTitlePromptAndBreadcrumb)
+{
+    auto* status = screen.findChild<QWidget*>(QStringLiteral("m_pStackedWidgetStatus"));
+    ASSERT_NE(status, nullptr);
+    const struct
+    {
+        FunctionManager::FUNCTION fn;
+        QString prompt;
+        bool keepsBreadcrumb;
+        bool showsStatus;
+    } cases[] = {
+        {FunctionManager::FN_DCV, QString(), false, true},
+        {FunctionManager::FN_DIGITIZE, QStringLiteral("Press the TRIG key to start the acquisition."), false, true},
+        {FunctionManager::FN_ADJUST, QString(), true, false},
+        {FunctionManager::FN_SELF_TEST, QString(), true, true},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(int(row.fn));
+        screen.onShowShrunkenMeasurements(true);
+        screen.setShrunkPrimaryReading(QStringLiteral("shrunk"));
+        screen.showBreadcrumb({STR_INSTRUMENT_SETUP});
+        PromptEvent::postPrompt(QStringLiteral("old prompt"), 0);
+        ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("old prompt"); }));
+
+        screen.onPrimaryFunction(row.fn);
+        EXPECT_EQ(label("m_pFunctionLabel")->text(), FunctionManager::translatedPrimaryTitle(row.fn));
+        EXPECT_EQ(label("m_pShrunkPrimaryReading")->text(), QString()) << "shrunken readings go";
+        EXPECT_EQ(screen.isBreadcrumbVisible(), row.keepsBreadcrumb);
+        EXPECT_EQ(screen.currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+        EXPECT_EQ(status->isVisibleTo(&screen), row.showsStatus);
+        EXPECT_TRUE(waitFor([&] { return prompt() == row.prompt; })) << prompt().toStdString();
+    }
+}
