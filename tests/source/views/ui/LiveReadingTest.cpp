@@ -9,9 +9,13 @@
 #include "UiManager.h"
 #include "primary/DcvOperation.h"
 #include "widgets/DigitalMeter.h"
+#include "widgets/MeasurementIndicator.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QLabel>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace Kestrune;
 
@@ -39,6 +43,9 @@ TEST_F(LiveReading, DcVoltsReachTheMeterInWhiteTiles)
                      screen(), [&](MeasurementStatus::MEASUREMENT_STATUS, QString text, NumericUnit) {
                          readingText = text;
                      });
+    auto* icon = screen()->findChild<CustomWidget::MeasurementIndicator*>(QStringLiteral("m_pMeasurementIcon"));
+    ASSERT_NE(icon, nullptr);
+    QSignalSpy iconStates(icon, &CustomWidget::MeasurementIndicator::refreshIndicator);
     inguard.setReadingValues(1.2345678, 0.0);
     inguard.setStreaming(true);
     // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
@@ -49,6 +56,12 @@ TEST_F(LiveReading, DcVoltsReachTheMeterInWhiteTiles)
     ASSERT_TRUE(waitFor([&] { return meter->text() == QStringLiteral("1.234 568"); })) << meter->text().toStdString();
     EXPECT_EQ(meter->text(), readingText);
     EXPECT_EQ(label("m_pPrimaryReadingUnits")->text(), QStringLiteral("V"));
+    // Completed readings flash the status line's icon.
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(iconStates.begin(), iconStates.end(), [](QList<QVariant> const& arguments) {
+            return arguments.at(0).toInt() == CustomWidget::MeasurementIndicator::READY;
+        });
+    }));
 
     QLabel* title = label("m_pFunctionLabel");
     EXPECT_EQ(title->text(), QStringLiteral("DCV"));

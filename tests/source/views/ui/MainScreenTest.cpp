@@ -196,3 +196,21 @@ TEST_F(MainScreenLines, ANewPrimaryFunctionSetsTitlePromptAndBreadcrumb)
         EXPECT_TRUE(waitFor([&] { return prompt() == row.prompt; })) << prompt().toStdString();
     }
 }
+
+TEST_F(MainScreenLines, ALanguageChangeRetranslatesTitles)
+{
+    screen.onPrimaryFunction(FunctionManager::FN_DCI);
+    screen.showBreadcrumb({STR_INSTRUMENT_SETUP, STR_CALIBRATION});
+    const QString english = screen.currentTitle();
+    language::setDictionary(STR_GERMAN);
+    const QString german =
+        language::translateToString(STR_INSTRUMENT_SETUP) + ">" + language::translateToString(STR_CALIBRATION);
+    const QString functionTitle = FunctionManager::translatedPrimaryTitle(FunctionManager::FN_DCI);
+    QMetaObject::invokeMethod(&screen, "onLanguageChanged");
+    language::setDictionary(STR_NULL);
+
+    EXPECT_NE(german, english);
+    EXPECT_EQ(screen.currentTitle(), german);
+    EXPECT_EQ(label("m_pBreadCrumb")->text(), german);
+    EXPECT_EQ(label("m_pFunctionLabel")->text(), functionTitle);
+}
