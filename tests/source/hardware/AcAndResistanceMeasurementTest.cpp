@@ -231,6 +231,10 @@ TEST_F(AcAndResistanceMeasurement, AcvReadingsShowTheRmsValueAndTheFrequency)
     ASSERT_EQ(pAcv->acSettings()->setGateTime(AcSettings::GATE_1_S), MR_PENDING);
     EXPECT_TRUE(lastListIs({commandBytes(COUNTER_GATE_TIME, 1.0)}));
     EXPECT_TRUE(shows(secondary, "1.234 567 9 kHz")) << secondary.toStdString();
+
+    // The queue computes the secondary reading the settings ask for.
+    ASSERT_EQ(pAcv->acSettings()->setSecondaryType(AcSettings::SECONDARY_PERIOD), MR_OK);
+    EXPECT_TRUE(shows(secondary, "0.810 000 01 ms")) << secondary.toStdString();
 }
 
 TEST_F(AcAndResistanceMeasurement, FourWireOhmsReadingsShowOnTheirRange)
