@@ -23,7 +23,6 @@ namespace {
 using M = InGuardMessage;
 
 constexpr short READ_FAILED = -22474;
-constexpr short OPEN_FAILED = -22475;
 
 // A write that keeps failing gives up after this many attempts, so a dead
 // line cannot hold the thread for ever.

@@ -46,6 +46,8 @@ public:
     // Reported when a closed list finds the ring full: its settings never
     // reach the inguard.
     static constexpr short LIST_RING_FULL_ERROR = -26592;
+    // The line could not be opened; lists given to it fail with this code.
+    static constexpr short OPEN_FAILED = -22475;
     // A firmware file the loader will not send: unreadable, empty, or with a
     // line that with its check bytes does not fit the inguard's buffer.
     static constexpr short FIRMWARE_FILE_REFUSED = -22374;
@@ -262,6 +264,7 @@ private:
     // Transactions.
     void closeList(bool isZeroAbort);
     void queueFunctionList(quint32 functionCode);
+    bool failWithoutLine();
     void startExecutor();
     void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
     void performNormalResponseEnd(unsigned short status);
