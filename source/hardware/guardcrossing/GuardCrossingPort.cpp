@@ -186,6 +186,9 @@ bool GuardCrossingPort::initialize()
         m_pEndAckTimer = new QTimer(this);
         m_pSettleTimer = new QTimer(this);
         m_pSettleTimer->setSingleShot(true);
+        m_pPacketTimer = new QTimer(this);
+        m_pPacketTimer->setSingleShot(true);
+        connect(m_pPacketTimer, &QTimer::timeout, this, &GuardCrossingPort::onPacketTimeout);
         connect(this, &GuardCrossingPort::executeCommandList, this, &GuardCrossingPort::onExecuteCommandList,
                 Qt::QueuedConnection);
         connect(this, &GuardCrossingPort::beginResponseReceived, this, &GuardCrossingPort::onNextCommand,
@@ -411,15 +414,35 @@ void GuardCrossingPort::announcePacket(PACKET_KIND kind, unsigned length)
     m_bulkFlow.onHeader(kind);
     if (length == 0)
         return;
-    if (length + 2 > RECEIVE_BUFFER_SIZE) {
-        // A length that cannot be true: the header is not trusted, and the
-        // bytes after it are searched for the next message.
+    if (InGuardReplies::checkPacketLength(kind, length) != InGuardReplies::WIRE_OK) {
+        // A length that cannot be true for this kind: the header is not
+        // trusted, and the bytes after it are searched for the next message.
         reportHeaderError(m_consumed - InGuardMessage::SIZE);
         m_isHunting = true;
         return;
     }
     m_pendingKind = kind;
     m_expected = length + 2;
+    if (m_pPacketTimer != nullptr)
+        m_pPacketTimer->start(m_packetTimeout);
+}
+
+// The data a header announced did not come in time: the header lied, and
+// what did come may hold the next messages.
+void GuardCrossingPort::onPacketTimeout()
+{
+    std::lock_guard<std::mutex> lock(m_readerMutex);
+    if (m_pendingKind == PACKET_KIND::NONE)
+        return;
+    const QString type = typeText(m_header.type());
+    const unsigned received = m_filled - m_consumed;
+    qDebug().noquote() << "Message type: " << type;
+    qDebug().noquote() << "Buffer: " << byteList(m_consumed, m_filled);
+    reportError(InGuardReplies::BAD_CHECKSUM, QStringLiteral("Packet incomplete: %1 (%2 of %3 bytes)")
+                                                  .arg(type).arg(received).arg(m_expected));
+    resetPacketState();
+    m_isHunting = true;
+    processInputBuffer();
 }
 
 void GuardCrossingPort::extractPacketPayload(unsigned char* data, unsigned length)
@@ -436,6 +459,8 @@ void GuardCrossingPort::resetPacketState()
 {
     m_pendingKind = PACKET_KIND::NONE;
     m_expected = InGuardMessage::SIZE;
+    if (m_pPacketTimer != nullptr)
+        m_pPacketTimer->stop();
 }
 
 QString GuardCrossingPort::byteList(unsigned from, unsigned to) const

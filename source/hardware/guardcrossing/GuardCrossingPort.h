@@ -42,6 +42,9 @@ public:
     static constexpr std::size_t RECEIVE_BUFFER_SIZE = MAXIMUM_PACKET_SIZE;
     static constexpr std::size_t READ_SIZE = 2048;
     static constexpr int UPDATE_MODE_DELAY_MS = 3000;
+    // The largest packet takes 1.8 s at the line's 115200 baud; one not
+    // complete by then was announced by a header that lied.
+    static constexpr int PACKET_TIMEOUT_MS = 2500;
 
     // Reported when a closed list finds the ring full: its settings never
     // reach the inguard.
@@ -115,6 +118,9 @@ public:
     // The wait between selecting the inguard's firmware update mode and
     // asking for its boot loader; the default is UPDATE_MODE_DELAY_MS.
     void setUpdateModeDelay(int milliseconds) { m_updateModeDelay = milliseconds; }
+    // How long the data of an announced packet may take to arrive before the
+    // reader gives it up and looks for the next header.
+    void setPacketTimeout(int milliseconds) { m_packetTimeout = milliseconds; }
 
 public slots:
     void onBeginHardwareUpdate();
@@ -178,6 +184,7 @@ signals:
 private slots:
     void onSettled();
     void onReadPending(int socketId);
+    void onPacketTimeout();
     void onAcknowledgeOperationComplete();
     void onSendReadyForBinary();
     void onUpdateModeListComplete();
@@ -307,6 +314,8 @@ private:
     BulkFlowControl m_bulkFlow;
     int m_settleTime = SETTLE_TIME_MS;
     int m_acknowledgeTimeout = ACKNOWLEDGE_TIMEOUT_MS;
+    int m_packetTimeout = PACKET_TIMEOUT_MS;
+    QTimer* m_pPacketTimer = nullptr;
 
     std::atomic<unsigned short> m_nesting{0};
     QList<InGuardMessage> m_buildingList;
