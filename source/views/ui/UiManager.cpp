@@ -9,6 +9,7 @@
 #include "primary/PrimaryOperation.h"
 #include "PromptEvent.h"
 #include "language/Language.h"
+#include "setup/Capabilities.h"
 
 #include <QDebug>
 
@@ -47,6 +48,9 @@ void UiManager::onPowerOnIoPending()
 
 void UiManager::onPowerOnHardwarePending()
 {
+    // The serial number and versions are known before any model area asks.
+    if (Capabilities* pCapabilities = Capabilities::m_pInstance)
+        pCapabilities->initialize();
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance)
         pFunctions->initialize();
     emit continueInitialization();

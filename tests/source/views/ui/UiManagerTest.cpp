@@ -1,5 +1,8 @@
+#include "RemoteStorage.h"
 #include "UiManager.h"
+#include "setup/Capabilities.h"
 #include "support/RecordingScreen.h"
+#include "support/TemporaryRoot.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +48,26 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         EXPECT_EQ(changed.takeLast().at(0).toString(), row.text);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen.prompts.contains(row.text); }, 5000));
     }
+}
+
+// The power-on step that finds the hardware pending reads the instrument's
+// identity: the stored serial number and the FPGA's build stamp.
+TEST_F(UiManagerTest, PowerOnReadsTheCapabilities)
+{
+    Testing::TemporaryRoot root;
+    root.write(Capabilities::FPGA_TIMESTAMP_FILE, "1600000000 stamped\n");
+    Capabilities::m_pInstance = new Capabilities;
+    RemoteStorage::m_pInstance = new RemoteStorage;
+    RemoteStorage::instance()->setSerialNumber(QStringLiteral("4711234"));
+
+    manager.onPowerOnHardwarePending();
+    EXPECT_EQ(Capabilities::instance()->serialNumber(), QStringLiteral("4711234"));
+    EXPECT_FALSE(Capabilities::instance()->devOrizeFpgaVersion().isEmpty());
+
+    delete RemoteStorage::m_pInstance;
+    RemoteStorage::m_pInstance = nullptr;
+    delete Capabilities::m_pInstance;
+    Capabilities::m_pInstance = nullptr;
 }
 
 } // namespace
