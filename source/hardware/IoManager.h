@@ -91,6 +91,7 @@ public:
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
+    void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
@@ -192,6 +193,8 @@ signals:
     void externalRefClockWarning(bool status);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The inguard's run/stop state: the live trigger code it answered.
+    void runStopStateChange(uint16_t runStopStateValue);
     // The I/O manager's own live trigger requests.
     void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 

@@ -43,25 +43,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-void registerMetaTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<uint16_t>("uint16_t");
-        qRegisterMetaType<int8_t>("int8_t");
-        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
-        qRegisterMetaType<QVector<QString>>("QVector<QString>");
-        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
-        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
-        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
-
 } // namespace
 
 int GuardCrossingPort::m_portDescriptor = -1;
@@ -113,6 +94,25 @@ const GuardCrossingPort::PACKET_ROUTE GuardCrossingPort::s_packetRoutes[] = {
     {PACKET_KIND::ERROR_MESSAGE_PACKET,
      &GuardCrossingPort::transferStructure<M::ERR_MESSAGE, &GuardCrossingPort::errorMessageResponse>},
 };
+
+void GuardCrossingPort::registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<uint16_t>("uint16_t");
+        qRegisterMetaType<int8_t>("int8_t");
+        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
+        qRegisterMetaType<QVector<QString>>("QVector<QString>");
+        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
+        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
+        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 GuardCrossingPort::GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent)
     : QObject(parent)

@@ -68,6 +68,9 @@ public:
     };
 
     explicit GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent = nullptr);
+    // The types of the port's signals, for queued connections; done once
+    // however often it is called.
+    static void registerMetaTypes();
     ~GuardCrossingPort() override;
 
     // Opens the line and resynchronises the inguard; the line is ready, and
