@@ -300,6 +300,22 @@ void GuardCrossingPort::onReadPending(int)
     processInputBuffer();
 }
 
+void GuardCrossingPort::receive(uint8_t const* data, std::size_t length)
+{
+    std::lock_guard<std::mutex> lock(m_readerMutex);
+    while (length > 0) {
+        makeRoom();
+        const std::size_t count = std::min({length, READ_SIZE, RECEIVE_BUFFER_SIZE - m_filled});
+        if (count == 0)
+            return;
+        std::memcpy(m_buffer.data() + m_filled, data, count);
+        m_filled += unsigned(count);
+        data += count;
+        length -= count;
+        processInputBuffer();
+    }
+}
+
 void GuardCrossingPort::stopReading(QString const& reason)
 {
     if (m_pNotifier != nullptr)

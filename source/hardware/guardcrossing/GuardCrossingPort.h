@@ -82,6 +82,10 @@ public:
     static int openPort();
     static void closePort();
 
+    // Parses bytes as if they had been read from the line, in pieces of at
+    // most one read each: for feeding the reader without a line.
+    void receive(uint8_t const* data, std::size_t length);
+
     bool send(InGuardMessage const& message);
     bool sendBuffer(uint8_t const* data, size_t length);
 
