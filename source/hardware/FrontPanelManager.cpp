@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "setup/Capabilities.h"
+#include "setup/LookAndFeel.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -191,6 +192,11 @@ void FrontPanelManager::initialize()
     connect(m_pReadNotifier.data(), &QSocketNotifier::activated, this, &FrontPanelManager::onReadPending);
 
     updateVersion();
+    // The panel starts from the user's backlight settings.
+    if (LookAndFeel const* pLook = LookAndFeel::m_pInstance) {
+        m_brightness = pLook->displayBrightness();
+        m_screenTimeout = pLook->screenTimeoutInSeconds();
+    }
     setBackLightBrightness(m_brightness);
     setScreenTimeout(m_screenTimeout);
 }

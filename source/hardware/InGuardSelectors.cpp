@@ -32,6 +32,14 @@ const RULE s_rules[] = {
     {TERMINALS_SELECTOR, INPUT_SOURCE_CHANGE_TOKEN, {{0, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 1}, {6, 1}, {7, 1}}, 0},
     // 0 off.
     {GUARD_SELECTOR, GUARD_SELECT, {{0, 1}}, 2},
+    // Auto, 50 Hz, 60 Hz.
+    {LINE_FREQUENCY_SELECTOR, LINE_FREQUENCY_SELECT, {{0, 1}, {1, 2}, {2, 3}}, 0},
+    // 6130A, 6170A.
+    {MODEL_NUMBER_SELECTOR, MODEL_NUMBER_SELECT, {{0, 1}, {1, 2}}, 0},
+    // 1 MHz, 10 MHz; off otherwise.
+    {EXT_REF_CLOCK_SELECTOR, EXT_REF_CLOCK_SELECT, {{1, 2}, {2, 3}}, 1},
+    // 0 time stamps on.
+    {TIMESTAMP_SELECTOR, TIMESTAMP_CONTROL, {{0, 2}}, 1},
     // 0 on.
     {INITIATE_CONTINUOUS_SELECTOR, INITIATE_CONTINUOUS, {{0, 2}}, 1},
     {TRIGGER_MODEL_SELECTOR, TRIGGER_MODEL_SELECT, {{1, 1}, {2, 2}}, 0},

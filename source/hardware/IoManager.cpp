@@ -102,6 +102,11 @@ void registerMetaTypes()
         qRegisterMetaType<FunctionManager::FUNCTION>("FunctionManager::FUNCTION");
         qRegisterMetaType<FunctionManager::SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
         qRegisterMetaType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
+        qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
+        qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
+        qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
+        qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
         qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
         qRegisterMetaType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
@@ -322,6 +327,9 @@ void IoManager::finishModelQuery(Capabilities::MODEL_NUMBER model)
 void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
+    initializeGlobalSetup();
+    initializeDateTime();
+    initializeLookAndFeel();
     initializeInputs();
     initializeZero();
     initializeMath();
@@ -473,6 +481,14 @@ void IoManager::onRearFanCheck()
 void IoManager::onSendDateTimeStamp()
 {
     sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(QDateTime::currentDateTimeUtc()));
+}
+
+// A new reference clock: the next trigger-state word reports the clock's
+// warning afresh.
+void IoManager::onExternalReferenceClockChanged(GlobalSetupOperation::EXT_REF_CLOCK extRefClock)
+{
+    m_triggerFlags &= uint16_t(~EXTERNAL_REFERENCE_CLOCK_BIT);
+    postSelector(InGuardSelectors::EXT_REF_CLOCK_SELECTOR, extRefClock);
 }
 
 bool IoManager::isTriggerTooFast() const

@@ -12,6 +12,8 @@
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "setup/Capabilities.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/MemorySetupOperation.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
@@ -182,6 +184,23 @@ public slots:
     void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
                                             Kestrune::OperationBase::COUPLING coupling);
 
+    void onLineFrequencyRequested();
+    void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
+    void onModelNumberChanged(Kestrune::Capabilities::MODEL_NUMBER model);
+    void onExternalReferenceClockChanged(Kestrune::GlobalSetupOperation::EXT_REF_CLOCK extRefClock);
+    void onCalQueryRequested(size_t pointId);
+    void onAdjustStepsListRequested();
+    void onCheckLowerLimitChanged(bool isChecked);
+    void onCheckUpperLimitChanged(bool isChecked);
+    void onPrimaryLowerLimitsChanged(double limit);
+    void onPrimaryUpperLimitsChanged(double limit);
+    void onClearLimitsAlarm();
+    void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
+    // The look and feel's backlight settings, for the front panel.
+    void onBrightnessChanged(int percent);
+    void onDimmingLevelChanged(int percent);
+    void onScreenTimeoutChanged(int seconds);
+
 signals:
     void continueInitialization();
     void initializationComplete();
@@ -191,6 +210,7 @@ signals:
     void readingComplete();
     void triggerStateChange(uint16_t triggerStateValue);
     void externalRefClockWarning(bool status);
+    void highVoltageWarning(bool isVisible);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
     // The inguard's run/stop state: the live trigger code it answered.
@@ -228,6 +248,9 @@ private:
     void initializeGuardCrossingPort();
     void initializeMeasurementQueue();
     void initializeTimers();
+    void initializeGlobalSetup();
+    void initializeDateTime();
+    void initializeLookAndFeel();
     void initializeInputs();
     void initializeZero();
     void initializeDc();

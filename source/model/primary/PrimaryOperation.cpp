@@ -12,6 +12,7 @@
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
+#include "setup/GlobalSetupOperation.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
 
@@ -41,7 +42,7 @@ void PrimaryOperation::initialize()
     m_pFunctionManager = FunctionManager::instance();
     m_pMathOperation = MathOperation::instance();
     m_pInputsOperation = InputsOperation::instance();
-    m_pGlobalSetupOperation = m_pFunctionManager->secondaryOperation(FunctionManager::SUB_FN_SETUP);
+    m_pGlobalSetupOperation = GlobalSetupOperation::instance();
     m_pTriggerOutput = TriggerOutput::m_pInstance;
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->initialize();
@@ -66,8 +67,10 @@ void PrimaryOperation::setPowerCycleDefaults(bool enableAutoRanging)
 
 void PrimaryOperation::restart()
 {
-    if (m_pGlobalSetupOperation != nullptr)
+    if (m_pGlobalSetupOperation != nullptr) {
+        m_pGlobalSetupOperation->setHighVoltageWarning(false);
         m_pGlobalSetupOperation->updateUserInterface();
+    }
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
@@ -123,6 +126,8 @@ void PrimaryOperation::setDisabled()
     if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance; pFrontPanel != nullptr && isLastOperation())
         pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
+    if (m_pGlobalSetupOperation != nullptr)
+        m_pGlobalSetupOperation->setHighVoltageWarning(false);
     m_isEnabled = false;
 }
 

@@ -18,6 +18,7 @@ namespace Kestrune {
 
 class DevorizeRanges;
 class FormattedReading;
+class GlobalSetupOperation;
 class InputImpedanceSettings;
 class IoManager;
 class MathOperation;
@@ -139,7 +140,7 @@ protected:
     FunctionManager* m_pFunctionManager = nullptr;
     MathOperation* m_pMathOperation = nullptr;
     InputsOperation* m_pInputsOperation = nullptr;
-    SecondaryOperation* m_pGlobalSetupOperation = nullptr;
+    GlobalSetupOperation* m_pGlobalSetupOperation = nullptr;
     TriggerOutput* m_pTriggerOutput = nullptr;
     DevorizeRanges* m_pActiveRanges = nullptr;
 

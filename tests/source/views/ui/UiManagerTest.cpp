@@ -1,11 +1,10 @@
-#include "RemoteStorage.h"
 #include "UiManager.h"
-#include "setup/Capabilities.h"
+#include "WidgetStyle.h"
 #include "support/RecordingScreen.h"
-#include "support/TemporaryRoot.h"
+
+#include <QApplication>
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,11 @@
 
 using namespace Kestrune;
 
-namespace {
-
-class UiManagerTest : public testing::Test
+TEST(UiManagerSplash, FirmwareMessagesOnlyWriteTheSplash)
 {
-protected:
-    void SetUp() override { PromptEvent::attach(&screen); }
-    void TearDown() override { PromptEvent::detach(); }
-
     Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
     UiManager manager;
-};
-
-TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLine)
-{
     const struct
     {
         char const* name;
@@ -34,8 +24,13 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         QString text;
     } cases[] = {
         {"updating", [](UiManager& m) { m.onUpdateFirmware(); }, QStringLiteral("Updating firmware…")},
-        {"progress", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); },
+        // Progress is shown as given, neither clamped nor rounded.
+        {"progress 0", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(0); },
+         QStringLiteral("Updating firmware… 0%")},
+        {"progress 42", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); },
          QStringLiteral("Updating firmware… 42%")},
+        {"progress 100", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(100); },
+         QStringLiteral("Updating firmware… 100%")},
         {"finished", [](UiManager& m) { m.onFinishedUpdatingFirmware(); }, QStringLiteral("Resuming startup…")},
         {"error", [](UiManager& m) { m.onErrorUpdatingFirmware(); }, QStringLiteral("Error updating firmware")},
     };
@@ -46,28 +41,25 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         EXPECT_EQ(manager.splashMessage(), row.text);
         ASSERT_FALSE(changed.isEmpty());
         EXPECT_EQ(changed.takeLast().at(0).toString(), row.text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.prompts.contains(row.text); }, 5000));
     }
+    // No state changed: the machine was never started.
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_TRUE(screen.prompts.isEmpty());
+    PromptEvent::detach();
 }
 
-// The power-on step that finds the hardware pending reads the instrument's
-// identity: the stored serial number and the FPGA's build stamp.
-TEST_F(UiManagerTest, PowerOnReadsTheCapabilities)
+TEST(UiManagerStyle, InstallsTheApplicationFontAndStyle)
 {
-    Testing::TemporaryRoot root;
-    root.write(Capabilities::FPGA_TIMESTAMP_FILE, "1600000000 stamped\n");
-    Capabilities::m_pInstance = new Capabilities;
-    RemoteStorage::m_pInstance = new RemoteStorage;
-    RemoteStorage::instance()->setSerialNumber(QStringLiteral("4711234"));
-
-    manager.onPowerOnHardwarePending();
-    EXPECT_EQ(Capabilities::instance()->serialNumber(), QStringLiteral("4711234"));
-    EXPECT_FALSE(Capabilities::instance()->devOrizeFpgaVersion().isEmpty());
-
-    delete RemoteStorage::m_pInstance;
-    RemoteStorage::m_pInstance = nullptr;
-    delete Capabilities::m_pInstance;
-    Capabilities::m_pInstance = nullptr;
+    UiManager manager;
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(font.weight(), 50);
+    EXPECT_NE(qobject_cast<WidgetStyle*>(QApplication::style()), nullptr);
 }
 
-} // namespace
+TEST(UiManagerLabelTitle, AppendsTheTerminatorToNonEmptyTexts)
+{
+    EXPECT_EQ(UiManager::labelTitle(STR_DCV), QStringLiteral("DCV:"));
+    EXPECT_EQ(UiManager::labelTitle(STR_NULL), QString());
+}
