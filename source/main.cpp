@@ -91,7 +91,7 @@ int run(int argc, char** argv)
     const int exitCode = QApplication::exec();
 
     // The I/O thread reads the other singletons until it has been joined.
-    destroy<IoManager>();
+    IoManager::instance()->stopThread();
     destroy<UiManager>();
     destroy<FrontPanelEvents>();
     destroy<FrontPanelManager>();
@@ -106,6 +106,7 @@ int run(int argc, char** argv)
     destroy<FunctionManager>();
     destroy<RemoteStorage>();
     destroy<AccessControl>();
+    destroy<IoManager>();
     destroy<RemoteManager>();
     delete application;
     return exitCode;

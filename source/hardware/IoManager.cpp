@@ -149,6 +149,12 @@ IoManager::IoManager()
 
 IoManager::~IoManager()
 {
+    stopThread();
+    delete m_pThread;
+}
+
+void IoManager::stopThread()
+{
     // Everything the thread created is released on the thread itself before
     // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
@@ -158,7 +164,6 @@ IoManager::~IoManager()
     } else {
         releaseResources();
     }
-    delete m_pThread;
 }
 
 void IoManager::releaseResources()

@@ -75,6 +75,9 @@ public:
     ~IoManager() override;
 
     void startThread();
+    // Releases what the thread made and joins it; at shutdown, before the
+    // objects the thread reads are deleted. Also done by the destructor.
+    void stopThread();
 
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
