@@ -77,6 +77,9 @@ public:
     ~IoManager() override;
 
     void startThread();
+    // Releases what the thread made and joins it; at shutdown, before the
+    // objects the thread reads are deleted. Also done by the destructor.
+    void stopThread();
 
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
@@ -95,6 +98,7 @@ public:
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
+    void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
@@ -230,6 +234,8 @@ signals:
     void highVoltageWarning(bool isVisible);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The inguard's run/stop state: the live trigger code it answered.
+    void runStopStateChange(uint16_t runStopStateValue);
     // The I/O manager's own live trigger requests.
     void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 

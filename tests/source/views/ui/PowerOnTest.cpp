@@ -6,6 +6,7 @@
 #include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "MainScreen.h"
+#include "RemoteStorage.h"
 #include "UiManager.h"
 #include "setup/Capabilities.h"
 #include "guardcrossing/MessageTypes.h"
@@ -174,4 +175,17 @@ TEST_F(PowerOn, AFatalErrorWhileRunningLocksTheKeysBeforeItsBoxShows)
     ASSERT_TRUE(pressKey(QStringLiteral("TRIG")));
     ASSERT_TRUE(waitFor([&] { return !keys.presses.isEmpty(); }));
     EXPECT_EQ(keys.presses.first().first, int(Qt::Key_F23)) << "the key pressed under the box got through";
+}
+
+// The step that finds the hardware pending reads the instrument's identity
+// before the model areas start: the stored serial number and the FPGA's
+// build stamp.
+TEST_F(PowerOn, ReadsTheCapabilitiesBeforeTheModelStarts)
+{
+    root.write(Capabilities::FPGA_TIMESTAMP_FILE, "1600000000 stamped\n");
+    ASSERT_EQ(RemoteStorage::instance()->setSerialNumber(QStringLiteral("4711234")), 1);
+    ASSERT_EQ(Capabilities::instance()->serialNumber(), QStringLiteral("000000"));
+    powerOn();
+    EXPECT_EQ(Capabilities::instance()->serialNumber(), QStringLiteral("4711234"));
+    EXPECT_FALSE(Capabilities::instance()->devOrizeFpgaVersion().isEmpty());
 }
