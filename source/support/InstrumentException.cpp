@@ -173,6 +173,18 @@ void InstrumentException::detach()
     backend().screen.clear();
 }
 
+void InstrumentException::reset()
+{
+    Backend& b = backend();
+    QMutexLocker lock(&b.mutex);
+    b.log.close();
+    b.logOpenTried = false;
+    b.nonFatal = ErrorChannel();
+    b.fatal = ErrorChannel();
+    b.fatalBoxOpen = false;
+    b.screen.clear();
+}
+
 QString InstrumentException::logFileName()
 {
     return Quarl::Paths::resolve(QStringLiteral("/home/Kestrune/log/Kestrune.log"));
