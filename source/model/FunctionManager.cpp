@@ -620,9 +620,9 @@ void FunctionManager::onAction(CMD_ACTION_PTR pAction)
         m_actionWriteIndex.store(next, std::memory_order_release);
     } else {
         // A full ring refuses the action at once, so its sender never waits
-        // for a result that would not come.
+        // for a result that would not come; no other sender is answered.
+        pAction->refuse(MR_OPERATION_BUSY);
         delete pAction;
-        RemoteManager::notifyActionComplete(resultCode(MR_OPERATION_BUSY));
     }
     emit executeAction();
 }
