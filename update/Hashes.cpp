@@ -83,4 +83,14 @@ bool SHA256Check(std::string const& path, std::string const& expected)
     return SHA256Hash(path, text) && text == expected;
 }
 
+std::string SHA256Text(std::string const& bytes)
+{
+    DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::string text;
+    if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1
+        && EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1)
+        finished(context.get(), text);
+    return text;
+}
+
 } // namespace Quarl::update

@@ -14,4 +14,7 @@ bool SHA256Hash(std::string const& path, std::string& text);
 bool MD5Check(std::string const& path, std::string const& expected);
 bool SHA256Check(std::string const& path, std::string const& expected);
 
+// The SHA-256 of bytes already read.
+std::string SHA256Text(std::string const& bytes);
+
 } // namespace Quarl::update

@@ -180,6 +180,50 @@ bool ReadStream2(FILE* file, std::vector<Line2>& lines)
     return length == LINE_END_OF_FILE;
 }
 
+bool ReadText2(std::string const& bytes, std::vector<Line2>& lines)
+{
+    lines.clear();
+    if (bytes.empty())
+        return true;
+    FILE* file = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    if (file == nullptr)
+        return false;
+    bool const read = ReadStream2(file, lines);
+    std::fclose(file);
+    return read;
+}
+
+bool makeFolder(std::string const& path)
+{
+    struct stat status {};
+    return ::mkdir(path.c_str(), 0755) == 0
+        || (errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
+    std::string& temporary)
+{
+    temporary = path + ".XXXXXX";
+    UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.valid()) {
+        temporary.clear();
+        return WriteResult::NotCreated;
+    }
+    bool const written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), content.data(), content.size())
+        && ::fsync(file.get()) == 0;
+    if (!file.close() || !written) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        return WriteResult::NotWritten;
+    }
+    return WriteResult::Written;
+}
+
+bool replaceWith(std::string const& temporary, std::string const& path)
+{
+    return ::rename(temporary.c_str(), path.c_str()) == 0 && syncFolder(path);
+}
+
 bool ReadFile2(std::string const& path, std::vector<Line2>& lines)
 {
     FILE* file = std::fopen(path.c_str(), "rbe");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,23 @@ struct Line2
 // over-long line or a read error fails the whole read.
 bool ReadFile2(std::string const& path, std::vector<Line2>& lines);
 bool ReadStream2(FILE* file, std::vector<Line2>& lines);
+// The same for bytes already read.
+bool ReadText2(std::string const& bytes, std::vector<Line2>& lines);
+
+// Creates a folder with mode 0755 unless a folder is already there.
+bool makeFolder(std::string const& path);
+
+// A fresh private temporary beside `path` holding `content` with `mode`,
+// synced and closed, for renaming over `path`.
+enum class WriteResult {
+    Written,
+    NotCreated,
+    NotWritten, // nothing is left behind
+};
+WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
+    std::string& temporary);
+// Renames a temporary over `path` and syncs the folder.
+bool replaceWith(std::string const& temporary, std::string const& path);
 
 // What a path taken from a package description names.
 enum class PathRole {

@@ -69,10 +69,10 @@ std::string UpdateFixture::makeKey(std::string const& name, std::string const& k
 {
     std::string const key = path(name);
     if (kind == "ec")
-        output({ "/usr/bin/openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
+        output({ "/usr/bin/openssl", "genpkey", "-quiet", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
             "-out", key });
     else
-        output({ "/usr/bin/openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt",
+        output({ "/usr/bin/openssl", "genpkey", "-quiet", "-algorithm", "RSA", "-pkeyopt",
             "rsa_keygen_bits:" + std::string(kind == "rsa1024" ? "1024" : "2048"), "-out", key });
     output({ "/usr/bin/openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub" });
     return key;

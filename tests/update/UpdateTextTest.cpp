@@ -66,8 +66,9 @@ TEST(UpdateText, NextlineReadsLinesByTheRules)
             int skipped = -1;
             int const result = nextline(file.get(), buffer.data(), buffer.size(), testCase.flags, &skipped);
             EXPECT_EQ(call.result, result);
-            if (result >= 0)
+            if (result >= 0) {
                 EXPECT_EQ(call.text, std::string(buffer.data()));
+            }
             EXPECT_EQ(call.skipped, skipped);
         }
     }
