@@ -13,6 +13,7 @@ int FakeSystem::mount(std::string const& device, std::string const& target, std:
     unsigned long flags)
 {
     mounts.push_back(device + " " + target + " " + type + " " + std::to_string(flags));
+    sleepsSinceMount = 0;
     return mountResult;
 }
 
@@ -25,7 +26,7 @@ int FakeSystem::unmount(std::string const&)
 void FakeSystem::sleep(std::chrono::seconds duration)
 {
     sleeps.push_back(static_cast<long>(duration.count()));
-    if (static_cast<int>(sleeps.size()) == unplugAfter)
+    if (++sleepsSinceMount == unplugAfter)
         ::unlink(deviceNode.c_str());
 }
 

@@ -23,7 +23,8 @@ public:
     std::vector<std::string> mounts; // "device target type flags"
     int unmounts = 0;
     std::vector<long> sleeps;
-    int unplugAfter = 2;
+    int unplugAfter = 2; // sleeps after each mount
+    int sleepsSinceMount = 0;
     std::string deviceNode;
 };
 

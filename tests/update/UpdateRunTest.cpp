@@ -197,3 +197,152 @@ TEST_F(UpdateRun, FailuresStopTheRunWithTheirCode)
     }
     EXPECT_FALSE(mainStarted(0ms));
 }
+
+TEST_F(UpdateRun, ChangedPayloadLeavesTheInstalledFile)
+{
+    std::string const section = transfer("App", "kestrune", mainProgram("new"));
+    write("mnt/firmware/kestrune", mainProgram("tampered"));
+    package("SectionList\nSequence = App\n" + section);
+    EXPECT_EQ(1, run());
+    EXPECT_EQ("1902 649\n", errorFile());
+    EXPECT_EQ(mainProgram("old"), read("home/Kestrune/bin/kestrune"));
+    EXPECT_FALSE(present("home/Kestrune/bin/kestrune.bak"));
+    EXPECT_FALSE(present("home/Kestrune/tmp/kestrune.new"));
+}
+
+TEST_F(UpdateRun, SameFileIsSkippedOnlyWhenBothHashesMatch)
+{
+    std::string const section = transfer("App", "kestrune", mainProgram("old"), "NoUpdateSame = true\n");
+    package("SectionList\nSequence = App\n" + section);
+    EXPECT_EQ(0, run());
+    EXPECT_FALSE(present("home/Kestrune/bin/kestrune.bak"));
+
+    // The same MD5 with another SHA-256 is no match: the copy goes on and
+    // fails its own check.
+    std::string const md5Only = section.substr(0, section.find("SHA256Hash")) + "SHA256Hash = " + std::string(64, 'a')
+        + "\nNoUpdateSame = true\n";
+    write("dev/disk/by-label/KESTRUNE", "");
+    package("SectionList\nSequence = App\n" + md5Only);
+    EXPECT_EQ(1, run());
+    EXPECT_EQ("1902 670\n", errorFile());
+    EXPECT_EQ(mainProgram("old"), read("home/Kestrune/bin/kestrune"));
+}
+
+TEST_F(UpdateRun, MountIsAcceptedOnlyForThisStick)
+{
+    std::string const mountLine = "36 25 8:1 / " + path("mnt") + " rw,nosuid - vfat " + path("dev/disk/by-label/KESTRUNE")
+        + " rw\n";
+    struct Case
+    {
+        char const* name;
+        int mountResult;
+        std::string table;
+        int status;
+        int unmounts;
+    } const cases[] = {
+        { "mounted", 0, "", 0, 1 },
+        { "already mounted here", EBUSY, mountLine, 0, 1 },
+        { "busy with something else", EBUSY, "36 25 8:1 / " + path("mnt") + " rw - ext4 /dev/sdz1 rw\n", 1, 0 },
+        { "busy without a table line", EBUSY, "", 1, 0 },
+        { "failed", EIO, mountLine, 1, 0 },
+    };
+    package("SectionList\nSequence = Nothing\n");
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        write("dev/disk/by-label/KESTRUNE", "");
+        write("proc/self/mountinfo", "20 1 0:5 / /proc rw - proc proc rw\n" + testCase.table);
+        system.mountResult = testCase.mountResult;
+        system.unmounts = 0;
+        system.sleeps.clear();
+        EXPECT_EQ(testCase.status, run());
+        EXPECT_EQ(testCase.unmounts, system.unmounts);
+        if (testCase.status != 0) {
+            EXPECT_EQ("1902 650\n", errorFile());
+        } else {
+            EXPECT_TRUE(mainStarted());
+        }
+    }
+}
+
+TEST_F(UpdateRun, OlderOrSamePackagesSkipTheirTimeStampedTransfers)
+{
+    std::string const stamped = transfer("Stamped", "kestrune", mainProgram("new"), "TimeStamp = 2020-06-01 12:00:00\n");
+    std::string const plain = transfer("Plain", "libplain.so", "plain", "DestNoExist = true\n");
+    struct Case
+    {
+        char const* name;
+        std::string order;
+        std::vector<std::string> options;
+        bool stampedInstalled;
+        int report;
+    } const cases[] = {
+        { "same, stamped first", "Stamped, Plain", { "-t", "2020-06-01 12:00:00" }, false, PACKAGE_SAME_AGE },
+        { "same, stamped last", "Plain, Stamped", { "-t", "2020-06-01 12:00:00" }, false, PACKAGE_SAME_AGE },
+        { "older, stamped first", "Stamped, Plain", { "-t", "2021-01-01 00:00:00" }, false, PACKAGE_OLDER },
+        { "older, stamped last", "Plain, Stamped", { "-t", "2021-01-01 00:00:00" }, false, PACKAGE_OLDER },
+        { "older but forced", "Plain, Stamped", { "-f", "-t", "2021-01-01 00:00:00" }, true, 0 },
+        { "newer", "Plain, Stamped", { "-t", "2019-01-01 00:00:00" }, true, 0 },
+        { "no installed time stamp", "Plain, Stamped", {}, true, 0 },
+    };
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        write("calls.log", "");
+        write("dev/disk/by-label/KESTRUNE", "");
+        write("home/Kestrune/bin/kestrune", mainProgram("old"));
+        std::remove(path("home/Kestrune/bin/libplain.so").c_str());
+        std::remove(path("home/Kestrune/log/UpdateErrorLog.txt").c_str());
+        package("SectionList\nSequence = " + testCase.order + "\n" + stamped + plain);
+        EXPECT_EQ(0, run(testCase.options));
+        EXPECT_EQ(mainProgram(testCase.stampedInstalled ? "new" : "old"), read("home/Kestrune/bin/kestrune"));
+        EXPECT_EQ("plain", read("home/Kestrune/bin/libplain.so"));
+        std::string const report = "Error updating firmware: " + std::to_string(testCase.report) + "\n";
+        // Every transfer, skipped or not, is followed by the report.
+        EXPECT_EQ("Updating firmware...\n" + (testCase.report != 0 ? report + report : std::string())
+                + "Please remove USB device.\n",
+            calls());
+        EXPECT_EQ(testCase.report != 0 ? "1902 " + std::to_string(testCase.report) + "\n" : std::string(), errorFile());
+    }
+}
+
+TEST_F(UpdateRun, EndsThatCannotHappenAreFailures)
+{
+    package("SectionList\nSequence = Restart\nRestart\nOperation = Reboot\n");
+    script("sbin/reboot", "echo reboot >> " + path("calls.log") + "\nexit 1\n");
+    EXPECT_EQ(1, run());
+    EXPECT_EQ("1902 640\n", errorFile());
+    EXPECT_TRUE(mainStarted());
+
+    write("dev/disk/by-label/KESTRUNE", "");
+    package("SectionList\nSequence = Nothing\n");
+    std::remove(path("home/Kestrune/bin/kestrune").c_str());
+    EXPECT_EQ(1, run());
+    EXPECT_EQ("1902 641\n", errorFile());
+
+    // The backup is put back in place and started.
+    write("dev/disk/by-label/KESTRUNE", "");
+    write("home/Kestrune/bin/kestrune.bak", mainProgram("backup"));
+    ::chmod(path("home/Kestrune/bin/kestrune.bak").c_str(), 0755);
+    EXPECT_EQ(0, run());
+    EXPECT_EQ(mainProgram("backup"), read("home/Kestrune/bin/kestrune"));
+    EXPECT_TRUE(mainStarted());
+}
+
+TEST_F(UpdateRun, ConfigurationKeepsItsBackupWhenNothingIsNewer)
+{
+    write("home/Kestrune/nv/Kestrune.cfg", "V2.0\nGain 2.5\n");
+    write("home/Kestrune/nv/Kestrune.cfg.bak", "previous backup");
+    write("mnt/firmware/Kestrune.cfg", "V2\nGain 1.0\n");
+    package("SectionList\nSequence = Config\n" + config("Config", "Kestrune.cfg"));
+    EXPECT_EQ(0, run());
+    EXPECT_EQ("V2.0\nGain 2.5\n", read("home/Kestrune/nv/Kestrune.cfg"));
+    EXPECT_EQ("previous backup", read("home/Kestrune/nv/Kestrune.cfg.bak"));
+
+    // A package configuration whose bytes differ from its SHA-256 is not used.
+    write("dev/disk/by-label/KESTRUNE", "");
+    write("mnt/firmware/Kestrune.cfg", "V3\nGain 1.0\n");
+    package("SectionList\nSequence = Config\n"
+        + config("Config", "Kestrune.cfg", "SHA256Hash = " + std::string(64, 'b') + "\n"));
+    EXPECT_EQ(1, run());
+    EXPECT_EQ("1902 670\n", errorFile());
+    EXPECT_EQ("V2.0\nGain 2.5\n", read("home/Kestrune/nv/Kestrune.cfg"));
+}
