@@ -110,3 +110,15 @@ TEST_F(UpdateProgram, ErrorFileLinkIsReplacedNotFollowed)
     EXPECT_TRUE(S_ISREG(status.st_mode));
     EXPECT_EQ("1902 652\n", read("home/Kestrune/log/UpdateErrorLog.txt"));
 }
+
+TEST_F(UpdateProgram, DeviceValueAlsoActsAsAnOption)
+{
+    EXPECT_EQ(1, run({ "-d", "-h" }));
+    EXPECT_NE(std::string::npos, read("stdout").find("Usage: ./update"));
+    EXPECT_EQ("", read("splash.log"));
+
+    // A time stamp never does.
+    EXPECT_EQ(1, run({ "-mm", "-t", "-h" }));
+    EXPECT_EQ(std::string::npos, read("stdout").find("Usage: ./update"));
+    EXPECT_EQ("calling dpr_config to enable MESG\nupdate: error 652: no stick found\n", read("stderr"));
+}
