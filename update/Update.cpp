@@ -8,13 +8,13 @@
 #include "UpdateInfo.h"
 #include "UpdatePaths.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Quarl::update {
@@ -112,6 +112,8 @@ private:
     bool restartMain() const;
     void waitForUsbUnplug() const;
     void unmount();
+    // Drops the description and the run list and unmounts the stick.
+    void releasePackage();
     void writeErrorFile(int code) const;
     int error(int code, bool cleanUp);
 
@@ -143,7 +145,6 @@ int UpdateRun::run(int argc, char** argv)
         unmount();
         return error(code, true);
     }
-    m_info.descriptionLoaded = true;
     if (!BuildSectionList(m_info.description, "SectionList", "Sequence", m_info.runList))
         return error(RUN_LIST_FAILED, true);
     if (!decidePackageAge(m_info))
@@ -246,10 +247,7 @@ int UpdateRun::runOperations()
 int UpdateRun::finish()
 {
     ::sync();
-    m_info.description = AuxInfo();
-    m_info.descriptionLoaded = false;
-    m_info.runList.clear();
-    unmount();
+    releasePackage();
     waitForUsbUnplug();
     if (m_info.rebootRequested) {
         showMessage("Rebooting...");
@@ -292,6 +290,13 @@ void UpdateRun::unmount()
         m_info.stickMounted = false;
 }
 
+void UpdateRun::releasePackage()
+{
+    m_info.description = AuxInfo();
+    m_info.runList.clear();
+    unmount();
+}
+
 // The error file is replaced whole, so a link planted under its name is
 // replaced, never written through.
 void UpdateRun::writeErrorFile(int code) const
@@ -313,10 +318,7 @@ int UpdateRun::error(int code, bool cleanUp)
         showMessage("Error updating firmware: " + std::to_string(code));
     }
     if (cleanUp) {
-        m_info.description = AuxInfo();
-        m_info.descriptionLoaded = false;
-        m_info.runList.clear();
-        unmount();
+        releasePackage();
         restartMain();
     }
     return 1;

@@ -40,7 +40,6 @@ struct UpdateInfo
     std::uint16_t flashFlags = 0;
 
     AuxInfo description;
-    bool descriptionLoaded = false;
     bool stickMounted = false;
     bool rebootRequested = false;
 
