@@ -2,17 +2,14 @@
 
 #include "Command.h"
 #include "Hashes.h"
-#include "Signature.h"
+#include "SectionKeys.h"
 #include "UpdateErrors.h"
 #include "UpdateFiles.h"
 #include "UpdatePaths.h"
-#include "UpdateText.h"
 #include "UpdateTime.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <map>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,144 +18,9 @@ namespace Quarl::update {
 
 namespace {
 
-constexpr std::size_t MAX_CONFIG_BYTES = 16 * 1024 * 1024;
-
-// One key of an operation's section: the longest value accepted, the code
-// for a longer one, and the code when it is needed but absent (0: optional).
-struct KeySpec
-{
-    char const* name;
-    std::size_t limit;
-    int tooLong;
-    int missing = 0;
-    bool boolean = false;
-};
-
-class SectionKeys
-{
-public:
-    bool has(std::string const& name) const { return m_values.count(name) != 0; }
-    std::string value(std::string const& name) const
-    {
-        auto const found = m_values.find(name);
-        return found != m_values.end() ? found->second : std::string();
-    }
-    bool flag(std::string const& name, bool byDefault) const
-    {
-        return has(name) ? ::strcasecmp(value(name).c_str(), "true") == 0 : byDefault;
-    }
-    void set(std::string const& name, std::string const& value) { m_values[name] = value; }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
-
-bool failed(UpdateInfo& info, int code)
-{
-    info.errorCode = code;
-    return false;
-}
-
-bool isBoolean(std::string const& value)
-{
-    return ::strcasecmp(value.c_str(), "true") == 0 || ::strcasecmp(value.c_str(), "false") == 0;
-}
-
-// Looks the keys up in table order; then the needed ones are tested in the
-// same order.
-bool readKeys(UpdateInfo& info, std::string const& section, std::vector<KeySpec> const& specs,
-    SectionKeys& keys)
-{
-    for (KeySpec const& spec : specs) {
-        std::string value;
-        bool found = false;
-        if (!GetAuxInfo(info.description, section, spec.name, value, spec.limit + 1, found)
-            || (found && spec.boolean && !isBoolean(value)))
-            return failed(info, spec.tooLong);
-        if (found)
-            keys.set(spec.name, value);
-    }
-    for (KeySpec const& spec : specs) {
-        if (spec.missing != 0 && !keys.has(spec.name))
-            return failed(info, spec.missing);
-    }
-    return true;
-}
-
-// A package path below the run's root, once it has been checked to mean
-// what it says.
-bool packagePath(SectionKeys const& keys, char const* folder, char const* name, std::string& path)
-{
-    if (!checkedPath(keys.value(folder), PathRole::Directory) || !checkedPath(keys.value(name), PathRole::File))
-        return false;
-    path = Paths::resolve(keys.value(folder) + "/" + keys.value(name));
-    return true;
-}
-
-bool packageFolder(std::string const& folder, std::string& path)
-{
-    if (!checkedPath(folder, PathRole::Directory))
-        return false;
-    path = Paths::resolve(folder);
-    return true;
-}
-
 int run(UpdateInfo const& info, std::string const& commandLine)
 {
     return runCommand(commandLine, info.limits.command);
-}
-
-// The version on a configuration file's first line: "V" or "v" and a
-// number other than 0.
-bool configVersion(std::vector<Line2> const& lines, double& version)
-{
-    if (lines.empty())
-        return false;
-    std::string const first = lines.front().first + lines.front().rest;
-    char const* text = SkipSpaces(first.c_str());
-    if (*text != 'V' && *text != 'v')
-        return false;
-    version = std::atof(text + 1);
-    return version != 0;
-}
-
-std::string keyWord(Line2 const& line)
-{
-    return SkipSpaces(line.first.c_str());
-}
-
-// The package's lines in the package's order; a line whose first word the
-// installed file has further on keeps its installed value, and installed
-// lines passed over on the way are dropped, so an extra installed line does
-// not stop the lines after it from matching.
-std::string mergedConfig(std::vector<Line2> const& source, std::vector<Line2> const& installed)
-{
-    std::string merged = source.front().first + "\n";
-    auto cursor = installed.begin() + 1;
-    for (auto line = source.begin() + 1; line != source.end(); ++line) {
-        auto const match = std::find_if(cursor, installed.end(),
-            [&line](Line2 const& candidate) { return keyWord(candidate) == keyWord(*line); });
-        Line2 const& written = match != installed.end() ? *match : *line;
-        if (match != installed.end())
-            cursor = match + 1;
-        merged += written.first + written.rest + "\n";
-    }
-    return merged;
-}
-
-// Reads the package's file once; with a SHA-256 given only checked bytes
-// are used.
-bool readPackageConfig(std::string const& path, SectionKeys const& keys, UpdateInfo& info,
-    std::vector<Line2>& lines)
-{
-    if (!keys.has("SHA256Hash"))
-        return ReadFile2(path, lines) || failed(info, CONFIG_SOURCE_UNREADABLE);
-    std::string bytes;
-    if (!ReadBytesFromFile(path, MAX_CONFIG_BYTES, bytes))
-        return failed(info, CONFIG_SOURCE_UNREADABLE);
-    if (SHA256Text(bytes) != keys.value("SHA256Hash"))
-        return failed(info, SHA256_MISMATCH);
-    return ReadText2(bytes, lines) || failed(info, CONFIG_SOURCE_UNREADABLE);
 }
 
 // A private copy of a file off the stick, checked against its SHA-256.
@@ -214,16 +76,6 @@ std::vector<KeySpec> const TRANSFER_KEYS = {
     { "DestNoExist", 15, TRANSFER_BAD_VALUE, 0, true },
     { "TimeStampCheck", 15, TRANSFER_BAD_VALUE, 0, true },
     { "NoUpdateSame", 15, TRANSFER_BAD_VALUE, 0, true },
-};
-
-std::vector<KeySpec> const CONFIG_KEYS = {
-    { "SrcDir", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_SRC_DIR },
-    { "SrcFile", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_SRC_FILE },
-    { "DestDir", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_DEST_DIR },
-    { "DestFile", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_DEST_FILE },
-    { "BackupDir", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_BACKUP_DIR },
-    { "BackupFile", 511, CONFIG_VALUE_TOO_LONG, CONFIG_NO_BACKUP_FILE },
-    { "SHA256Hash", 511, CONFIG_VALUE_TOO_LONG },
 };
 
 std::vector<KeySpec> const MSP430_KEYS = {
@@ -317,57 +169,6 @@ bool TransferFile(std::string const& section, UpdateInfo& info)
     if (code == NO_ERROR)
         return true;
     RemoveFile(interim);
-    return failed(info, code);
-}
-
-bool ConfigUpdate(std::string const& section, UpdateInfo& info)
-{
-    SectionKeys keys;
-    if (!readKeys(info, section, CONFIG_KEYS, keys))
-        return false;
-    std::string source, installed, backup;
-    if (!packagePath(keys, "SrcDir", "SrcFile", source) || !packagePath(keys, "DestDir", "DestFile", installed)
-        || !packagePath(keys, "BackupDir", "BackupFile", backup) || SamePath(installed, backup))
-        return failed(info, PATH_NOT_ALLOWED);
-    if (!exists(source))
-        return failed(info, CONFIG_SOURCE_MISSING);
-    struct stat installedStatus {};
-    if (::stat(installed.c_str(), &installedStatus) != 0)
-        return failed(info, CONFIG_INSTALLED_MISSING);
-
-    std::vector<Line2> sourceLines, installedLines;
-    double sourceVersion = 0, installedVersion = 0;
-    if (!readPackageConfig(source, keys, info, sourceLines))
-        return false;
-    if (!configVersion(sourceLines, sourceVersion))
-        return failed(info, CONFIG_SOURCE_NO_VERSION);
-    if (!ReadFile2(installed, installedLines))
-        return failed(info, CONFIG_INSTALLED_UNREADABLE);
-    if (!configVersion(installedLines, installedVersion))
-        return failed(info, CONFIG_INSTALLED_NO_VERSION);
-    if (sourceVersion <= installedVersion)
-        return true;
-
-    std::string temporary;
-    switch (writeTemporary(installed, mergedConfig(sourceLines, installedLines), installedStatus.st_mode & 07777,
-        temporary)) {
-    case WriteResult::NotCreated:
-        return failed(info, CONFIG_NOT_CREATED);
-    case WriteResult::NotWritten:
-        return failed(info, CONFIG_NOT_WRITTEN);
-    case WriteResult::Written:
-        break;
-    }
-    int code = NO_ERROR;
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
-        code = CONFIG_OLD_BACKUP_NOT_REMOVED;
-    else if (::link(installed.c_str(), backup.c_str()) != 0)
-        code = CONFIG_BACKUP_NOT_MADE;
-    else if (!replaceWith(temporary, installed))
-        code = CONFIG_NOT_WRITTEN;
-    if (code == NO_ERROR)
-        return true;
-    RemoveFile(temporary);
     return failed(info, code);
 }
 
