@@ -141,10 +141,8 @@ int UpdateRun::run(int argc, char** argv)
     showMessage("Updating firmware...");
 
     if (int const code = LoadAuxInfo(Paths::resolve(DESCRIPTION), Paths::resolve(SIGNATURE),
-            Paths::resolve(PUBLIC_KEY), m_info.description)) {
-        unmount();
+            Paths::resolve(PUBLIC_KEY), m_info.description))
         return error(code, true);
-    }
     if (!BuildSectionList(m_info.description, "SectionList", "Sequence", m_info.runList))
         return error(RUN_LIST_FAILED, true);
     if (!decidePackageAge(m_info))
