@@ -2,9 +2,7 @@
 #include "UpdateErrors.h"
 #include "UpdateFixture.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Quarl::update;
@@ -166,16 +164,10 @@ TEST_F(Operations, ConfigurationThatCannotBeWrittenStaysAsItWas)
         large += "Key" + std::to_string(line) + " 1\n";
     write("m/c", large);
     write("d/c", "V1\nA 2\n");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-    bool const updated = runSection("S\nOperation = ConfigUpdate\nSrcDir = /m\nSrcFile = c\nDestDir = /d\nDestFile = c\n"
-                                    "BackupDir = /d\nBackupFile = c.bak\n");
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    EXPECT_FALSE(updated);
+    EXPECT_FALSE(withFileSizeLimit(1000, [&] {
+        return runSection("S\nOperation = ConfigUpdate\nSrcDir = /m\nSrcFile = c\nDestDir = /d\nDestFile = c\n"
+                          "BackupDir = /d\nBackupFile = c.bak\n");
+    }));
     EXPECT_EQ(CONFIG_NOT_WRITTEN, info.errorCode);
     EXPECT_EQ("V1\nA 2\n", read("d/c"));
     EXPECT_FALSE(present("d/c.bak"));

@@ -2,9 +2,7 @@
 #include "UpdateFiles.h"
 #include "UpdateFixture.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,16 +126,7 @@ TEST_F(UpdateFiles, CopyReplacesALinkWithoutFollowingIt)
 TEST_F(UpdateFiles, CopyThatCannotWriteEverythingLeavesNothing)
 {
     write("source", std::string(64 * 1024, 's'));
-    // The file-size limit cuts the write short with EFBIG.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-    bool const copied = CopyFile(path("source"), path("target"));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    EXPECT_FALSE(copied);
+    EXPECT_FALSE(withFileSizeLimit(1000, [&] { return CopyFile(path("source"), path("target")); }));
     EXPECT_FALSE(present("target"));
 }
 

@@ -1,9 +1,11 @@
 #include "UpdateFixture.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,20 @@ std::string UpdateFixture::sign(std::string const& file, std::string const& priv
     argv.insert(argv.end(), { "-out", signature, file });
     output(argv);
     return signature;
+}
+
+bool UpdateFixture::withFileSizeLimit(std::size_t bytes, std::function<bool()> const& action)
+{
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    bool const result = action();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    return result;
 }
 
 std::string UpdateFixture::output(std::vector<std::string> const& argv)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ protected:
     // arguments. Returns the signature file's path.
     std::string sign(std::string const& file, std::string const& privateKey,
         std::vector<std::string> const& options = {}, std::string const& digest = "-sha256") const;
+
+    // Runs `action` while files may grow to `bytes` only, so that writes
+    // past it come up short.
+    static bool withFileSizeLimit(std::size_t bytes, std::function<bool()> const& action);
 
     // Standard output of a host tool; the test fails when it exits non-zero.
     static std::string output(std::vector<std::string> const& argv);
