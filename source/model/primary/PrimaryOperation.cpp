@@ -1,5 +1,6 @@
 #include "primary/PrimaryOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
@@ -9,6 +10,7 @@
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
 #include "UiRangeHelpers.h"
+#include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -34,6 +36,11 @@ PrimaryOperation::~PrimaryOperation()
 {
     if (m_pLastOperation == this)
         m_pLastOperation = nullptr;
+}
+
+AcquisitionAdapter* PrimaryOperation::acquisitionModel()
+{
+    return createOnFirstUse(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
 }
 
 void PrimaryOperation::initialize()
