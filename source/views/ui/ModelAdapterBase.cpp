@@ -11,6 +11,8 @@ namespace Kestrune {
 ModelAdapterBase::ModelAdapterBase(QObject* parent)
     : QAbstractTableModel(parent)
 {
+    // The soft-key positions travel in signals, some of them queued.
+    qRegisterMetaType<KeyIndexes>("Kestrune::KeyIndexes");
     if (LookAndFeel::m_pInstance != nullptr)
         connect(LookAndFeel::m_pInstance, &LookAndFeel::languageChanged, this, &ModelAdapterBase::onTranslate);
 }

@@ -1,7 +1,6 @@
 #include "adapters/MathReferenceAdapter.h"
 
 #include "FunctionManager.h"
-#include "MathOperation.h"
 
 namespace Kestrune {
 
@@ -35,7 +34,7 @@ bool isAnyFunctionActive()
 SettingRow reference(MathOperation::MATH_REFERENCE_TYPE type)
 {
     SettingRow row;
-    row.name = MathOperation::convertToStringEnum(type);
+    row.name = MathReferenceAdapter::referenceName(type);
     bool isDbm = type == MathOperation::DBM_50_OHM || type == MathOperation::DBM_75_OHM
         || type == MathOperation::DBM_600_OHM;
     if (isDbm) {
@@ -57,6 +56,15 @@ MathReferenceAdapter::MathReferenceAdapter(QObject* parent)
     setRows({reference(MathOperation::PERCENT), reference(MathOperation::DBM_50_OHM),
         reference(MathOperation::DBM_75_OHM), reference(MathOperation::DBM_600_OHM),
         reference(MathOperation::DB_UNITY)});
+}
+
+INTERNATIONAL_STRING MathReferenceAdapter::referenceName(MathOperation::MATH_REFERENCE_TYPE reference)
+{
+    static constexpr INTERNATIONAL_STRING NAMES[] = {STR_PERCENTAGE, STR_AVERAGE_REFERENCE_50OHM,
+        STR_AVERAGE_REFERENCE_75OHM, STR_AVERAGE_REFERENCE_600OHM, STR_AVERAGE_REFERENCE_UNITY};
+    if (reference < MathOperation::PERCENT || reference > MathOperation::DB_UNITY)
+        return STR_NULL;
+    return NAMES[reference];
 }
 
 } // namespace Kestrune

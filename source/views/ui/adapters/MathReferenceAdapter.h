@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MathOperation.h"
 #include "adapters/SettingTableAdapter.h"
 
 namespace Kestrune {
@@ -11,6 +12,9 @@ class MathReferenceAdapter : public SettingTableAdapter
     Q_OBJECT
 public:
     explicit MathReferenceAdapter(QObject* parent);
+
+    // The reference's name in the math lists, e.g. "dB, Ref unity".
+    static INTERNATIONAL_STRING referenceName(MathOperation::MATH_REFERENCE_TYPE reference);
 };
 
 } // namespace Kestrune

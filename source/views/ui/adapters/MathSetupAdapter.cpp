@@ -1,6 +1,7 @@
 #include "adapters/MathSetupAdapter.h"
 
 #include "MathOperation.h"
+#include "adapters/MathReferenceAdapter.h"
 #include "language/Language.h"
 
 #include <climits>
@@ -111,7 +112,7 @@ SettingRow unit()
     SettingRow unit = part(STR_MATH_PARAMETER_UNIT, MathSetupAdapter::ROW_UNIT,
         &MathOperation::isParameterUnitActivated, &MathOperation::setUnitActivation);
     unit.cells.push_back(
-        [] { return language::translateToString(MathOperation::convertToStringEnum(math()->mathReference())); });
+        [] { return language::translateToString(MathReferenceAdapter::referenceName(math()->mathReference())); });
     unit.hasArrow = true;
     return unit;
 }

@@ -1,0 +1,380 @@
+#include "AdapterFixture.h"
+
+#include "FormattedReading.h"
+#include "MathOperation.h"
+#include "adapters/AcSettingsAdapter.h"
+#include "adapters/AcquisitionAdapter.h"
+#include "adapters/DigitizeAdapter.h"
+#include "adapters/LimitsAdapter.h"
+#include "adapters/MathReferenceAdapter.h"
+#include "adapters/MathSetupAdapter.h"
+#include "adapters/OhmsSettingsAdapter.h"
+#include "primary/AciOperation.h"
+#include "primary/AcvOperation.h"
+#include "primary/DigitizeOperation.h"
+#include "primary/OhmsOperation.h"
+#include "setup/GlobalSetupOperation.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace Kestrune;
+
+namespace Testing {
+
+namespace {
+
+struct CELL
+{
+    int row;
+    int column;
+    const char* expected;
+};
+
+// The cells' text, flags, pen, key index and arrow as described.
+void expectCells(QAbstractItemModel const& model, std::initializer_list<CELL> cells, const char* state)
+{
+    for (CELL const& cell : cells)
+        EXPECT_EQ(AdapterTest::describe(model, cell.row, cell.column), QString::fromUtf8(cell.expected))
+            << state << ": row " << cell.row << ", column " << cell.column;
+}
+
+// The dataChanged ranges, as "row,column-row,column".
+QStringList ranges(QSignalSpy const& spy)
+{
+    QStringList ranges;
+    for (QList<QVariant> const& arguments : spy) {
+        auto from = arguments.at(0).value<QModelIndex>();
+        auto to = arguments.at(1).value<QModelIndex>();
+        ranges << QStringLiteral("%1,%2-%3,%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+    }
+    return ranges;
+}
+
+} // namespace
+
+class SettingListsTest : public AdapterTest
+{
+protected:
+    AcSettingsAdapter* acv() { return qobject_cast<AcSettingsAdapter*>(AcvOperation::instance()->settingsAdapter()); }
+    AcSettingsAdapter* aci() { return qobject_cast<AcSettingsAdapter*>(AciOperation::instance()->settingsAdapter()); }
+    OhmsSettingsAdapter* ohms()
+    {
+        return qobject_cast<OhmsSettingsAdapter*>(OhmsOperation::instance()->settingsAdapter());
+    }
+    MathSetupAdapter* math() { return MathOperation::instance()->mathSetupModel(); }
+    LimitsAdapter* limits() { return GlobalSetupOperation::instance()->limitsSetupModel(); }
+};
+
+TEST_F(SettingListsTest, AcListsShowTheSettingsAndGreyTheRowsThatDoNotApply)
+{
+    expectCells(*acv(),
+        {
+            {0, 0, "Signal path coupling, impedance: | 0 | black | 0/3=3"},
+            {0, 1, "AC, 1 MΩ | 161 | black | 0/3=3"},
+            {1, 1, "Frequency | 161 | black | 0/1=1"},
+            {2, 0, "Frequency path coupling: | 0 | black | 0/0=0"},
+            {2, 1, "AC | 0 | grey | 0/0=0"},
+            {3, 1, "OFF | 161 | black | 0/0=0"},
+            {4, 1, "Auto | 161 | black | 0/0=0"},
+            {5, 0, "Peak to peak method: | 0 | black | 0/0=0"},
+            {5, 1, "Measured | 0 | grey | 0/0=0"},
+        },
+        "ACV at power-on");
+    expectCells(*aci(), {{0, 0, "Signal path coupling: | 0 | black | 0/0=0"}, {0, 1, "AC | 161 | black | 0/0=0"}},
+        "ACI at power-on");
+
+    AcSettings* pSettings = acv()->settings();
+    ASSERT_TRUE(isSuccess(pSettings->setSecondaryType(AcSettings::SECONDARY_NEGATIVE_PEAK)));
+    ASSERT_TRUE(isSuccess(pSettings->setGateTime(AcSettings::GATE_1_S)));
+    ASSERT_TRUE(isSuccess(pSettings->setFrequencyBandwidthLimit(AcSettings::BANDWIDTH_LIMIT_ON)));
+    ASSERT_TRUE(isSuccess(AcvOperation::instance()->setImpedanceAndCoupling(OperationBase::DC_10_MEGAOHM)));
+    expectCells(*acv(),
+        {
+            {0, 1, "DC, 10 MΩ | 161 | black | 0/2=2"},
+            {1, 1, "Negative Peak | 161 | black | 1/3=6"},
+            {2, 1, "AC | 161 | black | 0/0=0"},
+            {3, 1, "ON | 161 | black | 0/1=1"},
+            {4, 1, "1 s | 161 | black | 0/4=4"},
+            {5, 1, "Measured | 0 | grey | 0/0=0"},
+        },
+        "ACV changed elsewhere");
+}
+
+TEST_F(SettingListsTest, PeakToPeakThroughTheSlotEnablesTheMethodRow)
+{
+    AcSettingsAdapter* pAdapter = acv();
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onSecondaryReadingMenuItem(key(AcSettings::SECONDARY_PEAK_TO_PEAK));
+    EXPECT_EQ(pAdapter->settings()->secondaryType(), AcSettings::SECONDARY_PEAK_TO_PEAK);
+    EXPECT_EQ(ranges(changed), QStringList({"1,0-1,1", "5,0-5,0", "5,0-5,1"}));
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).value<KeyIndexes>().value(), 3);
+    expectCells(*pAdapter, {{1, 1, "Pk to Pk | 161 | black | 0/3=3"}, {5, 1, "Measured | 161 | black | 0/0=0"}},
+        "Pk to Pk");
+
+    pAdapter->onPeakToPeakMethodMenuItem(key(AcSettings::PEAK_TRIANGLE_WAVE));
+    expectCells(*pAdapter, {{5, 1, "Triangle wave | 161 | black | 0/3=3"}}, "triangle");
+
+    pAdapter->onSecondaryReadingMenuItem(key(AcSettings::SECONDARY_PERIOD));
+    expectCells(*pAdapter, {{5, 1, "Triangle wave | 0 | grey | 0/3=3"}}, "period");
+
+    // A position beyond the seven-entry menu stands for no type at all.
+    changed.clear();
+    selection.clear();
+    pAdapter->onSecondaryReadingMenuItem(key(7));
+    pAdapter->onSecondaryReadingMenuItem(key(-1));
+    EXPECT_EQ(pAdapter->settings()->secondaryType(), AcSettings::SECONDARY_PERIOD);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(selection.count(), 0);
+}
+
+TEST_F(SettingListsTest, SignalCouplingChoiceRepaintsTheFrequencyCouplingRowInBothColumns)
+{
+    for (AcSettingsAdapter* pAdapter : {acv(), aci()}) {
+        QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+        bool isAcv = pAdapter == acv();
+        // ACV's first menu pairs the coupling with the impedance: DC, 1 MΩ.
+        pAdapter->onSignalCouplingMenuItem(key(isAcv ? OperationBase::DC_1_MEGAOHM : OperationBase::DC_COUPLING));
+        EXPECT_FALSE(pAdapter->settings()->isSignalAcCoupled());
+        EXPECT_EQ(ranges(changed), QStringList({"0,0-0,1", "2,0-2,0", "2,0-2,1"}));
+        EXPECT_EQ(pAdapter->flags(pAdapter->index(2, 1)), SELECTABLE_ITEM_FLAGS);
+
+        pAdapter->onFrequencyCouplingMenuItem(key(OperationBase::DC_COUPLING));
+        pAdapter->onFrequencyBandwidthLimitMenuItem(key(AcSettings::BANDWIDTH_LIMIT_ON));
+        pAdapter->onFrequencyResolutionMenuItem(key(AcSettings::GATE_10_MS));
+        expectCells(*pAdapter,
+            {{2, 1, "DC | 161 | black | 0/1=1"}, {3, 1, "ON | 161 | black | 0/1=1"},
+                {4, 1, "10 ms | 161 | black | 0/2=2"}},
+            isAcv ? "ACV" : "ACI");
+    }
+}
+
+TEST_F(SettingListsTest, OhmsFilterRowIsDisabledInTrueOhmsWithoutChangingTheFilter)
+{
+    OhmsOperation* pOhms = OhmsOperation::instance();
+    OhmsSettingsAdapter* pAdapter = ohms();
+    EXPECT_EQ(pAdapter->screenEntryIndex(), 0);
+    pAdapter->onFilterMenuItem(key(1));
+    EXPECT_EQ(pOhms->filter(), OhmsOperation::FILTER_ON);
+    expectCells(*pAdapter,
+        {{0, 0, "Aperture/PLC: | 0 | black | - | arrow"}, {0, 1, "Auto | 161 | black | - | arrow"},
+            {1, 1, "ON | 161 | black | 0/1=1"}},
+        "filter on");
+
+    ASSERT_TRUE(isSuccess(pOhms->setTerminalSense(OperationBase::FOUR_WIRE)));
+    ASSERT_TRUE(isSuccess(pOhms->setMode(OperationBase::FOUR_WIRE, OhmsSenseGroup::TRUE_OHMS)));
+    ASSERT_TRUE(pOhms->isTrueOhms());
+    expectCells(*pAdapter, {{1, 1, "ON | 0 | grey | 0/1=1"}}, "true ohms");
+    EXPECT_EQ(pOhms->filter(), OhmsOperation::FILTER_ON);
+}
+
+TEST_F(SettingListsTest, SelectOnTheApertureRowOpensTheAperturePopup)
+{
+    OhmsSettingsAdapter* pAdapter = ohms();
+    QSignalSpy aperture(pAdapter, &OhmsSettingsAdapter::ohmsAperture);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+
+    pAdapter->onSelect();
+    EXPECT_EQ(changed.count(), 0);
+
+    pAdapter->onSelectMenu(pAdapter->index(1, 1));
+    pAdapter->onSelect();
+    EXPECT_EQ(aperture.count(), 0);
+    EXPECT_EQ(ranges(changed), QStringList({"1,1-1,1", "0,0-1,0"}));
+
+    pAdapter->onSelectMenu(pAdapter->index(0, 1));
+    pAdapter->onSelect();
+    EXPECT_EQ(aperture.count(), 1);
+}
+
+TEST_F(SettingListsTest, DigitizeLowPassChoiceAboveTwoChangesNothing)
+{
+    DigitizeOperation* pDigitize = DigitizeOperation::instance();
+    DigitizeAdapter* pAdapter = pDigitize->digitizeMeasureModel();
+    EXPECT_EQ(pDigitize->digitizeMeasureModel(), pAdapter);
+    QSignalSpy filter(pDigitize, &DigitizeOperation::lowPassFilterChanged);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onLowPassFilterItem(key(3));
+    EXPECT_EQ(filter.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(selection.count(), 0);
+
+    pAdapter->onLowPassFilterItem(key(DigitizeOperation::FILTER_100_KHZ));
+    EXPECT_EQ(pDigitize->lowPassFilter(), DigitizeOperation::FILTER_100_KHZ);
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,1"}));
+    EXPECT_EQ(selection.count(), 1);
+    expectCells(*pAdapter,
+        {{0, 1, "100 kHz | 161 | black | 0/1=1"}, {1, 0, "Aperture: | 0 | black | -"}, {1, 1, "0 ns | 163 | black | -"}},
+        "100 kHz");
+}
+
+TEST_F(SettingListsTest, DbmReferencesOnlyUnderDcOrAcVolts)
+{
+    MathReferenceAdapter* pAdapter = MathOperation::instance()->mathReferenceModel();
+    const CELL anyVoltage[] = {
+        {0, 0, "% | 161 | black | -"},
+        {1, 0, "dB, Ref 1mW into 50Ω | 161 | black | -"},
+        {3, 0, "dB, Ref 1mW into 600Ω | 161 | black | -"},
+        {4, 0, "dB, Ref unity | 161 | black | -"},
+    };
+    for (CELL const& cell : anyVoltage)
+        EXPECT_EQ(describe(*pAdapter, cell.row, cell.column), QString::fromUtf8(cell.expected)) << "DCV";
+    EXPECT_EQ(pAdapter->data(pAdapter->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+
+    changeAndConfirm([this] { return m_pManager->setDci(); },
+        FunctionManager::FN_DCI);
+    expectCells(*pAdapter,
+        {{0, 0, "% | 161 | black | -"}, {1, 0, "dB, Ref 1mW into 50Ω | 0 | grey | -"},
+            {2, 0, "dB, Ref 1mW into 75Ω | 0 | grey | -"}, {3, 0, "dB, Ref 1mW into 600Ω | 0 | grey | -"},
+            {4, 0, "dB, Ref unity | 161 | black | -"}},
+        "DCI");
+}
+
+TEST_F(SettingListsTest, ReferenceListAppliesTheRowUnderTheCursorOnSelect)
+{
+    MathReferenceAdapter* pAdapter = MathOperation::instance()->mathReferenceModel();
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(pAdapter->data(pAdapter->index(4, 0), ItemSelectableRole).toBool());
+
+    pAdapter->onSelect();
+    EXPECT_EQ(changed.count(), 0);
+
+    pAdapter->onSelectMenu(pAdapter->index(0, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(MathOperation::instance()->mathReference(), MathOperation::PERCENT);
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,0", "0,0-4,0"}));
+    EXPECT_TRUE(pAdapter->data(pAdapter->index(0, 0), ItemSelectableRole).toBool());
+    EXPECT_FALSE(pAdapter->data(pAdapter->index(4, 0), ItemSelectableRole).toBool());
+    EXPECT_EQ(describe(*math(), MathSetupAdapter::ROW_UNIT, 2), QStringLiteral("% | 161 | black | 0/1=1 | arrow"));
+}
+
+TEST_F(SettingListsTest, MathPartsSwitchThroughTheirKeys)
+{
+    MathOperation* pMath = MathOperation::instance();
+    MathSetupAdapter* pAdapter = math();
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onParameterCStatusChanged(key(0));
+    EXPECT_TRUE(pMath->isParameterCActivated());
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,2", "5,0-5,2"}));
+    EXPECT_EQ(selection.count(), 1);
+    pAdapter->onParameterZStatusChanged(key(0));
+    pAdapter->onParameterMStatusChanged(key(0));
+    pAdapter->onParameterUnitStatusChanged(key(0));
+    pAdapter->onParameterStatusChanged(key(0));
+    expectCells(*pAdapter,
+        {{0, 1, "ON | 161 | black | 0/0=0"}, {1, 1, "ON | 161 | black | 0/0=0"}, {2, 1, "ON | 161 | black | 0/0=0"},
+            {4, 1, "ON | 161 | black | 0/0=0 | arrow"}, {5, 1, "ON | 161 | black | 0/0=0"}},
+        "all on");
+    pAdapter->onParameterZStatusChanged(key(1));
+    EXPECT_FALSE(pMath->isParameterZActivated());
+
+    // Averaging: block, rolling, off; off keeps the type and its count.
+    ASSERT_TRUE(isSuccess(pMath->setRollingAverageCount(32)));
+    pAdapter->onMathAverageStatusChanged(key(1));
+    expectCells(*pAdapter, {{3, 1, "ON | 161 | black | 0/1=1"}, {3, 2, "32 (Rolling) | 163 | black | 0/1=1"}}, "rolling");
+    pAdapter->onMathAverageStatusChanged(key(2));
+    EXPECT_FALSE(pMath->isAveragingActivated());
+    EXPECT_EQ(pMath->mathAverageType(), MathOperation::ROLLING);
+    expectCells(*pAdapter, {{3, 1, "OFF | 161 | black | 0/2=2"}, {3, 2, "32 (Rolling) | 163 | black | 0/2=2"}}, "off");
+    pAdapter->onMathAverageStatusChanged(key(0));
+    expectCells(*pAdapter, {{3, 2, "16 (Block) | 163 | black | 0/0=0"}}, "block");
+
+    changed.clear();
+    selection.clear();
+    pAdapter->onMathAverageStatusChanged(key(3));
+    EXPECT_TRUE(pMath->isAveragingActivated());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(selection.count(), 0);
+}
+
+TEST_F(SettingListsTest, ResetShowsTheDefaultFactorsAndSelectOnTheUnitOpensTheReferenceList)
+{
+    MathOperation* pMath = MathOperation::instance();
+    MathSetupAdapter* pAdapter = math();
+    ASSERT_TRUE(isSuccess(pMath->setParameterCValue(3.0)));
+    ASSERT_TRUE(isSuccess(pMath->setParameterCActivation(true)));
+    ASSERT_TRUE(isSuccess(pMath->setMathReference(MathOperation::PERCENT)));
+    ASSERT_TRUE(isSuccess(pMath->setUnitActivation(true)));
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onResetParameters(key(4));
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-5,2"}));
+    EXPECT_EQ(selection.count(), 0);
+    expectCells(*pAdapter,
+        {{0, 1, "OFF | 161 | black | 0/1=1"}, {0, 2, "0.00000000 | 163 | black | 0/1=1"},
+            {1, 2, "1.00000000 | 163 | black | 0/1=1"}, {2, 2, "1.00000000 | 163 | black | 0/1=1"},
+            {4, 1, "OFF | 161 | black | 0/1=1 | arrow"}, {4, 2, "dB, Ref unity | 161 | black | 0/1=1 | arrow"},
+            {5, 1, "OFF | 161 | black | 0/1=1"}},
+        "reset");
+
+    QSignalSpy reference(pAdapter, &MathSetupAdapter::mathReferenceOverlayRequested);
+    pAdapter->onSelectMenu(pAdapter->index(MathSetupAdapter::ROW_M, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(reference.count(), 0);
+    pAdapter->onSelectMenu(pAdapter->index(MathSetupAdapter::ROW_UNIT, 0));
+    pAdapter->onSelect();
+    ASSERT_EQ(reference.count(), 1);
+    EXPECT_EQ(reference.at(0).at(0).toInt(), MathSetupAdapter::ROW_UNIT);
+}
+
+TEST_F(SettingListsTest, LastReadingKeysTakeTheActiveFunctionsReading)
+{
+    MathOperation* pMath = MathOperation::instance();
+    MathSetupAdapter* pAdapter = math();
+    FormattedReading* pReading = m_pManager->activePrimaryOperation()->primaryReading();
+    pReading->displayMeasurement(1.5, 0);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+
+    pAdapter->onParameterCLastReading(key(2));
+    EXPECT_DOUBLE_EQ(pMath->parameterCValue(), pReading->measurement());
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,2", "5,0-5,2"}));
+    pAdapter->onParameterZLastReading(key(2));
+    EXPECT_DOUBLE_EQ(pMath->parameterZValue(), pReading->measurement());
+}
+
+TEST_F(SettingListsTest, LimitKeysSwitchTheLimitAndRepaintItsState)
+{
+    LimitsAdapter* pAdapter = limits();
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onPrimaryUpperLimitsItemChanged(key(0));
+    pAdapter->onPrimaryLowerLimitsItemChanged(key(0));
+    EXPECT_TRUE(GlobalSetupOperation::instance()->isPrimaryUpperLimitEnabled());
+    EXPECT_TRUE(GlobalSetupOperation::instance()->isPrimaryLowerLimitEnabled());
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,1", "1,0-1,1"}));
+    EXPECT_EQ(selection.count(), 2);
+    expectCells(*pAdapter,
+        {{0, 0, "Main High Limit:  | 161 | black | 0/0=0"}, {0, 1, "ON | 161 | black | 0/0=0"},
+            {0, 2, "1.99999999e+15 | 163 | black | 0/0=0"}, {1, 1, "ON | 161 | black | 0/0=0"}},
+        "limits on");
+    pAdapter->onPrimaryUpperLimitsItemChanged(key(1));
+    EXPECT_FALSE(GlobalSetupOperation::instance()->isPrimaryUpperLimitEnabled());
+}
+
+TEST_F(SettingListsTest, InvalidCellsAndParentsAnswerNothing)
+{
+    QList<QAbstractItemModel*> models = {acv(), ohms(), math(), limits(), MathOperation::instance()->mathReferenceModel(),
+        DigitizeOperation::instance()->digitizeMeasureModel(),
+        m_pManager->activePrimaryOperation()->acquisitionModel()};
+    for (QAbstractItemModel* pModel : models) {
+        const char* name = pModel->metaObject()->className();
+        EXPECT_EQ(pModel->rowCount(pModel->index(0, 0)), 0) << name;
+        EXPECT_EQ(pModel->flags(QModelIndex()), Qt::NoItemFlags) << name;
+        EXPECT_FALSE(pModel->data(QModelIndex(), Qt::DisplayRole).isValid()) << name;
+        EXPECT_FALSE(pModel->setData(QModelIndex(), 1.0, Qt::EditRole)) << name;
+        EXPECT_FALSE(pModel->setData(pModel->index(0, 0), 1.0, Qt::EditRole)) << name;
+        EXPECT_FALSE(pModel->headerData(0, Qt::Horizontal).isValid()) << name;
+    }
+}
+
+} // namespace Testing
