@@ -378,3 +378,51 @@ TEST_F(SettingListsTest, InvalidCellsAndParentsAnswerNothing)
 }
 
 } // namespace Testing
+
+namespace Testing {
+
+TEST_F(SettingListsTest, ApertureListAppliesTheRememberedModeForTheResolutionInUse)
+{
+    OhmsOperation* pOhms = OhmsOperation::instance();
+    AcquisitionSettings* pSettings = pOhms->acquisitionSettings();
+    AcquisitionAdapter* pAdapter = pOhms->acquisitionModel();
+    EXPECT_EQ(pOhms->acquisitionModel(), pAdapter);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+    ASSERT_EQ(pSettings->apertureMode(), AcquisitionSettings::AUTO);
+
+    // Nothing is remembered before the cursor first lands on a row.
+    pAdapter->onSelect();
+    EXPECT_EQ(changed.count(), 0);
+
+    pAdapter->onSelectMenu(pAdapter->index(2, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(pSettings->apertureMode(), AcquisitionSettings::MANUAL);
+    EXPECT_EQ(ranges(changed), QStringList({"2,0-2,0", "0,0-2,0"}));
+    EXPECT_TRUE(pAdapter->data(pAdapter->index(2, 0), ItemSelectableRole).toBool());
+    EXPECT_FALSE(pAdapter->data(pAdapter->index(0, 0), ItemSelectableRole).toBool());
+
+    // Auto fast takes the time of the resolution in use, after a change of it.
+    int lastResolution = pOhms->resolutionLabelsList().size() - 1;
+    ASSERT_GT(lastResolution, 0);
+    pOhms->onResolutionMenuItemSelected(lastResolution);
+    uint8_t resolution = pOhms->resolutionAsIndex();
+    ASSERT_NE(pSettings->autoFastApertureTime(resolution), pSettings->autoFastApertureTime(0));
+    pAdapter->onSelectMenu(pAdapter->index(1, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(pSettings->apertureMode(), AcquisitionSettings::AUTO_FAST);
+    EXPECT_DOUBLE_EQ(pSettings->apertureTime(), pSettings->autoFastApertureTime(resolution));
+
+    // Selecting the mode in force changes nothing but still repaints.
+    changed.clear();
+    pAdapter->onSelect();
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-2,0"}));
+    EXPECT_EQ(selection.count(), 0);
+
+    pAdapter->onTrackFocus(1);
+    EXPECT_EQ(pAdapter->focusIndex(), 1);
+    EXPECT_EQ(pAdapter->columnCount(), 1);
+    EXPECT_EQ(pAdapter->data(pAdapter->index(1, 0)).toString(), QStringLiteral("Auto Fast"));
+}
+
+} // namespace Testing
