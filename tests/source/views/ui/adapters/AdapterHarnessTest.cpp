@@ -1,9 +1,12 @@
 #include "AdapterFixture.h"
 
+#include "AnalyzeOperation.h"
 #include "MathOperation.h"
 #include "adapters/AciSettingsAdapter.h"
 #include "adapters/AcquisitionAdapter.h"
 #include "adapters/AcvSettingsAdapter.h"
+#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
+#include "adapters/AnalyzeTrendSetupAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathReferenceAdapter.h"
@@ -82,6 +85,10 @@ protected:
             {"reference", MathOperation::instance()->mathReferenceModel(),
                 [] { return new MathReferenceAdapter(nullptr); }},
             {"limits", GlobalSetupOperation::instance()->limitsSetupModel(), [] { return new LimitsAdapter(nullptr); }},
+            {"trend", AnalyzeOperation::instance()->trendSetupModel(),
+                [] { return new AnalyzeTrendSetupAdapter(AnalyzeOperation::instance()); }},
+            {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
+                [] { return new AnalyzeHistogramBinSetupAdapter(nullptr); }},
         };
     }
 };
@@ -136,6 +143,9 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},
+        {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
+            {"1onHistogramLowCentreItemChanged(const Kestrune::KeyIndexes&)",
+                "1onHistogramHighSpanItemChanged(const Kestrune::KeyIndexes&)"}},
     };
     for (CASE const& c : cases) {
         for (const char* slot : c.slotStrings) {
