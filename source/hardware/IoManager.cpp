@@ -340,8 +340,12 @@ void IoManager::onContinueInitialization()
     initializeZero();
     initializeMath();
     initializeDc();
+    initializeAcv();
+    initializeAci();
+    initializeOhms();
     initializeDigitization();
     initializeTriggers();
+    initializeCapacitance();
     initializeTimers();
     initializeHighSpeed();
     startHardwareMonitoring();
@@ -427,6 +431,16 @@ void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
         m_pPort->setPrimaryDisplayRange(pRanges);
     else
         delete pRanges;
+}
+
+void IoManager::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary)
+{
+    if (m_pPort != nullptr) {
+        m_pPort->setDisplayRanges(pPrimary, pSecondary);
+    } else {
+        delete pPrimary;
+        delete pSecondary;
+    }
 }
 
 unsigned IoManager::measurementsQueued() const

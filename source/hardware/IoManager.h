@@ -6,8 +6,10 @@
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
+#include "primary/AcSettings.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
+#include "primary/OhmsOperation.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -105,6 +107,8 @@ public:
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+    // The same for a function with a secondary reading; either may be null.
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
 
 public slots:
     void onResumeInitialization();
@@ -183,6 +187,20 @@ public slots:
     void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
                                             Kestrune::OperationBase::COUPLING coupling);
 
+    void onRmsFilterSelect(Kestrune::AcSettings::RMS_FILTER filter);
+    void onSignalCoupling(Kestrune::OperationBase::COUPLING coupling);
+    void onFrequencyCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onAcBandwidth(Kestrune::AcSettings::AC_BANDWIDTH bandwidth);
+    void onFrequencyBandwidthLimitChanged(Kestrune::AcSettings::FREQUENCY_BANDWIDTH_LIMIT limit);
+    void onCounterGateTimeChanged(double seconds);
+    void onSecondaryTypeChanged(Kestrune::AcSettings::SECONDARY_TYPE type,
+                                Kestrune::AcSettings::PEAK_TO_PEAK_METHOD method);
+    void onOhmsCurrentDrive(Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE drive);
+    void onOhmsMode(Kestrune::OhmsSenseGroup::OHMS_MODE mode);
+    void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
+    void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
+    void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+
     void onLineFrequencyRequested();
     void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
     void onModelNumberChanged(Kestrune::Capabilities::MODEL_NUMBER model);
@@ -251,6 +269,10 @@ private:
     void initializeInputs();
     void initializeZero();
     void initializeDc();
+    void initializeAcv();
+    void initializeAci();
+    void initializeOhms();
+    void initializeCapacitance();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
