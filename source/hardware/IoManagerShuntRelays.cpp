@@ -13,6 +13,8 @@ void IoManager::initializeShunts()
         return;
     if (DciShuntOperation* pDci = DciShuntOperation::instance()) {
         connect(pDci, &DciShuntOperation::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+        connect(pDci->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
+                &IoManager::onApertureTimeChanged);
         connect(pDci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
         connect(pDci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
     }
