@@ -1,6 +1,10 @@
 #include "setup/ShuntFormat.h"
 #include "setup/ShuntPropertyList.h"
+#include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -162,7 +166,12 @@ TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
         SCOPED_TRACE(c.name);
         QFile::remove(path() + ShuntFormat::BAD_FILE_SUFFIX);
         writeFile(c.text);
+        Testing::RecordingScreen screen;
+        PromptEvent::attach(&screen);
         ShuntPropertyList& list = startList();
+        QCoreApplication::sendPostedEvents();
+        PromptEvent::detach();
+        EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Changes cannot be saved, please save as new shunt.")});
         QStringList assets;
         for (int i = 0; i < list.totalNumberOfShunts(); ++i)
             assets << list.properties(i).AssetNumber;
