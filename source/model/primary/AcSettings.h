@@ -103,6 +103,10 @@ public:
     // row is posted and gives the SCPI not-a-number.
     double gateTimeFromEnum(FREQUENCY_MONITOR_GATE_TIME gate) const;
     PEAK_TO_PEAK_METHOD peakToPeakMethod() const { return m_peakToPeakMethod; }
+    // The digits of a frequency or period reading: those of the fixed gate
+    // time, or with the automatic gate time those of the RMS filter. Throws
+    // std::out_of_range for a setting without a row.
+    uint8_t frequencyDigits() const;
 
     MRESULT setSecondaryType(SECONDARY_TYPE type);
     MRESULT setBandwidth(AC_BANDWIDTH bandwidth);

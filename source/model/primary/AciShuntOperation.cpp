@@ -22,10 +22,6 @@ AciShuntOperation::AciShuntOperation()
     , m_pCrestFactorRanges(aciCrestFactorRangeFactory())
     , m_pPowerUncertaintyRanges(powerUncertaintyRangeFactory())
     , m_pPeakRanges(m_pDisplayRanges->clone())
-    , m_gateTimeDigits{{AcSettings::GATE_AUTO, 5}, {AcSettings::GATE_1_MS, 5}, {AcSettings::GATE_10_MS, 6},
-          {AcSettings::GATE_100_MS, 7}, {AcSettings::GATE_1_S, 8}}
-    , m_rmsFilterDigits{{AcSettings::FILTER_0_1_HZ, 8}, {AcSettings::FILTER_1_HZ, 8}, {AcSettings::FILTER_10_HZ, 7},
-          {AcSettings::FILTER_40_HZ, 6}, {AcSettings::FILTER_100_HZ, 6}, {AcSettings::FILTER_1_KHZ, 5}}
 {
     qRegisterMetaType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
     qRegisterMetaType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
@@ -132,9 +128,7 @@ void AciShuntOperation::setSecondaryResolution()
         return;
     if (type == AcSettings::SECONDARY_FREQUENCY || type == AcSettings::SECONDARY_PERIOD) {
         try {
-            const uint8_t digits = m_pSettings->isAutoGateTimeEnabled() ? m_rmsFilterDigits.at(m_pSettings->rmsFilter())
-                                                                        : m_gateTimeDigits.at(m_pSettings->gateTime());
-            pSecondary->setResolutionAsDigits(digits);
+            pSecondary->setResolutionAsDigits(m_pSettings->frequencyDigits());
         } catch (std::out_of_range const& exception) {
             KESTRUNE_POST_EXCEPTION(exception);
         }

@@ -4,7 +4,6 @@
 #include "primary/AciShuntSettings.h"
 #include "primary/ShuntOperation.h"
 
-#include <map>
 #include <memory>
 
 namespace Kestrune {
@@ -65,8 +64,6 @@ private:
     std::unique_ptr<ShuntAcDcDifferenceAdapter> m_pAcDcDifferenceAdapter;
     std::unique_ptr<EditAcDcDifferenceAdapter> m_pEditAcDcDifferenceAdapter;
     std::unique_ptr<InsertAcDcDifferencesAdapter> m_pInsertAcDcDifferencesAdapter;
-    const std::map<AcSettings::FREQUENCY_MONITOR_GATE_TIME, uint8_t> m_gateTimeDigits;
-    const std::map<AcSettings::RMS_FILTER, uint8_t> m_rmsFilterDigits;
 };
 
 } // namespace Kestrune
