@@ -383,12 +383,14 @@ void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
 
 void MeasurementQueue::setShuntData(ShuntData const& shunt)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setShuntData(shunt);
 }
 
 void MeasurementQueue::setShuntCorrections(bool isCorrecting)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setShuntCorrections(isCorrecting);
 }
