@@ -32,15 +32,8 @@ void AcOperation::initialize()
     PrimaryOperation::initialize();
     m_pSettings->initialize();
     AcSettings* pSettings = m_pSettings.get();
-    if (IoManager* pIo = m_pIoManager) {
-        connect(pSettings, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
-        connect(pSettings, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
-        connect(pSettings, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
-        connect(pSettings, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
-        connect(pSettings, &AcSettings::frequencyBandwidthLimitChanged, pIo,
-            &IoManager::onFrequencyBandwidthLimitChanged);
-        connect(pSettings, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged);
-    }
+    if (m_pIoManager != nullptr)
+        pSettings->connectHardwareRelays(m_pIoManager);
     connect(pSettings, &AcSettings::secondaryReadingTypeChanged, this,
         [this](AcSettings::SECONDARY_TYPE type, AcSettings::PEAK_TO_PEAK_METHOD) { onSecondaryReadingTypeChanged(type); });
     connect(pSettings, &AcSettings::counterGateTimeSettingChanged, this, &AcOperation::onGateTimeChanged);

@@ -13,6 +13,8 @@
 
 namespace Kestrune {
 
+class IoManager;
+
 // What the AC voltage and current functions add to ranges and resolution:
 // the secondary reading, the bandwidth, the couplings of the signal and
 // frequency paths, the RMS filter and the gate time of the frequency monitor.
@@ -81,6 +83,8 @@ public:
     void setPowerCycleDefaults() override;
     void updateUserInterface() override;
     void updateHardware() override;
+    // Wires the changes the inguard must know to the I/O manager's relays.
+    void connectHardwareRelays(IoManager* pIo);
     virtual bool isSecondaryReadingEnabled() const;
     virtual QList<INTERNATIONAL_STRING> const& secondaryReadingAsList() const;
 

@@ -41,16 +41,8 @@ void AciShuntOperation::initialize()
     connect(pSettings, &AcSettings::secondaryReadingVisible, this, &ShuntOperation::secondaryReadingVisible);
     connect(pSettings, &AcSettings::secondaryReadingTypeChanged, this,
         [this](AcSettings::SECONDARY_TYPE type, AcSettings::PEAK_TO_PEAK_METHOD) { onSecondaryReadingTypeChanged(type); });
-    if (IoManager* pIo = m_pIoManager) {
-        connect(pSettings, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
-        connect(pSettings, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
-        connect(pSettings, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
-        connect(pSettings, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
-        connect(pSettings, &AcSettings::frequencyBandwidthLimitChanged, pIo,
-            &IoManager::onFrequencyBandwidthLimitChanged);
-        connect(pSettings, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged,
-            Qt::QueuedConnection);
-    }
+    if (m_pIoManager != nullptr)
+        pSettings->connectHardwareRelays(m_pIoManager);
     connect(pSettings, &AcSettings::rmsFilterHardwareChanged, this, &AciShuntOperation::onRmsFilterChanged);
     connect(pSettings, &AcSettings::counterGateTimeSettingChanged, this, &AciShuntOperation::onGateTimeChanged);
     pSettings->initialize();
