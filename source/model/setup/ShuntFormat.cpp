@@ -245,7 +245,9 @@ QList<ShuntData>& ShuntFormat::shuntData()
 {
     if (m_shunts.isEmpty())
         m_shunts.append(DEFAULT_IMMEDIATE_SHUNT);
-    m_shunts.first().IsImmediate = true;
+    // Only element 0 is immediate: a sort would drop any other immediate record.
+    for (int i = 0; i < m_shunts.size(); ++i)
+        m_shunts[i].IsImmediate = i == 0;
     return m_shunts;
 }
 

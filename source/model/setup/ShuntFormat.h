@@ -29,7 +29,8 @@ public:
     // False for a missing, unreadable or unparsable file.
     bool readData();
     bool writeData(QList<ShuntData> const& shunts);
-    // The records read, never empty: element 0 is the immediate shunt.
+    // The records read, never empty: element 0 is the immediate shunt and
+    // no other one is.
     QList<ShuntData>& shuntData();
     // The last read met a damaged file and set it aside.
     bool isFileSetAside() const { return m_isFileSetAside; }

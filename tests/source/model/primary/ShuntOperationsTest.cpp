@@ -262,4 +262,15 @@ TEST_F(ShuntOperationsTest, PowerCycleDefaults)
     EXPECT_EQ(dci()->secondaryType(), AcSettings::SECONDARY_OFF);
     EXPECT_EQ(aci()->settings()->secondaryType(), AcSettings::SECONDARY_VOLTAGE);
     EXPECT_EQ(aci()->corrections(), ShuntOperation::CORRECTIONS_ON);
+
+    // The manager's reset of the other components puts the basic shunt back.
+    ASSERT_EQ(shunts()->validateAndAddProperties(shunt("A", 5.0)), MR_OK);
+    ASSERT_EQ(shunts()->setSelectedShuntIndex(1), MR_OK);
+    ShuntData basic = shunts()->properties(0);
+    basic.ResistanceValue = 0.3;
+    ASSERT_EQ(shunts()->validateAndModifyProperties(basic, 0), MR_OK);
+    m_pManager->resetNonPrimaryComponents(true);
+    EXPECT_EQ(shunts()->selectedShuntIndex(), 0);
+    EXPECT_DOUBLE_EQ(shunts()->properties(0).ResistanceValue, 0.8);
+    EXPECT_EQ(shunts()->totalNumberOfShunts(), 2);
 }

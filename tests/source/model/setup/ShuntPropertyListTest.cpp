@@ -140,6 +140,17 @@ TEST_F(ShuntFileTest, WholeNumbersReadBackAsDoublesAndFractionsAreCut)
     EXPECT_FALSE(hasBadCopy());
 }
 
+TEST_F(ShuntFileTest, AnotherRecordMarkedImmediateSurvivesASort)
+{
+    writeFile(shuntFile({DEFAULT_RECORD, record("\"Id\": 3, \"IsImmediate\": true, \"AssetNumber\": \"B\""),
+                         record("\"Id\": 4, \"AssetNumber\": \"A\"")}));
+    ShuntPropertyList& list = startList();
+    ASSERT_EQ(list.setShuntSortType(ShuntPropertyList::SORT_MAXIMUM_CURRENT), MR_OK);
+    ASSERT_EQ(list.totalNumberOfShunts(), 3);
+    EXPECT_FALSE(list.properties(1).IsImmediate);
+    EXPECT_FALSE(list.properties(2).IsImmediate);
+}
+
 TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
 {
     struct Case
