@@ -450,6 +450,38 @@ TEST_F(ShuntListTest, PointsOfEqualFrequencyAreKeptInInsertionOrder)
     EXPECT_EQ(list().acDcDifferenceList().size(), 3);
 }
 
+TEST_F(ShuntListTest, SavingTheBasicShuntAsANewOneKeepsOnlyItsValuesBehind)
+{
+    ASSERT_EQ(list().setAssetNumber(QStringLiteral("Z-9")), MR_OK);
+    ASSERT_EQ(list().setMaximumCurrent(3.0), MR_OK);
+    ASSERT_EQ(list().setPowerCoefficient(4.0), MR_OK);
+    list().setNewAcDcDifferenceFrequency(1e3);
+    ASSERT_EQ(list().insertAcDcDifference(), MR_OK);
+    Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    QSignalSpy highlighted(&list(), &ShuntPropertyList::shuntHighlightedItemChanged);
+
+    list().onSaveAsNewShunt(KeyIndexes());
+    QCoreApplication::sendPostedEvents();
+    PromptEvent::detach();
+
+    ASSERT_EQ(list().totalNumberOfShunts(), 2);
+    const ShuntData added = list().properties(1);
+    EXPECT_EQ(added.AssetNumber, "Z-9");
+    EXPECT_DOUBLE_EQ(added.PowerCoefficient, 4.0);
+    EXPECT_EQ(added.AcDcDifferences.size(), 1);
+    EXPECT_FALSE(added.IsImmediate);
+    EXPECT_NE(added.Id, 0);
+    const ShuntData basic = list().properties(0);
+    EXPECT_TRUE(basic.AssetNumber.isEmpty());
+    EXPECT_DOUBLE_EQ(basic.MaximumCurrent, 3.0);
+    EXPECT_DOUBLE_EQ(basic.PowerCoefficient, 0.0);
+    EXPECT_TRUE(basic.AcDcDifferences.isEmpty());
+    EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Changes saved successfully.")});
+    EXPECT_EQ(highlighted.count(), 1);
+    EXPECT_TRUE(fileText().contains("\"Z-9\""));
+}
+
 TEST(ShuntTexts, DisplayTextsOfCurrentFrequencyAndResistance)
 {
     const std::pair<double, char const*> currents[] = {
