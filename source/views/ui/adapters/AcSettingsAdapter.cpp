@@ -20,18 +20,20 @@ QString translated(INTERNATIONAL_STRING id)
 
 } // namespace
 
-AcSettingsAdapter::AcSettingsAdapter(AcSettings* pSettings, SettingRow signalCoupling,
-    std::vector<int> secondaryTypes, QObject* parent)
+AcSettingsAdapter::AcSettingsAdapter(AcSettings* pSettings, AC_LIST list, QObject* parent)
     : SettingTableAdapter(TableStyle(), parent)
     , m_pSettings(pSettings)
 {
     AcSettings* s = pSettings;
+    SettingRow& signalCoupling = list.signalCoupling;
+    std::vector<int> const& secondaryTypes = list.secondaryTypes;
+    auto secondaryText = list.secondaryText;
     // The frequency coupling's enabled state follows the signal coupling.
     signalCoupling.refreshed = {{ROW_SIGNAL_COUPLING, 1}, {ROW_FREQUENCY_COUPLING, 0}, {ROW_FREQUENCY_COUPLING, 1}};
 
     SettingRow secondary;
     secondary.name = STR_SECONDARY_READING;
-    secondary.cells = {[s] { return translated(AcSettings::convertToStringEnum(s->secondaryType())); }};
+    secondary.cells = {[s, secondaryText] { return translated(secondaryText(s->secondaryType())); }};
     secondary.choice = [s, secondaryTypes] {
         auto found = std::find(secondaryTypes.begin(), secondaryTypes.end(), int(s->secondaryType()));
         return found == secondaryTypes.end() ? -1 : int(found - secondaryTypes.begin());
@@ -77,8 +79,16 @@ AcSettingsAdapter::AcSettingsAdapter(AcSettings* pSettings, SettingRow signalCou
     peakMethod.setChoice = [s](int value) { s->setPeakToPeakMethod(AcSettings::PEAK_TO_PEAK_METHOD(value)); };
     peakMethod.refreshed = {{ROW_PEAK_TO_PEAK_METHOD, 1}};
 
-    setRows({std::move(signalCoupling), std::move(secondary), std::move(frequencyCoupling), std::move(bandwidthLimit),
-        std::move(gate), std::move(peakMethod)});
+    std::vector<SettingRow> rows;
+    rows.push_back(std::move(signalCoupling));
+    rows.push_back(std::move(secondary));
+    rows.push_back(std::move(frequencyCoupling));
+    rows.push_back(std::move(bandwidthLimit));
+    rows.push_back(std::move(gate));
+    rows.push_back(std::move(peakMethod));
+    for (SettingRow& row : list.moreRows)
+        rows.push_back(std::move(row));
+    setRows(std::move(rows));
 }
 
 std::vector<int> const& AcSettingsAdapter::acSecondaryTypes()

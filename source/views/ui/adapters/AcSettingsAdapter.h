@@ -1,12 +1,11 @@
 #pragma once
 
 #include "adapters/SettingTableAdapter.h"
+#include "primary/AcSettings.h"
 
 #include <vector>
 
 namespace Kestrune {
-
-class AcSettings;
 
 // The Measure Setup list of the AC functions over one operation's AC
 // settings: the signal path coupling of the concrete list, then the secondary
@@ -26,6 +25,20 @@ public:
 
     AcSettings* settings() const { return m_pSettings; }
 
+    // The secondary readings of AC volts and current: position equals type.
+    static std::vector<int> const& acSecondaryTypes();
+
+    // What a concrete list puts around the shared rows: its first row, the
+    // secondary readings in menu order with their texts, and rows after the
+    // shared ones.
+    struct AC_LIST
+    {
+        SettingRow signalCoupling;
+        std::vector<int> secondaryTypes = acSecondaryTypes();
+        INTERNATIONAL_STRING (*secondaryText)(AcSettings::SECONDARY_TYPE) = &AcSettings::convertToStringEnum;
+        std::vector<SettingRow> moreRows;
+    };
+
 public slots:
     void onSignalCouplingMenuItem(Kestrune::KeyIndexes const& keyIndex);
     void onFrequencyResolutionMenuItem(Kestrune::KeyIndexes const& keyIndex);
@@ -35,13 +48,7 @@ public slots:
     void onPeakToPeakMethodMenuItem(Kestrune::KeyIndexes const& keyIndex);
 
 protected:
-    // signalCoupling is the list's first row; secondaryTypes the secondary
-    // readings in menu order.
-    AcSettingsAdapter(AcSettings* pSettings, SettingRow signalCoupling, std::vector<int> secondaryTypes,
-        QObject* parent);
-
-    // The secondary readings of AC volts and current: position equals type.
-    static std::vector<int> const& acSecondaryTypes();
+    AcSettingsAdapter(AcSettings* pSettings, AC_LIST list, QObject* parent);
 
 private:
     AcSettings* m_pSettings;

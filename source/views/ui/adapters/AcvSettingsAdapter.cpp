@@ -25,8 +25,7 @@ SettingRow impedanceAndCoupling(AcvOperation* pOperation)
 } // namespace
 
 AcvSettingsAdapter::AcvSettingsAdapter(AcSettings* pSettings, QObject* parent)
-    : AcSettingsAdapter(pSettings, impedanceAndCoupling(qobject_cast<AcvOperation*>(pSettings->owner())),
-          acSecondaryTypes(), parent)
+    : AcSettingsAdapter(pSettings, {impedanceAndCoupling(qobject_cast<AcvOperation*>(pSettings->owner()))}, parent)
 {
 }
 

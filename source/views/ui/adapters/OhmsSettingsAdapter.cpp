@@ -1,5 +1,6 @@
 #include "adapters/OhmsSettingsAdapter.h"
 
+#include "adapters/CommonRows.h"
 #include "language/Language.h"
 #include "primary/OhmsOperation.h"
 
@@ -14,32 +15,12 @@ OhmsOperation* ohms()
     return OhmsOperation::instance();
 }
 
-// Select on the aperture row opens the aperture popup; on any row the first
-// column repaints.
-TableStyle apertureListStyle(std::function<void()> openAperture)
-{
-    TableStyle style;
-    style.selectRow = [openAperture](int row) {
-        if (row == OhmsSettingsAdapter::ROW_APERTURE)
-            openAperture();
-    };
-    return style;
-}
-
 } // namespace
 
 OhmsSettingsAdapter::OhmsSettingsAdapter(int screenEntryIndex, QObject* parent)
-    : SettingTableAdapter(apertureListStyle([this] { emit ohmsAperture(); }), parent)
+    : SettingTableAdapter(CommonRows::apertureListStyle([this] { emit ohmsAperture(); }), parent)
     , m_screenEntryIndex(screenEntryIndex)
 {
-    SettingRow aperture;
-    aperture.name = STR_APERTURE_PLC;
-    aperture.cells = {[] {
-        return language::translateToString(
-            AcquisitionSettings::convertToStringEnum(ohms()->acquisitionSettings()->apertureMode()));
-    }};
-    aperture.hasArrow = true;
-
     SettingRow filter;
     filter.name = STR_FILTER;
     filter.cells = {[] { return language::translateToString(OhmsOperation::convertToStringEnum(ohms()->filter())); }};
@@ -52,7 +33,7 @@ OhmsSettingsAdapter::OhmsSettingsAdapter(int screenEntryIndex, QObject* parent)
     };
     filter.refreshed = {{ROW_FILTER, 1}};
 
-    setRows({std::move(aperture), std::move(filter)});
+    setRows({CommonRows::aperture([]() -> PrimaryOperation* { return ohms(); }), std::move(filter)});
 }
 
 void OhmsSettingsAdapter::onFilterMenuItem(KeyIndexes const& keyIndex)

@@ -3,17 +3,22 @@
 #include "AnalyzeOperation.h"
 #include "MathOperation.h"
 #include "adapters/AciSettingsAdapter.h"
+#include "adapters/AciShuntSettingsAdapter.h"
 #include "adapters/AcquisitionAdapter.h"
 #include "adapters/AcvSettingsAdapter.h"
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 #include "adapters/AnalyzeTrendSetupAdapter.h"
+#include "adapters/DciShuntSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
 #include "primary/AciOperation.h"
+#include "primary/AciShuntOperation.h"
+#include "primary/AciShuntSettings.h"
 #include "primary/AcvOperation.h"
+#include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
 #include "setup/GlobalSetupOperation.h"
@@ -76,7 +81,11 @@ protected:
         return {
             {"ACV", AcvOperation::instance()->settingsAdapter(), [pAcv] { return new AcvSettingsAdapter(pAcv, nullptr); }},
             {"ACI", AciOperation::instance()->settingsAdapter(), [pAci] { return new AciSettingsAdapter(pAci, nullptr); }},
+            {"ACI shunt", AciShuntOperation::instance()->settingsAdapter(),
+                [] { return new AciShuntSettingsAdapter(AciShuntOperation::instance()->settings(), nullptr); }},
             {"ohms", OhmsOperation::instance()->settingsAdapter(), [] { return new OhmsSettingsAdapter(0, nullptr); }},
+            {"DCI shunt", DciShuntOperation::instance()->dciShuntSettings(),
+                [] { return new DciShuntSettingsAdapter(nullptr); }},
             {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
                 [] { return new DigitizeAdapter(nullptr); }},
             {"aperture", pDcv->acquisitionModel(),
@@ -127,6 +136,11 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"ACI", AciOperation::instance()->settingsAdapter(),
             {"1onSignalCouplingMenuItem(const Kestrune::KeyIndexes&)",
                 "1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"ACI shunt", AciShuntOperation::instance()->settingsAdapter(),
+            {"1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onShuntCorrectionMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"DCI shunt", DciShuntOperation::instance()->dciShuntSettings(),
+            {"1onShuntCorrectionMenuItem(const Kestrune::KeyIndexes&)"}},
         {"ohms", OhmsOperation::instance()->settingsAdapter(), {"1onFilterMenuItem(const Kestrune::KeyIndexes&)"}},
         {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
             {"1onLowPassFilterItem(const Kestrune::KeyIndexes&)"}},

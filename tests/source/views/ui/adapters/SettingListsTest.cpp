@@ -3,14 +3,18 @@
 #include "FormattedReading.h"
 #include "MathOperation.h"
 #include "adapters/AcSettingsAdapter.h"
+#include "adapters/AciShuntSettingsAdapter.h"
 #include "adapters/AcquisitionAdapter.h"
+#include "adapters/DciShuntSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
 #include "primary/AciOperation.h"
+#include "primary/AciShuntOperation.h"
 #include "primary/AcvOperation.h"
+#include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
 #include "setup/GlobalSetupOperation.h"
@@ -423,6 +427,56 @@ TEST_F(SettingListsTest, ApertureListAppliesTheRememberedModeForTheResolutionInU
     EXPECT_EQ(pAdapter->focusIndex(), 1);
     EXPECT_EQ(pAdapter->columnCount(), 1);
     EXPECT_EQ(pAdapter->data(pAdapter->index(1, 0)).toString(), QStringLiteral("Auto Fast"));
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+TEST_F(SettingListsTest, ShuntListsMapTheirMenusAndSwitchTheCorrections)
+{
+    auto* pAciShunt = AciShuntOperation::instance()->settingsAdapter();
+    AcSettings* pSettings = pAciShunt->settings();
+    ASSERT_EQ(pAciShunt->rowCount(), 7);
+    expectCells(*pAciShunt,
+        {{0, 0, "Signal path coupling: | 0 | black | 0/0=0"}, {1, 1, "Shunt Voltage | 161 | black | 0/0=0"},
+            {6, 0, "Shunt Corrections: | 0 | black | 0/0=0"}, {6, 1, "ON | 161 | black | 0/0=0"}},
+        "ACI shunt at power-on");
+
+    // The menu lists the shunt voltage first and OFF last.
+    pAciShunt->onSecondaryReadingMenuItem(key(8));
+    EXPECT_EQ(pSettings->secondaryType(), AcSettings::SECONDARY_OFF);
+    expectCells(*pAciShunt, {{1, 1, "OFF | 161 | black | 2/3=8"}}, "OFF");
+    pAciShunt->onSecondaryReadingMenuItem(key(3));
+    EXPECT_EQ(pSettings->secondaryType(), AcSettings::SECONDARY_POWER_UNCERTAINTY);
+    pAciShunt->onSecondaryReadingMenuItem(key(4));
+    EXPECT_EQ(pSettings->secondaryType(), AcSettings::SECONDARY_PEAK_TO_PEAK);
+    expectCells(*pAciShunt, {{1, 1, "Pk to Pk | 161 | black | 1/0=4"}, {5, 1, "Measured | 161 | black | 0/0=0"}},
+        "Pk to Pk");
+    pAciShunt->onSecondaryReadingMenuItem(key(0));
+    EXPECT_EQ(pSettings->secondaryType(), AcSettings::SECONDARY_VOLTAGE);
+
+    QSignalSpy changed(pAciShunt, &QAbstractItemModel::dataChanged);
+    pAciShunt->onShuntCorrectionMenuItem(key(1));
+    EXPECT_EQ(AciShuntOperation::instance()->corrections(), ShuntOperation::CORRECTIONS_OFF);
+    EXPECT_EQ(ranges(changed), QStringList({"6,0-6,1"}));
+    expectCells(*pAciShunt, {{6, 1, "OFF | 161 | black | 0/1=1"}}, "corrections off");
+
+    DciShuntSettingsAdapter* pDciShunt = DciShuntOperation::instance()->dciShuntSettings();
+    expectCells(*pDciShunt,
+        {{0, 0, "Aperture/PLC: | 0 | black | - | arrow"}, {0, 1, "Auto | 161 | black | - | arrow"},
+            {1, 0, "Shunt Corrections: | 0 | black | 0/0=0"}, {1, 1, "ON | 161 | black | 0/0=0"}},
+        "DCI shunt");
+    pDciShunt->onShuntCorrectionMenuItem(key(1));
+    EXPECT_EQ(DciShuntOperation::instance()->corrections(), ShuntOperation::CORRECTIONS_OFF);
+
+    QSignalSpy aperture(pDciShunt, &DciShuntSettingsAdapter::setDciShuntAperture);
+    pDciShunt->onSelectMenu(pDciShunt->index(1, 1));
+    pDciShunt->onSelect();
+    EXPECT_EQ(aperture.count(), 0);
+    pDciShunt->onSelectMenu(pDciShunt->index(0, 1));
+    pDciShunt->onSelect();
+    EXPECT_EQ(aperture.count(), 1);
 }
 
 } // namespace Testing
