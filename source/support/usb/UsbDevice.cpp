@@ -118,8 +118,11 @@ void UsbDevice::start()
 void UsbDevice::stop()
 {
     s_isStopping = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // Wakes the event wait at once instead of after its second.
+    libusb_interrupt_event_handler(s_pContext);
+    m_thread.join();
 }
 
 void UsbDevice::executeHotPlug()
