@@ -171,6 +171,8 @@ void IoManager::stopThread()
 void IoManager::releaseResources()
 {
     m_pUsbDevice.reset();
+    Quarl::usb::UsbDevice::deviceAdded = nullptr;
+    Quarl::usb::UsbDevice::deviceRemoved = nullptr;
     m_storagePool.waitForDone();
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;

@@ -287,7 +287,7 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
     QSignalSpy runStop(io, &IoManager::runStopStateChange);
     emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_CONTINUOUS_OFF);
     ASSERT_TRUE(waitFor([this] { return records().size() == 1; }));
-    EXPECT_TRUE(runStop.contains(QVariantList{QVariant::fromValue(uint16_t(6))}));
+    EXPECT_TRUE(waitFor([&] { return runStop.contains(QVariantList{QVariant::fromValue(uint16_t(6))}); }));
     const QString name = records().front();
     EXPECT_EQ(QFile(root.file("/media/" + name)).size(), 96 + 5 * 9);
     EXPECT_EQ(parsed(root.read("/media/records.json"))[name.toStdString()]["Readings"].asUInt(), 5u);
@@ -301,9 +301,12 @@ TEST_F(StorageRelays, SavingTheMemoryWhileTheInguardStreamsLosesNoReading)
     simulator.setStreaming(true);
     ASSERT_TRUE(waitFor([this] { return io->measurementsQueued() >= 3000; }));
     emit MemorySetupOperation::instance()->createRecordRequested();
-    ASSERT_TRUE(waitFor([this] { return records().size() == 1; }));
-    ASSERT_TRUE(waitFor([this] { return screen.prompts.contains(QStringLiteral("Saving to internal storage…")); }));
+    // The prompt goes once the record is saved and indexed.
+    ASSERT_TRUE(waitFor([this] {
+        return screen.prompts.contains(QStringLiteral("Saving to internal storage…")) && screen.prompts.last().isEmpty();
+    }));
     simulator.setStreaming(false);
+    ASSERT_EQ(records().size(), 1);
     const QVector<uint32_t> saved = timestampWords(records().front());
     ASSERT_GE(saved.size(), 3000);
     EXPECT_TRUE(consecutive(saved));
