@@ -198,6 +198,7 @@ private:
     template <typename Setter>
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
     void prepareStorage();
+    bool isStorageReady() const;
     void openStorage();
     void closeStorage();
     // A record (or raw items) of the run also written to the record file; the

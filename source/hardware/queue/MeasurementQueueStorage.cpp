@@ -105,18 +105,26 @@ void MeasurementQueue::releaseStorage()
     closeStorage();
 }
 
+// Reports a card that is missing or full.
+bool MeasurementQueue::isStorageReady() const
+{
+    if (!storageExists()) {
+        postError(ERROR_NO_INTERNAL_DRIVE);
+        return false;
+    }
+    if (isStorageFull()) {
+        postError(ERROR_STORAGE_FULL);
+        return false;
+    }
+    return true;
+}
+
 void MeasurementQueue::openStorage()
 {
     if (!m_isStorageMode || m_pRecordFile)
         return;
-    if (!storageExists()) {
-        postError(ERROR_NO_INTERNAL_DRIVE);
+    if (!isStorageReady())
         return;
-    }
-    if (isStorageFull()) {
-        postError(ERROR_STORAGE_FULL);
-        return;
-    }
     const QDir directory(storageDirectory());
     auto pFile = std::make_unique<QFile>(directory.filePath(
         recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::TEMPORARY_EXTENSION)));
@@ -212,14 +220,8 @@ void MeasurementQueue::postStorageError() const
 void MeasurementQueue::saveRecordToFile()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!storageExists()) {
-        postError(ERROR_NO_INTERNAL_DRIVE);
+    if (!isStorageReady())
         return;
-    }
-    if (isStorageFull()) {
-        postError(ERROR_STORAGE_FULL);
-        return;
-    }
     const QDir directory(storageDirectory());
     const QString path = directory.filePath(
         recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::RECORD_EXTENSION));

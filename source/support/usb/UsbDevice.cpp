@@ -47,6 +47,16 @@ std::string firstEntry(std::string const& directory, std::string const& prefix)
     return names.empty() ? std::string() : names.front();
 }
 
+// Goes down into the first entry of directory beginning with prefix.
+bool descend(std::string& directory, std::string const& prefix, std::string& entry)
+{
+    entry = firstEntry(directory, prefix);
+    if (entry.empty())
+        return false;
+    directory += entry + "/";
+    return true;
+}
+
 int LIBUSB_CALL hotPlugCallback(libusb_context*, libusb_device* pDevice, libusb_hotplug_event event, void*)
 {
     UsbDeviceInfo info;
@@ -167,26 +177,16 @@ std::string UsbDevice::deviceNode(std::string const& portPath)
         return {};
     // The interfaces of exactly this device, not of one behind a hub on it.
     std::string directory = resolved(USB_DEVICES);
-    const std::string interface = firstEntry(directory, portPath + ":");
-    if (interface.empty())
+    std::string entry;
+    std::string target;
+    if (!descend(directory, portPath + ":", entry) || !descend(directory, "host", entry)
+        || !descend(directory, "target", target)
+        || !descend(directory, target.substr(std::string("target").size()), entry))
         return {};
-    directory += interface + "/";
-    const std::string host = firstEntry(directory, "host");
-    if (host.empty())
+    directory += "block/";
+    std::string disk;
+    if (!descend(directory, "", disk))
         return {};
-    directory += host + "/";
-    const std::string target = firstEntry(directory, "target");
-    if (target.empty())
-        return {};
-    directory += target + "/";
-    const std::string scsiDevice = firstEntry(directory, target.substr(std::string("target").size()));
-    if (scsiDevice.empty())
-        return {};
-    directory += scsiDevice + "/block/";
-    const std::string disk = firstEntry(directory, "");
-    if (disk.empty())
-        return {};
-    directory += disk + "/";
     std::vector<std::string> partitions;
     listDirectory(directory, disk, partitions);
     for (std::string const& partition : partitions) {

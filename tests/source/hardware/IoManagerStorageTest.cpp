@@ -7,6 +7,7 @@
 #include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "support/RecordingMountLayer.h"
 #include "usb/UsbDevice.h"
 
 #include <QDataStream>
@@ -29,21 +30,7 @@ namespace {
 
 const QString RECORD = QStringLiteral("RECORD_20240102030405.rec");
 
-struct RecordingMountLayer : Quarl::usb::MountLayer
-{
-    bool mount(std::string const& device, std::string const& directory, std::string const& type) override
-    {
-        mounts.push_back(device + " " + directory + " " + type);
-        return true;
-    }
-    bool unmount(std::string const& directory) override
-    {
-        unmounts.push_back(directory);
-        return true;
-    }
-    std::vector<std::string> mounts;
-    std::vector<std::string> unmounts;
-};
+using Testing::RecordingMountLayer;
 
 Json::Value parsed(QByteArray const& text)
 {

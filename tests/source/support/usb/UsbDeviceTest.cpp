@@ -1,5 +1,6 @@
 #include "usb/UsbDevice.h"
 
+#include "support/RecordingMountLayer.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDir>
@@ -88,21 +89,7 @@ TEST_F(UsbSticks, ArrivalsAndDeparturesReachTheCallbacks)
     EXPECT_EQ(removed[0].deviceNode, "");
 }
 
-struct RecordingMountLayer : Quarl::usb::MountLayer
-{
-    bool mount(std::string const& device, std::string const& directory, std::string const& type) override
-    {
-        mounts.push_back(device + " " + directory + " " + type);
-        return true;
-    }
-    bool unmount(std::string const& directory) override
-    {
-        unmounts.push_back(directory);
-        return true;
-    }
-    std::vector<std::string> mounts;
-    std::vector<std::string> unmounts;
-};
+using Testing::RecordingMountLayer;
 
 TEST_F(UsbSticks, OnlyAnExistingScsiDiskNodeIsMounted)
 {
