@@ -190,8 +190,10 @@ void IoManager::copyRecordToUsb(QString const& path)
         return;
     }
     QThread::msleep(unsigned(m_usbSettleDelay));
-    if (!Quarl::usb::UsbDevice::doMount(device.toStdString(), USB_MOUNT_POINT, USB_FILE_SYSTEM))
+    if (!Quarl::usb::UsbDevice::doMount(device.toStdString(), USB_MOUNT_POINT, USB_FILE_SYSTEM)) {
+        postError(ERROR_IO_FAILED);
         return;
+    }
     QThread::msleep(unsigned(m_usbSettleDelay));
     PromptEvent::postPrompt(STR_COPYING_RECORDS, 0);
 

@@ -7,14 +7,14 @@
 
 namespace Testing {
 
-// Stands in for mount(2): every mount succeeds and is recorded, so the
-// instrument's "/mnt" is simply that folder of the temporary root.
+// Stands in for mount(2): mounts are recorded and succeed unless refused, so
+// the instrument's "/mnt" is simply that folder of the temporary root.
 struct RecordingMountLayer : Quarl::usb::MountLayer
 {
     bool mount(std::string const& device, std::string const& directory, std::string const& type) override
     {
         mounts.push_back(device + " " + directory + " " + type);
-        return true;
+        return !isRefusing;
     }
     bool unmount(std::string const& directory) override
     {
@@ -22,6 +22,7 @@ struct RecordingMountLayer : Quarl::usb::MountLayer
         return true;
     }
 
+    bool isRefusing = false;
     std::vector<std::string> mounts;
     std::vector<std::string> unmounts;
 };

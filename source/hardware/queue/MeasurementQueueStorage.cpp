@@ -128,7 +128,8 @@ void MeasurementQueue::openStorage()
     const QDir directory(storageDirectory());
     auto pFile = std::make_unique<QFile>(directory.filePath(
         recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::TEMPORARY_EXTENSION)));
-    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a write the card cuts short is seen at once, not lost in a flush.
+    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         postError(ERROR_IO_FAILED);
         return;
     }

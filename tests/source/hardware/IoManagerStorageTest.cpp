@@ -125,6 +125,17 @@ TEST_F(RecordStorage, WithoutAStickNothingIsMounted)
     EXPECT_TRUE(QDir(root.file("/mnt")).isEmpty());
 }
 
+TEST_F(RecordStorage, AStickThatDoesNotMountIsAnIoFailure)
+{
+    root.write("/media/" + RECORD, singleRecords(3));
+    mountLayer->isRefusing = true;
+    io->onCopyRecord(RECORD);
+    EXPECT_TRUE(errorShown(QStringLiteral("I/O operation failed")));
+    EXPECT_EQ(mountLayer->mounts.size(), 1u);
+    EXPECT_TRUE(mountLayer->unmounts.empty());
+    EXPECT_TRUE(QDir(root.file("/mnt")).isEmpty());
+}
+
 TEST_F(RecordStorage, ARecordThatCannotBeReadLeavesNoCsv)
 {
     struct Case {
@@ -132,7 +143,8 @@ TEST_F(RecordStorage, ARecordThatCannotBeReadLeavesNoCsv)
     };
     QByteArray foreign = singleRecords(3);
     foreign[0] = 'X';
-    const Case cases[] = {{foreign}, {singleRecords(3, BULK_AC_16)}, {singleRecords(3, 40)}, {QByteArray("F1G4T8G4J3X1")}};
+    const Case cases[] = {{foreign}, {singleRecords(3, BULK_AC_16)}, {singleRecords(3, BULK_AC_32)},
+        {singleRecords(3, 40)}, {QByteArray("F1G4T8G4J3X1")}};
     for (Case const& c : cases) {
         screen.errors.clear();
         postClearError();
@@ -267,18 +279,40 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
         return reply + word(TRIGGER_LIVE_RESPONSE, code);
     });
     ASSERT_EQ(GlobalSetupOperation::instance()->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_OK);
+    QSignalSpy runStop(io, &IoManager::runStopStateChange);
+
+    // Ended by the run/stop key: the inguard reports the end of the data.
     emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_IMMEDIATE);
     ASSERT_TRUE(waitFor([this] { return io->measurementsQueued() == 5; }));
     EXPECT_TRUE(records().isEmpty());
-
-    QSignalSpy runStop(io, &IoManager::runStopStateChange);
-    emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_CONTINUOUS_OFF);
+    emit keyFilter.runStopTriggerEvent();
     ASSERT_TRUE(waitFor([this] { return records().size() == 1; }));
+
+    // The next live trigger opens the next file, while memory goes on with
+    // the run; this one is ended by continuous triggering going off.
+    emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_IMMEDIATE);
+    ASSERT_TRUE(waitFor([this] { return io->measurementsQueued() == 10; }));
+    emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_CONTINUOUS_OFF);
+    ASSERT_TRUE(waitFor([this] { return records().size() == 2; }));
     EXPECT_TRUE(waitFor([&] { return runStop.contains(QVariantList{QVariant::fromValue(uint16_t(6))}); }));
-    const QString name = records().front();
-    EXPECT_EQ(QFile(root.file("/media/" + name)).size(), 96 + 5 * 9);
-    EXPECT_EQ(parsed(root.read("/media/records.json"))[name.toStdString()]["Readings"].asUInt(), 5u);
+
+    const Json::Value index = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(index.size(), 2u);
+    for (QString const& name : records()) {
+        EXPECT_EQ(QFile(root.file("/media/" + name)).size(), 96 + 5 * 9);
+        EXPECT_EQ(index[name.toStdString()]["Readings"].asUInt(), 5u);
+    }
     EXPECT_TRUE(QDir(root.file("/media")).entryList({"*.tmp"}, QDir::Files).isEmpty());
+}
+
+TEST_F(StorageRelays, RecordsAreDeletedAndCopiedAtTheGlobalSetupsRequest)
+{
+    root.write("/media/" + RECORD, singleRecords(2));
+    GlobalSetupOperation::instance()->requestDeleteRecord(RECORD);
+    ASSERT_TRUE(waitFor([this] { return screen.prompts.contains("Deleted record: " + RECORD); }));
+    EXPECT_FALSE(QFile::exists(root.file("/media/" + RECORD)));
+    GlobalSetupOperation::instance()->requestCopyRecord(QStringLiteral("../") + RECORD);
+    EXPECT_TRUE(waitFor([this] { return screen.prompts.contains(toErrorString(-31763)); }));
 }
 
 TEST_F(StorageRelays, SavingTheMemoryWhileTheInguardStreamsLosesNoReading)

@@ -347,6 +347,19 @@ TEST(RecordFieldTest, EachTypeGivesItsFieldsAndTypesWithoutAListReadNothing)
     EXPECT_EQ(MeasurementQueue::measurementAsList(stream, BULK_16, 0.5, 3, 3, 0, 0), QStringList{"8.000e0"});
 }
 
+TEST(RecordFieldTest, RecordsOfTheSameSecondAreNumbered)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    const QDir media(root.file("/media"));
+    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".rec"), "RECORD_20240102030405.rec");
+    root.write("/media/RECORD_20240102030405.rec", {});
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".tmp"), "RECORD_20240102030405_2.tmp");
+    root.write("/media/RECORD_20240102030405_2.tmp", {});
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".rec"), "RECORD_20240102030405_3.rec");
+}
+
 TEST(RecordFieldTest, OnlyRecordNamesOfTheStoreAreAccepted)
 {
     for (char const* name : {"RECORD_20240102030405.rec", "RECORD_20240102030405_2.rec", "RECORD_20240102030405_17.rec"})
