@@ -2,6 +2,7 @@
 #include "queue/MeasurementQueue.h"
 
 #include "Errors.h"
+#include "FreeSpace.h"
 #include "Paths.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ constexpr unsigned SAVE_PIECE_BYTES = 4096;
 
 uint64_t availableBytes()
 {
-    const qint64 available = QStorageInfo(MeasurementQueue::storageDirectory()).bytesAvailable();
+    const qint64 available = Quarl::FreeSpace::available(MeasurementQueue::storageDirectory());
     return available > 0 ? uint64_t(available) : 0;
 }
 

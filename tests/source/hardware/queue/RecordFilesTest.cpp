@@ -1,6 +1,7 @@
 #include "queue/MeasurementQueue.h"
 #include "queue/RecordFiles.h"
 
+#include "FreeSpace.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
 #include "support/RecordingRemoteConditions.h"
@@ -255,6 +256,38 @@ TEST_F(RecordFiles, ASaveThatCannotBeWrittenLeavesNoFileAndNoEntry)
     EXPECT_TRUE(files("RECORD_*").isEmpty());
     EXPECT_FALSE(QFile::exists(root.file("/media/records.json")));
     EXPECT_TRUE(hasError(QStringLiteral("I/O operation failed")));
+}
+
+struct FixedFreeSpace : Quarl::FreeSpace
+{
+    explicit FixedFreeSpace(qint64 bytes)
+        : bytes(bytes)
+    {
+    }
+    qint64 bytesAvailable(QString const&) const override { return bytes; }
+    qint64 bytes;
+};
+
+TEST_F(RecordFiles, AFullCardTakesNoRecord)
+{
+    Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(99999));
+    queue.push(1.0);
+    queue.saveRecordToFile();
+    queue.setStorageMode(false);
+    queue.push(2.0);
+    queue.releaseStorage();
+    Quarl::FreeSpace::set(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.prompts, (QStringList{"Internal storage is full", "Internal storage is full"}));
+    EXPECT_TRUE(files("*").isEmpty());
+    EXPECT_EQ(queue.numberOfMeasurements(), 1u);
+
+    Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(100000));
+    queue.acquireStorage();
+    queue.push(3.0);
+    queue.releaseStorage();
+    Quarl::FreeSpace::set(nullptr);
+    EXPECT_EQ(files("*.rec").size(), 1);
 }
 
 TEST_F(RecordFiles, ADamagedIndexIsRebuiltFromTheRecordFiles)
