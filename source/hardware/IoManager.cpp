@@ -350,6 +350,7 @@ void IoManager::onContinueInitialization()
     initializeDc();
     initializeAcv();
     initializeAci();
+    initializeShunts();
     initializeOhms();
     initializeDigitization();
     initializeTriggers();
