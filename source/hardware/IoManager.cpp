@@ -343,9 +343,12 @@ void IoManager::onContinueInitialization()
     initializeAcv();
     initializeAci();
     initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
     initializeCapacitance();
+    initializeFrequencyCounter();
+    initializeThermocouple();
     initializeTimers();
     initializeHighSpeed();
     startHardwareMonitoring();
