@@ -82,38 +82,6 @@ protected:
             });
     }
 
-    // Passes once the lists sent since `before` are `expected`, in any order;
-    // otherwise shows what was sent.
-    ::testing::AssertionResult listsSince(int before, QVector<QVector<QByteArray>> expected)
-    {
-        auto listsOf = [](QVector<InGuardMessage> const& messages) {
-            QVector<QVector<QByteArray>> lists;
-            for (InGuardMessage const& message : messages) {
-                if (message.isSendBeginToken())
-                    lists.append(QVector<QByteArray>());
-                else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
-                    lists.last().append(message.bytes());
-            }
-            std::sort(lists.begin(), lists.end());
-            return lists;
-        };
-        std::sort(expected.begin(), expected.end());
-        QVector<QVector<QByteArray>> lists;
-        const bool isSent = waitFor([&] {
-            lists = listsOf(received().mid(before));
-            return lists == expected;
-        });
-        if (isSent)
-            return ::testing::AssertionSuccess();
-        auto failure = ::testing::AssertionFailure() << "the lists were:";
-        for (QVector<QByteArray> const& list : lists) {
-            failure << "\n  list:";
-            for (QByteArray const& bytes : list)
-                failure << "\n    " << bytes.toHex(' ').toStdString();
-        }
-        return failure;
-    }
-
     bool shows(QString const& text, QString const& expected)
     {
         return waitFor([&] { return text == expected; });

@@ -150,6 +150,36 @@ void IoManagerRelays::restoreLastFunction()
     return failure;
 }
 
+::testing::AssertionResult IoManagerRelays::listsSince(int before, QVector<QVector<QByteArray>> expected)
+{
+    auto listsOf = [](QVector<InGuardMessage> const& messages) {
+        QVector<QVector<QByteArray>> lists;
+        for (InGuardMessage const& message : messages) {
+            if (message.isSendBeginToken())
+                lists.append(QVector<QByteArray>());
+            else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
+                lists.last().append(message.bytes());
+        }
+        std::sort(lists.begin(), lists.end());
+        return lists;
+    };
+    std::sort(expected.begin(), expected.end());
+    QVector<QVector<QByteArray>> lists;
+    const bool isSent = waitFor([&] {
+        lists = listsOf(received().mid(before));
+        return lists == expected;
+    });
+    if (isSent)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the lists were:";
+    for (QVector<QByteArray> const& list : lists) {
+        failure << "\n  list:";
+        for (QByteArray const& bytes : list)
+            failure << "\n    " << bytes.toHex(' ').toStdString();
+    }
+    return failure;
+}
+
 QByteArray commandBytes(unsigned short type, double value)
 {
     const auto message = InGuardCommands::build(type, value);

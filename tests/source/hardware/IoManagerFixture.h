@@ -85,6 +85,9 @@ protected:
     // Passes once the inguard's latest commands are one list of `commands`;
     // otherwise shows what it got.
     ::testing::AssertionResult lastListIs(QVector<QByteArray> const& commands);
+    // Passes once the lists sent since `before` (a count of received
+    // commands) are `expected`, in any order; otherwise shows what was sent.
+    ::testing::AssertionResult listsSince(int before, QVector<QVector<QByteArray>> expected);
 
     Kestrune::AccessControl accessControl;
     Kestrune::HighSpeed highSpeed;
