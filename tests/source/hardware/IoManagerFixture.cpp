@@ -150,27 +150,23 @@ void IoManagerRelays::restoreLastFunction()
     return failure;
 }
 
-::testing::AssertionResult IoManagerRelays::listsSince(int before, QVector<QVector<QByteArray>> expected)
+namespace {
+
+// The command lists among `messages`, each without its begin and end tokens.
+QVector<QVector<QByteArray>> listsOf(QVector<InGuardMessage> const& messages)
 {
-    auto listsOf = [](QVector<InGuardMessage> const& messages) {
-        QVector<QVector<QByteArray>> lists;
-        for (InGuardMessage const& message : messages) {
-            if (message.isSendBeginToken())
-                lists.append(QVector<QByteArray>());
-            else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
-                lists.last().append(message.bytes());
-        }
-        std::sort(lists.begin(), lists.end());
-        return lists;
-    };
-    std::sort(expected.begin(), expected.end());
     QVector<QVector<QByteArray>> lists;
-    const bool isSent = waitFor([&] {
-        lists = listsOf(received().mid(before));
-        return lists == expected;
-    });
-    if (isSent)
-        return ::testing::AssertionSuccess();
+    for (InGuardMessage const& message : messages) {
+        if (message.isSendBeginToken())
+            lists.append(QVector<QByteArray>());
+        else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
+            lists.last().append(message.bytes());
+    }
+    return lists;
+}
+
+::testing::AssertionResult showLists(QVector<QVector<QByteArray>> const& lists)
+{
     auto failure = ::testing::AssertionFailure() << "the lists were:";
     for (QVector<QByteArray> const& list : lists) {
         failure << "\n  list:";
@@ -178,6 +174,30 @@ void IoManagerRelays::restoreLastFunction()
             failure << "\n    " << bytes.toHex(' ').toStdString();
     }
     return failure;
+}
+
+} // namespace
+
+::testing::AssertionResult IoManagerRelays::listsSince(int before, QVector<QVector<QByteArray>> expected)
+{
+    std::sort(expected.begin(), expected.end());
+    QVector<QVector<QByteArray>> lists;
+    const bool isSent = waitFor([&] {
+        lists = listsOf(received().mid(before));
+        std::sort(lists.begin(), lists.end());
+        return lists == expected;
+    });
+    return isSent ? ::testing::AssertionSuccess() : showLists(lists);
+}
+
+::testing::AssertionResult IoManagerRelays::listSentSince(int before, QVector<QByteArray> const& expected)
+{
+    QVector<QVector<QByteArray>> lists;
+    const bool isSent = waitFor([&] {
+        lists = listsOf(received().mid(before));
+        return lists.contains(expected);
+    });
+    return isSent ? ::testing::AssertionSuccess() : showLists(lists);
 }
 
 QByteArray commandBytes(unsigned short type, double value)

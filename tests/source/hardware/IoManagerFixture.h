@@ -88,6 +88,8 @@ protected:
     // Passes once the lists sent since `before` (a count of received
     // commands) are `expected`, in any order; otherwise shows what was sent.
     ::testing::AssertionResult listsSince(int before, QVector<QVector<QByteArray>> expected);
+    // Passes once `expected` is among the lists sent since `before`.
+    ::testing::AssertionResult listSentSince(int before, QVector<QByteArray> const& expected);
 
     Kestrune::AccessControl accessControl;
     Kestrune::HighSpeed highSpeed;

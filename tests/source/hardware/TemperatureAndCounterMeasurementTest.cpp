@@ -95,11 +95,9 @@ TEST_F(TemperatureAndCounterMeasurement, PrtSendsItsSensingAndConvertsTheResista
     ASSERT_EQ(functions.setPrt(), MR_PENDING);
     const QVector<QByteArray> apertureAndSense
         = {commandBytes(APERTURE_TIME, 0.1), commandBytes(INPUT_SENSE_CHANGE_TOKEN, 1)};
-    // Beside it an empty list brings the inguard's resolution in step.
-    ASSERT_TRUE(listsSince(before,
-        {QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::PRT_TEMPERATURE)} + apertureAndSense
-                + inputs(FRONT_TERMINALS) + QVector<QByteArray>{commandBytes(HIGH_SPEED_MODE, 1)},
-            {}}));
+    ASSERT_TRUE(listSentSince(before,
+        QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::PRT_TEMPERATURE)} + apertureAndSense
+            + inputs(FRONT_TERMINALS) + QVector<QByteArray>{commandBytes(HIGH_SPEED_MODE, 1)}));
     waitUntilUnlocked();
 
     ASSERT_EQ(pPrt->setTerminalSense(OperationBase::FOUR_WIRE), MR_PENDING);
@@ -118,11 +116,10 @@ TEST_F(TemperatureAndCounterMeasurement, ThermocoupleConvertsByItsTypeAndUnit)
     ThermocoupleOperation* pThermocouple = ThermocoupleOperation::instance();
     const int before = received().size();
     ASSERT_EQ(functions.setThermocouple(), MR_PENDING);
-    ASSERT_TRUE(listsSince(before,
-        {QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::THERMOCOUPLE_TEMPERATURE),
-             commandBytes(APERTURE_TIME, 0.1)}
-                + inputs(FRONT_TERMINALS) + QVector<QByteArray>{commandBytes(HIGH_SPEED_MODE, 1)},
-            {}}));
+    ASSERT_TRUE(listSentSince(before,
+        QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::THERMOCOUPLE_TEMPERATURE),
+            commandBytes(APERTURE_TIME, 0.1)}
+            + inputs(FRONT_TERMINALS) + QVector<QByteArray>{commandBytes(HIGH_SPEED_MODE, 1)}));
     waitUntilUnlocked();
 
     stream(4.096e-3);
@@ -144,9 +141,8 @@ TEST_F(TemperatureAndCounterMeasurement, CounterOnTheAcPathsSendsItsLevels)
     ASSERT_EQ(pCounter->setAciThreshold(20.0), MR_OK);
     int before = received().size();
     ASSERT_EQ(functions.setFrequencyCounter(), MR_PENDING);
-    ASSERT_TRUE(listsSince(before,
-        {QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::FREQUENCY_COUNTER)} + acvPath(0.0),
-            {}}));
+    ASSERT_TRUE(listSentSince(before,
+        QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::FREQUENCY_COUNTER)} + acvPath(0.0)));
     waitUntilUnlocked();
 
     before = received().size();
@@ -156,7 +152,7 @@ TEST_F(TemperatureAndCounterMeasurement, CounterOnTheAcPathsSendsItsLevels)
             + QVector<QByteArray>{commandBytes(COUNTER_TRIGGER_LEVEL, level), commandBytes(RANGE_CHANGE, range)};
     };
     // 30 A, the top row of the front current input.
-    EXPECT_TRUE(listsSince(before, {aciPath(20.0, 8), {}}));
+    EXPECT_TRUE(listSentSince(before, aciPath(20.0, 8)));
 
     // The voltage level goes out on the current path too, until the next update.
     ASSERT_EQ(pCounter->setAcvThreshold(50.0), MR_PENDING);
@@ -164,7 +160,7 @@ TEST_F(TemperatureAndCounterMeasurement, CounterOnTheAcPathsSendsItsLevels)
     before = received().size();
     ASSERT_EQ(pCounter->setCounterType(CounterOperation::PERIOD), MR_PENDING);
     // The range is the one the inguard confirmed last.
-    EXPECT_TRUE(listsSince(before, {aciPath(20.0, pCounter->aciRangingTables()->inguardIndex()), {}}));
+    EXPECT_TRUE(listSentSince(before, aciPath(20.0, pCounter->aciRangingTables()->inguardIndex())));
 }
 
 TEST_F(TemperatureAndCounterMeasurement, CounterOnTheRearBncCountsFrequencyAndPeriod)
@@ -173,10 +169,9 @@ TEST_F(TemperatureAndCounterMeasurement, CounterOnTheRearBncCountsFrequencyAndPe
     const int before = received().size();
     ASSERT_EQ(functions.setFrequencyCounter(), MR_PENDING);
     // The rear BNC needs no range: the terminals say where to count.
-    ASSERT_TRUE(listsSince(before,
-        {QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::FREQUENCY_COUNTER)}
-                + counterSettings(1) + inputs(REAR_BNC_TERMINALS),
-            {}}));
+    ASSERT_TRUE(listSentSince(before,
+        QVector<QByteArray>{commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::FREQUENCY_COUNTER)}
+            + counterSettings(1) + inputs(REAR_BNC_TERMINALS)));
     waitUntilUnlocked();
     EXPECT_EQ(InputsOperation::instance()->terminals(), InputsOperation::TERMINALS_REAR_BNC);
 
