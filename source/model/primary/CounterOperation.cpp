@@ -576,10 +576,12 @@ void CounterOperation::updateInGuardHardware()
     emit counterGateTimeHardwareChanged(gateTimeAsValue());
     emit counterSignalCouplingChanged(m_coupling);
     emit counterFilterChanged(m_bandwidthLimit);
+    // The terminals travel in this list, not in one of their own.
+    if (m_pInputsOperation != nullptr)
+        m_pInputsOperation->deferUpdates();
     if (isRearBnc()) {
         if (m_pInputsOperation != nullptr) {
             m_pInputsOperation->setTerminals(InputsOperation::TERMINALS_REAR_BNC);
-            // The inguard hears of the terminals in this same list.
             m_pInputsOperation->updateInGuardHardware();
         }
         return;

@@ -107,9 +107,13 @@ void TemperatureOperation::updateInGuardHardware()
     acquisitionSettings()->updateHardware(resolutionAsIndex());
     sendSensing();
     if (m_pInputsOperation != nullptr) {
-        m_pInputsOperation->setTerminalsToLastSetting();
-        if (isScanRefused() && m_pInputsOperation->isScan())
-            m_pInputsOperation->setTerminals(InputsOperation::TERMINALS_FRONT);
+        // The terminals travel in this list, not in one of their own.
+        if (isScanRefused()) {
+            m_pInputsOperation->selectTerminalsWithoutScan();
+        } else {
+            m_pInputsOperation->deferUpdates();
+            m_pInputsOperation->setTerminalsToLastSetting();
+        }
         m_pInputsOperation->updateInGuardHardware();
     }
     m_pActiveRanges = m_pTemperatureRanges.get();

@@ -6,6 +6,7 @@
 #include "primary/CounterOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "support/RegisterFiles.h"
+#include "support/RemoteEmulation.h"
 
 #include <QSignalSpy>
 
@@ -213,4 +214,21 @@ TEST_F(CounterOperationTest, PathsChooseRangesTerminalsAndLevels)
         FrontPanelManager::TI_INPUT_LO_TERMINAL | FrontPanelManager::TI_INPUT_HI_TERMINAL);
     EXPECT_EQ(InputsOperation::instance()->validateTerminalRequest(InputsOperation::TERMINALS_SCAN_DIFFERENCE), MR_OK);
     EXPECT_EQ(counter()->thresholdAsString(), "0%");
+}
+
+TEST_F(CounterOperationTest, ResetChoosesTheRearBncUnlessTheHp3458CommandSetIsRemote)
+{
+    Testing::RemoteEmulation emulation(RemotePorts::EMULATION_3458);
+    ASSERT_EQ(counter()->setCounterInputPath(CounterOperation::PATH_ACI_SIGNAL), MR_OK);
+    counter()->setPowerCycleDefaults(false);
+    EXPECT_EQ(counter()->counterInputPath(), CounterOperation::PATH_REAR_BNC) << "only in remote";
+
+    m_pManager->performRemoteChange(true, false);
+    counter()->setPowerCycleDefaults(false);
+    EXPECT_EQ(counter()->counterInputPath(), CounterOperation::PATH_ACV_SIGNAL);
+    EXPECT_EQ(counter()->gateTime(), CounterOperation::GATE_100_MS);
+    EXPECT_TRUE(counter()->isFrequencyCounter());
+    // The settings list is made once.
+    EXPECT_NE(counter()->settingsAdapter(), nullptr);
+    EXPECT_EQ(counter()->settingsAdapter(), counter()->settingsAdapter());
 }
