@@ -19,7 +19,6 @@
 
 using namespace Kestrune;
 using Testing::commandBytes;
-using Testing::IoManagerRelays;
 
 namespace {
 
@@ -31,23 +30,9 @@ QVector<QByteArray> outputAndInputs()
         commandBytes(REAR_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY)};
 }
 
-class AcAndResistanceMeasurement : public IoManagerRelays
+class AcAndResistanceMeasurement : public Testing::RunningRelays
 {
 protected:
-    void SetUp() override
-    {
-        IoManagerRelays::SetUp();
-        restoreLastFunction();
-    }
-
-    void TearDown() override
-    {
-        simulator.setStreaming(false);
-        IoManagerRelays::TearDown();
-    }
-
-    void waitUntilUnlocked() { ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); })); }
-
     void selectAcv()
     {
         ASSERT_EQ(functions.setAcv(), MR_PENDING);

@@ -130,6 +130,23 @@ void IoManagerRelays::restoreLastFunction()
     }));
 }
 
+void RunningRelays::SetUp()
+{
+    IoManagerRelays::SetUp();
+    restoreLastFunction();
+}
+
+void RunningRelays::TearDown()
+{
+    simulator.setStreaming(false);
+    IoManagerRelays::TearDown();
+}
+
+void RunningRelays::waitUntilUnlocked()
+{
+    ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+}
+
 ::testing::AssertionResult IoManagerRelays::lastListIs(QVector<QByteArray> const& commands)
 {
     const QVector<QByteArray> expected = QVector<QByteArray>{commandBytes(SEND_BEGIN_TOKEN)} + commands

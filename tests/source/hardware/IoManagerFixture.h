@@ -99,4 +99,15 @@ protected:
     Kestrune::TriggerOutput triggerOutput;
 };
 
+// The relays with the power-on's last step done: DC volts runs unlocked, and
+// whatever the simulated inguard streams stops with the test.
+class RunningRelays : public IoManagerRelays
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void waitUntilUnlocked();
+};
+
 } // namespace Testing

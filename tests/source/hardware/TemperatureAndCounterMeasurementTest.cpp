@@ -17,7 +17,6 @@
 
 using namespace Kestrune;
 using Testing::commandBytes;
-using Testing::IoManagerRelays;
 
 namespace {
 
@@ -32,23 +31,9 @@ QVector<QByteArray> inputs(int terminals)
 constexpr int FRONT_TERMINALS = 2;
 constexpr int REAR_BNC_TERMINALS = 1;
 
-class TemperatureAndCounterMeasurement : public IoManagerRelays
+class TemperatureAndCounterMeasurement : public Testing::RunningRelays
 {
 protected:
-    void SetUp() override
-    {
-        IoManagerRelays::SetUp();
-        restoreLastFunction();
-    }
-
-    void TearDown() override
-    {
-        simulator.setStreaming(false);
-        IoManagerRelays::TearDown();
-    }
-
-    void waitUntilUnlocked() { ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); })); }
-
     void stream(double value)
     {
         simulator.setReadingValues(value, 0.0);
