@@ -96,25 +96,31 @@ const RULE s_rules[] = {
     {COUNTER_OPERATION_FILTER_SELECTOR, COUNTER_FILTER, {{0, 2}}, 1},
 };
 
-RULE const& ruleOf(SELECTOR selector)
+// nullptr for a selector without a rule.
+RULE const* ruleOf(SELECTOR selector)
 {
-    return *std::find_if(std::begin(s_rules), std::end(s_rules),
-                         [selector](RULE const& rule) { return rule.selector == selector; });
+    const auto rule = std::find_if(std::begin(s_rules), std::end(s_rules),
+                                   [selector](RULE const& candidate) { return candidate.selector == selector; });
+    return rule == std::end(s_rules) ? nullptr : rule;
 }
 
 } // namespace
 
 MESSAGE_TYPE commandOf(SELECTOR selector)
 {
-    return ruleOf(selector).command;
+    // No type at all: the command builder refuses it, and says so.
+    RULE const* rule = ruleOf(selector);
+    return rule == nullptr ? MESSAGE_TYPE(0) : rule->command;
 }
 
 quint32 wireValue(SELECTOR selector, int modelValue)
 {
-    RULE const& rule = ruleOf(selector);
-    const auto row = std::find_if(rule.rows.begin(), rule.rows.end(),
+    RULE const* rule = ruleOf(selector);
+    if (rule == nullptr)
+        return 0;
+    const auto row = std::find_if(rule->rows.begin(), rule->rows.end(),
                                   [modelValue](ROW const& candidate) { return candidate.model == modelValue; });
-    return row == rule.rows.end() ? rule.otherwise : row->wire;
+    return row == rule->rows.end() ? rule->otherwise : row->wire;
 }
 
 } // namespace Kestrune::InGuardSelectors

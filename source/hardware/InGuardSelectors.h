@@ -41,10 +41,11 @@ enum SELECTOR {
     COUNTER_OPERATION_FILTER_SELECTOR,
 };
 
-// The command a selector travels in.
+// The command a selector travels in; type 0, which is no command, for a
+// selector without a rule.
 MESSAGE_TYPE commandOf(SELECTOR selector);
 // The wire value of a model value; a model value without a row of its own
-// takes the selector's fallback.
+// takes the selector's fallback (0 for a selector without a rule).
 quint32 wireValue(SELECTOR selector, int modelValue);
 
 } // namespace Kestrune::InGuardSelectors

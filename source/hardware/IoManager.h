@@ -17,6 +17,7 @@
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "setup/ShuntData.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
@@ -78,6 +79,9 @@ public:
     ~IoManager() override;
 
     void startThread();
+    // Releases what the thread made and joins it; at shutdown, before the
+    // objects the thread reads are deleted. Also done by the destructor.
+    void stopThread();
 
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
@@ -95,7 +99,12 @@ public:
     bool isDisplayEnabled() const { return m_isDisplayEnabled; }
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
+    // How the readings are kept for the remote side: 0 native, 1 the 3458A
+    // command set, 2 the 4470A's.
+    void setEmulationMode(int mode);
+    int emulationMode() const { return m_emulationMode; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
+    void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
@@ -196,6 +205,8 @@ public slots:
     void onCounterGateTimeChanged(double seconds);
     void onSecondaryTypeChanged(Kestrune::AcSettings::SECONDARY_TYPE type,
                                 Kestrune::AcSettings::PEAK_TO_PEAK_METHOD method);
+    void onShuntDataChanged(Kestrune::ShuntData const& shunt);
+    void onShuntCorrectionsChanged(bool isCorrecting);
     void onOhmsCurrentDrive(Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE drive);
     void onOhmsMode(Kestrune::OhmsSenseGroup::OHMS_MODE mode);
     void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
@@ -238,6 +249,8 @@ signals:
     void highVoltageWarning(bool isVisible);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The inguard's run/stop state: the live trigger code it answered.
+    void runStopStateChange(uint16_t runStopStateValue);
     // The I/O manager's own live trigger requests.
     void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 
@@ -279,6 +292,7 @@ private:
     void initializeDc();
     void initializeAcv();
     void initializeAci();
+    void initializeShunts();
     void initializeOhms();
     void initializeCapacitance();
     void initializePrt();
@@ -315,6 +329,7 @@ private:
 
     std::atomic<bool> m_isDisplayEnabled{false};
     std::atomic<bool> m_isStatisticsEnabled{false};
+    std::atomic<int> m_emulationMode{0};
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};

@@ -140,7 +140,7 @@ void IoManager::onPrimaryFunction(FunctionManager::FUNCTION fn)
     if (route != std::end(s_functionRoutes)) {
         if (route->code != NO_CODE)
             sendFunction(static_cast<unsigned short>(route->code));
-        m_displayMode = route->displayMode;
+        setDisplayMode(route->displayMode);
     }
     if (m_pDisplayTimer != nullptr)
         m_pDisplayTimer->start();
@@ -489,6 +489,7 @@ void IoManager::initializeTriggers()
         connect(pSetup, &TriggerSetupOperation::slopeSettingChanged, this, &IoManager::onSignalTriggerSlopeChanged);
         connect(pSetup, &TriggerSetupOperation::signalLevelChanged, this, &IoManager::onSignalTriggerLevelChanged);
         connect(pSetup, &TriggerSetupOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+        connect(this, &IoManager::runStopStateChange, pSetup, &TriggerSetupOperation::onRunStopStateChange);
     }
     connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
     if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {

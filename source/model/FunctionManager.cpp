@@ -34,6 +34,7 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/RemotePorts.h"
+#include "setup/ShuntPropertyList.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -121,6 +122,8 @@ void FunctionManager::initialize()
         initializeIoManagerConnections();
         initializeOperationConnections();
         initializeFrontPanelConnections();
+        if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+            pShunts->initialize();
 
         m_isFunctionChangeLocked = true;
         m_awaitedCompletion = CommandAction::PENDING_NONE;
@@ -461,10 +464,14 @@ FunctionManager::ADJUST_ENTRY FunctionManager::setAdjust(QString const& passcode
 {
     ADJUST_ENTRY entry;
     AccessControl* pAccess = AccessControl::instance();
+    const AccessControl::ACCESS_LEVEL levelBefore = pAccess->level();
     entry.accessResult = pAccess->validatePassword(passcode);
     if (isSuccess(entry.accessResult)) {
         entry.isFactoryAccessEnabled = pAccess->isFactoryAccessEnabled();
         entry.functionChangeResult = activatePrimaryOperation(FN_ADJUST);
+        // No adjustment began, so no access may outlast the call.
+        if (!isSuccess(entry.functionChangeResult))
+            pAccess->restoreLevel(levelBefore);
     }
     return entry;
 }
@@ -663,6 +670,8 @@ void FunctionManager::resetNonPrimaryComponents(bool isRemote)
         else
             pOutput->setPowerCycleDefaults();
     }
+    if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+        pShunts->setPowerCycleDefaults();
 }
 
 void FunctionManager::onPrimaryReadingChanged(double reading, uint8_t rangeIndex)
@@ -682,13 +691,31 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
     m_isInRemote = remote;
     if (HighSpeed::m_pInstance != nullptr)
         HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
+    IoManager* pIo = IoManager::m_pInstance;
+    int emulationMode = 0;
     if (remote) {
         FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
         emit underRemoteControl(lockout);
+        if (m_pTriggerSetupOperation != nullptr)
+            m_pTriggerSetupOperation->setContinuousTriggerOnRemoteChange(true);
+        // The I/O side numbers the command sets the other way round.
+        if (isEmulationActive)
+            emulationMode = pPorts->emulation() == RemotePorts::EMULATION_4470 ? 2 : 1;
     } else {
         FrontPanelManager::unlockFrontPanelKeys();
         emit underLocalControl();
+        if (pIo != nullptr) {
+            if (!pIo->isStatisticsEnabled())
+                pIo->enableStatistics(true);
+            pIo->setDisplay(true);
+        }
     }
+    if (pIo != nullptr)
+        pIo->setEmulationMode(emulationMode);
+    if (isEmulationActive)
+        reset(true);
     return remote;
 }
 
@@ -714,9 +741,9 @@ void FunctionManager::onAction(CMD_ACTION_PTR pAction)
         m_actionWriteIndex.store(next, std::memory_order_release);
     } else {
         // A full ring refuses the action at once, so its sender never waits
-        // for a result that would not come.
+        // for a result that would not come; no other sender is answered.
+        pAction->refuse(MR_OPERATION_BUSY);
         delete pAction;
-        RemoteManager::notifyActionComplete(resultCode(MR_OPERATION_BUSY));
     }
     emit executeAction();
 }

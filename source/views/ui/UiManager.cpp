@@ -10,6 +10,7 @@
 #include "WidgetStyle.h"
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/Capabilities.h"
 #include "setup/LookAndFeel.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -142,8 +143,11 @@ void UiManager::onPowerOnIoPending()
 
 void UiManager::onPowerOnHardwarePending()
 {
-    // The remote storage and the capabilities are initialised here, before
-    // the function manager, once they have their own start-up.
+    // The serial number and versions are known before any model area asks.
+    // The remote storage is initialised here too, first, once it has a
+    // start-up of its own.
+    if (Capabilities* pCapabilities = Capabilities::m_pInstance)
+        pCapabilities->initialize();
     if (m_pFunctionManager != nullptr)
         m_pFunctionManager->initialize();
     emit continueInitialization();

@@ -82,7 +82,10 @@ void InstrumentFixture::SetUp()
 void InstrumentFixture::TearDown()
 {
     inguard.setStreaming(false);
-    // The program's order of destruction.
+    // The program's order of destruction, after the I/O thread has been
+    // joined: it reads the other single-instance objects.
+    if (IoManager* pIo = IoManager::m_pInstance)
+        pIo->stopThread();
     destroy<UiManager>();
     destroy<FrontPanelEvents>();
     destroy<FrontPanelManager>();
