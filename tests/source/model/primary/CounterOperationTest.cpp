@@ -216,7 +216,7 @@ TEST_F(CounterOperationTest, PathsChooseRangesTerminalsAndLevels)
     EXPECT_EQ(counter()->thresholdAsString(), "0%");
 }
 
-TEST_F(CounterOperationTest, ResetChoosesTheRearBncUnlessTheHp3458CommandSetIsRemote)
+TEST_F(CounterOperationTest, ResetCountsTheAcVoltsSignalOnlyUnderThe3458CommandSetInRemote)
 {
     Testing::RemoteEmulation emulation(RemotePorts::EMULATION_3458);
     ASSERT_EQ(counter()->setCounterInputPath(CounterOperation::PATH_ACI_SIGNAL), MR_OK);
