@@ -5,6 +5,9 @@
 #include "fpga/GpioFailure.h"
 #include "primary/CounterOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
+#include "Errors.h"
+#include "InstrumentException.h"
+#include "support/RecordingScreen.h"
 #include "support/RegisterFiles.h"
 #include "support/RemoteEmulation.h"
 
@@ -140,9 +143,16 @@ TEST_F(CounterOperationTest, LeavingTheCounterIdlesTheRearBnc)
 TEST_F(CounterOperationTest, AFailedCouplingWriteKeepsTheOldCoupling)
 {
     enableCounter();
+    Testing::RecordingScreen screen;
+    InstrumentException::attach(&screen);
+    InstrumentException::flushPendingFatalErrors();
+    postClearError();
     m_registers.makeUnwritable(CONTROL_REGISTER);
     EXPECT_EQ(counter()->setCoupling(OperationBase::DC_COUPLING), Quarl::fgpio::GPIO_FAILURE);
     EXPECT_TRUE(counter()->isAcCoupling());
+    // The failure is reported as well as returned.
+    EXPECT_TRUE(waitFor([&] { return !screen.fatalErrors.isEmpty(); }));
+    InstrumentException::attach(nullptr);
     EXPECT_EQ(counter()->setCounterZin(CounterOperation::ZIN_HIGH), Quarl::fgpio::GPIO_FAILURE);
     EXPECT_EQ(counter()->counterZin(), CounterOperation::ZIN_50_OHM);
     EXPECT_TRUE(m_pInguard->takeEvents().isEmpty());
@@ -171,9 +181,17 @@ TEST_F(CounterOperationTest, GateTimeSetsTheDigitsOfBothReadings)
     for (Case const& c : cases)
         EXPECT_EQ(CounterOperation::gateTimeToEnum(c.seconds), c.gate) << c.seconds;
 
-    // A gate time the tables do not know is a failure, never "unchanged".
+    // A gate time the tables do not know is a failure, reported, never "unchanged".
+    Testing::RecordingScreen screen;
+    InstrumentException::attach(&screen);
+    InstrumentException::flushPendingFatalErrors();
+    postClearError();
     EXPECT_EQ(counter()->setResolutionOnGateTimeChanged(CounterOperation::FREQUENCY_COUNTER_GATE_TIME(9)), MR_FAILED);
     EXPECT_EQ(counter()->primaryReading()->ranges()->resolutionAsDigits(), 6);
+    EXPECT_TRUE(waitFor([&] { return !screen.fatalErrors.isEmpty(); }));
+    if (!screen.fatalErrors.isEmpty())
+        EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Exception: map::at"))) << screen.fatalErrors.first().toStdString();
+    InstrumentException::attach(nullptr);
 }
 
 TEST_F(CounterOperationTest, RemoteConfigureTakesTheResolutionAsAGateTime)
