@@ -352,9 +352,12 @@ void IoManager::onContinueInitialization()
     initializeAci();
     initializeShunts();
     initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
     initializeCapacitance();
+    initializeFrequencyCounter();
+    initializeThermocouple();
     initializeTimers();
     initializeStorage();
     initializeHighSpeed();

@@ -7,6 +7,7 @@
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
+#include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
@@ -267,6 +268,13 @@ public slots:
     void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
     void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
     void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
+    void onProbeResistanceChanged(double resistance);
+    void onThermocoupleTypeChanged(uint8_t type);
+    void onCounterTriggerLevelChanged(double level);
+    void onCounterPathChanged(Kestrune::CounterOperation::FC_INPUT_PATH inputPath);
+    void onCounterSignalCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onCounterFilterChanged(Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT filter);
 
     void onLineFrequencyRequested();
     void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
@@ -358,6 +366,9 @@ private:
     void initializeShunts();
     void initializeOhms();
     void initializeCapacitance();
+    void initializePrt();
+    void initializeFrequencyCounter();
+    void initializeThermocouple();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
