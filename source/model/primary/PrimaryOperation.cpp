@@ -9,6 +9,7 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
+#include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
@@ -356,6 +357,21 @@ void PrimaryOperation::updateDevOrizeHardware()
 
 void PrimaryOperation::updateUserInterface()
 {
+    refreshSharedUserInterface();
+    updateRangeLists(m_pActiveRanges);
+    checkForUnitOverride();
+    // No stale value stays on the display.
+    if (FormattedReading* pReading = primaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+    if (FormattedReading* pReading = secondaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+}
+
+void PrimaryOperation::refreshSharedUserInterface()
+{
+    // A shrunken reading of the function before must not stay on the screen.
+    if (UiManager* pUi = UiManager::m_pInstance)
+        pUi->reset();
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
     if (m_pInputsOperation != nullptr) {
@@ -368,13 +384,6 @@ void PrimaryOperation::updateUserInterface()
         m_pTriggerOutput->updateUserInterface();
     if (m_pMathOperation != nullptr && m_pMathOperation->isSupported())
         m_pMathOperation->updateUserInterface();
-    updateRangeLists(m_pActiveRanges);
-    checkForUnitOverride();
-    // No stale value stays on the display.
-    if (FormattedReading* pReading = primaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
-    if (FormattedReading* pReading = secondaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
 }
 
 void PrimaryOperation::updateMeasurementHardwareRange(uint8_t inguardIndex)
