@@ -1,9 +1,11 @@
 #include "AdapterFixture.h"
 
 #include "MathOperation.h"
+#include "adapters/CounterSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathSetupAdapter.h"
+#include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "setup/GlobalSetupOperation.h"
 
@@ -141,6 +143,50 @@ TEST_F(AdapterEditsTest, DigitizeApertureIsTypedInPlace)
     // Refused edits repaint from the model too.
     EXPECT_EQ(changed.count(), 3);
     EXPECT_FALSE(pAdapter->setData(pAdapter->index(DigitizeAdapter::ROW_LOW_PASS_FILTER, 1), 1, Qt::EditRole));
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+TEST_F(AdapterEditsTest, CounterThresholdIsTypedForTheInputPathInUse)
+{
+    CounterOperation* pCounter = CounterOperation::instance();
+    auto* pAdapter = qobject_cast<CounterSettingsAdapter*>(pCounter->settingsAdapter());
+    ASSERT_NE(pAdapter, nullptr);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    const int row = CounterSettingsAdapter::ROW_THRESHOLD;
+    bool isAccepted = false;
+
+    pAdapter->onCounterInputPathMenuItem(key(CounterOperation::PATH_ACV_SIGNAL));
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("150"), isAccepted), QStringLiteral("150 %"));
+    EXPECT_TRUE(isAccepted);
+    EXPECT_DOUBLE_EQ(pCounter->acvThreshold(), 150.0);
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("250"), isAccepted), QStringLiteral("150 %"));
+    EXPECT_FALSE(isAccepted);
+    QSignalSpy threshold(pCounter, &CounterOperation::counterThresholdChanged);
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("abc"), isAccepted), QStringLiteral("150 %"));
+    EXPECT_FALSE(isAccepted);
+    EXPECT_EQ(threshold.count(), 0);
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("-12.345678"), isAccepted), QStringLiteral("-12.3457 %"));
+
+    pAdapter->onCounterInputPathMenuItem(key(CounterOperation::PATH_ACI_SIGNAL));
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("-200"), isAccepted), QStringLiteral("-200 %"));
+    EXPECT_DOUBLE_EQ(pCounter->aciThreshold(), -200.0);
+    EXPECT_DOUBLE_EQ(pCounter->acvThreshold(), -12.345678);
+
+    pAdapter->onCounterInputPathMenuItem(key(CounterOperation::PATH_REAR_BNC));
+    EXPECT_EQ(edit(pAdapter, row, 1, QStringLiteral("6"), isAccepted), QStringLiteral("0.0 V"));
+    EXPECT_FALSE(isAccepted);
+    ASSERT_EQ(m_look.setLanguage(LookAndFeel::GERMAN), MR_OK);
+    edit(pAdapter, row, 1, QStringLiteral("2,5"), isAccepted);
+    EXPECT_TRUE(isAccepted);
+    EXPECT_DOUBLE_EQ(pCounter->rearBncThreshold(), 2.5);
+    // Every edit repaints its cell, refused or not.
+    int edits = 0;
+    for (QList<QVariant> const& arguments : changed)
+        edits += arguments.at(0).value<QModelIndex>() == pAdapter->index(row, 1) ? 1 : 0;
+    EXPECT_GE(edits, 7);
 }
 
 } // namespace Testing

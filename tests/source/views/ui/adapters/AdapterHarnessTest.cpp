@@ -8,6 +8,7 @@
 #include "adapters/AcvSettingsAdapter.h"
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 #include "adapters/AnalyzeTrendSetupAdapter.h"
+#include "adapters/CounterSettingsAdapter.h"
 #include "adapters/DciShuntSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
@@ -18,6 +19,7 @@
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
 #include "primary/AcvOperation.h"
+#include "primary/CounterOperation.h"
 #include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
@@ -88,6 +90,8 @@ protected:
                 [] { return new DciShuntSettingsAdapter(nullptr); }},
             {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
                 [] { return new DigitizeAdapter(nullptr); }},
+            {"counter", CounterOperation::instance()->settingsAdapter(),
+                [] { return new CounterSettingsAdapter(nullptr); }},
             {"aperture", pDcv->acquisitionModel(),
                 [pDcv] { return new AcquisitionAdapter(pDcv, pDcv->acquisitionSettings(), nullptr); }},
             {"math", MathOperation::instance()->mathSetupModel(), [] { return new MathSetupAdapter(nullptr); }},
@@ -144,6 +148,10 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"ohms", OhmsOperation::instance()->settingsAdapter(), {"1onFilterMenuItem(const Kestrune::KeyIndexes&)"}},
         {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
             {"1onLowPassFilterItem(const Kestrune::KeyIndexes&)"}},
+        {"counter", CounterOperation::instance()->settingsAdapter(),
+            {"1onFrequencyCouplingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onCounterBandwidthLimitMenuItem(const Kestrune::KeyIndexes&)",
+                "1onCounterInputPathMenuItem(const Kestrune::KeyIndexes&)"}},
         {"math", MathOperation::instance()->mathSetupModel(),
             {"1onParameterCStatusChanged(const Kestrune::KeyIndexes&)",
                 "1onParameterZStatusChanged(const Kestrune::KeyIndexes&)",

@@ -5,6 +5,7 @@
 #include "adapters/AcSettingsAdapter.h"
 #include "adapters/AciShuntSettingsAdapter.h"
 #include "adapters/AcquisitionAdapter.h"
+#include "adapters/CounterSettingsAdapter.h"
 #include "adapters/DciShuntSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
@@ -14,6 +15,7 @@
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AcvOperation.h"
+#include "primary/CounterOperation.h"
 #include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
@@ -477,6 +479,38 @@ TEST_F(SettingListsTest, ShuntListsMapTheirMenusAndSwitchTheCorrections)
     pDciShunt->onSelectMenu(pDciShunt->index(0, 1));
     pDciShunt->onSelect();
     EXPECT_EQ(aperture.count(), 1);
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+TEST_F(SettingListsTest, CounterListChoosesCouplingBandwidthAndInputPath)
+{
+    CounterOperation* pCounter = CounterOperation::instance();
+    auto* pAdapter = qobject_cast<CounterSettingsAdapter*>(pCounter->settingsAdapter());
+    ASSERT_NE(pAdapter, nullptr);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onFrequencyCouplingMenuItem(key(OperationBase::DC_COUPLING));
+    pAdapter->onCounterBandwidthLimitMenuItem(key(CounterOperation::BANDWIDTH_LIMIT_ON));
+    pAdapter->onCounterInputPathMenuItem(key(CounterOperation::PATH_ACI_SIGNAL));
+    EXPECT_EQ(pCounter->coupling(), OperationBase::DC_COUPLING);
+    EXPECT_EQ(pCounter->counterBandwidthLimit(), CounterOperation::BANDWIDTH_LIMIT_ON);
+    EXPECT_EQ(pCounter->counterInputPath(), CounterOperation::PATH_ACI_SIGNAL);
+    EXPECT_EQ(ranges(changed), QStringList({"0,0-0,1", "1,0-1,1", "3,0-3,1", "2,0-2,1"}));
+    EXPECT_EQ(selection.count(), 3);
+    expectCells(*pAdapter,
+        {{0, 0, "Coupling: | 161 | black | 0/1=1"}, {0, 1, "DC | 161 | black | 0/1=1"},
+            {1, 1, "ON | 161 | black | 0/0=0"}, {2, 0, "Threshold: | 161 | black | -"},
+            {2, 1, "0 % | 163 | black | -"}, {3, 1, "ACI Signal | 161 | black | 0/2=2"}},
+        "counter");
+
+    changed.clear();
+    pAdapter->onCounterInputPathMenuItem(key(3));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(pCounter->counterInputPath(), CounterOperation::PATH_ACI_SIGNAL);
 }
 
 } // namespace Testing
