@@ -14,11 +14,13 @@
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
+#include "rf/RfPowerSensor.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
@@ -148,9 +150,12 @@ void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
 IoManager::IoManager()
 {
     registerMetaTypes();
+    m_pRfMutex = new QMutex;
+    m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
     moveToThread(m_pThread);
+    m_pRfSensor->moveToThread(m_pThread);
     m_pThread->setObjectName(QStringLiteral("IoManager"));
 }
 
@@ -166,6 +171,7 @@ IoManager::~IoManager()
         releaseResources();
     }
     delete m_pThread;
+    delete m_pRfMutex;
 }
 
 void IoManager::releaseResources()
@@ -178,6 +184,11 @@ void IoManager::releaseResources()
     m_pDisplayTimer = m_pTemperatureTimer = m_pFanTimer = m_pTimeStampTimer = m_pModelQueryTimer = nullptr;
     delete m_pPort;
     m_pPort = nullptr;
+    {
+        QMutexLocker lock(m_pRfMutex);
+        delete m_pRfSensor;
+        m_pRfSensor = nullptr;
+    }
     m_pQueue.reset();
 }
 
@@ -342,6 +353,7 @@ void IoManager::onContinueInitialization()
     initializeDc();
     initializeDigitization();
     initializeTriggers();
+    initializeRfPower();
     initializeTimers();
     initializeHighSpeed();
     startHardwareMonitoring();

@@ -3,6 +3,7 @@
 #include "FunctionManager.h"
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
+#include "NumericUnit.h"
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 
+class QMutex;
 class QThread;
 class QTimer;
 
@@ -32,6 +34,7 @@ namespace Kestrune {
 
 class DevorizeRanges;
 class MeasurementQueue;
+class RfPowerSensor;
 
 // The instrument's I/O hub. Lives on its own thread with the guard-crossing
 // port and the measurement queue; brings the inguard into a known state at
@@ -105,6 +108,19 @@ public:
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+
+    // The RF power sensor, for the RF power function; each call holds the RF
+    // mutex. Callable from any thread.
+    bool isRfSensorInitialized() const;
+    void rfAbort();
+    void rfReset();
+    void rfTakeMeasurement();
+    bool rfSetFrequency(double hertz);
+    double rfFrequency() const;
+    bool rfSetAverageCount(unsigned count);
+    // The driver itself, whose poll and zero timing tests shorten before
+    // the thread starts.
+    RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
 
 public slots:
     void onResumeInitialization();
@@ -196,6 +212,15 @@ public slots:
     void onClearLimitsAlarm();
     void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
     // The look and feel's backlight settings, for the front panel.
+    void onRfPowerZeroFunctionRequested();
+    void onRfPowerClearFunctionRequested();
+    void onRfPowerReferenceLevelChanged(bool isRelative, double level);
+    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
+    void onTriggerRfMeasurement();
+    void onAbortRfMeasurement();
+    void onRfMeasurementComplete(double measurement, bool isValid);
+    void onRfSensorInitializionComplete();
+    void onRfSensorUnplugged();
     void onBrightnessChanged(int percent);
     void onDimmingLevelChanged(int percent);
     void onScreenTimeoutChanged(int seconds);
@@ -228,6 +253,9 @@ signals:
     void selftestStepsListResponse(QVector<quint16> steps);
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
+    // The RF power sensor's description ("" once it is gone) and zero result.
+    void rfSensorInitializationComplete(QString const& description);
+    void rfPowerActivityResponse(int8_t response);
     // The run/stop key, for the digitize operation to abort its acquisition.
     void hardButtonRunStopEvent();
 
@@ -239,6 +267,7 @@ private slots:
     void onStart();
     void onCommunicationsReady();
     void onModelQueryTimeout();
+    void onRfZeroComplete(bool isDone);
 
 private:
     void initialize();
@@ -255,6 +284,7 @@ private:
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
+    void initializeRfPower();
     void startHardwareMonitoring();
     void releaseResources();
     void finishModelQuery(Capabilities::MODEL_NUMBER model);
@@ -271,6 +301,8 @@ private:
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;
     QSharedPointer<MeasurementQueue> m_pQueue;
+    QMutex* m_pRfMutex = nullptr;
+    RfPowerSensor* m_pRfSensor = nullptr;
     QTimer* m_pDisplayTimer = nullptr;
     QTimer* m_pTemperatureTimer = nullptr;
     QTimer* m_pFanTimer = nullptr;
