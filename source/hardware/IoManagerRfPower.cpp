@@ -14,7 +14,6 @@ namespace Kestrune {
 
 void IoManager::initializeRfPower()
 {
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>("NumericUnit::UNIT_TYPE");
     {
         QMutexLocker lock(m_pRfMutex);
         m_pRfSensor->initialize();

@@ -53,6 +53,8 @@ RfPowerOperation::RfPowerOperation()
     : PrimaryOperation(FunctionManager::FN_RF_POWER)
     , m_pMonitorTimer(std::make_unique<QTimer>())
 {
+    // The unit travels to the I/O thread.
+    qRegisterMetaType<NumericUnit::UNIT_TYPE>();
     for (int unit = 0; unit < UNIT_COUNT; ++unit)
         m_ranges[unit].reset(s_units[unit].factory());
     m_pMonitorTimer->setInterval(MONITOR_INTERVAL_MS);
