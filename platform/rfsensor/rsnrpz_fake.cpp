@@ -367,6 +367,7 @@ RSNRPZ_STATUS rsnrpz_chans_isZeroingComplete(RSNRPZ_SESSION session, int* pCompl
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     *pComplete = 0;
+    ++s_library.state.zeroChecks;
     const RSNRPZ_STATUS status = check(session);
     if (status != RSNRPZ_SUCCESS || !s_library.isZeroing || s_library.zeroChecksLeft < 0)
         return status;

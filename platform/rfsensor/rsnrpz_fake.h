@@ -24,6 +24,7 @@ struct STATE
     int closes = 0;
     int initiates = 0;
     int zeroes = 0;
+    int zeroChecks = 0;
     int channelAborts = 0;
     int channelResets = 0;
     int mode = -1;
