@@ -53,6 +53,13 @@ void RfPowerSensor::initialize()
     m_pPollTimer->start();
 }
 
+void RfPowerSensor::setPollInterval(int milliseconds)
+{
+    m_pollInterval = milliseconds;
+    if (m_pPollTimer)
+        m_pPollTimer->setInterval(milliseconds);
+}
+
 void RfPowerSensor::deviceCallback(long userArgument)
 {
     reinterpret_cast<RfPowerSensor*>(userArgument)->m_statusChanged.store(true);

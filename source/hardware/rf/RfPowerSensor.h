@@ -35,9 +35,9 @@ public:
     RfPowerSensor();
     ~RfPowerSensor() override;
 
-    // The poll period and the time between zero checks; set before
-    // initialize() so that tests do not wait.
-    void setPollInterval(int milliseconds) { m_pollInterval = milliseconds; }
+    // The poll period and the time between zero checks, shortened by tests.
+    // On the sensor's thread once it runs.
+    void setPollInterval(int milliseconds);
     void setZeroCheckInterval(int milliseconds) { m_zeroCheckInterval = milliseconds; }
 
     void initialize();
