@@ -100,7 +100,6 @@ void reset()
     s_library = LIBRARY();
     s_library.callback = callback;
     s_library.callbackArgument = argument;
-    s_library.isEnvironmentApplied = true;
 }
 
 void plug(SENSOR const& sensor)

@@ -42,7 +42,8 @@ SENSOR defaultSensor();
 constexpr double DEFAULT_READING = 0.001;
 
 // No sensors, every behaviour back to its default; a registered callback
-// stays registered.
+// stays registered, and the environment switch applies again when the next
+// one registers.
 void reset();
 
 // Adds or removes a sensor and tells the registered callback, from a thread

@@ -91,6 +91,24 @@ TEST_F(RfPowerSensorTest, APluggedSensorIsOpenedAndConfiguredByTheNextPoll)
     EXPECT_EQ(fake::state().closes, 1);
 }
 
+TEST_F(RfPowerSensorTest, TheEnvironmentSwitchPlugsInOneSensorReadingOneMilliwatt)
+{
+    qputenv("KESTRUNE_RF_SENSOR", "plugged");
+    fake::reset();
+    RfPowerSensor switched;
+    switched.initialize();
+    switched.onStatusChanged();
+    qunsetenv("KESTRUNE_RF_SENSOR");
+    ASSERT_TRUE(switched.isInitialized());
+    EXPECT_EQ(switched.type(), QString::fromStdString(fake::defaultSensor().type));
+
+    QSignalSpy readings(&switched, &RfPowerSensor::measurementComplete);
+    switched.readMeasurement();
+    switched.onStatusChanged();
+    ASSERT_EQ(readings.size(), 1);
+    EXPECT_EQ(readings.at(0).at(0).toDouble(), fake::DEFAULT_READING);
+}
+
 TEST_F(RfPowerSensorTest, ASecondSensorLeavesTheFirstOpenUntilTheFirstGoes)
 {
     QSignalSpy opened(sensor.get(), &RfPowerSensor::sensorInitializationComplete);
