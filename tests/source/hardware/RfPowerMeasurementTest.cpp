@@ -43,6 +43,10 @@ protected:
     void TearDown() override
     {
         simulator.setStreaming(false);
+        // A resynchronisation still queued on the I/O thread posts its list
+        // there once more: both rounds run before the manager goes.
+        onIoThread([] {});
+        onIoThread([] {});
         IoManagerRelays::TearDown();
     }
 
