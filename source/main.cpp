@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "KestruneApplication.h"
+#include "QuitOnSignals.h"
 #include "RunGuard.h"
 #include "FrontPanelManager.h"
 #include "HighSpeed.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QResource>
 
+#include <csignal>
 #include <exception>
 #include <memory>
 
@@ -57,6 +59,9 @@ int run(int argc, char** argv)
     // Owned until the process ends: the managers created below are not
     // deleted when start-up throws, and may still refer to it.
     auto* application = new KestruneApplication(argc, argv);
+    // Ctrl-C and a stop request end the event loop, so the shutdown below runs.
+    QuitOnSignals quitOnSignals({SIGINT, SIGTERM});
+    QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
     create<FrontPanelEvents>(nullptr);
     create<FrontPanelManager>();
@@ -85,6 +90,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
+    // The I/O thread reads the other singletons until it has been joined.
+    IoManager::instance()->stopThread();
     destroy<UiManager>();
     destroy<FrontPanelEvents>();
     destroy<FrontPanelManager>();

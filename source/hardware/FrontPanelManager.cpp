@@ -420,10 +420,11 @@ void FrontPanelManager::onRetryCommand()
 {
     if (m_isReplyAwaited || m_port < 0)
         return;
-    if (writeCurrentCommand("onRetryCommand")) {
-        m_isReplyAwaited = true;
-        m_sendTimer.start();
-    }
+    // A retry that could not be written counts as one that went unanswered:
+    // its time-out still runs, so the queue behind it moves on.
+    writeCurrentCommand("onRetryCommand");
+    m_isReplyAwaited = true;
+    m_sendTimer.start();
 }
 
 bool FrontPanelManager::writeCurrentCommand(char const* caller)

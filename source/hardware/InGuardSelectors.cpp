@@ -69,27 +69,52 @@ const RULE s_rules[] = {
      InGuardCommands::DIGITIZE_CURRENT},
     // Off, 100 kHz; 3 MHz otherwise.
     {DIGITIZE_LOW_PASS_FILTER_SELECTOR, DIGITIZE_LOW_PASS_FILTER, {{0, 1}, {1, 3}}, 2},
+    // The six filter corners, 0.1 Hz to 1 kHz.
+    {RMS_FILTER_SELECTOR, RMS_FILTER_SELECT, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}, 0},
+    // The frequency path of the AC functions; 1 DC.
+    {COUNTER_COUPLING_SELECTOR, COUNTER_COUPLING, {{1, 1}}, 2},
+    // 0 wideband; extended high frequency otherwise.
+    {AC_BANDWIDTH_SELECTOR, AC_BANDWIDTH_SELECT, {{0, 1}}, 3},
+    // The frequency path's bandwidth limit; 1 on.
+    {COUNTER_FILTER_SELECTOR, COUNTER_FILTER, {{1, 2}}, 1},
+    // Resistance and capacitance: 1 low current.
+    {CURRENT_DRIVE_SELECTOR, CURRENT_DRIVE, {{1, 1}}, 2},
+    // Each resistance mode is an inguard function of its own.
+    {OHMS_MODE_SELECTOR,
+     FUNCTION_CHANGE_TOKEN,
+     {{1, InGuardCommands::RESISTANCE_TRUE_OHMS}, {2, InGuardCommands::RESISTANCE_HIGH_VOLTAGE}},
+     InGuardCommands::RESISTANCE_NORMAL},
+    // 0 off.
+    {OHMS_FILTER_SELECTOR, OHMS_FILTER_SELECT, {{0, 1}}, 2},
+    // 4-wire, 3-wire; 2-wire otherwise.
+    {SENSE_SELECTOR, INPUT_SENSE_CHANGE_TOKEN, {{2, 2}, {1, 3}}, 1},
 };
 
-RULE const& ruleOf(SELECTOR selector)
+// nullptr for a selector without a rule.
+RULE const* ruleOf(SELECTOR selector)
 {
-    return *std::find_if(std::begin(s_rules), std::end(s_rules),
-                         [selector](RULE const& rule) { return rule.selector == selector; });
+    const auto rule = std::find_if(std::begin(s_rules), std::end(s_rules),
+                                   [selector](RULE const& candidate) { return candidate.selector == selector; });
+    return rule == std::end(s_rules) ? nullptr : rule;
 }
 
 } // namespace
 
 MESSAGE_TYPE commandOf(SELECTOR selector)
 {
-    return ruleOf(selector).command;
+    // No type at all: the command builder refuses it, and says so.
+    RULE const* rule = ruleOf(selector);
+    return rule == nullptr ? MESSAGE_TYPE(0) : rule->command;
 }
 
 quint32 wireValue(SELECTOR selector, int modelValue)
 {
-    RULE const& rule = ruleOf(selector);
-    const auto row = std::find_if(rule.rows.begin(), rule.rows.end(),
+    RULE const* rule = ruleOf(selector);
+    if (rule == nullptr)
+        return 0;
+    const auto row = std::find_if(rule->rows.begin(), rule->rows.end(),
                                   [modelValue](ROW const& candidate) { return candidate.model == modelValue; });
-    return row == rule.rows.end() ? rule.otherwise : row->wire;
+    return row == rule->rows.end() ? rule->otherwise : row->wire;
 }
 
 } // namespace Kestrune::InGuardSelectors

@@ -28,12 +28,21 @@ enum SELECTOR {
     SIGNAL_COUPLING_SELECTOR,
     DIGITIZE_ROUTING_SELECTOR,
     DIGITIZE_LOW_PASS_FILTER_SELECTOR,
+    RMS_FILTER_SELECTOR,
+    COUNTER_COUPLING_SELECTOR,
+    AC_BANDWIDTH_SELECTOR,
+    COUNTER_FILTER_SELECTOR,
+    CURRENT_DRIVE_SELECTOR,
+    OHMS_MODE_SELECTOR,
+    OHMS_FILTER_SELECTOR,
+    SENSE_SELECTOR,
 };
 
-// The command a selector travels in.
+// The command a selector travels in; type 0, which is no command, for a
+// selector without a rule.
 MESSAGE_TYPE commandOf(SELECTOR selector);
 // The wire value of a model value; a model value without a row of its own
-// takes the selector's fallback.
+// takes the selector's fallback (0 for a selector without a rule).
 quint32 wireValue(SELECTOR selector, int modelValue);
 
 } // namespace Kestrune::InGuardSelectors

@@ -10,6 +10,7 @@
 #include "fpga/FgpIoRearFan.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/InGuardReplies.h"
 #include "guardcrossing/MeasurementQueueSink.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -93,11 +94,10 @@ constexpr uint16_t TRIGGER_SUB_STATE_MASK = 0xF;
 void registerMetaTypes()
 {
     static const bool registered = [] {
-        qRegisterMetaType<uint16_t>("uint16_t");
+        // The port's own signal types are registered by the port, once.
+        GuardCrossingPort::registerMetaTypes();
         qRegisterMetaType<uint32_t>("uint32_t");
-        qRegisterMetaType<int8_t>("int8_t");
         qRegisterMetaType<uint8_t>("uint8_t");
-        qRegisterMetaType<QVector<uint16_t>>("QVector<uint16_t>");
         qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
         qRegisterMetaType<QList<INTERNATIONAL_STRING>>("QList<INTERNATIONAL_STRING>");
         qRegisterMetaType<QVector<INTERNATIONAL_STRING>>("QVector<INTERNATIONAL_STRING>");
@@ -110,13 +110,6 @@ void registerMetaTypes()
         qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
         qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
-        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>("InGuardMessage::HARDWARE_RANGE_STATUS");
-        qRegisterMetaType<InGuardMessage::ADJUST_INFO>("InGuardMessage::ADJUST_INFO");
-        qRegisterMetaType<InGuardMessage::CAL_INFO>("InGuardMessage::CAL_INFO");
-        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>("InGuardMessage::CAL_POINT_INFO");
-        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>("InGuardMessage::SELF_TEST_POINT_INFO");
-        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
-        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
         qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
         qRegisterMetaType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
         qRegisterMetaType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
@@ -161,6 +154,13 @@ IoManager::IoManager()
 
 IoManager::~IoManager()
 {
+    stopThread();
+    delete m_pThread;
+    delete m_pRfMutex;
+}
+
+void IoManager::stopThread()
+{
     // Everything the thread created is released on the thread itself before
     // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
@@ -170,8 +170,6 @@ IoManager::~IoManager()
     } else {
         releaseResources();
     }
-    delete m_pThread;
-    delete m_pRfMutex;
 }
 
 void IoManager::releaseResources()
@@ -249,6 +247,7 @@ void IoManager::initializeGuardCrossingPort()
     connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
     connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
     connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
+    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::runStopStateChange);
 
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
@@ -351,8 +350,12 @@ void IoManager::onContinueInitialization()
     initializeZero();
     initializeMath();
     initializeDc();
+    initializeAcv();
+    initializeAci();
+    initializeOhms();
     initializeDigitization();
     initializeTriggers();
+    initializeCapacitance();
     initializeRfPower();
     initializeTimers();
     initializeHighSpeed();
@@ -439,6 +442,16 @@ void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
         m_pPort->setPrimaryDisplayRange(pRanges);
     else
         delete pRanges;
+}
+
+void IoManager::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary)
+{
+    if (m_pPort != nullptr) {
+        m_pPort->setDisplayRanges(pPrimary, pSecondary);
+    } else {
+        delete pPrimary;
+        delete pSecondary;
+    }
 }
 
 unsigned IoManager::measurementsQueued() const
@@ -555,7 +568,8 @@ void IoManager::notifyTriggerFlags(uint16_t triggerStateValue)
 
 void IoManager::onErrorResponse(InGuardMessage::ERR_MESSAGE error)
 {
-    const QString inguardText = QString::fromLatin1(error.text, int(qstrnlen(error.text, sizeof error.text)));
+    // Control characters could forge lines of the log or the error line.
+    const QString inguardText = InGuardReplies::printableText(error.text);
     const auto row = std::find_if(std::begin(s_inguardErrors), std::end(s_inguardErrors),
                                   [&](INGUARD_ERROR const& known) { return known.number == error.errorNumber; });
     if (row != std::end(s_inguardErrors))
@@ -570,17 +584,15 @@ void IoManager::onErrorResponse(InGuardMessage::ERR_MESSAGE error)
 
 // ---------------------------------------------------------------- commands
 
-// The relays only pass values that the catalogue accepts, so build() never
-// refuses one of theirs.
 void IoManager::postCommand(unsigned short type, double value)
 {
-    if (auto message = InGuardCommands::build(type, value))
+    if (auto message = InGuardCommands::buildOrReport(type, value))
         m_pPort->postMessage(message->payload(), type);
 }
 
 void IoManager::sendLiveCommand(unsigned short type, double value)
 {
-    if (auto message = InGuardCommands::build(type, value))
+    if (auto message = InGuardCommands::buildOrReport(type, value))
         m_pPort->sendMessage(message->payload(), type);
 }
 

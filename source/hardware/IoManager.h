@@ -7,8 +7,10 @@
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
+#include "primary/AcSettings.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
+#include "primary/OhmsOperation.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -78,6 +80,9 @@ public:
     ~IoManager() override;
 
     void startThread();
+    // Releases what the thread made and joins it; at shutdown, before the
+    // objects the thread reads are deleted. Also done by the destructor.
+    void stopThread();
 
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
@@ -96,6 +101,7 @@ public:
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
+    void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
@@ -108,6 +114,8 @@ public:
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+    // The same for a function with a secondary reading; either may be null.
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
 
     // The RF power sensor, for the RF power function; each call holds the RF
     // mutex. Callable from any thread.
@@ -199,6 +207,20 @@ public slots:
     void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
                                             Kestrune::OperationBase::COUPLING coupling);
 
+    void onRmsFilterSelect(Kestrune::AcSettings::RMS_FILTER filter);
+    void onSignalCoupling(Kestrune::OperationBase::COUPLING coupling);
+    void onFrequencyCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onAcBandwidth(Kestrune::AcSettings::AC_BANDWIDTH bandwidth);
+    void onFrequencyBandwidthLimitChanged(Kestrune::AcSettings::FREQUENCY_BANDWIDTH_LIMIT limit);
+    void onCounterGateTimeChanged(double seconds);
+    void onSecondaryTypeChanged(Kestrune::AcSettings::SECONDARY_TYPE type,
+                                Kestrune::AcSettings::PEAK_TO_PEAK_METHOD method);
+    void onOhmsCurrentDrive(Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE drive);
+    void onOhmsMode(Kestrune::OhmsSenseGroup::OHMS_MODE mode);
+    void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
+    void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
+    void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+
     void onLineFrequencyRequested();
     void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
     void onModelNumberChanged(Kestrune::Capabilities::MODEL_NUMBER model);
@@ -237,6 +259,8 @@ signals:
     void highVoltageWarning(bool isVisible);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The inguard's run/stop state: the live trigger code it answered.
+    void runStopStateChange(uint16_t runStopStateValue);
     // The I/O manager's own live trigger requests.
     void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 
@@ -280,6 +304,10 @@ private:
     void initializeInputs();
     void initializeZero();
     void initializeDc();
+    void initializeAcv();
+    void initializeAci();
+    void initializeOhms();
+    void initializeCapacitance();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();

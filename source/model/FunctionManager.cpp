@@ -275,6 +275,31 @@ bool FunctionManager::isHighSpeedFunction(FUNCTION fn)
     return fn >= FN_DCV && fn <= FN_DIGITIZE;
 }
 
+bool FunctionManager::isZeroingAllowed(FUNCTION fn)
+{
+    switch (fn) {
+    case FN_COUNTER:
+    case FN_PRT:
+    case FN_ADJUST:
+    case FN_SELF_TEST:
+        return false;
+    case FN_OHMS: {
+        // True ohms cancels offsets by itself.
+        OhmsOperation const* pOhms = OhmsOperation::instance();
+        return pOhms == nullptr || !pOhms->isTrueOhms();
+    }
+    default:
+        break;
+    }
+    InputsOperation const* pInputs = InputsOperation::instance();
+    if (pInputs == nullptr)
+        return true;
+    if (pInputs->isScan())
+        return false;
+    // Without input routing only the RF sensor zeroes.
+    return !pInputs->isRoutingDisabled() || fn == FN_RF_POWER;
+}
+
 INTERNATIONAL_STRING FunctionManager::primaryTitle(FUNCTION fn)
 {
     return fn >= 0 && fn < PRIMARY_FUNCTION_COUNT ? PRIMARY_TITLES[fn] : STR_NULL;
@@ -316,6 +341,51 @@ MRESULT FunctionManager::setTwoWireOhms()
 MRESULT FunctionManager::setFourWireOhms()
 {
     return changeAfterPreStep(FN_OHMS, [](PrimaryOperation* pOhms) { pOhms->setTerminalSense(OperationBase::FOUR_WIRE); });
+}
+
+MRESULT FunctionManager::setNormalOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        return static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::NORMAL_OHMS, false);
+    });
+}
+
+MRESULT FunctionManager::setHiVOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        return static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::HIGH_VOLTAGE_OHMS, false);
+    });
+}
+
+namespace {
+
+// Normal ohms first, then the sensing: each step stops at a refusal.
+MRESULT selectNormalOhms(PrimaryOperation* pOhms, OperationBase::TERMINAL_SENSING sensing)
+{
+    const MRESULT result = static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::NORMAL_OHMS, false);
+    return result < 0 ? result : pOhms->setTerminalSense(sensing);
+}
+
+} // namespace
+
+MRESULT FunctionManager::setTwoWireNormalOhms()
+{
+    return changeAfterMergedPreStep(
+        FN_OHMS, [](PrimaryOperation* pOhms) { return selectNormalOhms(pOhms, OperationBase::TWO_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWireNormalOhms()
+{
+    return changeAfterMergedPreStep(
+        FN_OHMS, [](PrimaryOperation* pOhms) { return selectNormalOhms(pOhms, OperationBase::FOUR_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWireTrueOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        const MRESULT result = pOhms->setTerminalSense(OperationBase::FOUR_WIRE);
+        return result < 0 ? result : static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::TRUE_OHMS, false);
+    });
 }
 
 MRESULT FunctionManager::setTwoWirePrt()

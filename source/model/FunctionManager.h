@@ -90,6 +90,7 @@ public:
     bool isFunctionInterfaceLocked() const { return m_isFunctionChangeLocked; }
     bool isMathAvailable() const;
     static bool isHighSpeedFunction(FUNCTION fn);
+    static bool isZeroingAllowed(FUNCTION fn);
     static INTERNATIONAL_STRING primaryTitle(FUNCTION fn);
     static QString translatedPrimaryTitle(FUNCTION fn);
 
@@ -108,6 +109,11 @@ public:
     MRESULT setAciShunt();
     MRESULT setTwoWireOhms();
     MRESULT setFourWireOhms();
+    MRESULT setNormalOhms();
+    MRESULT setHiVOhms();
+    MRESULT setTwoWireNormalOhms();
+    MRESULT setFourWireNormalOhms();
+    MRESULT setFourWireTrueOhms();
     MRESULT setTwoWirePrt();
     MRESULT setThreeWirePrt();
     MRESULT setFourWirePrt();

@@ -5,6 +5,7 @@
 #include "HighSpeed.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
+#include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/RemotePorts.h"
 
@@ -54,10 +55,10 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
     | terminalBit(InputsOperation::TERMINALS_SCAN_DIVISION) | terminalBit(InputsOperation::TERMINALS_SCAN_DEVIATION);
 
 // The terminals each function accepts; a function not listed accepts all
-// but the scans. The resistance, counter and adjustment operations narrow
-// their rows by their own state (true ohms with inguard auto-ranging, the
-// counter's input path, the adjustment point's input); until they report
-// that state their rows hold the state they start in.
+// but the scans. Resistance narrows its row by its own state (below); the
+// counter and adjustment operations will narrow theirs by the counter's input
+// path and the adjustment point's input, and until they report that state
+// their rows hold the state they start in.
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -79,6 +80,12 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
     if (function == FunctionManager::FN_NONE)
         return 0;
+    // True ohms ranging by itself cannot follow a scan.
+    if (function == FunctionManager::FN_OHMS) {
+        OhmsOperation const* pOhms = OhmsOperation::instance();
+        if (pOhms != nullptr && pOhms->isTrueOhms() && pOhms->isInguardAutoRangingActive())
+            return ALL_TERMINALS & ~SCAN_TERMINALS;
+    }
     const auto row = std::find_if(std::begin(ACCEPTED), std::end(ACCEPTED),
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });
     return row != std::end(ACCEPTED) ? row->terminals : ALL_TERMINALS & ~SCAN_TERMINALS;

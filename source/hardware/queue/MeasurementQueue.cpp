@@ -13,6 +13,7 @@
 #include "primary/ranges/DevorizeRanges.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 #include <algorithm>
 #include <utility>
@@ -182,9 +183,16 @@ void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSi
         pushItems(data, bytes, isTimestamped ? TIMESTAMPED_BULK_32 : BULK_32);
 }
 
-void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t /*count*/)
+void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t count)
 {
-    pushItems(data, bytes, itemSize == 2 ? BULK_AC_16 : BULK_AC_32);
+    // An AC item is count values and four further bytes; a block of any
+    // other shape would be read back out of step.
+    const RECORD_TYPE type = itemSize == 2 ? BULK_AC_16 : BULK_AC_32;
+    if (unsigned(count) * itemSize + 4 != records::itemSize(type)) {
+        qDebug() << "MeasurementQueue: AC block refused, item size" << itemSize << "count" << count;
+        return;
+    }
+    pushItems(data, bytes, type);
 }
 
 template <typename Message>
@@ -192,6 +200,10 @@ void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& 
 {
     if (!m_pActiveProcessor)
         return;
+    // Raw items of an earlier acquisition cannot share a run with readings:
+    // the new run starts before the processor and math see the reading.
+    if (!m_store.accepts(SINGLE))
+        startRunOfAnotherType();
     const MeasurementData data = m_pActiveProcessor->processMeasurement(message);
     if (!m_math.addToQueue())
         return;
@@ -202,10 +214,12 @@ void MeasurementQueue::pushItems(uint8_t const* data, unsigned bytes, RECORD_TYP
 {
     Lock lock(m_mutex);
     m_remoteFormatter.setDirectBinaryTransfer(true);
-    if (m_store.isFull() || bytes == 0)
+    if (bytes == 0)
         return;
     if (!m_store.accepts(type))
-        restartRun(m_timestampMode);
+        startRunOfAnotherType();
+    if (m_store.isFull())
+        return;
     noteStoreResult(m_store.appendItems(type, data, bytes));
     m_hasChanged = true;
     checkThreshold();
@@ -215,9 +229,6 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
 {
     const bool hasSecondary = hasSecondaryAlways || data.values[MeasurementData::SECONDARY].isSet();
     const RECORD_TYPE type = records::readingRecordType(hasSecondary, parts.isScan, parts.isTimestamped);
-    // Raw items of an earlier acquisition cannot share a run with readings.
-    if (!m_store.accepts(type))
-        restartRun(m_timestampMode);
 
     const uint8_t primaryIndex = m_remoteFormatter.primaryIndex();
     m_lastPrimary = scpiField(data.values[MeasurementData::PRIMARY].value(), primaryIndex);
@@ -235,6 +246,15 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
     fields.timestampWord = parts.timestampWord;
     noteStoreResult(m_store.append(type, fields));
     measurementComplete();
+}
+
+// Readings and raw items never share a run; what the old run still held
+// unread is lost, and reported like an overflow.
+void MeasurementQueue::startRunOfAnotherType()
+{
+    if (m_store.hasUnread())
+        postError(ERROR_MEMORY_FULL);
+    restartRun(m_timestampMode);
 }
 
 void MeasurementQueue::noteStoreResult(RecordStore::APPEND_RESULT result)
@@ -324,12 +344,14 @@ void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
 
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setPrimaryUnitType(mapCode(s_unitTypes, unitType));
 }
 
 void MeasurementQueue::setSecondaryType(int secondaryType, int peakToPeakMethod)
 {
+    Lock lock(m_mutex);
     if (!m_pActiveProcessor)
         return;
     Measurement::SECONDARY_METHOD method = mapCode(s_secondaryMethods, secondaryType);
@@ -341,14 +363,15 @@ void MeasurementQueue::setSecondaryType(int secondaryType, int peakToPeakMethod)
 void MeasurementQueue::setTerminals(int inputType)
 {
     const Measurement::SCAN_METHOD method = mapCode(s_scanMethods, inputType);
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setScanMethod(method);
-    Lock lock(m_mutex);
     m_remoteFormatter.setScanRatio(method == Measurement::RATIO || method == Measurement::RELATIVE_DIFFERENCE);
 }
 
 void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
 {
+    Lock lock(m_mutex);
     if (!m_pActiveProcessor)
         return;
     m_pActiveProcessor->setRelative(isRelative);
@@ -357,12 +380,14 @@ void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
 
 void MeasurementQueue::setThermocoupleType(uint8_t type)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setThermocoupleType(type);
 }
 
 void MeasurementQueue::setProbeResistance(double resistance)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setProbeResistance(resistance);
 }

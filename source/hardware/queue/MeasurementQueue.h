@@ -167,6 +167,7 @@ private:
     void checkThreshold();
     void noteStoreResult(RecordStore::APPEND_RESULT result);
     void restartRun(TIMESTAMP_MODE mode);
+    void startRunOfAnotherType();
     bool popMeasurement(unsigned source, double& value);
     bool popMeasurement(READING_FIELD field, double& value, double* seconds);
     void format4470(double value, unsigned source, std::string& text);

@@ -8,9 +8,10 @@
 namespace Kestrune {
 
 // The readings of one run as typed records in the byte ring, read back in
-// order. A run holds items of one size only, so every read stays aligned:
-// a reading record of another type is written in the run's type (fields it
-// lacks as "no reading"), and a raw item of another type is refused.
+// order. A run holds items of one size only, so every read stays aligned: a
+// reading with fields the run's records lack widens every record of the run
+// to hold them, a narrower one is written in the run's type (fields it lacks
+// as "no reading"), and a raw item of another type is refused.
 // The store never runs past its end: once an item no longer fits it is full
 // and keeps what it holds readable until the next reset.
 //
@@ -42,6 +43,7 @@ public:
     unsigned itemSize() const { return records::itemSize(m_type); }
     unsigned storedCount() const { return m_storedCount; }
     bool isFull() const { return m_isFull; }
+    bool hasUnread() const { return m_ring.bytesAvailable() > 0; }
     bool accepts(RECORD_TYPE type) const;
 
     APPEND_RESULT append(RECORD_TYPE type, RECORD_FIELDS const& fields);
@@ -56,6 +58,7 @@ public:
 
 private:
     unsigned freeItems(unsigned size) const;
+    APPEND_RESULT widen(RECORD_TYPE wider);
     void fixType(RECORD_TYPE type);
 
     Quarl::FlexRingBuffer m_ring;

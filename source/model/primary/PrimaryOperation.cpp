@@ -409,6 +409,14 @@ void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
     updateTerminals(type);
 }
 
+bool PrimaryOperation::isIn4470Remote()
+{
+    FunctionManager const* pManager = FunctionManager::m_pInstance;
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    return pManager != nullptr && pManager->isInRemote() && pPorts != nullptr
+        && pPorts->emulation() == RemotePorts::EMULATION_4470;
+}
+
 MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resolution)
 {
     const MRESULT result = configureRanges(range, resolution);

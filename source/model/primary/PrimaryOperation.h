@@ -94,10 +94,12 @@ public:
     // The input terminals changed: the unit, the inguard and the terminals
     // shown follow.
     void checkSignalInputStatus(InputsOperation::INPUT_TYPE type);
+    // Under remote control in the 4470A command set, whose defaults differ.
+    static bool isIn4470Remote();
 
 public slots:
-    void onRangeSelected(int index);
-    void onResolutionMenuItemSelected(int index);
+    virtual void onRangeSelected(int index);
+    virtual void onResolutionMenuItemSelected(int index);
 
 signals:
     void primaryInGuardFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);

@@ -27,6 +27,11 @@ RemoteManager::RemoteManager(QObject* parent)
 
 RemoteManager::~RemoteManager() = default;
 
+void RemoteManager::startThread()
+{
+    QMetaObject::invokeMethod(this, &RemoteManager::initializationComplete, Qt::QueuedConnection);
+}
+
 QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
 {
     {

@@ -47,6 +47,11 @@ public:
     explicit RemoteManager(QObject* parent = nullptr);
     ~RemoteManager() override;
 
+    // Starts the remote side. Until the remote thread and its views exist,
+    // its initialisation is complete at once: initializationComplete follows
+    // from the event loop.
+    void startThread();
+
     // Runs on a remote thread: hands the action to the function manager and
     // blocks until its result has been handed over.
     QVariant requestActionAndWait(CMD_ACTION_PTR pAction);
@@ -67,6 +72,7 @@ public:
 
 signals:
     void remoteAction(Kestrune::CMD_ACTION_PTR pAction);
+    void initializationComplete();
 };
 
 } // namespace Kestrune

@@ -55,7 +55,7 @@ TEST_F(FunctionManagerTest, FunctionChangeLocksUntilTheInguardConfirms)
 
     // The new function is enabled in a later turn of the loop and sends itself.
     ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACV; }));
-    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "end"}));
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "range 6", "end"}));
     EXPECT_EQ(m_pManager->setDci(), MR_OPERATION_BUSY);
 
     // transactionComplete -> front panel -> unlockFunction -> unlocked.
