@@ -99,8 +99,9 @@ private:
     QScopedPointer<QTimer> m_pZeroTimer;
     std::atomic<bool> m_isInitialized{false};
     std::atomic<bool> m_isZeroing{false};
-    // Raised by the library's thread, taken by the poll.
-    std::atomic<bool> m_statusChanged{false};
+    // Raised by the library's thread, taken by the poll. Raised at first, so
+    // that a sensor plugged in before start-up is found.
+    std::atomic<bool> m_statusChanged{true};
     RSNRPZ_SESSION m_session = 0;
 
     // I/O thread only.

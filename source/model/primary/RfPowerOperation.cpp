@@ -8,6 +8,7 @@
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
 #include "RfPowerSettingsAdapter.h"
+#include "UiManager.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -168,6 +169,8 @@ void RfPowerOperation::updateInGuardHardware()
 
 void RfPowerOperation::updateUserInterface()
 {
+    if (UiManager* pUi = UiManager::m_pInstance)
+        pUi->reset();
     emit referenceFrequencyChanged();
     emitReferenceLevel();
     emit measurementModeChanged(convertToStringEnum(m_mode));

@@ -11,6 +11,7 @@
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "ui_MainScreen.h"
 
 #include <QFontMetrics>
@@ -100,6 +101,8 @@ void MainScreen::initialize()
     }
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
+    if (RfPowerOperation* pRfPower = RfPowerOperation::instance())
+        connect(pRfPower, &RfPowerOperation::updateScreenTitle, this, &MainScreen::onUpdateScreenTitle);
     setFocus();
 }
 
