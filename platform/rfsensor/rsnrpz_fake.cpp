@@ -85,6 +85,24 @@ void notify(std::unique_lock<std::mutex>& lock)
         std::thread([callback, argument] { callback(argument); }).join();
 }
 
+// Runs `change` on the library under its lock.
+template <class Change>
+void update(Change change)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    change(s_library);
+}
+
+// A call on the open sensor: `call` runs only while the session is that
+// sensor's and it is still plugged in.
+template <class Call>
+RSNRPZ_STATUS onSensor(RSNRPZ_SESSION session, Call call)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    const RSNRPZ_STATUS status = check(session);
+    return status == RSNRPZ_SUCCESS ? call(s_library) : status;
+}
+
 } // namespace
 
 SENSOR defaultSensor()
@@ -121,44 +139,37 @@ void unplug(std::string const& name)
 
 void setReading(double watts)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.reading = watts;
+    update([watts](LIBRARY& library) { library.reading = watts; });
 }
 
 void setCompletionChecks(int checks)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.completionChecks = checks;
+    update([checks](LIBRARY& library) { library.completionChecks = checks; });
 }
 
 void queueFetchFailure(RSNRPZ_STATUS status, int32_t errorCode)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.failures.push_back({status, errorCode});
+    update([=](LIBRARY& library) { library.failures.push_back({status, errorCode}); });
 }
 
 void setZeroChecks(int checks)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.zeroChecks = checks;
+    update([checks](LIBRARY& library) { library.zeroChecks = checks; });
 }
 
 void refuseOpen(bool isRefused)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.isOpenRefused = isRefused;
+    update([isRefused](LIBRARY& library) { library.isOpenRefused = isRefused; });
 }
 
 void refuseCorrectionFrequency(bool isRefused)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.isFrequencyRefused = isRefused;
+    update([isRefused](LIBRARY& library) { library.isFrequencyRefused = isRefused; });
 }
 
 void refuseAverageCount(bool isRefused)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.isAverageRefused = isRefused;
+    update([isRefused](LIBRARY& library) { library.isAverageRefused = isRefused; });
 }
 
 STATE state()
@@ -237,102 +248,100 @@ RSNRPZ_STATUS rsnrpz_close(RSNRPZ_SESSION session)
 
 RSNRPZ_STATUS rsnrpz_chans_abort(RSNRPZ_SESSION session)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.isReading = false;
-    return check(session);
+    return onSensor(session, [](LIBRARY& library) {
+        library.isReading = false;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chans_getCount(RSNRPZ_SESSION session, int* pCount)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
     *pCount = 1;
-    return check(session);
+    return onSensor(session, [](LIBRARY&) { return RSNRPZ_SUCCESS; });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_reset(RSNRPZ_SESSION session, int)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    ++s_library.state.channelResets;
-    return check(session);
+    return onSensor(session, [](LIBRARY& library) {
+        ++library.state.channelResets;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_mode(RSNRPZ_SESSION session, int, int mode)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.state.mode = mode;
-    return check(session);
+    return onSensor(session, [mode](LIBRARY& library) {
+        library.state.mode = mode;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_setInitContinuousEnabled(RSNRPZ_SESSION session, int, int enabled)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.state.isInitContinuous = enabled != 0;
-    return check(session);
+    return onSensor(session, [enabled](LIBRARY& library) {
+        library.state.isInitContinuous = enabled != 0;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_trigger_setCount(RSNRPZ_SESSION session, int, int count)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.state.triggerCount = count;
-    return check(session);
+    return onSensor(session, [count](LIBRARY& library) {
+        library.state.triggerCount = count;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_setContAvAperture(RSNRPZ_SESSION session, int, double seconds)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.state.aperture = seconds;
-    return check(session);
+    return onSensor(session, [seconds](LIBRARY& library) {
+        library.state.aperture = seconds;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_abort(RSNRPZ_SESSION session, int)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library.isReading = false;
-    ++s_library.state.channelAborts;
-    return check(session);
+    return onSensor(session, [](LIBRARY& library) {
+        library.isReading = false;
+        ++library.state.channelAborts;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chans_initiate(RSNRPZ_SESSION session)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS)
-        return status;
-    ++s_library.state.initiates;
-    s_library.isReading = true;
-    s_library.checksLeft = s_library.completionChecks;
-    return RSNRPZ_SUCCESS;
+    return onSensor(session, [](LIBRARY& library) {
+        ++library.state.initiates;
+        library.isReading = true;
+        library.checksLeft = library.completionChecks;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_isMeasurementComplete(RSNRPZ_SESSION session, int, int* pComplete)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
     *pComplete = 0;
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS || !s_library.isReading)
-        return status;
-    if (s_library.checksLeft > 0)
-        --s_library.checksLeft;
-    else
-        *pComplete = 1;
-    return RSNRPZ_SUCCESS;
+    return onSensor(session, [pComplete](LIBRARY& library) {
+        if (library.isReading && library.checksLeft-- <= 0)
+            *pComplete = 1;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_meass_fetchMeasurement(RSNRPZ_SESSION session, int, double* pWatts)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS)
-        return status;
-    s_library.isReading = false;
-    if (!s_library.failures.empty()) {
-        const FAILURE failure = s_library.failures.front();
-        s_library.failures.pop_front();
-        s_library.lastError = failure.errorCode;
+    return onSensor(session, [pWatts](LIBRARY& library) {
+        library.isReading = false;
+        if (library.failures.empty()) {
+            *pWatts = library.reading;
+            return RSNRPZ_SUCCESS;
+        }
+        const FAILURE failure = library.failures.front();
+        library.failures.pop_front();
+        library.lastError = failure.errorCode;
         return failure.status;
-    }
-    *pWatts = s_library.reading;
-    return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_error_query(RSNRPZ_SESSION, int32_t* pErrorCode, char* message)
@@ -352,72 +361,63 @@ RSNRPZ_STATUS rsnrpz_error_message(RSNRPZ_SESSION, RSNRPZ_STATUS status, char* m
 
 RSNRPZ_STATUS rsnrpz_chan_zero(RSNRPZ_SESSION session, int)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS)
-        return status;
-    ++s_library.state.zeroes;
-    s_library.isZeroing = true;
-    s_library.zeroChecksLeft = s_library.zeroChecks;
-    return RSNRPZ_SUCCESS;
+    return onSensor(session, [](LIBRARY& library) {
+        ++library.state.zeroes;
+        library.isZeroing = true;
+        library.zeroChecksLeft = library.zeroChecks;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chans_isZeroingComplete(RSNRPZ_SESSION session, int* pComplete)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
     *pComplete = 0;
-    ++s_library.state.zeroChecks;
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS || !s_library.isZeroing || s_library.zeroChecksLeft < 0)
-        return status;
-    if (s_library.zeroChecksLeft > 0) {
-        --s_library.zeroChecksLeft;
-    } else {
-        s_library.isZeroing = false;
-        *pComplete = 1;
-    }
-    return RSNRPZ_SUCCESS;
+    update([](LIBRARY& library) { ++library.state.zeroChecks; });
+    return onSensor(session, [pComplete](LIBRARY& library) {
+        // A negative count never completes.
+        if (library.isZeroing && library.zeroChecksLeft >= 0 && library.zeroChecksLeft-- == 0) {
+            library.isZeroing = false;
+            *pComplete = 1;
+        }
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_avg_setAutoEnabled(RSNRPZ_SESSION session, int, int enabled)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status == RSNRPZ_SUCCESS)
-        s_library.state.isAutoAveraging = enabled != 0;
-    return status;
+    return onSensor(session, [enabled](LIBRARY& library) {
+        library.state.isAutoAveraging = enabled != 0;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_avg_configureAvgManual(RSNRPZ_SESSION session, int, int count)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS)
-        return status;
-    if (s_library.isAverageRefused || count < 1)
-        return RSNRPZ_INSTRUMENT_ERROR;
-    s_library.state.averageCount = count;
-    return RSNRPZ_SUCCESS;
+    return onSensor(session, [count](LIBRARY& library) {
+        if (library.isAverageRefused || count < 1)
+            return RSNRPZ_INSTRUMENT_ERROR;
+        library.state.averageCount = count;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_getCorrectionFrequency(RSNRPZ_SESSION session, int, double* pHertz)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    *pHertz = status == RSNRPZ_SUCCESS ? s_library.state.correctionFrequency : 0.0;
-    return status;
+    *pHertz = 0.0;
+    return onSensor(session, [pHertz](LIBRARY& library) {
+        *pHertz = library.state.correctionFrequency;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 RSNRPZ_STATUS rsnrpz_chan_setCorrectionFrequency(RSNRPZ_SESSION session, int, double hertz)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    const RSNRPZ_STATUS status = check(session);
-    if (status != RSNRPZ_SUCCESS)
-        return status;
-    if (s_library.isFrequencyRefused)
-        return RSNRPZ_INSTRUMENT_ERROR;
-    s_library.state.correctionFrequency = hertz;
-    return RSNRPZ_SUCCESS;
+    return onSensor(session, [hertz](LIBRARY& library) {
+        if (library.isFrequencyRefused)
+            return RSNRPZ_INSTRUMENT_ERROR;
+        library.state.correctionFrequency = hertz;
+        return RSNRPZ_SUCCESS;
+    });
 }
 
 } // extern "C"
