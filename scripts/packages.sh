@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the simulated instrument need.
 KESTRUNE_PACKAGES="cmake ninja-build g++ pkg-config python3 qtbase5-dev libjsoncpp-dev libkissfft-dev \
-libusb-1.0-0-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core"
+libusb-1.0-0-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
 
 # Installs whichever of the packages are missing.
 install_missing_packages() {

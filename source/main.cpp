@@ -118,7 +118,10 @@ int main(int argc, char** argv)
 {
     RunGuard guard(QStringLiteral("devorize"));
     if (!guard.tryToRun()) {
-        qDebug() << "Already running, exiting";
+        if (guard.errorString().isEmpty())
+            qDebug() << "Already running, exiting";
+        else
+            qDebug().noquote() << guard.errorString();
         return -1;
     }
     std::set_terminate(onTerminate);

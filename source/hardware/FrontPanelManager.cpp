@@ -161,6 +161,8 @@ QString systemError()
 FrontPanelManager::FrontPanelManager(QObject* parent)
     : QObject(parent)
 {
+    // A fatal error of an earlier instance in this process (tests) is gone.
+    m_areFrontPanelKeysLockedForFatalError = false;
     m_sendTimer.setInterval(SEND_TIMEOUT_MS);
     m_inactivityTimer.setInterval(INACTIVITY_CHECK_MS);
     connect(this, &FrontPanelManager::sendCommand, this, &FrontPanelManager::onSendCommand, Qt::QueuedConnection);
@@ -356,9 +358,14 @@ void FrontPanelManager::unlockFrontPanelKeys()
     m_isRemoteWithLocalLockoutActive = false;
 }
 
+void FrontPanelManager::lockFrontPanelKeysForFatalError()
+{
+    m_areFrontPanelKeysLockedForFatalError = true;
+}
+
 bool FrontPanelManager::areFrontPanelKeysLocked()
 {
-    return m_areFrontPanelKeysLocked;
+    return m_areFrontPanelKeysLocked || m_areFrontPanelKeysLockedForFatalError;
 }
 
 bool FrontPanelManager::isRemoteKeylockoutActive()
@@ -554,6 +561,8 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         !m_isRemoteWithLocalLockoutActive &&
         ((row.key == Qt::Key_F5 && row.modifiers == Qt::NoModifier) ||
          (row.key == Qt::Key_F23 && row.modifiers == Qt::ShiftModifier));
+    if (m_areFrontPanelKeysLockedForFatalError)
+        return;
     if (m_areFrontPanelKeysLocked) {
         if (m_areFrontPanelKeysLockedForRemote)
             PromptEvent::postSelfCancellingPrompt(STR_ERROR_OPERATION_UNAVAILABLE_IN_REMOTE);

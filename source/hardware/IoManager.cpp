@@ -204,6 +204,7 @@ void IoManager::onStart()
 void IoManager::initialize()
 {
     m_pQueue = QSharedPointer<MeasurementQueue>::create();
+    m_pQueue->setEmulationMode(MeasurementQueue::EMULATION_MODE(m_emulationMode.load()));
     m_isAwaitingFirstModelReply = true;
     initializeGuardCrossingPort();
     // Firmware and start-up talk to the inguard only once the line has
@@ -465,6 +466,13 @@ void IoManager::blankReadings()
 {
     emit primaryReadingChanged(MeasurementStatus::scpiNan(), 0);
     emit secondaryReadingChanged(MeasurementStatus::scpiNan(), 0);
+}
+
+void IoManager::setEmulationMode(int mode)
+{
+    m_emulationMode = mode;
+    if (m_pQueue)
+        m_pQueue->setEmulationMode(MeasurementQueue::EMULATION_MODE(mode));
 }
 
 void IoManager::enableStatistics(bool on)

@@ -100,6 +100,10 @@ public:
     bool isDisplayEnabled() const { return m_isDisplayEnabled; }
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
+    // How the readings are kept for the remote side: 0 native, 1 the 3458A
+    // command set, 2 the 4470A's.
+    void setEmulationMode(int mode);
+    int emulationMode() const { return m_emulationMode; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
     void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
@@ -342,6 +346,7 @@ private:
 
     std::atomic<bool> m_isDisplayEnabled{false};
     std::atomic<bool> m_isStatisticsEnabled{false};
+    std::atomic<int> m_emulationMode{0};
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};

@@ -437,10 +437,14 @@ FunctionManager::ADJUST_ENTRY FunctionManager::setAdjust(QString const& passcode
 {
     ADJUST_ENTRY entry;
     AccessControl* pAccess = AccessControl::instance();
+    const AccessControl::ACCESS_LEVEL levelBefore = pAccess->level();
     entry.accessResult = pAccess->validatePassword(passcode);
     if (isSuccess(entry.accessResult)) {
         entry.isFactoryAccessEnabled = pAccess->isFactoryAccessEnabled();
         entry.functionChangeResult = activatePrimaryOperation(FN_ADJUST);
+        // No adjustment began, so no access may outlast the call.
+        if (!isSuccess(entry.functionChangeResult))
+            pAccess->restoreLevel(levelBefore);
     }
     return entry;
 }
@@ -658,13 +662,31 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
     m_isInRemote = remote;
     if (HighSpeed::m_pInstance != nullptr)
         HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
+    IoManager* pIo = IoManager::m_pInstance;
+    int emulationMode = 0;
     if (remote) {
         FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
         emit underRemoteControl(lockout);
+        if (m_pTriggerSetupOperation != nullptr)
+            m_pTriggerSetupOperation->setContinuousTriggerOnRemoteChange(true);
+        // The I/O side numbers the command sets the other way round.
+        if (isEmulationActive)
+            emulationMode = pPorts->emulation() == RemotePorts::EMULATION_4470 ? 2 : 1;
     } else {
         FrontPanelManager::unlockFrontPanelKeys();
         emit underLocalControl();
+        if (pIo != nullptr) {
+            if (!pIo->isStatisticsEnabled())
+                pIo->enableStatistics(true);
+            pIo->setDisplay(true);
+        }
     }
+    if (pIo != nullptr)
+        pIo->setEmulationMode(emulationMode);
+    if (isEmulationActive)
+        reset(true);
     return remote;
 }
 
@@ -690,9 +712,9 @@ void FunctionManager::onAction(CMD_ACTION_PTR pAction)
         m_actionWriteIndex.store(next, std::memory_order_release);
     } else {
         // A full ring refuses the action at once, so its sender never waits
-        // for a result that would not come.
+        // for a result that would not come; no other sender is answered.
+        pAction->refuse(MR_OPERATION_BUSY);
         delete pAction;
-        RemoteManager::notifyActionComplete(resultCode(MR_OPERATION_BUSY));
     }
     emit executeAction();
 }

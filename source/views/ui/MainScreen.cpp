@@ -196,7 +196,7 @@ void MainScreen::onShowErrorMessage(QString const& text)
 // no button, and it stays without a nested event loop.
 void MainScreen::onShowFatalErrorMessage(QString const& text)
 {
-    FrontPanelManager::lockFrontPanelKeys();
+    FrontPanelManager::lockFrontPanelKeysForFatalError();
     if (m_pFatalErrorBox)
         delete m_pFatalErrorBox;
     auto* box = new QMessageBox(this);

@@ -123,6 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                               InGuardMessage::TIMESTAMPED_MEASUREMENT{1.0, 7}),
                                        InGuardMessage::SIZE + 2);
                     },
+                    InGuardReplies::BAD_CHECKSUM},
+        // Sound check bytes, but a length no packet of the link has: the
+        // header is refused and the bytes after it read as messages.
+        DAMAGE_CASE{"length_beyond_the_buffer",
+                    [] { return InguardEncoder::message(BLOCK16_MEASUREMENT, InGuardMessage::payloadFromWord(0xFFFF)); },
+                    InGuardReplies::BAD_CHECKSUM},
+        // A packet of a fixed size announced with another length is refused
+        // whole, and reading goes on after it.
+        DAMAGE_CASE{"fixed_size_packet_too_short",
+                    [] {
+                        return InguardEncoder::message(TIMESTAMPED_MEASUREMENT_PACKET, InGuardMessage::payloadFromWord(11))
+                            + InGuardMessage::framePacket(QByteArray(11, '\x22'));
+                    },
+                    InGuardReplies::BAD_CHECKSUM},
+        DAMAGE_CASE{"fixed_size_packet_too_long",
+                    [] {
+                        return InguardEncoder::message(EXTENDED_MEASUREMENT_PACKET, InGuardMessage::payloadFromWord(37))
+                            + InGuardMessage::framePacket(QByteArray(37, '\x33'));
+                    },
                     InGuardReplies::BAD_CHECKSUM}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -306,7 +306,7 @@ class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::
 {
 };
 
-TEST_P(AcknowledgementTimeouts, GiveThePartsErrorAndReleaseTheLocks)
+TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
 {
     QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
     FrontPanelManager::lockFrontPanelKeys();

@@ -158,23 +158,23 @@ TEST_F(PowerOn, AFatalErrorWhileRunningLocksTheKeysBeforeItsBoxShows)
     FrontPanelEvents::instance()->installEventFilter(&keys);
 
     postError(FATAL_ERROR_CODE);
+    // The box opens from the event loop, never inside the report.
+    ASSERT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
     QMessageBox* box = screen()->fatalErrorBox();
-    ASSERT_NE(box, nullptr);
     EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->buttons().isEmpty());
 
-    // A key pressed now is dropped. A new version digit from the panel marks
-    // that the bytes before it have been handled.
+    // A key pressed now is dropped, also after the function change that
+    // power-on restored completes or a later list unlocks the keys. A new
+    // version digit from the panel marks that the bytes before it have been
+    // handled.
+    FrontPanelManager::unlockFrontPanelKeys();
+    EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
     ASSERT_TRUE(pressKey(QStringLiteral("DCV")));
     ASSERT_TRUE(panel.send("7"));
     ASSERT_TRUE(waitFor([] { return Capabilities::instance()->frontPanelVersion().contains(QLatin1Char('7')); }));
-    EXPECT_TRUE(keys.presses.isEmpty());
-    // Only so that the next key shows the filter still listens.
-    FrontPanelManager::unlockFrontPanelKeys();
-    ASSERT_TRUE(pressKey(QStringLiteral("TRIG")));
-    ASSERT_TRUE(waitFor([&] { return !keys.presses.isEmpty(); }));
-    EXPECT_EQ(keys.presses.first().first, int(Qt::Key_F23)) << "the key pressed under the box got through";
+    EXPECT_TRUE(keys.presses.isEmpty()) << "a key pressed under the box got through";
 }
 
 // The step that finds the hardware pending reads the instrument's identity
