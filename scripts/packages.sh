@@ -16,3 +16,6 @@ install_missing_packages() {
         apt-get install -y -qq "${missing[@]}"
     fi
 }
+
+# The updater's tests make and use signing keys with the openssl tool.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
