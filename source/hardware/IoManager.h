@@ -3,8 +3,8 @@
 #include "FunctionManager.h"
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
-#include "NumericUnit.h"
 #include "MathOperation.h"
+#include "NumericUnit.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
@@ -130,8 +130,8 @@ public:
     bool rfSetFrequency(double hertz);
     double rfFrequency() const;
     bool rfSetAverageCount(unsigned count);
-    // The driver itself, whose poll and zero timing tests shorten before
-    // the thread starts.
+    // The driver itself, whose poll and zero timing tests shorten on the
+    // I/O thread.
     RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
 
 public slots:
@@ -237,7 +237,8 @@ public slots:
     void onPrimaryUpperLimitsChanged(double limit);
     void onClearLimitsAlarm();
     void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
-    // The look and feel's backlight settings, for the front panel.
+    // The RF power sensor: the inguard's read requests, the sensor's
+    // signals and the RF power function's settings.
     void onRfPowerZeroFunctionRequested();
     void onRfPowerClearFunctionRequested();
     void onRfPowerReferenceLevelChanged(bool isRelative, double level);
@@ -247,6 +248,7 @@ public slots:
     void onRfMeasurementComplete(double measurement, bool isValid);
     void onRfSensorInitializionComplete();
     void onRfSensorUnplugged();
+    // The look and feel's backlight settings, for the front panel.
     void onBrightnessChanged(int percent);
     void onDimmingLevelChanged(int percent);
     void onScreenTimeoutChanged(int seconds);

@@ -90,7 +90,7 @@ void RfPowerSensor::doInit()
         if (m_isInitialized.load()) {
             if (isOpenSensorListed(count))
                 return;
-            wasReading = m_asyncRead;
+            wasReading = m_asyncRead.load();
             wasZeroing = m_isZeroing.load();
             closeSensor();
             isClosed = true;
@@ -288,10 +288,8 @@ void RfPowerSensor::finishZero(bool isDone)
     m_pZeroTimer->stop();
     m_isZeroing.store(false);
     emit zeroComplete(isDone);
-    if (m_isReadWaitingForZero) {
-        m_isReadWaitingForZero = false;
+    if (m_isReadWaitingForZero.exchange(false))
         readMeasurement();
-    }
 }
 
 bool RfPowerSensor::setAvgCount(unsigned count)

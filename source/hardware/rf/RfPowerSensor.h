@@ -104,9 +104,12 @@ private:
     std::atomic<bool> m_statusChanged{true};
     RSNRPZ_SESSION m_session = 0;
 
+    // A reading started and not yet fetched, and one asked for while
+    // zeroing; an abort from another thread clears them.
+    std::atomic<bool> m_asyncRead{false};
+    std::atomic<bool> m_isReadWaitingForZero{false};
+
     // I/O thread only.
-    bool m_asyncRead = false;
-    bool m_isReadWaitingForZero = false;
     int m_zeroChecksLeft = 0;
     int m_pollInterval = POLL_INTERVAL_MS;
     int m_zeroCheckInterval = ZERO_CHECK_INTERVAL_MS;
