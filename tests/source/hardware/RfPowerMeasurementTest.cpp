@@ -6,6 +6,7 @@
 #include "support/CommandTypes.h"
 
 #include "FormattedReading.h"
+#include "InguardEncoder.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
 #include "ZeroOperation.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Kestrune;
@@ -161,6 +163,27 @@ TEST_F(RfPowerMeasurement, UnpluggingStopsTheChainAndThePromptReturns)
     QMetaObject::invokeMethod(io, &IoManager::onTriggerRfMeasurement, Qt::QueuedConnection);
     ASSERT_TRUE(waitFor([this] { return queued().contains(MeasurementStatus::scpiNan()); }));
     EXPECT_EQ(liveTriggers(RF_READING_CODE), before);
+}
+
+TEST_F(RfPowerMeasurement, TheInguardsAbortReachesTheSensorAndALateReadingIsDropped)
+{
+    selectRfPower();
+    plugSensor();
+    inguardSays(simulation::InguardEncoder::message(ABORT_RF_MEASUREMENT));
+    EXPECT_TRUE(waitFor([] { return fake::state().channelAborts == 1; }));
+
+    // 0.5 W (26.99 dBm) while RF power is programmed is queued; once another
+    // function is, a reading the sensor finishes late is not.
+    queued();
+    onIoThread([this] { io->onRfMeasurementComplete(0.5, false); });
+    const QVector<double> whileRfPower = queued();
+    EXPECT_TRUE(std::any_of(whileRfPower.begin(), whileRfPower.end(),
+                            [](double value) { return std::fabs(value - 26.99) < 0.01; }));
+    ASSERT_EQ(functions.setDcv(), MR_PENDING);
+    ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+    queued();
+    onIoThread([this] { io->onRfMeasurementComplete(0.5, false); });
+    EXPECT_TRUE(queued().isEmpty());
 }
 
 TEST_F(RfPowerMeasurement, TheSensorTakesTheAveragingAndTheFrequency)
