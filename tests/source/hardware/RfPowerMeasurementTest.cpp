@@ -163,6 +163,10 @@ TEST_F(RfPowerMeasurement, UnpluggingStopsTheChainAndThePromptReturns)
     QMetaObject::invokeMethod(io, &IoManager::onTriggerRfMeasurement, Qt::QueuedConnection);
     ASSERT_TRUE(waitFor([this] { return queued().contains(MeasurementStatus::scpiNan()); }));
     EXPECT_EQ(liveTriggers(RF_READING_CODE), before);
+
+    // The next sensor starts the chain again.
+    plugSensor();
+    EXPECT_TRUE(waitFor([&] { return liveTriggers(RF_READING_CODE) >= before + 3; }));
 }
 
 TEST_F(RfPowerMeasurement, TheInguardsAbortReachesTheSensorAndALateReadingIsDropped)
@@ -188,6 +192,13 @@ TEST_F(RfPowerMeasurement, TheInguardsAbortReachesTheSensorAndALateReadingIsDrop
 
 TEST_F(RfPowerMeasurement, TheSensorTakesTheAveragingAndTheFrequency)
 {
+    // Outside RF power the frequency is not the sensor's business.
+    plugSensor();
+    EXPECT_EQ(rf()->setReferenceFrequency(1e9), MR_NO_CHANGE);
+    EXPECT_DOUBLE_EQ(fake::state().correctionFrequency, 50e6);
+    fake::unplug(fake::defaultSensor().name);
+    ASSERT_TRUE(waitFor([this] { return rf()->sensorDescription().isEmpty(); }));
+
     // Stored while no sensor is there, sent when one arrives.
     selectRfPower();
     EXPECT_EQ(rf()->setMeasurementAverageFromIndex(3), MR_OK);
@@ -206,6 +217,24 @@ TEST_F(RfPowerMeasurement, TheSensorTakesTheAveragingAndTheFrequency)
     EXPECT_EQ(rf()->setMeasurementAverageFromIndex(1), RfPowerOperation::MR_RF_SENSOR_FAILED);
     EXPECT_EQ(rf()->setReferenceFrequency(2e9), RfPowerOperation::MR_RF_SENSOR_FAILED);
     EXPECT_EQ(fake::state().averageCount, 512);
+}
+
+TEST_F(RfPowerMeasurement, AZeroThatCompletesIsDone)
+{
+    selectRfPower();
+    plugSensor();
+    onIoThread([this] { io->rfPowerSensor()->setZeroCheckInterval(5); });
+    fake::setZeroChecks(2);
+    int8_t response = -1;
+    QObject::connect(io, &IoManager::rfPowerActivityResponse, &receiver, [&](int8_t value) { response = value; });
+
+    ASSERT_EQ(functions.setZeroOperation(), MR_OK);
+    ASSERT_EQ(ZeroOperation::instance()->zeroActiveFunction(), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return response != -1; }));
+    EXPECT_EQ(response, ZeroOperation::RF_ZERO_DONE);
+    EXPECT_EQ(fake::state().zeroChecks, 3);
+    EXPECT_TRUE(waitFor([this] { return lastPrompt() == "Input zero operation in progress: Done"; }))
+        << lastPrompt().toStdString();
 }
 
 TEST_F(RfPowerMeasurement, AZeroThatNeverCompletesFailsWhileInguardReadingsGoOn)
