@@ -102,8 +102,9 @@ TEST_F(RfPowerOperationTest, ReferenceLevelsOutsideTheUnitsLimitsAreRefused)
         rf()->setPrimaryUnit(c.unit);
         const double before = rf()->referenceLevel();
         EXPECT_EQ(rf()->setReferenceLevel(c.level), c.result);
-        if (c.result < 0)
+        if (c.result < 0) {
             EXPECT_DOUBLE_EQ(rf()->referenceLevel(), before);
+        }
     }
 }
 
