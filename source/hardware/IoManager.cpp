@@ -353,6 +353,7 @@ void IoManager::onContinueInitialization()
     initializeDc();
     initializeAcv();
     initializeAci();
+    initializeShunts();
     initializeOhms();
     initializeDigitization();
     initializeTriggers();
