@@ -16,6 +16,7 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
 #include "rf/RfPowerSensor.h"
+#include "usb/UsbDevice.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -107,6 +108,7 @@ void registerMetaTypes()
         qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
         qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
         qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
         qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
         qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
@@ -174,6 +176,10 @@ void IoManager::stopThread()
 
 void IoManager::releaseResources()
 {
+    m_pUsbDevice.reset();
+    Quarl::usb::UsbDevice::deviceAdded = nullptr;
+    Quarl::usb::UsbDevice::deviceRemoved = nullptr;
+    m_storagePool.waitForDone();
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;
     delete m_pFanTimer;
@@ -248,7 +254,8 @@ void IoManager::initializeGuardCrossingPort()
     connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
     connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
     connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
-    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::runStopStateChange);
+    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::onRunStopStateChange);
+    connect(pPort, &GuardCrossingPort::noMoreDigitizedData, this, &IoManager::onNoMoreDigitizedData);
 
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
@@ -345,6 +352,7 @@ void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
     initializeGlobalSetup();
+    initializeStorageRelays();
     initializeDateTime();
     initializeLookAndFeel();
     initializeInputs();
@@ -360,6 +368,7 @@ void IoManager::onContinueInitialization()
     initializeCapacitance();
     initializeRfPower();
     initializeTimers();
+    initializeStorage();
     initializeHighSpeed();
     startHardwareMonitoring();
     emit initializationComplete();

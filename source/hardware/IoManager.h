@@ -21,17 +21,28 @@
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
+#include "calculations/StatisticsCalculation.h"
+#include "queue/RemoteFormattedReading.h"
+#include "usb/UsbDeviceInfo.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QThreadPool>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class QMutex;
 class QThread;
 class QTimer;
+
+namespace Quarl::usb {
+class UsbDevice;
+}
 
 namespace Kestrune {
 
@@ -115,6 +126,51 @@ public:
     // True when the download folder holds no firmware; otherwise the load is
     // started and start-up resumes from onFirmwareUpdateFinished().
     bool checkFirmwareUpdates();
+
+    // The readings interface. Each forwards to the measurement queue, which
+    // takes its own mutex: callable from any thread.
+    bool nextMeasurement(std::string& text);
+    bool nextMeasurement(double& value);
+    bool nextMeasurement(unsigned char* out, unsigned& length);
+    bool nextTimestamp(std::string& text);
+    bool nextPrimaryMeasurement(double& value);
+    bool nextSecondaryMeasurement(double& value);
+    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
+    unsigned rawMeasurements(unsigned char** data, unsigned count);
+    void resetReadCursor();
+    bool hasReset();
+    void restartMeasurements(unsigned count);
+    bool setBlockSize(unsigned size);
+    unsigned blockSize() const;
+    double blockData(unsigned index) const;
+    void blockData(std::string& text, unsigned index);
+    void formatPrimaryMeasurementFor4470(std::string& text);
+    void formatSecondaryMeasurementFor4470(std::string& text);
+    void resetStatisticsMinimum();
+    void resetStatisticsMaximum();
+    void resetStatisticsSpan();
+    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const;
+    void statisticsMeanAsString(std::string& text);
+    void statisticsMaximumAsString(std::string& text);
+    void statisticsMinimumAsString(std::string& text);
+    void statisticsSpanAsString(std::string& text);
+    void statisticsStandardDeviationAsString(std::string& text, bool inPpm);
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
+        unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
+    double measurementScaleFactor() const;
+    unsigned measurementItemSize() const;
+    int timestampMode() const;
+    uint64_t unusedMemory() const;
+    uint64_t freeSpace() const;
+    unsigned storedRecords() const;
+
+    // Pauses of the record copy around mounting the stick, and how long the
+    // "saving" prompt stays after a record is created. Set before use.
+    static constexpr int USB_SETTLE_MS = 1000;
+    static constexpr int RECORD_PROMPT_MS = 1000;
+    void setUsbSettleDelay(int milliseconds) { m_usbSettleDelay = milliseconds; }
+    void setRecordPromptDelay(int milliseconds) { m_recordPromptDelay = milliseconds; }
 
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
@@ -240,6 +296,19 @@ public slots:
     void onPrimaryUpperLimitsChanged(double limit);
     void onClearLimitsAlarm();
     void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
+
+    // Record storage.
+    void onStorageModeChanged(Kestrune::GlobalSetupOperation::STORE_READINGS_TO target);
+    void onCreateRecordRequested();
+    void onDeleteRecord(QString const& fileName);
+    void onCopyRecord(QString const& fileName);
+    void onResynchronizeRecords();
+    void onNoMoreDigitizedData();
+    void onRunStopStateChange(uint16_t runStopStateValue);
+    // Called on the USB watcher's thread.
+    void onDeviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void onDeviceRemoved(Quarl::usb::UsbDeviceInfo info);
+
     // The RF power sensor: the inguard's read requests, the sensor's
     // signals and the RF power function's settings.
     void onRfPowerZeroFunctionRequested();
@@ -292,6 +361,9 @@ signals:
     // The run/stop key, for the digitize operation to abort its acquisition.
     void hardButtonRunStopEvent();
 
+    void deviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void deviceRemoved(Quarl::usb::UsbDeviceInfo info);
+
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
     void signalUpperLimitTripped();
@@ -323,6 +395,15 @@ private:
     void initializeTriggers();
     void initializeHighSpeed();
     void initializeRfPower();
+    void initializeStorage();
+    void initializeStorageRelays();
+    // The record's file in the storage directory, for a name of the form the
+    // store gives its records; empty for anything else.
+    static QString recordPath(QString const& fileName);
+    void deleteRecord(QString const& path);
+    void copyRecordToUsb(QString const& path);
+    bool convertRecordToCsv(QString const& path, QString const& destination);
+    static void deleteFile(QString const& path);
     void startHardwareMonitoring();
     void releaseResources();
     void finishModelQuery(Capabilities::MODEL_NUMBER model);
@@ -367,6 +448,16 @@ private:
     // Last seen value of the trigger-state bits that are reported one by one.
     std::atomic<uint16_t> m_triggerFlags{0};
     bool m_isAwaitingFirstModelReply = false;
+
+    // Keeps deletion, the USB copy and the flush apart; guards the stick path.
+    QMutex m_storageMutex;
+    QString m_usbDevicePath = QStringLiteral("/dev/sda1");
+    std::unique_ptr<Quarl::usb::UsbDevice> m_pUsbDevice;
+    // Deletion, flushing and the copy run here, off this object's thread;
+    // shutdown waits for them.
+    QThreadPool m_storagePool;
+    int m_usbSettleDelay = USB_SETTLE_MS;
+    int m_recordPromptDelay = RECORD_PROMPT_MS;
     QString m_inguardFirmwarePath;
     QString m_fpgaFirmwarePath;
 };
