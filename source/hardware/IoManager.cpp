@@ -363,10 +363,13 @@ void IoManager::onContinueInitialization()
     initializeAci();
     initializeShunts();
     initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
     initializeCapacitance();
+    initializeFrequencyCounter();
     initializeRfPower();
+    initializeThermocouple();
     initializeTimers();
     initializeStorage();
     initializeHighSpeed();

@@ -8,6 +8,7 @@
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
+#include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
@@ -283,6 +284,13 @@ public slots:
     void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
     void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
     void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
+    void onProbeResistanceChanged(double resistance);
+    void onThermocoupleTypeChanged(uint8_t type);
+    void onCounterTriggerLevelChanged(double level);
+    void onCounterPathChanged(Kestrune::CounterOperation::FC_INPUT_PATH inputPath);
+    void onCounterSignalCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onCounterFilterChanged(Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT filter);
 
     void onLineFrequencyRequested();
     void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
@@ -314,7 +322,6 @@ public slots:
     void onRfPowerZeroFunctionRequested();
     void onRfPowerClearFunctionRequested();
     void onRfPowerReferenceLevelChanged(bool isRelative, double level);
-    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
     void onTriggerRfMeasurement();
     void onAbortRfMeasurement();
     void onRfMeasurementComplete(double measurement, bool isValid);
@@ -390,6 +397,9 @@ private:
     void initializeShunts();
     void initializeOhms();
     void initializeCapacitance();
+    void initializePrt();
+    void initializeFrequencyCounter();
+    void initializeThermocouple();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();

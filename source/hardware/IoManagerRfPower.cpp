@@ -163,9 +163,4 @@ void IoManager::onRfPowerReferenceLevelChanged(bool isRelative, double level)
     m_pQueue->setRfPowerReference(isRelative, level);
 }
 
-void IoManager::onPrimaryUnitTypeChanged(NumericUnit::UNIT_TYPE unitType)
-{
-    m_pQueue->setPrimaryUnitType(unitType);
-}
-
 } // namespace Kestrune

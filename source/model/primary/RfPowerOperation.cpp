@@ -8,12 +8,9 @@
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
 #include "RfPowerSettingsAdapter.h"
-#include "UiManager.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
-#include "setup/GlobalSetupOperation.h"
-#include "setup/TriggerOutput.h"
 
 #include <QTimer>
 
@@ -169,20 +166,11 @@ void RfPowerOperation::updateInGuardHardware()
 
 void RfPowerOperation::updateUserInterface()
 {
-    if (UiManager* pUi = UiManager::m_pInstance)
-        pUi->reset();
+    refreshSharedUserInterface();
     emit referenceFrequencyChanged();
     emitReferenceLevel();
     emit measurementModeChanged(convertToStringEnum(m_mode));
     primaryReading()->displayMeasurement(MeasurementStatus::scpiNan(), 0);
-    if (m_pGlobalSetupOperation != nullptr)
-        m_pGlobalSetupOperation->updateUserInterface();
-    if (m_pInputsOperation != nullptr) {
-        m_pInputsOperation->updateFrontPanelTerminals();
-        m_pInputsOperation->updateUserInterface();
-    }
-    if (m_pTriggerOutput != nullptr)
-        m_pTriggerOutput->updateUserInterface();
     updateRangeLists(rangingTables());
     checkForUnitOverride();
 }
