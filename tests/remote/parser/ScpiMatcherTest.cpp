@@ -38,6 +38,7 @@ TEST_P(NativeMessages, GiveTheirEntriesOrErrors)
             EXPECT_EQ(parsed[i].suffixes, c.commands[i].suffixes);
         }
     }
+    EXPECT_EQ(differencesOnMessage(&SCPI_NativeTable, c.message), "");
 }
 
 const std::vector<unsigned> none;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Parses one native command and hands back its parameters.
+// Parses one native command and hands back its parameters; the reference must agree.
 struct Parsed {
     std::string text;
     short code = 0;
@@ -28,6 +28,7 @@ Parsed parse(const std::string& line)
     unsigned int suffixes[SCPI_MAX_SUFFIXES];
     unsigned char count = 0;
     p.code = SCPI_Parse(&matcher, &cursor, 1, &p.index, p.params, &count, suffixes);
+    EXPECT_EQ(differencesOnMessage(&SCPI_NativeTable, line), "");
     return p;
 }
 
