@@ -1,5 +1,7 @@
 #include "scpi_keyword_index.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
@@ -14,19 +16,22 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 unsigned char toUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
-uint64_t edgeKey(uint32_t node, unsigned symbol) { return ((uint64_t(node) << 9) | symbol) + 1; }
-uint64_t edgeSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
-
 uint32_t edgeTarget(const SCPI_KeywordIndex* index, uint32_t node, unsigned symbol)
 {
-    const uint64_t key = edgeKey(node, symbol);
-    for (uint64_t slot = edgeSlot(key) & index->edgeMask;; slot = (slot + 1) & index->edgeMask) {
-        const uint64_t stored = index->edgeKeys[slot];
-        if (stored == key)
-            return index->edgeTargets[slot];
-        if (stored == 0)
-            return NO_NODE;
+    const SCPI_IndexNode& n = index->nodes[node];
+    const SCPI_IndexEdge* first = index->edges.data() + n.firstEdge;
+    if (n.edgeCount == 1)
+        return first->symbol == symbol ? first->target : NO_NODE;
+    const SCPI_IndexEdge* last = first + n.edgeCount;
+    while (first < last) { // binary search over the node's few edges
+        const SCPI_IndexEdge* middle = first + (last - first) / 2;
+        if (middle->symbol < symbol)
+            first = middle + 1;
+        else
+            last = middle;
     }
+    return (first < index->edges.data() + n.firstEdge + n.edgeCount && first->symbol == symbol) ? first->target
+                                                                                               : NO_NODE;
 }
 
 // Inserts every spelling of one keyword into the trie while walking its notation.
@@ -50,25 +55,27 @@ public:
             index->entries.insert(index->entries.end(), list.begin(), list.end());
             index->entryBegin.push_back(uint32_t(index->entries.size()));
         }
-        uint64_t size = 16;
-        while (size < 2 * m_edges.size())
-            size *= 2;
-        index->edgeMask = size - 1;
-        index->edgeKeys.assign(size, 0);
-        index->edgeTargets.assign(size, 0);
-        for (const auto& edge : m_edges) {
-            uint64_t slot = edgeSlot(edge.first) & index->edgeMask;
-            while (index->edgeKeys[slot] != 0)
-                slot = (slot + 1) & index->edgeMask;
-            index->edgeKeys[slot] = edge.first;
-            index->edgeTargets[slot] = edge.second;
+        std::vector<std::pair<uint64_t, uint32_t>> edges(m_edges.begin(), m_edges.end());
+        std::sort(edges.begin(), edges.end()); // by node, then symbol
+        index->nodes.assign(m_entries.size(), SCPI_IndexNode{0, 0, 0});
+        index->edges.clear();
+        for (const auto& edge : edges) {
+            const uint32_t node = uint32_t(edge.first >> 9);
+            const unsigned symbol = unsigned(edge.first & 0x1FF);
+            SCPI_IndexNode& n = index->nodes[node];
+            if (n.edgeCount == 0)
+                n.firstEdge = uint32_t(index->edges.size());
+            ++n.edgeCount;
+            if (symbol == SYMBOL_SUFFIX)
+                n.hasSuffixEdge = 1;
+            index->edges.push_back(SCPI_IndexEdge{uint16_t(symbol), edge.second});
         }
     }
 
 private:
     uint32_t child(uint32_t node, unsigned symbol)
     {
-        auto found = m_edges.emplace(edgeKey(node, symbol), uint32_t(m_entries.size()));
+        auto found = m_edges.emplace((uint64_t(node) << 9) | symbol, uint32_t(m_entries.size()));
         if (found.second)
             m_entries.emplace_back();
         return found.first->second;
@@ -135,14 +142,21 @@ private:
     uint16_t m_entry = 0;
 };
 
-void addState(SCPI_IndexWalk* walk, const SCPI_IndexState& state)
+// Adds `state` moved to `node`, unless a state already stands there: the same
+// place reached over the same text carries the same suffixes.
+void addState(SCPI_IndexWalk* walk, const SCPI_IndexState& state, uint32_t node)
 {
     for (unsigned i = 0; i < walk->count; ++i) {
-        if (walk->states[i].node == state.node && walk->states[i].inSuffix == state.inSuffix)
-            return; // same place, same text read: the same suffixes
+        if (walk->states[i].node == node && walk->states[i].inSuffix == state.inSuffix)
+            return;
     }
-    if (walk->count < SCPI_MAX_INDEX_STATES)
-        walk->states[walk->count++] = state;
+    if (walk->count == SCPI_MAX_INDEX_STATES)
+        return;
+    SCPI_IndexState& added = walk->states[walk->count++];
+    // Only the suffixes in use are copied: most states carry none.
+    const unsigned used = std::min<unsigned>(state.suffixCount + 1u, SCPI_MAX_SUFFIXES);
+    memcpy(&added, &state, offsetof(SCPI_IndexState, suffixes) + used * sizeof(uint32_t));
+    added.node = node;
 }
 
 void closeSuffix(SCPI_IndexState& state)
@@ -179,7 +193,7 @@ void step(const SCPI_KeywordIndex* index, SCPI_IndexState state, unsigned char c
     if (state.inSuffix) {
         if (isDigit(c)) {
             appendDigit(state, c);
-            addState(out, state);
+            addState(out, state, state.node);
             return;
         }
         closeSuffix(state);
@@ -188,23 +202,16 @@ void step(const SCPI_KeywordIndex* index, SCPI_IndexState state, unsigned char c
     uint32_t target = NO_NODE;
     if (index->type == KEYWORD_CHOICE && (c == '"' || c == '\'')) {
         target = edgeTarget(index, state.node, SYMBOL_QUOTE);
-        if (target != NO_NODE) {
-            SCPI_IndexState next = state;
-            next.node = target;
-            addState(out, next);
-        }
+        if (target != NO_NODE)
+            addState(out, state, target);
         target = c == '\'' ? edgeTarget(index, state.node, upper) : NO_NODE;
     } else {
         target = edgeTarget(index, state.node, upper);
     }
-    if (target != NO_NODE) {
-        SCPI_IndexState next = state;
-        next.node = target;
-        addState(out, next);
-    }
-    const uint32_t suffixNode = edgeTarget(index, state.node, SYMBOL_SUFFIX);
-    if (suffixNode != NO_NODE) {
-        openSuffix(state, suffixNode);
+    if (target != NO_NODE)
+        addState(out, state, target);
+    if (index->nodes[state.node].hasSuffixEdge) {
+        openSuffix(state, edgeTarget(index, state.node, SYMBOL_SUFFIX));
         step(index, state, c, out);
     }
 }
@@ -213,10 +220,9 @@ void finish(const SCPI_KeywordIndex* index, SCPI_IndexState state, SCPI_IndexWal
 {
     if (state.inSuffix)
         closeSuffix(state);
-    addState(out, state);
-    const uint32_t suffixNode = edgeTarget(index, state.node, SYMBOL_SUFFIX);
-    if (suffixNode != NO_NODE) {
-        openSuffix(state, suffixNode);
+    addState(out, state, state.node);
+    if (index->nodes[state.node].hasSuffixEdge) {
+        openSuffix(state, edgeTarget(index, state.node, SYMBOL_SUFFIX));
         finish(index, state, out);
     }
 }
@@ -258,13 +264,31 @@ void SCPI_IndexStart(SCPI_IndexWalk* walk)
     walk->states[0] = SCPI_IndexState{};
 }
 
+void SCPI_IndexCopy(SCPI_IndexWalk* to, const SCPI_IndexWalk* from)
+{
+    to->count = from->count;
+    for (unsigned i = 0; i < from->count; ++i)
+        to->states[i] = from->states[i];
+}
+
 void SCPI_IndexStep(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk, unsigned char c)
 {
+    if (walk->count == 1) {
+        // One plain state, as for nearly every character: move it in place.
+        SCPI_IndexState& state = walk->states[0];
+        const bool quote = index->type == KEYWORD_CHOICE && (c == '"' || c == '\'');
+        if (!state.inSuffix && !index->nodes[state.node].hasSuffixEdge && !quote) {
+            const uint32_t target = edgeTarget(index, state.node, toUpper(c));
+            state.node = target;
+            walk->count = target != NO_NODE ? 1 : 0;
+            return;
+        }
+    }
     SCPI_IndexWalk next;
     next.count = 0;
     for (unsigned i = 0; i < walk->count; ++i)
         step(index, walk->states[i], c, &next);
-    *walk = next;
+    SCPI_IndexCopy(walk, &next);
 }
 
 void SCPI_IndexFinish(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk)
@@ -273,7 +297,7 @@ void SCPI_IndexFinish(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk)
     next.count = 0;
     for (unsigned i = 0; i < walk->count; ++i)
         finish(index, walk->states[i], &next);
-    *walk = next;
+    SCPI_IndexCopy(walk, &next);
 }
 
 void SCPI_IndexCandidatesBegin(SCPI_IndexCandidates* candidates, const SCPI_KeywordIndex* index,

@@ -16,14 +16,26 @@
 
 enum enKeywordType { KEYWORD_HEADER = 0, KEYWORD_CHOICE = 1 };
 
+struct SCPI_IndexNode {
+    uint32_t firstEdge;
+    uint16_t edgeCount;
+    uint16_t hasSuffixEdge;
+};
+
+struct SCPI_IndexEdge {
+    uint16_t symbol; // a byte value (letters upper case), or a suffix place or a quote of a choice
+    uint32_t target;
+};
+
 struct SCPI_KeywordIndex {
     std::once_flag built;
     enKeywordType type = KEYWORD_HEADER;
+    // Nodes are numbered as the spellings were laid down, so the nodes of one
+    // spelling and their edges (sorted by symbol per node) sit side by side.
+    std::vector<SCPI_IndexNode> nodes;
+    std::vector<SCPI_IndexEdge> edges;
     std::vector<uint32_t> entryBegin; // per node: its keywords in entries[entryBegin[n], entryBegin[n + 1])
     std::vector<uint16_t> entries;
-    std::vector<uint64_t> edgeKeys;   // open addressing: (node << 9 | symbol) + 1, 0 = empty
-    std::vector<uint32_t> edgeTargets;
-    uint64_t edgeMask = 0;
 };
 
 // One live position in the trie, with the numeric suffixes met on the way.
@@ -50,9 +62,11 @@ void SCPI_IndexBuildHeaders(SCPI_KeywordIndex* index, const char* const* keyword
 void SCPI_IndexBuildChoices(SCPI_KeywordIndex* index, const char* choices);
 
 void SCPI_IndexStart(SCPI_IndexWalk* walk);
+void SCPI_IndexCopy(SCPI_IndexWalk* to, const SCPI_IndexWalk* from);
+// Reads one character of the text.
 void SCPI_IndexStep(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk, unsigned char c);
-// Ends the text: closes open suffixes; afterwards the walk's states are the
-// places where the text ends.
+// Ends the text: closes open suffixes; the states left are the places where
+// the text ends.
 void SCPI_IndexFinish(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk);
 
 // The keywords whose spelling ends where the walk's text ended, in list order,

@@ -173,12 +173,13 @@ short ParseSingleCommand(SCPI_Matcher* matcher, char* command, unsigned length, 
     if (common)
         SCPI_IndexStart(&walk);
     else
-        walk = matcher->path;
-    SCPI_IndexWalk afterLastColon = walk;
+        SCPI_IndexCopy(&walk, &matcher->path);
+    SCPI_IndexWalk afterLastColon;
+    SCPI_IndexCopy(&afterLastColon, &walk);
     for (unsigned i = 0; i < headerLength && walk.count > 0; ++i) {
         SCPI_IndexStep(table->index, &walk, static_cast<unsigned char>(command[i]));
         if (command[i] == ':')
-            afterLastColon = walk;
+            SCPI_IndexCopy(&afterLastColon, &walk);
     }
     SCPI_IndexFinish(table->index, &walk);
 
@@ -194,7 +195,7 @@ short ParseSingleCommand(SCPI_Matcher* matcher, char* command, unsigned length, 
             == SCPI_OK) {
             *index = entry;
             if (!common)
-                matcher->path = afterLastColon;
+                SCPI_IndexCopy(&matcher->path, &afterLastColon);
             return SCPI_OK;
         }
     }

@@ -176,12 +176,6 @@ const strSpecAttrNumericVal sSecs = {UNITS_SECOND, nullptr, 0};
 const strSpecAttrNumericVal sTemp = {UNITS_KELVIN, eAltDegCAndF, 0};
 const strSpecAttrBoolean sBNoDef = {0};
 
-bool SCPI_IsWhitespace(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-}
-
 void SCPI_ScanParam(const char* text, unsigned length, unsigned pos, SCPI_ParamScan* scan)
 {
     pos = skipBlanks(text, length, pos);

@@ -22,7 +22,11 @@ short SCPI_MatchChoice(const strSpecParam* record, const char* text, unsigned le
                        unsigned char* index, unsigned int* suffixes, unsigned char* suffixCount);
 
 // Blanks are the character codes 1 to 32.
-bool SCPI_IsWhitespace(char c);
+inline bool SCPI_IsWhitespace(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
 
 // Where one parameter of `text` that starts at `pos` ends: at a ',' outside
 // quoted text and parentheses, at a ';' outside quoted text, or at the end.
