@@ -33,20 +33,33 @@ void ResetCommandTree(SCPI_Matcher* matcher)
     SCPI_IndexStart(&matcher->path);
 }
 
-bool SCPI_NextCommand(char** line, char** command, unsigned* length, bool* tooLong)
+short SCPI_NextCommand(char** line, char** command, unsigned* length)
 {
     char* p = *line;
     while (*p == ';' || SCPI_IsWhitespace(*p))
         ++p;
     *line = p;
     if (!*p)
-        return false;
+        return SCPI_END_OF_MESSAGE;
     const unsigned n = SCPI_CommandLength(p);
     *command = p;
     *length = n;
-    *tooLong = n > MAX_COMMAND_LENGTH;
     *line = p + n;
-    return true;
+    return n > MAX_COMMAND_LENGTH ? SCPI_ERR_SYNTAX : SCPI_OK;
+}
+
+void SCPI_CutCommand(char* command, unsigned length, unsigned char resetTree, SCPI_CommandParts* parts)
+{
+    parts->fromRoot = resetTree != 0;
+    if (length > 0 && command[0] == ':') {
+        ++command;
+        --length;
+        parts->fromRoot = true;
+    }
+    parts->header = command;
+    parts->headerLength = LenOfKeywords(command, length);
+    parts->common = parts->headerLength > 0 && command[0] == '*';
+    GetParamsInfo(command, length, parts->headerLength, &parts->count, &parts->params, &parts->paramsLength);
 }
 
 unsigned LenOfKeywords(const char* input, unsigned length)
@@ -140,11 +153,9 @@ short SCPI_Parse(SCPI_Matcher* matcher, char** line, unsigned char resetTree, un
 {
     char* command = nullptr;
     unsigned length = 0;
-    bool tooLong = false;
-    if (!SCPI_NextCommand(line, &command, &length, &tooLong))
-        return SCPI_END_OF_MESSAGE;
-    if (tooLong)
-        return SCPI_ERR_SYNTAX;
+    const short code = SCPI_NextCommand(line, &command, &length);
+    if (code != SCPI_OK)
+        return code;
     return ParseSingleCommand(matcher, command, length, resetTree, index, params, suffixCount, suffixes);
 }
 
@@ -154,31 +165,22 @@ short ParseSingleCommand(SCPI_Matcher* matcher, char* command, unsigned length, 
 {
     const SCPI_Table* table = matcher->table;
     SCPI_IndexBuildHeaders(table->index, table->keywords, table->count);
-    if (length > 0 && command[0] == ':') {
-        ++command;
-        --length;
-        resetTree = 1;
-    }
-    if (resetTree)
+    SCPI_CommandParts parts;
+    SCPI_CutCommand(command, length, resetTree, &parts);
+    if (parts.fromRoot)
         ResetCommandTree(matcher);
-    const unsigned headerLength = LenOfKeywords(command, length);
-    unsigned char count = 0;
-    char* paramText = nullptr;
-    unsigned paramLength = 0;
-    GetParamsInfo(command, length, headerLength, &count, &paramText, &paramLength);
 
     // Common commands stand outside the tree: matched from the root, they leave it as it is.
-    const bool common = headerLength > 0 && command[0] == '*';
     SCPI_IndexWalk walk;
-    if (common)
+    if (parts.common)
         SCPI_IndexStart(&walk);
     else
         SCPI_IndexCopy(&walk, &matcher->path);
     SCPI_IndexWalk afterLastColon;
     SCPI_IndexCopy(&afterLastColon, &walk);
-    for (unsigned i = 0; i < headerLength && walk.count > 0; ++i) {
-        SCPI_IndexStep(table->index, &walk, static_cast<unsigned char>(command[i]));
-        if (command[i] == ':')
+    for (unsigned i = 0; i < parts.headerLength && walk.count > 0; ++i) {
+        SCPI_IndexStep(table->index, &walk, static_cast<unsigned char>(parts.header[i]));
+        if (parts.header[i] == ':')
             SCPI_IndexCopy(&afterLastColon, &walk);
     }
     SCPI_IndexFinish(table->index, &walk);
@@ -190,11 +192,12 @@ short ParseSingleCommand(SCPI_Matcher* matcher, char* command, unsigned length, 
     unsigned short entry = 0;
     const SCPI_IndexState* state = nullptr;
     while (SCPI_IndexCandidatesNext(&candidates, &entry, &state)) {
-        if (SCPI_TryCandidate(table, entry, state->suffixes, state->suffixCount, state->suffixOverflow, paramText,
-                              paramLength, count, params, suffixCount, suffixes, SCPI_MatchChoice, &attempt)
+        if (SCPI_TryCandidate(table, entry, state->suffixes, state->suffixCount, state->suffixOverflow,
+                              parts.params, parts.paramsLength, parts.count, params, suffixCount, suffixes,
+                              SCPI_MatchChoice, &attempt)
             == SCPI_OK) {
             *index = entry;
-            if (!common)
+            if (!parts.common)
                 SCPI_IndexCopy(&matcher->path, &afterLastColon);
             return SCPI_OK;
         }

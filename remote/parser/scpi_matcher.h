@@ -40,9 +40,21 @@ short ParseSingleCommand(SCPI_Matcher* matcher, char* command, unsigned length, 
 
 // The steps every matcher of these tables shares.
 
-// Skips leading ';' and blanks and cuts the next command: false when none is left.
-// A command longer than 65535 characters is cut whole and refused by `tooLong`.
-bool SCPI_NextCommand(char** line, char** command, unsigned* length, bool* tooLong);
+// Skips leading ';' and blanks and cuts the next command off the line: 0,
+// SCPI_END_OF_MESSAGE when none is left, or SCPI_ERR_SYNTAX for a command
+// longer than 65535 characters (the line still moves past all of it).
+short SCPI_NextCommand(char** line, char** command, unsigned* length);
+// A command cut into its parts.
+struct SCPI_CommandParts {
+    char* header;          // after a leading colon, which is taken off
+    unsigned headerLength; // to the first blank
+    char* params;
+    unsigned paramsLength;
+    unsigned char count;   // of parameters
+    bool fromRoot;         // a leading colon or the reset asks for the root of the tree
+    bool common;           // a common command, outside the tree
+};
+void SCPI_CutCommand(char* command, unsigned length, unsigned char resetTree, SCPI_CommandParts* parts);
 // The header runs to the first blank.
 unsigned LenOfKeywords(const char* input, unsigned length);
 void GetParamsInfo(char* input, unsigned length, unsigned headerLength, unsigned char* count, char** params,

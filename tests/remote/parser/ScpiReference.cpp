@@ -134,25 +134,15 @@ short REF_Parse(ReferenceMatcher* matcher, char** line, unsigned char resetTree,
 {
     char* command = nullptr;
     unsigned length = 0;
-    bool tooLong = false;
-    if (!SCPI_NextCommand(line, &command, &length, &tooLong))
-        return SCPI_END_OF_MESSAGE;
-    if (tooLong)
-        return SCPI_ERR_SYNTAX;
-    if (length > 0 && command[0] == ':') {
-        ++command;
-        --length;
-        resetTree = 1;
-    }
-    if (resetTree)
+    const short code = SCPI_NextCommand(line, &command, &length);
+    if (code != SCPI_OK)
+        return code;
+    SCPI_CommandParts parts;
+    SCPI_CutCommand(command, length, resetTree, &parts);
+    if (parts.fromRoot)
         matcher->path.clear();
-    const unsigned headerLength = LenOfKeywords(command, length);
-    unsigned char count = 0;
-    char* paramText = nullptr;
-    unsigned paramLength = 0;
-    GetParamsInfo(command, length, headerLength, &count, &paramText, &paramLength);
-    const bool common = headerLength > 0 && command[0] == '*';
-    const std::string full = (common ? std::string() : matcher->path) + std::string(command, headerLength);
+    const std::string full =
+        (parts.common ? std::string() : matcher->path) + std::string(parts.header, parts.headerLength);
 
     const SCPI_Table* table = matcher->table;
     SCPI_Attempt attempt;
@@ -166,11 +156,11 @@ short REF_Parse(ReferenceMatcher* matcher, char** line, unsigned char resetTree,
         if (!REF_KeywordsMatchSpec(spec, unsigned(strlen(spec)), full.data(), unsigned(full.size()),
                                    KEYWORD_HEADER, found, &foundCount, &overflow, &tree))
             continue;
-        if (SCPI_TryCandidate(table, entry, found, foundCount, overflow, paramText, paramLength, count, params,
-                              suffixCount, suffixes, REF_MatchChoice, &attempt)
+        if (SCPI_TryCandidate(table, entry, found, foundCount, overflow, parts.params, parts.paramsLength,
+                              parts.count, params, suffixCount, suffixes, REF_MatchChoice, &attempt)
             == SCPI_OK) {
             *index = entry;
-            if (!common)
+            if (!parts.common)
                 matcher->path = tree >= 0 ? full.substr(0, size_t(tree) + 1) : std::string();
             return SCPI_OK;
         }
