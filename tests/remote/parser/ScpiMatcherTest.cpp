@@ -18,7 +18,21 @@ struct MessageCase {
     std::vector<Expected> commands;
 };
 
-std::ostream& operator<<(std::ostream& out, const MessageCase& c) { return out << '"' << c.message << '"'; }
+// Names the case by its message, bytes outside printable ASCII escaped.
+std::ostream& operator<<(std::ostream& out, const MessageCase& c)
+{
+    out << '"';
+    for (const char* p = c.message; *p; ++p) {
+        const unsigned char u = static_cast<unsigned char>(*p);
+        if (u < 32 || u > 126) {
+            static const char hex[] = "0123456789ABCDEF";
+            out << "\\x" << hex[u >> 4] << hex[u & 15];
+        } else {
+            out << *p;
+        }
+    }
+    return out << '"';
+}
 
 class NativeMessages : public ::testing::TestWithParam<MessageCase> {};
 
