@@ -396,6 +396,16 @@ TEST(ScpiParams, IntegerAccessorsRefuseWhatDoesNotFit)
     }
 }
 
+TEST(ScpiParams, ANegativeCountIsNotReadAsItsMagnitude)
+{
+    const Parsed p = parse("POW:AVER -16");
+    ASSERT_EQ(p.code, SCPI_OK);
+    ASSERT_EQ(p.params[0].type, PARAM_NUMERIC); // AUTO's numeric alternative
+    unsigned int count = 7;
+    EXPECT_EQ(SCPI_ParamToUnsignedInt(&p.params[0], &count), SCPI_ERR_NEGATIVE);
+    EXPECT_EQ(count, 7u);
+}
+
 TEST(ScpiParams, AccessorsRefuseOtherTypes)
 {
     strParam p{};
