@@ -12,6 +12,9 @@ cmake --build "$build" --target scpi_fuzzer
 corpus="$build/fuzz/corpus"
 mkdir -p "$corpus"
 cp fuzz/seeds/* "$corpus"/
+# Two seeds at the size limit: one command of 65536 characters, and thousands of short ones.
+/usr/bin/python3 -c "import sys; sys.stdout.write(chr(1) + 'CAL:SER \'' + 'x' * 65526 + '\'')" > "$corpus/long-command"
+/usr/bin/python3 -c "import sys; sys.stdout.write(chr(3) + 'VOLT:RANG 1;NPLC 2;' * 3449)" > "$corpus/many-commands"
 # The keywords and choice words of the native table help the fuzzer past the headers.
 /usr/bin/python3 fuzz/make-dictionary.py > "$build/fuzz/scpi.dict"
 cd "$build/fuzz"
