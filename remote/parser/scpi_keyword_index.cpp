@@ -19,25 +19,18 @@ unsigned char toUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a
 uint32_t edgeTarget(const SCPI_KeywordIndex* index, uint32_t node, unsigned symbol)
 {
     const SCPI_IndexNode& n = index->nodes[node];
-    const SCPI_IndexEdge* first = index->edges.data() + n.firstEdge;
-    if (n.edgeCount == 1)
-        return first->symbol == symbol ? first->target : NO_NODE;
-    const SCPI_IndexEdge* last = first + n.edgeCount;
-    while (first < last) { // binary search over the node's few edges
-        const SCPI_IndexEdge* middle = first + (last - first) / 2;
-        if (middle->symbol < symbol)
-            first = middle + 1;
-        else
-            last = middle;
-    }
-    return (first < index->edges.data() + n.firstEdge + n.edgeCount && first->symbol == symbol) ? first->target
-                                                                                               : NO_NODE;
+    const SCPI_IndexEdge* begin = index->edges.data() + n.firstEdge;
+    const SCPI_IndexEdge* end = begin + n.edgeCount;
+    const SCPI_IndexEdge* found = n.edgeCount == 1
+        ? begin // most nodes lie inside one keyword and have a single edge
+        : std::lower_bound(begin, end, symbol, [](const SCPI_IndexEdge& e, unsigned s) { return e.symbol < s; });
+    return found != end && found->symbol == symbol ? found->target : NO_NODE;
 }
 
 // Inserts every spelling of one keyword into the trie while walking its notation.
 class TrieBuilder {
 public:
-    TrieBuilder(enKeywordType type) : m_type(type), m_entries(1) {}
+    explicit TrieBuilder(enKeywordType type) : m_type(type), m_entries(1) {}
 
     void insert(const char* spec, unsigned length, uint16_t entry)
     {
@@ -142,6 +135,13 @@ private:
     uint16_t m_entry = 0;
 };
 
+// Copies a state with only the suffixes in use: most states carry none.
+void copyState(SCPI_IndexState* to, const SCPI_IndexState& from)
+{
+    const unsigned used = std::min<unsigned>(from.suffixCount + 1u, SCPI_MAX_SUFFIXES);
+    memcpy(to, &from, offsetof(SCPI_IndexState, suffixes) + used * sizeof(uint32_t));
+}
+
 // Adds `state` moved to `node`, unless a state already stands there: the same
 // place reached over the same text carries the same suffixes.
 void addState(SCPI_IndexWalk* walk, const SCPI_IndexState& state, uint32_t node)
@@ -153,9 +153,7 @@ void addState(SCPI_IndexWalk* walk, const SCPI_IndexState& state, uint32_t node)
     if (walk->count == SCPI_MAX_INDEX_STATES)
         return;
     SCPI_IndexState& added = walk->states[walk->count++];
-    // Only the suffixes in use are copied: most states carry none.
-    const unsigned used = std::min<unsigned>(state.suffixCount + 1u, SCPI_MAX_SUFFIXES);
-    memcpy(&added, &state, offsetof(SCPI_IndexState, suffixes) + used * sizeof(uint32_t));
+    copyState(&added, state);
     added.node = node;
 }
 
@@ -268,7 +266,7 @@ void SCPI_IndexCopy(SCPI_IndexWalk* to, const SCPI_IndexWalk* from)
 {
     to->count = from->count;
     for (unsigned i = 0; i < from->count; ++i)
-        to->states[i] = from->states[i];
+        copyState(&to->states[i], from->states[i]);
 }
 
 void SCPI_IndexStep(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk, unsigned char c)
@@ -293,6 +291,8 @@ void SCPI_IndexStep(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk, unsign
 
 void SCPI_IndexFinish(const SCPI_KeywordIndex* index, SCPI_IndexWalk* walk)
 {
+    if (walk->count == 1 && !walk->states[0].inSuffix && !index->nodes[walk->states[0].node].hasSuffixEdge)
+        return; // nothing left open
     SCPI_IndexWalk next;
     next.count = 0;
     for (unsigned i = 0; i < walk->count; ++i)
