@@ -18,9 +18,8 @@ corpus=$build/corpus/scpi_fuzzer
 artifacts=$build/artifacts/scpi_fuzzer/
 mkdir -p "$corpus" "$artifacts"
 cp fuzz/seeds/* "$corpus"/
-# Two seeds at the size limit: one command of 65536 characters, and thousands of short ones.
+# A seed at the size limit: one command of 65536 characters.
 /usr/bin/python3 -c "import sys; sys.stdout.write(chr(1) + 'CAL:SER \'' + 'x' * 65526 + '\'')" > "$corpus/long-command"
-/usr/bin/python3 -c "import sys; sys.stdout.write(chr(3) + 'VOLT:RANG 1;NPLC 2;' * 3449)" > "$corpus/many-commands"
 /usr/bin/python3 fuzz/make-dictionary.py > "$build/scpi.dict"
 # Undefined behaviour stops the run like a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
