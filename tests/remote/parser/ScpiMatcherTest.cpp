@@ -1,6 +1,6 @@
 // Header matching, the command tree and the error a failed command reports,
 // on the native table.
-#include "ScpiTestSupport.h"
+#include "SingleCommandCases.h"
 #include "native_table.h"
 
 #include <gtest/gtest.h>
@@ -186,34 +186,21 @@ const SCPI_Table overlapTable = {overlapKeywords, overlapCommands, 3, true, &ove
 
 TEST(ScpiMatcher, TheFirstFittingEntryWinsAndTheFurthestFailureIsReported)
 {
-    const struct {
-        const char* line;
-        short code;
-        unsigned short index;
-    } cases[] = {
-        {"OVER 1", 0, 0},
-        {"OVERLAP 1,2", 0, 1},
-        {"OVER 1 A", SCPI_ERR_INVALID_UNIT, 0},    // the first got to its parameter, the second only to the count
-        {"OVER 1,2 V", SCPI_ERR_INVALID_UNIT, 0},  // the second got to its second parameter
-        {"OVER 1,2,3", SCPI_ERR_PARAM_COUNT, 0},
-        {"OVER X", SCPI_ERR_NOT_NUMERIC, 0},
-        {"OVERL 1", SCPI_ERR_SYNTAX, 0},
-        {"SUFF99999999999:VAL X", SCPI_ERR_SUFFIX, 0}, // a suffix error comes before the parameters
-        {"SUFF1:SUFF2:VAL ON", SCPI_ERR_SYNTAX, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        SCPI_Matcher matcher;
-        SCPI_MatcherInit(&matcher, &overlapTable);
-        std::string message = c.line;
-        const std::vector<ParsedCommand> parsed = parseMessage(&matcher, message);
-        ASSERT_EQ(parsed.size(), 1u);
-        EXPECT_EQ(parsed[0].code, c.code);
-        if (c.code == SCPI_OK) {
-            EXPECT_EQ(parsed[0].index, c.index);
-        }
-        EXPECT_EQ(differencesOnMessage(&overlapTable, c.line), "");
-    }
+    expectSingleCommands(&overlapTable,
+                         {
+                             {"OVER 1", 0, 0},
+                             {"OVERLAP 1,2", 0, 1},
+                             // The first got to its parameter, the second only to the count.
+                             {"OVER 1 A", SCPI_ERR_INVALID_UNIT, 0},
+                             // The second got to its second parameter.
+                             {"OVER 1,2 V", SCPI_ERR_INVALID_UNIT, 0},
+                             {"OVER 1,2,3", SCPI_ERR_PARAM_COUNT, 0},
+                             {"OVER X", SCPI_ERR_NOT_NUMERIC, 0},
+                             {"OVERL 1", SCPI_ERR_SYNTAX, 0},
+                             // A suffix error comes before the parameters.
+                             {"SUFF99999999999:VAL X", SCPI_ERR_SUFFIX, 0},
+                             {"SUFF1:SUFF2:VAL ON", SCPI_ERR_SYNTAX, 0},
+                         });
 }
 
 } // namespace

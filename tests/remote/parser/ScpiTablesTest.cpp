@@ -1,6 +1,6 @@
 // The generated native table holds what its data files say, with the rows
 // whose slots differ from the first transcription.
-#include "ScpiTestSupport.h"
+#include "SingleCommandCases.h"
 #include "native_table.h"
 
 #include <gtest/gtest.h>
@@ -38,29 +38,13 @@ TEST(ScpiTables, TheNativeTableIsGeneratedFromItsDataFile)
 
 TEST(ScpiTables, CurrentResolutionsTakeAmperesAndTheCalibrationDateUpToThreeValues)
 {
-    SCPI_Matcher matcher;
-    SCPI_MatcherInit(&matcher, &SCPI_NativeTable);
-    const struct {
-        const char* line;
-        short code;
-        unsigned short index;
-    } cases[] = {
-        {"CURR:RES 1 mA", 0, 232},
-        {"CURR:RES 1 OHM", SCPI_ERR_INVALID_UNIT, 0},
-        {"XCUR:RES 1 uA", 0, 469},
-        {"XCUR:RES 1 KOHM", SCPI_ERR_INVALID_UNIT, 0},
-        {"CAL:DATE 2020,1,1", 0, 91},
-        {"CAL:DATE", 0, 91},
-        {"CAL:DATE 2020,1,1,1", SCPI_ERR_PARAM_COUNT, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        std::string message = c.line;
-        const std::vector<ParsedCommand> parsed = parseMessage(&matcher, message);
-        ASSERT_EQ(parsed.size(), 1u);
-        EXPECT_EQ(parsed[0].code, c.code);
-        if (c.code == SCPI_OK) {
-            EXPECT_EQ(parsed[0].index, c.index);
-        }
-    }
+    expectSingleCommands(&SCPI_NativeTable, {
+                                                {"CURR:RES 1 mA", 0, 232},
+                                                {"CURR:RES 1 OHM", SCPI_ERR_INVALID_UNIT, 0},
+                                                {"XCUR:RES 1 uA", 0, 469},
+                                                {"XCUR:RES 1 KOHM", SCPI_ERR_INVALID_UNIT, 0},
+                                                {"CAL:DATE 2020,1,1", 0, 91},
+                                                {"CAL:DATE", 0, 91},
+                                                {"CAL:DATE 2020,1,1,1", SCPI_ERR_PARAM_COUNT, 0},
+                                            });
 }
