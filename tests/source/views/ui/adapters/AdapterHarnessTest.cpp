@@ -15,6 +15,7 @@
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
@@ -23,6 +24,7 @@
 #include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "setup/GlobalSetupOperation.h"
 
 #include <QAbstractItemModelTester>
@@ -92,6 +94,8 @@ protected:
                 [] { return new DigitizeAdapter(nullptr); }},
             {"counter", CounterOperation::instance()->settingsAdapter(),
                 [] { return new CounterSettingsAdapter(nullptr); }},
+            {"RF power", RfPowerOperation::instance()->settingsAdapter(),
+                [] { return new RfPowerSettingsAdapter(nullptr); }},
             {"aperture", pDcv->acquisitionModel(),
                 [pDcv] { return new AcquisitionAdapter(pDcv, pDcv->acquisitionSettings(), nullptr); }},
             {"math", MathOperation::instance()->mathSetupModel(), [] { return new MathSetupAdapter(nullptr); }},
@@ -152,6 +156,8 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
             {"1onFrequencyCouplingMenuItem(const Kestrune::KeyIndexes&)",
                 "1onCounterBandwidthLimitMenuItem(const Kestrune::KeyIndexes&)",
                 "1onCounterInputPathMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"RF power", RfPowerOperation::instance()->settingsAdapter(),
+            {"1onLastReadingSelected(const Kestrune::KeyIndexes&)"}},
         {"math", MathOperation::instance()->mathSetupModel(),
             {"1onParameterCStatusChanged(const Kestrune::KeyIndexes&)",
                 "1onParameterZStatusChanged(const Kestrune::KeyIndexes&)",

@@ -12,6 +12,7 @@
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AcvOperation.h"
@@ -19,6 +20,7 @@
 #include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "setup/GlobalSetupOperation.h"
 
 #include <QSignalSpy>
@@ -511,6 +513,32 @@ TEST_F(SettingListsTest, CounterListChoosesCouplingBandwidthAndInputPath)
     pAdapter->onCounterInputPathMenuItem(key(3));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(pCounter->counterInputPath(), CounterOperation::PATH_ACI_SIGNAL);
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+TEST_F(SettingListsTest, RfStripIsLightOnDarkAndFollowsTheReferenceChanges)
+{
+    RfPowerOperation* pRf = RfPowerOperation::instance();
+    RfPowerSettingsAdapter* pAdapter = pRf->settingsAdapter();
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(pAdapter->data(pAdapter->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_EQ(describe(*pAdapter, 0, 0), QStringLiteral("Frequency: | 0 | white | -"));
+    EXPECT_EQ(describe(*pAdapter, 1, 1), pRf->referenceLevelAsFormattedString() + QStringLiteral(" | 163 | white | -"));
+
+    EXPECT_TRUE(pAdapter->setData(pAdapter->index(1, 1), QStringLiteral("5,5"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(pRf->referenceLevel(), 5.5);
+    EXPECT_FALSE(pAdapter->setData(pAdapter->index(1, 1), QStringLiteral("abc"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(pRf->referenceLevel(), 5.5);
+    EXPECT_EQ(pAdapter->data(pAdapter->index(1, 1)).toString(), pRf->referenceLevelAsFormattedString());
+    EXPECT_FALSE(pAdapter->setData(pAdapter->index(0, 1), QStringLiteral("2e11"), Qt::EditRole));
+
+    changed.clear();
+    emit pRf->referenceLevelChanged();
+    emit pRf->referenceFrequencyChanged();
+    EXPECT_EQ(ranges(changed), QStringList({"1,0-1,1", "0,0-0,1"}));
 }
 
 } // namespace Testing
