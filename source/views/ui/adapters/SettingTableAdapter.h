@@ -94,13 +94,6 @@ public:
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
 
-    // The row under the cursor, -1 before the first.
-    int selectedRow() const { return m_selectedRow; }
-
-    // The number a typed text or value stands for; false for anything but a
-    // finite number. A decimal comma reads as a decimal point.
-    static bool readNumber(QVariant const& value, double& number);
-
 public slots:
     void onTranslate() override;
     void onSelectMenu(QModelIndex index) override;
@@ -117,6 +110,9 @@ protected:
     void refreshAllRows(int column);
 
 private:
+    // The number a typed text or value stands for; false for anything but a
+    // finite number. A decimal comma reads as a decimal point.
+    static bool readNumber(QVariant const& value, double& number);
     bool isRowEnabled(SettingRow const& row) const;
     QVariant display(SettingRow const& row, int rowIndex, int column) const;
     QVariant foreground(SettingRow const& row, int column) const;
@@ -126,6 +122,7 @@ private:
     TableStyle m_style;
     std::vector<SettingRow> m_rows;
     QStringList m_names;
+    // The row under the cursor, -1 before the first.
     int m_selectedRow = -1;
 };
 
