@@ -39,6 +39,9 @@ std::condition_variable& s_wakeCondition = *new std::condition_variable;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};
+// The reset generation when the parser thread's current command began.
+std::atomic<unsigned int> s_commandGeneration{0};
+thread_local bool t_onParserThread = false;
 std::once_flag s_parserThreadOnce;
 
 const LanguageDispatcher* s_languages[3] = {};
@@ -313,6 +316,7 @@ short runCommand(ParserLine& line)
         std::memcpy(SInput + line.offset, rewritten.c_str(), rewritten.size() + 1);
     }
     const char* cursor = SInput + line.offset;
+    s_commandGeneration = s_resetGeneration.load();
     const short result = dispatcher->runNext(dispatcher->context, &cursor, forceCommandTreeReset);
     line.offset = static_cast<unsigned int>(cursor - SInput);
     if (result >= 0)
@@ -353,7 +357,7 @@ void Uparse()
     Uunset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
     const ENUM_REMPORT port = activePort();
     Uparser_reset();
-    unsigned int generation = s_resetGeneration;
+    unsigned int generation = s_commandGeneration = s_resetGeneration.load();
     unsigned int clearGeneration = s_clearGeneration;
     ParserLine line;
     short last = 0;
@@ -372,7 +376,7 @@ void Uparse()
                         || s_resetGeneration != generation;
                 });
                 if (s_resetGeneration != generation) {
-                    generation = s_resetGeneration;
+                    generation = s_commandGeneration = s_resetGeneration.load();
                     line.discarding = false;
                 }
                 continue;
@@ -384,7 +388,9 @@ void Uparse()
             ++line.parseCalls;
             line.moreInLine = true;
             if (s_resetGeneration != generation) {
-                // An abort, deadlock or device clear took the rest of the line.
+                // An abort, deadlock or device clear took the rest of the line
+                // and the command's output.
+                Urmu_unterm = false;
                 if (s_clearGeneration != clearGeneration)
                     line.lineTerminated = false;
                 last = UERR_END_OF_MESSAGE;
@@ -393,7 +399,7 @@ void Uparse()
         if (last < 0) {
             endOfMessage(line, last, port);
             Uparser_reset();
-            generation = s_resetGeneration;
+            generation = s_commandGeneration = s_resetGeneration.load();
             clearGeneration = s_clearGeneration;
         }
         sched_yield();
@@ -414,6 +420,7 @@ void Uparse()
 
 void* parserThreadMain(void*)
 {
+    t_onParserThread = true;
     for (;;) {
         Uwait_until([] { return Uparse_running.load(); });
         Uparse();
@@ -466,6 +473,11 @@ void Uwait_until(const std::function<bool()>& done)
 unsigned int Uparser_generation()
 {
     return s_resetGeneration;
+}
+
+bool Ucommand_cancelled()
+{
+    return t_onParserThread && s_commandGeneration != s_resetGeneration;
 }
 
 void Uinit_msgx()

@@ -91,5 +91,8 @@ void Uwake();
 void Uwait_until(const std::function<bool()>& done);
 // Number of parser resets so far; a change tells waiters their line is gone.
 unsigned int Uparser_generation();
+// True on the parser thread once an abort, deadlock or device clear has
+// taken the command being run: the rest of its output is dropped.
+bool Ucommand_cancelled();
 // The port drained the output ring: releases a blocked query handler.
 void Uoutput_drained();

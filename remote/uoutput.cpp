@@ -48,16 +48,15 @@ void writeEthernet(const char* bytes, std::size_t n)
 template <typename Queue>
 bool write(unsigned int n, Stop stop, Queue queue)
 {
-    if (Umx_state == UMX_DEADLOCK || Uoutput_stopped)
+    if (Umx_state == UMX_DEADLOCK || Uoutput_stopped || Ucommand_cancelled())
         return false;
-    const unsigned int generation = Uparser_generation();
     for (;;) {
         if (queue())
             return true;
         bool gaveUp = false;
         Uwait_until([&] {
             if (Udcas_pending || Uaborting || Uoutput_stopped || Umx_state == UMX_DEADLOCK
-                || Uparser_generation() != generation) {
+                || Ucommand_cancelled()) {
                 gaveUp = true;
                 return true;
             }
@@ -125,7 +124,7 @@ unsigned int Ublock_digits(unsigned int n)
 
 void Ustart_response()
 {
-    if (Urmu_unterm) {
+    if (Urmu_unterm && !Ucommand_cancelled()) {
         Uprint(";");
         Print_Semi = true;
     }
@@ -133,6 +132,8 @@ void Ustart_response()
 
 void Uend_response()
 {
+    if (Ucommand_cancelled())
+        return;
     if (Ioutput.space() < UOUTPUT_RESERVE)
         Uset_bits_in_Umx_flags(UMX_OUTPUT_NEARLY_FULL);
     else
