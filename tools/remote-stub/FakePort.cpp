@@ -183,6 +183,18 @@ void FakePort::stageIntoLineBuffer()
 
 std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeout)
 {
+    if (m_port == REMPORT_ETHERNET) {
+        // No flow control: the engine writes whenever it answers.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, timeout, [&] {
+            return m_unread.find('\n') != std::string::npos || m_unread.size() >= maxBytes;
+        });
+        const std::size_t newline = m_unread.find('\n');
+        const std::size_t size = std::min(maxBytes, newline == std::string::npos ? m_unread.size() : newline + 1);
+        const std::string taken = m_unread.substr(0, size);
+        m_unread.erase(0, size);
+        return taken;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reading = true;
@@ -190,8 +202,7 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
         m_wanted = maxBytes;
         m_received.clear();
     }
-    if (m_port != REMPORT_ETHERNET)
-        Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
+    Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
     Umsgx_task();
     if (m_port == REMPORT_USBTMC)
         Isend();
@@ -260,13 +271,12 @@ int FakePort::sendBytes(void* context, const unsigned char* bytes, unsigned int 
         const std::string text(reinterpret_cast<const char*>(bytes), n);
         self->m_sent += text;
         self->m_lastEnd = end;
-        if (self->m_reading && !self->m_readDone) {
+        if (self->m_port == REMPORT_ETHERNET)
+            self->m_unread += text;
+        else if (self->m_reading && !self->m_readDone) {
             const std::size_t take = std::min<std::size_t>(n, self->m_wanted - self->m_received.size());
             self->m_received.append(text, 0, take);
-            const bool messageEnds = self->m_port == REMPORT_ETHERNET
-                ? self->m_received.find('\n') != std::string::npos
-                : end && take == n;
-            self->m_readDone = messageEnds || self->m_received.size() >= self->m_wanted;
+            self->m_readDone = (end && take == n) || self->m_received.size() >= self->m_wanted;
         }
     }
     *accepted = n;

@@ -82,6 +82,7 @@ private:
     std::deque<Byte> m_staged;
     std::string m_sent;
     std::string m_received;
+    std::string m_unread;  // Ethernet: written and not yet read
     bool m_reading = false;
     std::size_t m_wanted = 0;
     bool m_readDone = false;
