@@ -36,6 +36,11 @@ namespace {
 std::recursive_mutex& msgxMutex = *new std::recursive_mutex;
 std::mutex& s_wakeMutex = *new std::mutex;
 std::condition_variable& s_wakeCondition = *new std::condition_variable;
+// Threads inside Uwait_until; Uwake costs nothing while there are none.
+std::atomic<int> s_waiters{0};
+// The idle parser thread waits for work on a condition of its own.
+std::mutex& s_runMutex = *new std::mutex;
+std::condition_variable& s_runCondition = *new std::condition_variable;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};
@@ -422,7 +427,10 @@ void* parserThreadMain(void*)
 {
     t_onParserThread = true;
     for (;;) {
-        Uwait_until([] { return Uparse_running.load(); });
+        {
+            std::unique_lock<std::mutex> lock(s_runMutex);
+            s_runCondition.wait(lock, [] { return Uparse_running.load(); });
+        }
         Uparse();
     }
     return nullptr;
@@ -458,6 +466,10 @@ const LanguageDispatcher* Ulanguage_dispatcher(ENUM_REMLANG language)
 
 void Uwake()
 {
+    // Every change a waiter looks at is made before this load, and every
+    // waiter counts itself before it looks: no wake-up is lost.
+    if (s_waiters.load() == 0)
+        return;
     {
         std::lock_guard<std::mutex> lock(s_wakeMutex);
     }
@@ -467,7 +479,9 @@ void Uwake()
 void Uwait_until(const std::function<bool()>& done)
 {
     std::unique_lock<std::mutex> lock(s_wakeMutex);
+    ++s_waiters;
     s_wakeCondition.wait(lock, done);
+    --s_waiters;
 }
 
 unsigned int Uparser_generation()
@@ -617,8 +631,11 @@ void Uparse_thread()
 {
     std::call_once(s_parserThreadOnce, createParserThread);
     Uunset_bits_in_Umx_flags(UMX_PARSER_WANTED);
-    Uparse_running = true;
-    Uwake();
+    {
+        std::lock_guard<std::mutex> lock(s_runMutex);
+        Uparse_running = true;
+    }
+    s_runCondition.notify_one();
 }
 
 void Uprompt()

@@ -58,14 +58,6 @@ void FakePort::run()
         m_group.accept(OWN_EVENT);
         if (m_stop)
             break;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            // Still addressed to talk: the controller's read goes on.
-            if (m_reading && !m_readDone && m_port != REMPORT_ETHERNET)
-                Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
-        }
-        if (m_port == REMPORT_USBTMC && m_reading)
-            Isend();
         Umsgx_task();
         pump();
     }
@@ -108,25 +100,32 @@ void FakePort::deviceClear()
 // GPIB line buffer with the pending flags, for the exchange to see.
 void FakePort::pump()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const unsigned char state = Umx_state;
-        if (m_port != REMPORT_GPIB || state == UMX_READ || state == UMX_QUERY) {
-            if (IlineBufferCount() > 0 || (Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
-                Ipending_input();
-            if (IlineBufferCount() == 0 && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
-                moveIntoRing();
-        } else if (IlineBufferCount() == 0
-                   && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING))) {
-            stageIntoLineBuffer();
-        }
-        if (m_port == REMPORT_GPIB) {
-            if (!m_staged.empty() || IlineBufferCount() > 0)
-                Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
-        }
+    // Again while the exchange moves on: the bytes held outside may then
+    // enter the ring.
+    for (;;) {
+        const unsigned char before = Umx_state;
+        pumpOnce();
+        Umsgx_task();
+        if (Umx_state == before)
+            break;
     }
-    Umsgx_task();
     m_changed.notify_all();
+}
+
+void FakePort::pumpOnce()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const unsigned char state = Umx_state;
+    if (m_port != REMPORT_GPIB || state == UMX_READ || state == UMX_QUERY) {
+        if (IlineBufferCount() > 0 || (Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
+            Ipending_input();
+        if (IlineBufferCount() == 0 && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
+            moveIntoRing();
+    } else if (IlineBufferCount() == 0 && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING))) {
+        stageIntoLineBuffer();
+    }
+    if (m_port == REMPORT_GPIB && (!m_staged.empty() || IlineBufferCount() > 0))
+        Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
 }
 
 void FakePort::moveIntoRing()
@@ -202,13 +201,21 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
         m_wanted = maxBytes;
         m_received.clear();
     }
-    Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
-    Umsgx_task();
-    if (m_port == REMPORT_USBTMC)
-        Isend();
-    wakeThread();
+    // The reading controller keeps the device addressed to talk: after each
+    // transfer without END the read request stands again.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, timeout, [this] { return m_readDone; });
+    while (!m_readDone && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t received = m_received.size();
+        lock.unlock();
+        Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
+        Umsgx_task();
+        if (m_port == REMPORT_USBTMC)
+            Isend();
+        lock.lock();
+        m_changed.wait_for(lock, std::chrono::milliseconds(1),
+                           [&] { return m_readDone || m_received.size() != received; });
+    }
     m_reading = false;
     return m_received;
 }
@@ -281,7 +288,6 @@ int FakePort::sendBytes(void* context, const unsigned char* bytes, unsigned int 
     }
     *accepted = n;
     self->m_changed.notify_all();
-    self->wakeThread();
     return 0;
 }
 

@@ -70,6 +70,7 @@ private:
 
     void run();
     void pump();
+    void pumpOnce();
     void stageIntoLineBuffer();
     void moveIntoRing();
     void wakeThread();
