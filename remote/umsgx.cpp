@@ -44,8 +44,10 @@ std::condition_variable& s_runCondition = *new std::condition_variable;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};
-// The reset generation when the parser thread's current command began.
+// The reset generation when the line of the parser thread's running command
+// was taken; a reset after it cancels the command's output.
 std::atomic<unsigned int> s_commandGeneration{0};
+std::atomic<bool> s_inCommand{false};
 thread_local bool t_onParserThread = false;
 std::once_flag s_parserThreadOnce;
 
@@ -221,6 +223,8 @@ struct ParserLine
     bool rewritten = false;        // the 3458A formatter has run on it
     bool discarding = false;       // dropping the rest of an overlong line
     unsigned char parseCalls = 0;
+    unsigned int generation = 0;   // resets so far when the line was taken
+    unsigned int clears = 0;       // device clears so far when it was taken
 };
 
 enum class Collect { READY, WAIT, FAILED };
@@ -303,6 +307,8 @@ Collect collectLine(ParserLine& line, short* result)
     }
     SInput[length] = '\0';
     line.offset = 0;
+    line.generation = s_resetGeneration;
+    line.clears = s_clearGeneration;
     return Collect::READY;
 }
 
@@ -321,8 +327,10 @@ short runCommand(ParserLine& line)
         std::memcpy(SInput + line.offset, rewritten.c_str(), rewritten.size() + 1);
     }
     const char* cursor = SInput + line.offset;
-    s_commandGeneration = s_resetGeneration.load();
+    s_commandGeneration = line.generation;
+    s_inCommand = true;
     const short result = dispatcher->runNext(dispatcher->context, &cursor, forceCommandTreeReset);
+    s_inCommand = false;
     line.offset = static_cast<unsigned int>(cursor - SInput);
     if (result >= 0)
         forceCommandTreeReset = false;
@@ -362,8 +370,7 @@ void Uparse()
     Uunset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
     const ENUM_REMPORT port = activePort();
     Uparser_reset();
-    unsigned int generation = s_commandGeneration = s_resetGeneration.load();
-    unsigned int clearGeneration = s_clearGeneration;
+    unsigned int generation = s_resetGeneration;
     ParserLine line;
     short last = 0;
     for (;;) {
@@ -381,7 +388,7 @@ void Uparse()
                         || s_resetGeneration != generation;
                 });
                 if (s_resetGeneration != generation) {
-                    generation = s_commandGeneration = s_resetGeneration.load();
+                    generation = s_resetGeneration;
                     line.discarding = false;
                 }
                 continue;
@@ -389,14 +396,17 @@ void Uparse()
             lineEnds = collected == Collect::FAILED;
         }
         if (!lineEnds) {
-            last = runCommand(line);
+            // An abort, deadlock or device clear since the line was taken
+            // drops the rest of it.
+            const bool cancelledBefore = s_resetGeneration != line.generation;
+            last = cancelledBefore ? UERR_END_OF_MESSAGE : runCommand(line);
             ++line.parseCalls;
             line.moreInLine = true;
-            if (s_resetGeneration != generation) {
+            if (s_resetGeneration != line.generation) {
                 // An abort, deadlock or device clear took the rest of the line
                 // and the command's output.
                 Urmu_unterm = false;
-                if (s_clearGeneration != clearGeneration)
+                if (s_clearGeneration != line.clears)
                     line.lineTerminated = false;
                 last = UERR_END_OF_MESSAGE;
             }
@@ -404,8 +414,7 @@ void Uparse()
         if (last < 0) {
             endOfMessage(line, last, port);
             Uparser_reset();
-            generation = s_commandGeneration = s_resetGeneration.load();
-            clearGeneration = s_clearGeneration;
+            generation = s_resetGeneration;
         }
         sched_yield();
         Umsgx_task();
@@ -491,7 +500,7 @@ unsigned int Uparser_generation()
 
 bool Ucommand_cancelled()
 {
-    return t_onParserThread && s_commandGeneration != s_resetGeneration;
+    return t_onParserThread && s_inCommand && s_commandGeneration != s_resetGeneration;
 }
 
 void Uinit_msgx()
@@ -555,6 +564,9 @@ void UmxReadtoQuery()
 
 bool Umx_try_state(unsigned char from, unsigned char to)
 {
+    // Under the exchange's lock: a state handler must not act on a state
+    // that a command handler moves on meanwhile.
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     unsigned char expected = from;
     const bool moved = Umx_state.compare_exchange_strong(expected, to);
     if (moved)

@@ -39,12 +39,15 @@ TEST_F(RemoteFixture, ReadWithoutQueryReportsUnterminatedOnceUntilClear)
 
 TEST_F(RemoteFixture, ReadWithoutQueryIsNoErrorInTheEmulations)
 {
-    setLanguage(REMLANG_4470);
-    command("A\n");
-    m_port->requestRead();
-    ASSERT_TRUE(m_port->waitQuiet());
-    setLanguage(REMLANG_NATIVE);
-    EXPECT_EQ(nextError(this, *m_port), "0,\"No error\"\n");
+    // A reported query error would set the query error event (4).
+    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458}) {
+        setLanguage(language);
+        command("A\n");
+        m_port->requestRead();
+        EXPECT_EQ(RemoteStatus::instance().esr(), 0) << language;
+        // The controller gives up its read.
+        Uunset_bits_in_Umx_flags(UMX_READ_REQUEST);
+    }
 }
 
 // 100000 bytes: the writer has queued all before the new message; 200000:
