@@ -159,18 +159,18 @@ void EventStatusRegister::setBit(EVENT_REGISTER_EVENTS event, bool on)
         m_summary.setBit(STB_EVENT_SUMMARY, on);
 }
 
-unsigned short ConditionalStatusRegister::status()
+unsigned short ConditionalStatusRegister::take(unsigned short& part)
 {
-    const unsigned short event = m_event;
-    m_event = 0;
+    const unsigned short value = part;
+    part = 0;
     setSummary(false);
-    return event;
+    return value;
 }
 
-int ConditionalStatusRegister::setMask(unsigned short mask)
+int ConditionalStatusRegister::setMaskOver(unsigned short mask, unsigned short part)
 {
     m_mask = mask;
-    setSummary((mask & m_event) != 0);
+    setSummary((mask & part) != 0);
     return 0;
 }
 
@@ -196,21 +196,6 @@ unsigned short OperationalStatusRegister::mapCondition(CONDITION_REGISTER_EVENTS
 unsigned short QuestionableStatusRegister::mapCondition(CONDITION_REGISTER_EVENTS condition) const
 {
     return lookup(QUESTIONABLE_BITS, condition);
-}
-
-unsigned short ErrorRegister::status()
-{
-    const unsigned short condition = m_condition;
-    m_condition = 0;
-    setSummary(false);
-    return condition;
-}
-
-int ErrorRegister::setMask(unsigned short mask)
-{
-    m_mask = mask;
-    setSummary((mask & m_condition) != 0);
-    return 0;
 }
 
 void ErrorRegister::setBit(CONDITION_REGISTER_EVENTS condition, bool on)

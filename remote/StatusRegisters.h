@@ -119,9 +119,9 @@ public:
     virtual void clearMask() { m_mask = 0; }
     virtual unsigned short condition() const { return m_condition; }
     // Reads and clears the event register.
-    virtual unsigned short status();
+    virtual unsigned short status() { return take(m_event); }
     virtual unsigned short mask() const { return m_mask; }
-    virtual int setMask(unsigned short mask);
+    virtual int setMask(unsigned short mask) { return setMaskOver(mask, m_event); }
     // Every call with on latches the event; clearing a condition leaves the
     // event and the summary.
     virtual void setBit(CONDITION_REGISTER_EVENTS condition, bool on);
@@ -129,6 +129,10 @@ public:
 protected:
     virtual unsigned short mapCondition(CONDITION_REGISTER_EVENTS condition) const = 0;
     void setSummary(bool on) { m_summary.setBit(m_summaryEvent, on); }
+    // Reads and clears part; the summary falls.
+    unsigned short take(unsigned short& part);
+    // A new mask; the summary follows whether it enables a bit of part.
+    int setMaskOver(unsigned short mask, unsigned short part);
 
     unsigned short m_condition = 0;
     unsigned short m_event = 0;
@@ -167,8 +171,8 @@ public:
 
     void clear() override { m_condition = 0; m_mask = 0xFFFF; }
     void clearMask() override { m_mask = 0xFFFF; }
-    unsigned short status() override;
-    int setMask(unsigned short mask) override;
+    unsigned short status() override { return take(m_condition); }
+    int setMask(unsigned short mask) override { return setMaskOver(mask, m_condition); }
     void setBit(CONDITION_REGISTER_EVENTS condition, bool on) override;
     virtual unsigned short mapBits(CONDITION_REGISTER_EVENTS condition) const;
 

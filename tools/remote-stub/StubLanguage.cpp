@@ -60,52 +60,22 @@ short idn(const std::string&)
     return 0;
 }
 
-short stbQuery(const std::string&)
+template <unsigned char (RemoteStatus::*Get)()>
+short byteQuery(const std::string&)
 {
     if (short refused = queryPreamble())
         return refused;
-    Uint_response(RemoteStatus::instance().stb());
+    Uint_response((RemoteStatus::instance().*Get)());
     return 0;
 }
 
-short esrQuery(const std::string&)
-{
-    if (short refused = queryPreamble())
-        return refused;
-    Uint_response(RemoteStatus::instance().esr());
-    return 0;
-}
-
-short sre(const std::string& parameter)
+template <int (RemoteStatus::*Set)(unsigned char)>
+short setMask(const std::string& parameter)
 {
     unsigned char mask = 0;
     if (short error = parseMask(parameter, &mask))
         return error;
-    return static_cast<short>(RemoteStatus::instance().setSre(mask));
-}
-
-short sreQuery(const std::string&)
-{
-    if (short refused = queryPreamble())
-        return refused;
-    Uint_response(RemoteStatus::instance().sre());
-    return 0;
-}
-
-short ese(const std::string& parameter)
-{
-    unsigned char mask = 0;
-    if (short error = parseMask(parameter, &mask))
-        return error;
-    return static_cast<short>(RemoteStatus::instance().setEse(mask));
-}
-
-short eseQuery(const std::string&)
-{
-    if (short refused = queryPreamble())
-        return refused;
-    Uint_response(RemoteStatus::instance().ese());
-    return 0;
+    return static_cast<short>((RemoteStatus::instance().*Set)(mask));
 }
 
 short cls(const std::string&)
@@ -157,8 +127,14 @@ struct Command
 };
 
 const Command COMMANDS[] = {
-    {"*IDN?", idn}, {"*STB?", stbQuery}, {"*ESR?", esrQuery}, {"*SRE", sre},
-    {"*SRE?", sreQuery}, {"*ESE", ese}, {"*ESE?", eseQuery}, {"*CLS", cls},
+    {"*IDN?", idn},
+    {"*STB?", byteQuery<&RemoteStatus::stb>},
+    {"*ESR?", byteQuery<&RemoteStatus::esr>},
+    {"*SRE", setMask<&RemoteStatus::setSre>},
+    {"*SRE?", byteQuery<&RemoteStatus::sre>},
+    {"*ESE", setMask<&RemoteStatus::setEse>},
+    {"*ESE?", byteQuery<&RemoteStatus::ese>},
+    {"*CLS", cls},
     {"*TRG", nothing}, {"SYST:ERR?", errorQuery}, {"ERR", pushCode}, {"BIG?", bigQuery},
 };
 
