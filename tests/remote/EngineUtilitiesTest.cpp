@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -101,4 +102,21 @@ TEST(CrcTest, ReflectedCcittOfTheCheckString)
     for (char c : std::string("123456789"))
         crc = UTcrccalc(crc, static_cast<unsigned char>(c));
     EXPECT_EQ(crc, 0x2189);
+}
+
+TEST(ThreadUtilitiesTest, QuitSignalIsCaughtUnlessIgnored)
+{
+    SignalHandler(0);
+    struct sigaction installed;
+    sigaction(SIGQUIT, nullptr, &installed);
+    EXPECT_EQ(installed.sa_handler, SignalHandler);
+    raise(SIGQUIT);  // handled: the process goes on
+    sigaction(SIGQUIT, nullptr, &installed);
+    EXPECT_EQ(installed.sa_handler, SignalHandler);
+
+    std::signal(SIGQUIT, SIG_IGN);
+    SignalHandler(0);
+    sigaction(SIGQUIT, nullptr, &installed);
+    EXPECT_EQ(installed.sa_handler, SIG_IGN);
+    std::signal(SIGQUIT, SIG_DFL);
 }

@@ -189,3 +189,15 @@ TEST_F(RemoteFixture, LineIsRewrittenOnceAndRefusedWhenTheRewriteWouldOverflow)
     EXPECT_EQ(stub::commandLog().size(), 4u);
     Uregister_language(REMLANG_3458, &stub::language());
 }
+
+TEST_F(RemoteFixture, VerboseEthernetGreetsAfterAClearAndPromptsAfterEachMessage)
+{
+    startPort(REMPORT_ETHERNET);
+    RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, true);
+    m_port->deviceClear();
+    EXPECT_EQ(m_port->read(), "\n");
+    EXPECT_EQ(m_port->read(), "Kestrune Remote Ethernet Interface\n");
+    command("A\n");
+    EXPECT_EQ(m_port->read(), "1> 2> ");
+    RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, false);
+}

@@ -33,16 +33,17 @@ TEST_F(RemoteFixture, ServiceRequestForAResponseStaysUntilPolled)
     EXPECT_EQ(query("*SRE 255;*SRE?\n"), "191\n");
 }
 
-TEST_F(RemoteFixture, UnrelatedChangeLeavesTheServiceRequest)
+TEST_F(RemoteFixture, QueryErrorRaisesServiceRequestAndALaterResponseLeavesIt)
 {
     command("*ESE 4;*SRE 32\n");
-    m_port->requestRead();  // nothing sent yet: not a query error
-    command("FOO?\n");
-    command("*ESE?;ERR -32647\n");
+    m_port->requestRead();  // no query sent: -420, a query error (4: error queued)
+    EXPECT_EQ(m_port->statusByte(), 0x64);
+    m_port->write("*ESE?\n");
     ASSERT_TRUE(m_port->waitQuiet());
-    EXPECT_EQ(m_port->statusByte() & 0x60, 0x60);
+    EXPECT_EQ(m_port->statusByte(), 0x74);
     EXPECT_EQ(m_port->read(), "4\n");
-    EXPECT_EQ(m_port->serialPoll() & 0x40, 0x40);
+    EXPECT_EQ(m_port->serialPoll(), 0x64);
+    EXPECT_EQ(m_port->statusByte(), 0x24);
 }
 
 TEST_F(RemoteFixture, NativeQueueHoldsFifteenThenOverflow)
