@@ -201,3 +201,12 @@ TEST_F(RemoteFixture, VerboseEthernetGreetsAfterAClearAndPromptsAfterEachMessage
     EXPECT_EQ(m_port->read(), "1> 2> ");
     RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, false);
 }
+
+TEST_F(RemoteFixture, UsbtmcTransferTakenInPartsContinuesWhereItStopped)
+{
+    startPort(REMPORT_USBTMC);
+    m_port->limitTransfer(4);
+    EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_TRUE(m_port->lastByteHadEnd());
+    EXPECT_EQ(RemoteStatus::instance().stb() & 16, 0);
+}

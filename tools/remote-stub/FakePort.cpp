@@ -273,6 +273,10 @@ int FakePort::sendBytes(void* context, const unsigned char* bytes, unsigned int 
                         unsigned int* accepted)
 {
     auto* self = static_cast<FakePort*>(context);
+    if (self->m_port == REMPORT_USBTMC && n > self->m_transferLimit) {
+        n = self->m_transferLimit;
+        end = false;
+    }
     {
         std::lock_guard<std::mutex> lock(self->m_mutex);
         const std::string text(reinterpret_cast<const char*>(bytes), n);

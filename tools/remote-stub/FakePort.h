@@ -44,6 +44,8 @@ public:
     bool lastByteHadEnd() const { return m_lastEnd; }
     // Everything the engine sent, read or not.
     std::string sent();
+    // USBTMC: the host takes at most bytes of each transfer offered.
+    void limitTransfer(unsigned int bytes) { m_transferLimit = bytes; }
     // The next count status-byte hand-overs fail with code.
     void failStatusByte(int code, int count);
     // What messageParsed reported (USBTMC): true for *IDN? alone.
@@ -88,6 +90,7 @@ private:
     std::size_t m_wanted = 0;
     bool m_readDone = false;
     std::atomic<bool> m_lastEnd{false};
+    std::atomic<unsigned int> m_transferLimit{UINT32_MAX};
     std::atomic<unsigned char> m_statusByte{0};
     int m_statusFailure = 0;
     int m_statusFailures = 0;
