@@ -58,6 +58,11 @@ bool queueOutput(const unsigned char* bytes, unsigned int n, EndRule rule)
     bool queued = false;
     {
         std::lock_guard<std::mutex> lock(ObuffMutex);
+        // Checked under the lock that clearing the ring takes: output of a
+        // command that an abort, a deadlock or a device clear took is dropped,
+        // never queued after the clear.
+        if (Ucommand_cancelled() || Umx_state == UMX_DEADLOCK)
+            return true;
         if (n <= Ioutput.space()) {
             if (n > 0)
                 RemoteStatus::instance().setStatusBit(STB_MESSAGE_AVAILABLE, true);

@@ -264,6 +264,8 @@ void dropThrough(ParserLine& line, unsigned int at, bool trigger)
 // is past the line limit): a partial line waits whole.
 Collect collectLine(ParserLine& line, short* result)
 {
+    // A device clear empties the ring under the same lock.
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     const unsigned int available = Iinput_count();
     unsigned int at = 0;
     bool trigger = false;
@@ -347,7 +349,8 @@ void endOfMessage(ParserLine& line, short result, ENUM_REMPORT port)
     {
         std::lock_guard<std::recursive_mutex> lock(msgxMutex);
         Uset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
-        if (line.lineTerminated && !Iinput.empty())
+        // After a device clear the ring holds only new input.
+        if (line.lineTerminated && line.clears == s_clearGeneration && !Iinput.empty())
             Iinput_consume(1);
         line.lineTerminated = false;
     }
@@ -406,8 +409,6 @@ void Uparse()
                 // An abort, deadlock or device clear took the rest of the line
                 // and the command's output.
                 Urmu_unterm = false;
-                if (s_clearGeneration != line.clears)
-                    line.lineTerminated = false;
                 last = UERR_END_OF_MESSAGE;
             }
         }

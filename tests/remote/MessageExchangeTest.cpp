@@ -162,6 +162,7 @@ TEST_F(RemoteFixture, IdnAloneOnUsbtmcIsReportedToTheDriver)
     startPort(REMPORT_USBTMC);
     EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
     EXPECT_EQ(query("*IDN?;*CLS\n"), "QUARL,STUB,0,0\n");
+    ASSERT_TRUE(m_port->waitQuiet());
     EXPECT_EQ(m_port->parsedMessages(), (std::vector<bool>{true, false}));
 }
 
