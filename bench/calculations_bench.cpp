@@ -1,9 +1,11 @@
+#include "calculations/HistogramBinning.h"
 #include "calculations/MinMaxTree.h"
 #include "calculations/Prt.h"
 #include "calculations/Thermocouple.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -59,6 +61,22 @@ void minMaxQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(minMaxQuery);
+
+// The harmonics of a digitized record: a length whose half is prime
+// (1,000,018 samples) costs about what a power of two does.
+void harmonics(benchmark::State& state)
+{
+    std::vector<double> samples(std::size_t(state.range(0)));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 2.0 + std::sin(0.01 * double(i)) + 0.1 * std::sin(0.03 * double(i));
+    Kestrune::HistogramBinning binning;
+    for (auto _ : state) {
+        binning.calculateHarmonics(samples);
+        benchmark::DoNotOptimize(binning.getTotalHarmonicsDist());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(harmonics)->Arg(1 << 20)->Arg(1000018)->Arg(131074)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,10 @@
 // Readings streamed by the simulated inguard with no rate limit, through a
-// pseudo-terminal and the guard-crossing port's reader, into the queue.
-// Reports readings per second and the longest gap between two readings.
+// pseudo-terminal and the guard-crossing port's reader, into the queue with
+// DC volts active and statistics on: the processor, math, statistics and the
+// reading store all run. Reports readings per second, that rate as a multiple
+// of what the link can carry, and the longest gap between two readings.
 // The link runs at 115200 baud (about 960 single readings per second); the
-// software path should keep up with many times that.
+// goal is at least 50 times the link's rate for single readings and blocks.
 //
 //   guard_crossing_stream_bench [--seconds=30] [benchmark options]
 #include "InguardSimulator.h"
@@ -33,6 +35,19 @@ int s_seconds = 30;
 
 // A gap this long between two readings counts as a stall.
 constexpr auto STALL = std::chrono::milliseconds(100);
+
+// 115200 baud, ten bits a byte.
+constexpr double LINK_BYTES_PER_SECOND = 11520.0;
+constexpr int RECORDS_PER_BLOCK = 4;
+
+// Bytes on the line per reading: a 12-byte message, or a block's header, its
+// 16-byte records and its two check bytes shared by its records.
+double lineBytesPerReading(simulation::InguardSimulator::READING_KIND kind)
+{
+    if (kind == simulation::InguardSimulator::BULK)
+        return (InGuardMessage::SIZE + 16.0 * RECORDS_PER_BLOCK + 2.0) / RECORDS_PER_BLOCK;
+    return InGuardMessage::SIZE;
+}
 
 // Hands every reading to the queue, counting them and timing the gaps.
 class TimingSink : public MeasurementQueueSink
@@ -82,12 +97,17 @@ void BM_StreamReadings(benchmark::State& state)
         return;
     }
     simulation::InguardSimulator simulator(terminal.master());
-    simulator.setReadingKind(simulation::InguardSimulator::READING_KIND(state.range(0)));
+    const auto kind = simulation::InguardSimulator::READING_KIND(state.range(0));
+    simulator.setReadingKind(kind);
+    simulator.setBulkRecords(RECORDS_PER_BLOCK);
     simulator.setReadingInterval(std::chrono::microseconds(0));
     simulator.start();
 
     auto queue = QSharedPointer<MeasurementQueue>::create();
     queue->initialize();
+    // The real path: a function whose processor runs, and statistics.
+    queue->setPrimaryFunction(FunctionManager::FN_DCV);
+    queue->enableStatistics(true);
     auto sink = QSharedPointer<TimingSink>::create(queue);
     GuardCrossingPort port(sink);
     if (!port.initialize()) {
@@ -108,7 +128,13 @@ void BM_StreamReadings(benchmark::State& state)
         loop.exec();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
-        state.counters["readings_per_s"] = double(sink->readings) / elapsed;
+        const double rate = double(sink->readings) / elapsed;
+        state.counters["readings_per_s"] = rate;
+        state.counters["link_multiple"] = rate / (LINK_BYTES_PER_SECOND / lineBytesPerReading(kind));
+        // Readings the processor and statistics took in; the store may fill
+        // up on a long run.
+        state.counters["statistics_count"] = double(queue->getStatsSummary(false).count);
+        state.counters["stored"] = double(queue->numberOfMeasurements());
         state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(sink->longestGap).count();
         state.counters["stalls"] = double(sink->stalls);
     }

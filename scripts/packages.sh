@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the simulated instrument need.
 KESTRUNE_PACKAGES="cmake ninja-build g++ pkg-config python3 qtbase5-dev libjsoncpp-dev libkissfft-dev \
-libusb-1.0-0-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth"
+libusb-1.0-0-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
 
 # Installs whichever of the packages are missing.
 install_missing_packages() {
@@ -16,3 +16,6 @@ install_missing_packages() {
         apt-get install -y -qq "${missing[@]}"
     fi
 }
+
+# The updater's tests make and use signing keys with the openssl tool.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"

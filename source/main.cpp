@@ -1,46 +1,22 @@
 #include "Errors.h"
 #include "KestruneApplication.h"
+#include "QuitOnSignals.h"
 #include "RunGuard.h"
+#include "SingleInstanceObjects.h"
 #include "FrontPanelManager.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
-#include "FunctionManager.h"
-#include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
-#include "setup/DateAndTime.h"
-#include "setup/LookAndFeel.h"
-#include "setup/RemotePorts.h"
-#include "setup/SelfTest.h"
-#include "setup/ShuntPropertyList.h"
-#include "setup/TriggerOutput.h"
-#include "RemoteManager.h"
-#include "RemoteStorage.h"
-#include "FrontPanelEvents.h"
 #include "UiManager.h"
 
 #include <QDebug>
 #include <QResource>
 
+#include <csignal>
 #include <exception>
 #include <memory>
 
 using namespace Kestrune;
 
 namespace {
-
-template <class T, class... Args>
-void create(Args&&... args)
-{
-    if (Quarl::Singleton<T>::m_pInstance == nullptr)
-        Quarl::Singleton<T>::m_pInstance = new T(std::forward<Args>(args)...);
-}
-
-template <class T>
-void destroy()
-{
-    delete Quarl::Singleton<T>::m_pInstance;
-    Quarl::Singleton<T>::m_pInstance = nullptr;
-}
 
 void onTerminate()
 {
@@ -57,23 +33,11 @@ int run(int argc, char** argv)
     // Owned until the process ends: the managers created below are not
     // deleted when start-up throws, and may still refer to it.
     auto* application = new KestruneApplication(argc, argv);
+    // Ctrl-C and a stop request end the event loop, so the shutdown below runs.
+    QuitOnSignals quitOnSignals({SIGINT, SIGTERM});
+    QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
-    create<FrontPanelEvents>(nullptr);
-    create<FrontPanelManager>();
-    create<Capabilities>();
-    create<DateAndTime>();
-    create<LookAndFeel>();
-    create<HighSpeed>();
-    create<RemotePorts>();
-    create<TriggerOutput>();
-    create<SelfTest>();
-    create<ShuntPropertyList>();
-    create<AccessControl>();
-    create<UiManager>();
-    create<IoManager>();
-    create<FunctionManager>();
-    create<RemoteManager>();
-    create<RemoteStorage>();
+    createSingleInstanceObjects();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));
@@ -85,22 +49,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
-    destroy<UiManager>();
-    destroy<FrontPanelEvents>();
-    destroy<FrontPanelManager>();
-    destroy<Capabilities>();
-    destroy<DateAndTime>();
-    destroy<LookAndFeel>();
-    destroy<HighSpeed>();
-    destroy<RemotePorts>();
-    destroy<TriggerOutput>();
-    destroy<SelfTest>();
-    destroy<ShuntPropertyList>();
-    destroy<FunctionManager>();
-    destroy<RemoteStorage>();
-    destroy<AccessControl>();
-    destroy<IoManager>();
-    destroy<RemoteManager>();
+    // Joins the I/O thread before anything is deleted.
+    destroySingleInstanceObjects();
     delete application;
     return exitCode;
 }
@@ -111,7 +61,10 @@ int main(int argc, char** argv)
 {
     RunGuard guard(QStringLiteral("devorize"));
     if (!guard.tryToRun()) {
-        qDebug() << "Already running, exiting";
+        if (guard.errorString().isEmpty())
+            qDebug() << "Already running, exiting";
+        else
+            qDebug().noquote() << guard.errorString();
         return -1;
     }
     std::set_terminate(onTerminate);

@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "setup/Capabilities.h"
+#include "setup/LookAndFeel.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -160,6 +161,8 @@ QString systemError()
 FrontPanelManager::FrontPanelManager(QObject* parent)
     : QObject(parent)
 {
+    // A fatal error of an earlier instance in this process (tests) is gone.
+    m_areFrontPanelKeysLockedForFatalError = false;
     m_sendTimer.setInterval(SEND_TIMEOUT_MS);
     m_inactivityTimer.setInterval(INACTIVITY_CHECK_MS);
     connect(this, &FrontPanelManager::sendCommand, this, &FrontPanelManager::onSendCommand, Qt::QueuedConnection);
@@ -191,6 +194,11 @@ void FrontPanelManager::initialize()
     connect(m_pReadNotifier.data(), &QSocketNotifier::activated, this, &FrontPanelManager::onReadPending);
 
     updateVersion();
+    // The panel starts from the user's backlight settings.
+    if (LookAndFeel const* pLook = LookAndFeel::m_pInstance) {
+        m_brightness = pLook->displayBrightness();
+        m_screenTimeout = pLook->screenTimeoutInSeconds();
+    }
     setBackLightBrightness(m_brightness);
     setScreenTimeout(m_screenTimeout);
 }
@@ -350,9 +358,14 @@ void FrontPanelManager::unlockFrontPanelKeys()
     m_isRemoteWithLocalLockoutActive = false;
 }
 
+void FrontPanelManager::lockFrontPanelKeysForFatalError()
+{
+    m_areFrontPanelKeysLockedForFatalError = true;
+}
+
 bool FrontPanelManager::areFrontPanelKeysLocked()
 {
-    return m_areFrontPanelKeysLocked;
+    return m_areFrontPanelKeysLocked || m_areFrontPanelKeysLockedForFatalError;
 }
 
 bool FrontPanelManager::isRemoteKeylockoutActive()
@@ -414,10 +427,11 @@ void FrontPanelManager::onRetryCommand()
 {
     if (m_isReplyAwaited || m_port < 0)
         return;
-    if (writeCurrentCommand("onRetryCommand")) {
-        m_isReplyAwaited = true;
-        m_sendTimer.start();
-    }
+    // A retry that could not be written counts as one that went unanswered:
+    // its time-out still runs, so the queue behind it moves on.
+    writeCurrentCommand("onRetryCommand");
+    m_isReplyAwaited = true;
+    m_sendTimer.start();
 }
 
 bool FrontPanelManager::writeCurrentCommand(char const* caller)
@@ -547,6 +561,8 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         !m_isRemoteWithLocalLockoutActive &&
         ((row.key == Qt::Key_F5 && row.modifiers == Qt::NoModifier) ||
          (row.key == Qt::Key_F23 && row.modifiers == Qt::ShiftModifier));
+    if (m_areFrontPanelKeysLockedForFatalError)
+        return;
     if (m_areFrontPanelKeysLocked) {
         if (m_areFrontPanelKeysLockedForRemote)
             PromptEvent::postSelfCancellingPrompt(STR_ERROR_OPERATION_UNAVAILABLE_IN_REMOTE);

@@ -76,6 +76,9 @@ public:
     static void lockFrontPanelKeys();
     static void lockFrontPanelKeysForRemote(bool lockout);
     static void unlockFrontPanelKeys();
+    // A fatal error ends all interaction: the keys stay locked whatever
+    // unlocks them otherwise (a completed function change, leaving remote).
+    static void lockFrontPanelKeysForFatalError();
     static bool areFrontPanelKeysLocked();
     static bool isRemoteKeylockoutActive();
 
@@ -154,6 +157,7 @@ private:
 
     inline static std::atomic<bool> m_areFrontPanelKeysLocked{true};
     inline static std::atomic<bool> m_areFrontPanelKeysLockedForRemote{false};
+    inline static std::atomic<bool> m_areFrontPanelKeysLockedForFatalError{false};
     inline static std::atomic<bool> m_isRemoteWithLocalLockoutActive{false};
 };
 

@@ -12,6 +12,10 @@ enum SELECTOR {
     INPUT_IMPEDANCE_SELECTOR,
     TERMINALS_SELECTOR,
     GUARD_SELECTOR,
+    LINE_FREQUENCY_SELECTOR,
+    MODEL_NUMBER_SELECTOR,
+    EXT_REF_CLOCK_SELECTOR,
+    TIMESTAMP_SELECTOR,
     INITIATE_CONTINUOUS_SELECTOR,
     TRIGGER_MODEL_SELECTOR,
     TRIGGER_LAYER_SELECTOR,
@@ -24,12 +28,24 @@ enum SELECTOR {
     SIGNAL_COUPLING_SELECTOR,
     DIGITIZE_ROUTING_SELECTOR,
     DIGITIZE_LOW_PASS_FILTER_SELECTOR,
+    RMS_FILTER_SELECTOR,
+    COUNTER_COUPLING_SELECTOR,
+    AC_BANDWIDTH_SELECTOR,
+    COUNTER_FILTER_SELECTOR,
+    CURRENT_DRIVE_SELECTOR,
+    OHMS_MODE_SELECTOR,
+    OHMS_FILTER_SELECTOR,
+    SENSE_SELECTOR,
+    COUNTER_PATH_SELECTOR,
+    COUNTER_OPERATION_COUPLING_SELECTOR,
+    COUNTER_OPERATION_FILTER_SELECTOR,
 };
 
-// The command a selector travels in.
+// The command a selector travels in; type 0, which is no command, for a
+// selector without a rule.
 MESSAGE_TYPE commandOf(SELECTOR selector);
 // The wire value of a model value; a model value without a row of its own
-// takes the selector's fallback.
+// takes the selector's fallback (0 for a selector without a rule).
 quint32 wireValue(SELECTOR selector, int modelValue);
 
 } // namespace Kestrune::InGuardSelectors

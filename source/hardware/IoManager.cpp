@@ -10,10 +10,12 @@
 #include "fpga/FgpIoRearFan.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "guardcrossing/InGuardReplies.h"
 #include "guardcrossing/MeasurementQueueSink.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
+#include "usb/UsbDevice.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -91,25 +93,23 @@ constexpr uint16_t TRIGGER_SUB_STATE_MASK = 0xF;
 void registerMetaTypes()
 {
     static const bool registered = [] {
-        qRegisterMetaType<uint16_t>("uint16_t");
+        // The port's own signal types are registered by the port, once.
+        GuardCrossingPort::registerMetaTypes();
         qRegisterMetaType<uint32_t>("uint32_t");
-        qRegisterMetaType<int8_t>("int8_t");
         qRegisterMetaType<uint8_t>("uint8_t");
-        qRegisterMetaType<QVector<uint16_t>>("QVector<uint16_t>");
         qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
         qRegisterMetaType<QList<INTERNATIONAL_STRING>>("QList<INTERNATIONAL_STRING>");
         qRegisterMetaType<QVector<INTERNATIONAL_STRING>>("QVector<INTERNATIONAL_STRING>");
         qRegisterMetaType<FunctionManager::FUNCTION>("FunctionManager::FUNCTION");
         qRegisterMetaType<FunctionManager::SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
         qRegisterMetaType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
+        qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
+        qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
+        qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
+        qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
+        qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
-        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>("InGuardMessage::HARDWARE_RANGE_STATUS");
-        qRegisterMetaType<InGuardMessage::ADJUST_INFO>("InGuardMessage::ADJUST_INFO");
-        qRegisterMetaType<InGuardMessage::CAL_INFO>("InGuardMessage::CAL_INFO");
-        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>("InGuardMessage::CAL_POINT_INFO");
-        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>("InGuardMessage::SELF_TEST_POINT_INFO");
-        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>("InGuardMessage::SELF_TEST_RESULT");
-        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>("InGuardMessage::ERR_MESSAGE");
         qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
         qRegisterMetaType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
         qRegisterMetaType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
@@ -151,6 +151,12 @@ IoManager::IoManager()
 
 IoManager::~IoManager()
 {
+    stopThread();
+    delete m_pThread;
+}
+
+void IoManager::stopThread()
+{
     // Everything the thread created is released on the thread itself before
     // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
@@ -160,11 +166,14 @@ IoManager::~IoManager()
     } else {
         releaseResources();
     }
-    delete m_pThread;
 }
 
 void IoManager::releaseResources()
 {
+    m_pUsbDevice.reset();
+    Quarl::usb::UsbDevice::deviceAdded = nullptr;
+    Quarl::usb::UsbDevice::deviceRemoved = nullptr;
+    m_storagePool.waitForDone();
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;
     delete m_pFanTimer;
@@ -190,6 +199,7 @@ void IoManager::onStart()
 void IoManager::initialize()
 {
     m_pQueue = QSharedPointer<MeasurementQueue>::create();
+    m_pQueue->setEmulationMode(MeasurementQueue::EMULATION_MODE(m_emulationMode.load()));
     m_isAwaitingFirstModelReply = true;
     initializeGuardCrossingPort();
     // Firmware and start-up talk to the inguard only once the line has
@@ -233,6 +243,8 @@ void IoManager::initializeGuardCrossingPort()
     connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
     connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
     connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
+    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::onRunStopStateChange);
+    connect(pPort, &GuardCrossingPort::noMoreDigitizedData, this, &IoManager::onNoMoreDigitizedData);
 
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
@@ -328,13 +340,26 @@ void IoManager::finishModelQuery(Capabilities::MODEL_NUMBER model)
 void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
+    initializeGlobalSetup();
+    initializeStorageRelays();
+    initializeDateTime();
+    initializeLookAndFeel();
     initializeInputs();
     initializeZero();
     initializeMath();
     initializeDc();
+    initializeAcv();
+    initializeAci();
+    initializeShunts();
+    initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
+    initializeCapacitance();
+    initializeFrequencyCounter();
+    initializeThermocouple();
     initializeTimers();
+    initializeStorage();
     initializeHighSpeed();
     startHardwareMonitoring();
     emit initializationComplete();
@@ -421,6 +446,16 @@ void IoManager::setPrimaryDisplayRange(DevorizeRanges* pRanges)
         delete pRanges;
 }
 
+void IoManager::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary)
+{
+    if (m_pPort != nullptr) {
+        m_pPort->setDisplayRanges(pPrimary, pSecondary);
+    } else {
+        delete pPrimary;
+        delete pSecondary;
+    }
+}
+
 unsigned IoManager::measurementsQueued() const
 {
     // The stored count is an atomic of the queue: read without its lock. The
@@ -432,6 +467,13 @@ void IoManager::blankReadings()
 {
     emit primaryReadingChanged(MeasurementStatus::scpiNan(), 0);
     emit secondaryReadingChanged(MeasurementStatus::scpiNan(), 0);
+}
+
+void IoManager::setEmulationMode(int mode)
+{
+    m_emulationMode = mode;
+    if (m_pQueue)
+        m_pQueue->setEmulationMode(MeasurementQueue::EMULATION_MODE(mode));
 }
 
 void IoManager::enableStatistics(bool on)
@@ -481,6 +523,14 @@ void IoManager::onSendDateTimeStamp()
     sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(QDateTime::currentDateTimeUtc()));
 }
 
+// A new reference clock: the next trigger-state word reports the clock's
+// warning afresh.
+void IoManager::onExternalReferenceClockChanged(GlobalSetupOperation::EXT_REF_CLOCK extRefClock)
+{
+    m_triggerFlags &= uint16_t(~EXTERNAL_REFERENCE_CLOCK_BIT);
+    postSelector(InGuardSelectors::EXT_REF_CLOCK_SELECTOR, extRefClock);
+}
+
 bool IoManager::isTriggerTooFast() const
 {
     return (m_triggerFlags & TRIGGER_TOO_FAST_BIT) != 0;
@@ -527,7 +577,8 @@ void IoManager::notifyTriggerFlags(uint16_t triggerStateValue)
 
 void IoManager::onErrorResponse(InGuardMessage::ERR_MESSAGE error)
 {
-    const QString inguardText = QString::fromLatin1(error.text, int(qstrnlen(error.text, sizeof error.text)));
+    // Control characters could forge lines of the log or the error line.
+    const QString inguardText = InGuardReplies::printableText(error.text);
     const auto row = std::find_if(std::begin(s_inguardErrors), std::end(s_inguardErrors),
                                   [&](INGUARD_ERROR const& known) { return known.number == error.errorNumber; });
     if (row != std::end(s_inguardErrors))
@@ -542,17 +593,15 @@ void IoManager::onErrorResponse(InGuardMessage::ERR_MESSAGE error)
 
 // ---------------------------------------------------------------- commands
 
-// The relays only pass values that the catalogue accepts, so build() never
-// refuses one of theirs.
 void IoManager::postCommand(unsigned short type, double value)
 {
-    if (auto message = InGuardCommands::build(type, value))
+    if (auto message = InGuardCommands::buildOrReport(type, value))
         m_pPort->postMessage(message->payload(), type);
 }
 
 void IoManager::sendLiveCommand(unsigned short type, double value)
 {
-    if (auto message = InGuardCommands::build(type, value))
+    if (auto message = InGuardCommands::buildOrReport(type, value))
         m_pPort->sendMessage(message->payload(), type);
 }
 

@@ -6,25 +6,42 @@
 #include "MathOperation.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
+#include "primary/AcSettings.h"
+#include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
+#include "primary/OhmsOperation.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "setup/Capabilities.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/MemorySetupOperation.h"
+#include "setup/ShuntData.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
+#include "calculations/StatisticsCalculation.h"
+#include "queue/RemoteFormattedReading.h"
+#include "usb/UsbDeviceInfo.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QThreadPool>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class QThread;
 class QTimer;
+
+namespace Quarl::usb {
+class UsbDevice;
+}
 
 namespace Kestrune {
 
@@ -73,6 +90,9 @@ public:
     ~IoManager() override;
 
     void startThread();
+    // Releases what the thread made and joins it; at shutdown, before the
+    // objects the thread reads are deleted. Also done by the destructor.
+    void stopThread();
 
     // How long start-up waits for the first model reply before it goes on
     // without one. Set before startThread().
@@ -90,7 +110,12 @@ public:
     bool isDisplayEnabled() const { return m_isDisplayEnabled; }
     void enableStatistics(bool on);
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
+    // How the readings are kept for the remote side: 0 native, 1 the 3458A
+    // command set, 2 the 4470A's.
+    void setEmulationMode(int mode);
+    int emulationMode() const { return m_emulationMode; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
+    void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
@@ -100,9 +125,56 @@ public:
     // started and start-up resumes from onFirmwareUpdateFinished().
     bool checkFirmwareUpdates();
 
+    // The readings interface. Each forwards to the measurement queue, which
+    // takes its own mutex: callable from any thread.
+    bool nextMeasurement(std::string& text);
+    bool nextMeasurement(double& value);
+    bool nextMeasurement(unsigned char* out, unsigned& length);
+    bool nextTimestamp(std::string& text);
+    bool nextPrimaryMeasurement(double& value);
+    bool nextSecondaryMeasurement(double& value);
+    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
+    unsigned rawMeasurements(unsigned char** data, unsigned count);
+    void resetReadCursor();
+    bool hasReset();
+    void restartMeasurements(unsigned count);
+    bool setBlockSize(unsigned size);
+    unsigned blockSize() const;
+    double blockData(unsigned index) const;
+    void blockData(std::string& text, unsigned index);
+    void formatPrimaryMeasurementFor4470(std::string& text);
+    void formatSecondaryMeasurementFor4470(std::string& text);
+    void resetStatisticsMinimum();
+    void resetStatisticsMaximum();
+    void resetStatisticsSpan();
+    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const;
+    void statisticsMeanAsString(std::string& text);
+    void statisticsMaximumAsString(std::string& text);
+    void statisticsMinimumAsString(std::string& text);
+    void statisticsSpanAsString(std::string& text);
+    void statisticsStandardDeviationAsString(std::string& text, bool inPpm);
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
+        unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
+    double measurementScaleFactor() const;
+    unsigned measurementItemSize() const;
+    int timestampMode() const;
+    uint64_t unusedMemory() const;
+    uint64_t freeSpace() const;
+    unsigned storedRecords() const;
+
+    // Pauses of the record copy around mounting the stick, and how long the
+    // "saving" prompt stays after a record is created. Set before use.
+    static constexpr int USB_SETTLE_MS = 1000;
+    static constexpr int RECORD_PROMPT_MS = 1000;
+    void setUsbSettleDelay(int milliseconds) { m_usbSettleDelay = milliseconds; }
+    void setRecordPromptDelay(int milliseconds) { m_recordPromptDelay = milliseconds; }
+
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+    // The same for a function with a secondary reading; either may be null.
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
 
 public slots:
     void onResumeInitialization();
@@ -181,6 +253,58 @@ public slots:
     void onInputImpedanceAndCouplingChanged(Kestrune::InputImpedanceSettings::INPUT_Z inputZ,
                                             Kestrune::OperationBase::COUPLING coupling);
 
+    void onRmsFilterSelect(Kestrune::AcSettings::RMS_FILTER filter);
+    void onSignalCoupling(Kestrune::OperationBase::COUPLING coupling);
+    void onFrequencyCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onAcBandwidth(Kestrune::AcSettings::AC_BANDWIDTH bandwidth);
+    void onFrequencyBandwidthLimitChanged(Kestrune::AcSettings::FREQUENCY_BANDWIDTH_LIMIT limit);
+    void onCounterGateTimeChanged(double seconds);
+    void onSecondaryTypeChanged(Kestrune::AcSettings::SECONDARY_TYPE type,
+                                Kestrune::AcSettings::PEAK_TO_PEAK_METHOD method);
+    void onShuntDataChanged(Kestrune::ShuntData const& shunt);
+    void onShuntCorrectionsChanged(bool isCorrecting);
+    void onOhmsCurrentDrive(Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE drive);
+    void onOhmsMode(Kestrune::OhmsSenseGroup::OHMS_MODE mode);
+    void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
+    void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
+    void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
+    void onProbeResistanceChanged(double resistance);
+    void onThermocoupleTypeChanged(uint8_t type);
+    void onCounterTriggerLevelChanged(double level);
+    void onCounterPathChanged(Kestrune::CounterOperation::FC_INPUT_PATH inputPath);
+    void onCounterSignalCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onCounterFilterChanged(Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT filter);
+
+    void onLineFrequencyRequested();
+    void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
+    void onModelNumberChanged(Kestrune::Capabilities::MODEL_NUMBER model);
+    void onExternalReferenceClockChanged(Kestrune::GlobalSetupOperation::EXT_REF_CLOCK extRefClock);
+    void onCalQueryRequested(size_t pointId);
+    void onAdjustStepsListRequested();
+    void onCheckLowerLimitChanged(bool isChecked);
+    void onCheckUpperLimitChanged(bool isChecked);
+    void onPrimaryLowerLimitsChanged(double limit);
+    void onPrimaryUpperLimitsChanged(double limit);
+    void onClearLimitsAlarm();
+    void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
+
+    // Record storage.
+    void onStorageModeChanged(Kestrune::GlobalSetupOperation::STORE_READINGS_TO target);
+    void onCreateRecordRequested();
+    void onDeleteRecord(QString const& fileName);
+    void onCopyRecord(QString const& fileName);
+    void onResynchronizeRecords();
+    void onNoMoreDigitizedData();
+    void onRunStopStateChange(uint16_t runStopStateValue);
+    // Called on the USB watcher's thread.
+    void onDeviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void onDeviceRemoved(Quarl::usb::UsbDeviceInfo info);
+    // The look and feel's backlight settings, for the front panel.
+    void onBrightnessChanged(int percent);
+    void onDimmingLevelChanged(int percent);
+    void onScreenTimeoutChanged(int seconds);
+
 signals:
     void continueInitialization();
     void initializationComplete();
@@ -190,8 +314,11 @@ signals:
     void readingComplete();
     void triggerStateChange(uint16_t triggerStateValue);
     void externalRefClockWarning(bool status);
+    void highVoltageWarning(bool isVisible);
     void modelNumberResponse(int value);
     void triggerAcknowledged(bool isSuccess);
+    // The inguard's run/stop state: the live trigger code it answered.
+    void runStopStateChange(uint16_t runStopStateValue);
     // The I/O manager's own live trigger requests.
     void sendLiveTriggerEvent(Kestrune::TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
 
@@ -211,6 +338,9 @@ signals:
     // The run/stop key, for the digitize operation to abort its acquisition.
     void hardButtonRunStopEvent();
 
+    void deviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void deviceRemoved(Quarl::usb::UsbDeviceInfo info);
+
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
     void signalUpperLimitTripped();
@@ -225,13 +355,33 @@ private:
     void initializeGuardCrossingPort();
     void initializeMeasurementQueue();
     void initializeTimers();
+    void initializeGlobalSetup();
+    void initializeDateTime();
+    void initializeLookAndFeel();
     void initializeInputs();
     void initializeZero();
     void initializeDc();
+    void initializeAcv();
+    void initializeAci();
+    void initializeShunts();
+    void initializeOhms();
+    void initializeCapacitance();
+    void initializePrt();
+    void initializeFrequencyCounter();
+    void initializeThermocouple();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
+    void initializeStorage();
+    void initializeStorageRelays();
+    // The record's file in the storage directory, for a name of the form the
+    // store gives its records; empty for anything else.
+    static QString recordPath(QString const& fileName);
+    void deleteRecord(QString const& path);
+    void copyRecordToUsb(QString const& path);
+    bool convertRecordToCsv(QString const& path, QString const& destination);
+    static void deleteFile(QString const& path);
     void startHardwareMonitoring();
     void releaseResources();
     void finishModelQuery(Capabilities::MODEL_NUMBER model);
@@ -259,6 +409,7 @@ private:
 
     std::atomic<bool> m_isDisplayEnabled{false};
     std::atomic<bool> m_isStatisticsEnabled{false};
+    std::atomic<int> m_emulationMode{0};
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};
@@ -273,6 +424,16 @@ private:
     // Last seen value of the trigger-state bits that are reported one by one.
     std::atomic<uint16_t> m_triggerFlags{0};
     bool m_isAwaitingFirstModelReply = false;
+
+    // Keeps deletion, the USB copy and the flush apart; guards the stick path.
+    QMutex m_storageMutex;
+    QString m_usbDevicePath = QStringLiteral("/dev/sda1");
+    std::unique_ptr<Quarl::usb::UsbDevice> m_pUsbDevice;
+    // Deletion, flushing and the copy run here, off this object's thread;
+    // shutdown waits for them.
+    QThreadPool m_storagePool;
+    int m_usbSettleDelay = USB_SETTLE_MS;
+    int m_recordPromptDelay = RECORD_PROMPT_MS;
     QString m_inguardFirmwarePath;
     QString m_fpgaFirmwarePath;
 };

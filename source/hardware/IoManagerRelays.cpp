@@ -3,7 +3,10 @@
 
 #include "FrontPanelEvents.h"
 #include "guardcrossing/GuardCrossingPort.h"
+#include "primary/AciOperation.h"
 #include "primary/AcquisitionSettings.h"
+#include "primary/AcvOperation.h"
+#include "primary/CapacitanceOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "queue/MeasurementQueue.h"
@@ -137,7 +140,7 @@ void IoManager::onPrimaryFunction(FunctionManager::FUNCTION fn)
     if (route != std::end(s_functionRoutes)) {
         if (route->code != NO_CODE)
             sendFunction(static_cast<unsigned short>(route->code));
-        m_displayMode = route->displayMode;
+        setDisplayMode(route->displayMode);
     }
     if (m_pDisplayTimer != nullptr)
         m_pDisplayTimer->start();
@@ -186,6 +189,111 @@ void IoManager::onApertureTimeChanged(double seconds)
 void IoManager::onInputImpedance(InputImpedanceSettings::INPUT_Z inputZ)
 {
     postSelector(InGuardSelectors::INPUT_IMPEDANCE_SELECTOR, inputZ);
+}
+
+// ---------------------------------------------------------------- AC voltage and current
+
+void IoManager::initializeAcv()
+{
+    auto* pAcv = FunctionManager::m_pInstance == nullptr ? nullptr : AcvOperation::instance();
+    if (pAcv == nullptr)
+        return;
+    connect(pAcv->impedanceSettings(), &InputImpedanceSettings::inputImpedanceChanged, this,
+            &IoManager::onInputImpedance);
+    connect(pAcv, &AcvOperation::inputImpedanceAndCouplingChanged, this,
+            &IoManager::onInputImpedanceAndCouplingChanged);
+    connect(pAcv->acSettings(), &AcSettings::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+}
+
+void IoManager::initializeAci()
+{
+    auto* pAci = FunctionManager::m_pInstance == nullptr ? nullptr : AciOperation::instance();
+    if (pAci != nullptr)
+        connect(pAci->acSettings(), &AcSettings::secondaryReadingTypeChanged, this,
+                &IoManager::onSecondaryTypeChanged);
+}
+
+void IoManager::onRmsFilterSelect(AcSettings::RMS_FILTER filter)
+{
+    postSelector(InGuardSelectors::RMS_FILTER_SELECTOR, filter);
+}
+
+void IoManager::onSignalCoupling(OperationBase::COUPLING coupling)
+{
+    postSelector(InGuardSelectors::SIGNAL_COUPLING_SELECTOR, coupling);
+}
+
+void IoManager::onFrequencyCouplingChanged(OperationBase::COUPLING coupling)
+{
+    postSelector(InGuardSelectors::COUNTER_COUPLING_SELECTOR, coupling);
+}
+
+void IoManager::onAcBandwidth(AcSettings::AC_BANDWIDTH bandwidth)
+{
+    postSelector(InGuardSelectors::AC_BANDWIDTH_SELECTOR, bandwidth);
+}
+
+void IoManager::onFrequencyBandwidthLimitChanged(AcSettings::FREQUENCY_BANDWIDTH_LIMIT limit)
+{
+    postSelector(InGuardSelectors::COUNTER_FILTER_SELECTOR, limit);
+}
+
+void IoManager::onCounterGateTimeChanged(double seconds)
+{
+    postCommand(COUNTER_GATE_TIME, seconds);
+}
+
+void IoManager::onSecondaryTypeChanged(AcSettings::SECONDARY_TYPE type, AcSettings::PEAK_TO_PEAK_METHOD method)
+{
+    m_pQueue->setSecondaryType(type, method);
+}
+
+// ---------------------------------------------------------------- resistance and capacitance
+
+void IoManager::initializeOhms()
+{
+    auto* pOhms = FunctionManager::m_pInstance == nullptr ? nullptr : OhmsOperation::instance();
+    if (pOhms == nullptr)
+        return;
+    connect(pOhms, &OhmsOperation::ohmsCurrentDriveChanged, this, &IoManager::onOhmsCurrentDrive);
+    connect(pOhms, &OhmsOperation::ohmsModeChanged, this, &IoManager::onOhmsMode);
+    connect(pOhms, &OhmsOperation::ohmsFilterChanged, this, &IoManager::onOhmsFilter);
+    connect(pOhms, &OhmsOperation::terminalSenseChanged, this, &IoManager::onSenseSelect);
+    connect(pOhms->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
+            &IoManager::onApertureTimeChanged);
+}
+
+void IoManager::onOhmsCurrentDrive(OhmsSenseGroup::OHMS_CURRENT_DRIVE drive)
+{
+    postSelector(InGuardSelectors::CURRENT_DRIVE_SELECTOR, drive);
+}
+
+void IoManager::onOhmsMode(OhmsSenseGroup::OHMS_MODE mode)
+{
+    sendFunction(static_cast<unsigned short>(InGuardSelectors::wireValue(InGuardSelectors::OHMS_MODE_SELECTOR, mode)));
+}
+
+void IoManager::onOhmsFilter(OhmsOperation::OHMS_FILTER filter)
+{
+    postSelector(InGuardSelectors::OHMS_FILTER_SELECTOR, filter);
+}
+
+void IoManager::onSenseSelect(OperationBase::TERMINAL_SENSING sensing)
+{
+    postSelector(InGuardSelectors::SENSE_SELECTOR, sensing);
+}
+
+void IoManager::initializeCapacitance()
+{
+    auto* pCapacitance = FunctionManager::m_pInstance == nullptr ? nullptr : CapacitanceOperation::instance();
+    if (pCapacitance != nullptr)
+        connect(pCapacitance, &CapacitanceOperation::capacitanceCurrentDriveChanged, this,
+                &IoManager::onCapacitanceCurrentDrive);
+}
+
+void IoManager::onCapacitanceCurrentDrive(bool isLowCurrentDrive)
+{
+    postSelector(InGuardSelectors::CURRENT_DRIVE_SELECTOR, isLowCurrentDrive ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- digitization
@@ -381,6 +489,7 @@ void IoManager::initializeTriggers()
         connect(pSetup, &TriggerSetupOperation::slopeSettingChanged, this, &IoManager::onSignalTriggerSlopeChanged);
         connect(pSetup, &TriggerSetupOperation::signalLevelChanged, this, &IoManager::onSignalTriggerLevelChanged);
         connect(pSetup, &TriggerSetupOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+        connect(this, &IoManager::runStopStateChange, pSetup, &TriggerSetupOperation::onRunStopStateChange);
     }
     connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
     if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
@@ -401,6 +510,7 @@ void IoManager::postSelector(InGuardSelectors::SELECTOR selector, int modelValue
 
 void IoManager::onSendLiveTriggerEvent(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 {
+    m_pQueue->acquireStorage();
     sendLiveTrigger(event);
 }
 

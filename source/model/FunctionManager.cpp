@@ -34,6 +34,7 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/RemotePorts.h"
+#include "setup/ShuntPropertyList.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -121,6 +122,8 @@ void FunctionManager::initialize()
         initializeIoManagerConnections();
         initializeOperationConnections();
         initializeFrontPanelConnections();
+        if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+            pShunts->initialize();
 
         m_isFunctionChangeLocked = true;
         m_awaitedCompletion = CommandAction::PENDING_NONE;
@@ -275,6 +278,31 @@ bool FunctionManager::isHighSpeedFunction(FUNCTION fn)
     return fn >= FN_DCV && fn <= FN_DIGITIZE;
 }
 
+bool FunctionManager::isZeroingAllowed(FUNCTION fn)
+{
+    switch (fn) {
+    case FN_COUNTER:
+    case FN_PRT:
+    case FN_ADJUST:
+    case FN_SELF_TEST:
+        return false;
+    case FN_OHMS: {
+        // True ohms cancels offsets by itself.
+        OhmsOperation const* pOhms = OhmsOperation::instance();
+        return pOhms == nullptr || !pOhms->isTrueOhms();
+    }
+    default:
+        break;
+    }
+    InputsOperation const* pInputs = InputsOperation::instance();
+    if (pInputs == nullptr)
+        return true;
+    if (pInputs->isScan())
+        return false;
+    // Without input routing only the RF sensor zeroes.
+    return !pInputs->isRoutingDisabled() || fn == FN_RF_POWER;
+}
+
 INTERNATIONAL_STRING FunctionManager::primaryTitle(FUNCTION fn)
 {
     return fn >= 0 && fn < PRIMARY_FUNCTION_COUNT ? PRIMARY_TITLES[fn] : STR_NULL;
@@ -318,6 +346,51 @@ MRESULT FunctionManager::setFourWireOhms()
     return changeAfterPreStep(FN_OHMS, [](PrimaryOperation* pOhms) { pOhms->setTerminalSense(OperationBase::FOUR_WIRE); });
 }
 
+MRESULT FunctionManager::setNormalOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        return static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::NORMAL_OHMS, false);
+    });
+}
+
+MRESULT FunctionManager::setHiVOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        return static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::HIGH_VOLTAGE_OHMS, false);
+    });
+}
+
+namespace {
+
+// Normal ohms first, then the sensing: each step stops at a refusal.
+MRESULT selectNormalOhms(PrimaryOperation* pOhms, OperationBase::TERMINAL_SENSING sensing)
+{
+    const MRESULT result = static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::NORMAL_OHMS, false);
+    return result < 0 ? result : pOhms->setTerminalSense(sensing);
+}
+
+} // namespace
+
+MRESULT FunctionManager::setTwoWireNormalOhms()
+{
+    return changeAfterMergedPreStep(
+        FN_OHMS, [](PrimaryOperation* pOhms) { return selectNormalOhms(pOhms, OperationBase::TWO_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWireNormalOhms()
+{
+    return changeAfterMergedPreStep(
+        FN_OHMS, [](PrimaryOperation* pOhms) { return selectNormalOhms(pOhms, OperationBase::FOUR_WIRE); });
+}
+
+MRESULT FunctionManager::setFourWireTrueOhms()
+{
+    return changeAfterMergedPreStep(FN_OHMS, [](PrimaryOperation* pOhms) {
+        const MRESULT result = pOhms->setTerminalSense(OperationBase::FOUR_WIRE);
+        return result < 0 ? result : static_cast<OhmsOperation*>(pOhms)->setMode(OhmsSenseGroup::TRUE_OHMS, false);
+    });
+}
+
 MRESULT FunctionManager::setTwoWirePrt()
 {
     return changeAfterPreStep(FN_PRT, [](PrimaryOperation* pPrt) { pPrt->setTerminalSense(OperationBase::TWO_WIRE); });
@@ -356,6 +429,30 @@ MRESULT FunctionManager::setDigitizeCurrent()
         [](PrimaryOperation* pDigitize) { return static_cast<DigitizeOperation*>(pDigitize)->setInputToAmperes(); });
 }
 
+// A pre-step that refuses ends the request: the function stays as it is.
+template <class PreStep>
+MRESULT FunctionManager::changeAfterRequiredPreStep(FUNCTION fn, PreStep preStep)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    const MRESULT result = preStep(primaryOperation(fn));
+    return result < 0 ? result : startPrimaryOperationChange(fn);
+}
+
+MRESULT FunctionManager::setFrequencyCounter()
+{
+    return changeAfterRequiredPreStep(FN_COUNTER, [](PrimaryOperation* pCounter) {
+        return static_cast<CounterOperation*>(pCounter)->setCounterType(CounterOperation::FREQUENCY);
+    });
+}
+
+MRESULT FunctionManager::setPeriodCounter()
+{
+    return changeAfterRequiredPreStep(FN_COUNTER, [](PrimaryOperation* pCounter) {
+        return static_cast<CounterOperation*>(pCounter)->setCounterType(CounterOperation::PERIOD);
+    });
+}
+
 MRESULT FunctionManager::setModelDependantFunction(FUNCTION fn)
 {
     if (!Capabilities::instance()->is6170A())
@@ -367,10 +464,14 @@ FunctionManager::ADJUST_ENTRY FunctionManager::setAdjust(QString const& passcode
 {
     ADJUST_ENTRY entry;
     AccessControl* pAccess = AccessControl::instance();
+    const AccessControl::ACCESS_LEVEL levelBefore = pAccess->level();
     entry.accessResult = pAccess->validatePassword(passcode);
     if (isSuccess(entry.accessResult)) {
         entry.isFactoryAccessEnabled = pAccess->isFactoryAccessEnabled();
         entry.functionChangeResult = activatePrimaryOperation(FN_ADJUST);
+        // No adjustment began, so no access may outlast the call.
+        if (!isSuccess(entry.functionChangeResult))
+            pAccess->restoreLevel(levelBefore);
     }
     return entry;
 }
@@ -569,6 +670,8 @@ void FunctionManager::resetNonPrimaryComponents(bool isRemote)
         else
             pOutput->setPowerCycleDefaults();
     }
+    if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+        pShunts->setPowerCycleDefaults();
 }
 
 void FunctionManager::onPrimaryReadingChanged(double reading, uint8_t rangeIndex)
@@ -588,13 +691,31 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
     m_isInRemote = remote;
     if (HighSpeed::m_pInstance != nullptr)
         HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
+    IoManager* pIo = IoManager::m_pInstance;
+    int emulationMode = 0;
     if (remote) {
         FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
         emit underRemoteControl(lockout);
+        if (m_pTriggerSetupOperation != nullptr)
+            m_pTriggerSetupOperation->setContinuousTriggerOnRemoteChange(true);
+        // The I/O side numbers the command sets the other way round.
+        if (isEmulationActive)
+            emulationMode = pPorts->emulation() == RemotePorts::EMULATION_4470 ? 2 : 1;
     } else {
         FrontPanelManager::unlockFrontPanelKeys();
         emit underLocalControl();
+        if (pIo != nullptr) {
+            if (!pIo->isStatisticsEnabled())
+                pIo->enableStatistics(true);
+            pIo->setDisplay(true);
+        }
     }
+    if (pIo != nullptr)
+        pIo->setEmulationMode(emulationMode);
+    if (isEmulationActive)
+        reset(true);
     return remote;
 }
 
@@ -620,9 +741,9 @@ void FunctionManager::onAction(CMD_ACTION_PTR pAction)
         m_actionWriteIndex.store(next, std::memory_order_release);
     } else {
         // A full ring refuses the action at once, so its sender never waits
-        // for a result that would not come.
+        // for a result that would not come; no other sender is answered.
+        pAction->refuse(MR_OPERATION_BUSY);
         delete pAction;
-        RemoteManager::notifyActionComplete(resultCode(MR_OPERATION_BUSY));
     }
     emit executeAction();
 }

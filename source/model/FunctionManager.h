@@ -90,6 +90,7 @@ public:
     bool isFunctionInterfaceLocked() const { return m_isFunctionChangeLocked; }
     bool isMathAvailable() const;
     static bool isHighSpeedFunction(FUNCTION fn);
+    static bool isZeroingAllowed(FUNCTION fn);
     static INTERNATIONAL_STRING primaryTitle(FUNCTION fn);
     static QString translatedPrimaryTitle(FUNCTION fn);
 
@@ -108,11 +109,18 @@ public:
     MRESULT setAciShunt();
     MRESULT setTwoWireOhms();
     MRESULT setFourWireOhms();
+    MRESULT setNormalOhms();
+    MRESULT setHiVOhms();
+    MRESULT setTwoWireNormalOhms();
+    MRESULT setFourWireNormalOhms();
+    MRESULT setFourWireTrueOhms();
     MRESULT setTwoWirePrt();
     MRESULT setThreeWirePrt();
     MRESULT setFourWirePrt();
     MRESULT setDigitizeVoltage();
     MRESULT setDigitizeCurrent();
+    MRESULT setFrequencyCounter();
+    MRESULT setPeriodCounter();
     MRESULT setModelDependantFunction(FUNCTION fn);
     MRESULT activatePrimaryOperation(FUNCTION fn);
     ADJUST_ENTRY setAdjust(QString const& passcode);
@@ -196,6 +204,8 @@ private:
     MRESULT changeAfterPreStep(FUNCTION fn, PreStep preStep);
     template <class PreStep>
     MRESULT changeAfterMergedPreStep(FUNCTION fn, PreStep preStep);
+    template <class PreStep>
+    MRESULT changeAfterRequiredPreStep(FUNCTION fn, PreStep preStep);
     void createOperations();
     void initializeIoManagerConnections();
     void initializeOperationConnections();

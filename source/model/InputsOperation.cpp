@@ -5,6 +5,8 @@
 #include "HighSpeed.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
+#include "primary/CounterOperation.h"
+#include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/RemotePorts.h"
 
@@ -54,10 +56,10 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
     | terminalBit(InputsOperation::TERMINALS_SCAN_DIVISION) | terminalBit(InputsOperation::TERMINALS_SCAN_DEVIATION);
 
 // The terminals each function accepts; a function not listed accepts all
-// but the scans. The resistance, counter and adjustment operations narrow
-// their rows by their own state (true ohms with inguard auto-ranging, the
-// counter's input path, the adjustment point's input); until they report
-// that state their rows hold the state they start in.
+// but the scans. Resistance and the counter narrow their rows by their own
+// state (below); the adjustment operation will narrow its row by the
+// adjustment point's input, and until it reports that state its row holds the
+// state it starts in.
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -70,15 +72,37 @@ constexpr ACCEPTED_TERMINALS ACCEPTED[] = {
     {FunctionManager::FN_CAPACITANCE, ALL_TERMINALS},
     {FunctionManager::FN_THERMOCOUPLE, ALL_TERMINALS},
     {FunctionManager::FN_OHMS, ALL_TERMINALS},
-    {FunctionManager::FN_COUNTER, ALL_TERMINALS},
     {FunctionManager::FN_ADJUST, terminalBit(InputsOperation::TERMINALS_ISOLATED)},
     {FunctionManager::FN_RF_POWER, terminalBit(InputsOperation::TERMINALS_EXTERNAL_PORT)},
 };
+
+// The rear BNC counts only there; the current signal cannot be scanned.
+unsigned counterTerminals(CounterOperation::FC_INPUT_PATH path)
+{
+    switch (path) {
+    case CounterOperation::PATH_REAR_BNC:
+        return terminalBit(InputsOperation::TERMINALS_REAR_BNC);
+    case CounterOperation::PATH_ACI_SIGNAL:
+        return ALL_TERMINALS & ~SCAN_TERMINALS;
+    default:
+        return ALL_TERMINALS;
+    }
+}
 
 unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
     if (function == FunctionManager::FN_NONE)
         return 0;
+    // True ohms ranging by itself cannot follow a scan.
+    if (function == FunctionManager::FN_OHMS) {
+        OhmsOperation const* pOhms = OhmsOperation::instance();
+        if (pOhms != nullptr && pOhms->isTrueOhms() && pOhms->isInguardAutoRangingActive())
+            return ALL_TERMINALS & ~SCAN_TERMINALS;
+    }
+    if (function == FunctionManager::FN_COUNTER) {
+        if (CounterOperation const* pCounter = CounterOperation::instance())
+            return counterTerminals(pCounter->counterInputPath());
+    }
     const auto row = std::find_if(std::begin(ACCEPTED), std::end(ACCEPTED),
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });
     return row != std::end(ACCEPTED) ? row->terminals : ALL_TERMINALS & ~SCAN_TERMINALS;

@@ -81,12 +81,18 @@ QString NumericUnit::asString() const
 
 QString NumericUnit::asPrefixedString() const
 {
-    return PREFIX_STRINGS[m_prefix] + asString();
+    return PREFIX_STRINGS[tableIndex(m_prefix)] + asString();
 }
 
 QString NumericUnit::asPrefixedExponentString() const
 {
-    return ENGINEERING_UNIT + EXPONENT_STRINGS[m_prefix];
+    return ENGINEERING_UNIT + EXPONENT_STRINGS[tableIndex(m_prefix)];
+}
+
+std::size_t NumericUnit::tableIndex(UNIT_PREFIX prefix)
+{
+    // A prefix from outside the enumeration reads as none.
+    return prefix <= PETA ? prefix : NO_PREFIX;
 }
 
 int NumericUnit::asExponent(UNIT_PREFIX prefix)

@@ -100,6 +100,8 @@ public:
     double convertToWatts(double value) const { return convertToWatts(value, m_type); }
 
 private:
+    static std::size_t tableIndex(UNIT_PREFIX prefix);
+
     UNIT_TYPE m_type = NONE;
     UNIT_PREFIX m_prefix = NO_PREFIX;
     bool m_engineering = false;

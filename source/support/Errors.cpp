@@ -165,6 +165,14 @@ QString toErrorString(short code)
     return QStringLiteral("Unrecognized Error...");
 }
 
+void resetErrorReporting()
+{
+    s_nonFatalErrorId = 0;
+    s_fatalErrorId = 0;
+    InstrumentException::reset();
+    PromptEvent::reset();
+}
+
 QString exceptionText(char const* what, char const* file, int line, char const* function)
 {
     return QStringLiteral("Exception: %1. %2, %3, %4")

@@ -26,6 +26,11 @@ void postClearError();
 void postAssert(short code, char const* file, int line);
 QString toErrorString(short code);
 
+// Back to the state at program start: nothing suppressed, queued, attached or
+// logged yet. The reporting state is process-wide; test programs call this
+// before each test so that every test starts where the program does.
+void resetErrorReporting();
+
 // Texts posted for exceptions caught at a boundary.
 QString exceptionText(char const* what, char const* file, int line, char const* function);
 QString unknownExceptionText(char const* file, int line, char const* function);

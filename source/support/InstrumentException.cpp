@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QThread>
 
 namespace Kestrune {
 
@@ -30,6 +29,8 @@ struct Backend
     bool logOpenTried = false;
     ErrorChannel nonFatal;
     ErrorChannel fatal;
+    // Fatal messages handed to the screen and not shown yet.
+    QStringList fatalToShow;
     bool fatalBoxOpen = false;
     QPointer<QObject> screen;
 };
@@ -72,27 +73,41 @@ void sendNonFatalError(QObject* screen, QString const& message)
         QMetaObject::invokeMethod(screen, "onShowErrorMessage", Qt::AutoConnection, Q_ARG(QString, message));
 }
 
-// On the screen's own thread the modal box opens at once; any other thread
-// queues it and goes on, so no worker ever waits for the user.
+// Shows the fatal errors waiting for the screen, one box at a time. Runs from
+// the event loop of the screen's thread, never inside a report, so no lock of
+// the reporting caller is held while a box waits for the user. The box's own
+// event loop may run this again: it finds the box open and leaves the next
+// message for when the box has closed.
+void showFatalErrors(QPointer<QObject> const& screen)
+{
+    Backend& b = backend();
+    while (screen) {
+        QString message;
+        {
+            QMutexLocker lock(&b.mutex);
+            if (b.fatalBoxOpen || b.fatalToShow.isEmpty())
+                return;
+            message = b.fatalToShow.takeFirst();
+            b.fatalBoxOpen = true;
+        }
+        QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::DirectConnection, Q_ARG(QString, message));
+        QMutexLocker lock(&b.mutex);
+        b.fatalBoxOpen = false;
+    }
+}
+
+// From any thread; the reporting thread never waits for the user. The caller
+// does not hold the mutex.
 void sendFatalError(Backend& b, QObject* screen, QString const& message)
 {
     if (!screen)
         return;
-    if (QThread::currentThread() != screen->thread()) {
-        QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::QueuedConnection,
-                                  Q_ARG(QString, message));
-        return;
-    }
     {
         QMutexLocker lock(&b.mutex);
-        if (b.fatalBoxOpen)
-            return;
-        b.fatalBoxOpen = true;
+        b.fatalToShow.append(message);
     }
-    QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::DirectConnection,
-                              Q_ARG(QString, message));
-    QMutexLocker lock(&b.mutex);
-    b.fatalBoxOpen = false;
+    const QPointer<QObject> target(screen);
+    QMetaObject::invokeMethod(screen, [target] { showFatalErrors(target); }, Qt::QueuedConnection);
 }
 
 void report(bool fatal, unsigned short code, QString const& text)
@@ -171,6 +186,19 @@ void InstrumentException::detach()
 {
     QMutexLocker lock(&backend().mutex);
     backend().screen.clear();
+}
+
+void InstrumentException::reset()
+{
+    Backend& b = backend();
+    QMutexLocker lock(&b.mutex);
+    b.log.close();
+    b.logOpenTried = false;
+    b.nonFatal = ErrorChannel();
+    b.fatal = ErrorChannel();
+    b.fatalToShow.clear();
+    b.fatalBoxOpen = false;
+    b.screen.clear();
 }
 
 QString InstrumentException::logFileName()

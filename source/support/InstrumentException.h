@@ -22,6 +22,9 @@ public:
     static void attach(QObject* screen);
     static void detach();
 
+    // Closes the log and forgets queued errors, the screen and the ready flags.
+    static void reset();
+
     static QString logFileName();
     static QString backupLogFileName();
     static constexpr qint64 LOG_SIZE_LIMIT = 65536;

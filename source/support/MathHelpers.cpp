@@ -61,7 +61,9 @@ double limitResolution(double value, double resolution)
         return value;
     const double nudge = resolution / 100.0;
     const double nudged = value < 0.0 ? value - nudge : value + nudge;
-    return double(static_cast<int64_t>(nudged / resolution)) * resolution;
+    // trunc, not a cast to an integer: a quotient no integer holds (or no
+    // number at all) passes through unchanged.
+    return std::trunc(nudged / resolution) * resolution;
 }
 
 bool isPowerOfTwo(unsigned value)

@@ -119,4 +119,11 @@ bool PromptEvent::isPromptEmpty()
     return m_stringIndex == STR_NULL;
 }
 
+void PromptEvent::reset()
+{
+    QMutexLocker lock(&s_promptMutex);
+    s_pTargetWidget.clear();
+    m_stringIndex = STR_NULL;
+}
+
 } // namespace Kestrune

@@ -38,6 +38,8 @@ public:
     static void clearPrompt();
     static void refreshPrompt();
     static bool isPromptEmpty();
+    // No target and no prompt on show.
+    static void reset();
 
 private:
     QString m_text;

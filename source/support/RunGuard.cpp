@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,7 +41,7 @@ int openLockFile(QString const& name)
 
 RunGuard::RunGuard(QString const& key)
     : m_key(key)
-    , m_lockFileName(Quarl::Paths::resolve(QStringLiteral("/tmp/%1.lock")
+    , m_lockFileName(Quarl::Paths::resolve(QStringLiteral("/home/Kestrune/run/%1.lock")
                                                .arg(generateKeyHash(key, QStringLiteral("_sharedmemKey")))))
 {
 }
@@ -63,11 +66,15 @@ bool RunGuard::isAnotherRunning()
 
 bool RunGuard::tryToRun()
 {
+    m_errorString.clear();
     if (m_fd >= 0)
         return true;
     const int fd = openLockFile(m_lockFileName);
-    if (fd < 0)
+    if (fd < 0) {
+        m_errorString = QStringLiteral("Cannot open the lock file %1: %2")
+                            .arg(m_lockFileName, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
     struct flock lock = wholeFileLock(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         ::close(fd);

@@ -2,10 +2,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -15,39 +18,70 @@ void stop(QProcess& process)
     process.waitForFinished(10000);
 }
 
-} // namespace
-
 // The program against the simulated inguard, as scripts/run starts it: the
 // guard-crossing port of the run root is the simulator's pty.
-TEST(PowerOn, CompletesWithTheSimulatedInguard)
+class PowerOn : public testing::Test
 {
+protected:
+    void TearDown() override
+    {
+        if (instrument.state() != QProcess::NotRunning)
+            stop(instrument);
+        stop(simulator);
+    }
+
+    // Starts both and waits for the end of the power-on; the log so far.
+    QByteArray powerOn()
+    {
+        const QString device = root.file(QStringLiteral("/dev/ttyS2"));
+        QDir().mkpath(QFileInfo(device).absolutePath());
+        QFile::remove(device); // the link of an earlier simulator
+        simulator.start(QStringLiteral(INGUARD_SIM_BINARY), {QStringLiteral("--link"), device});
+        EXPECT_TRUE(simulator.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, 10000));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        instrument.setProcessEnvironment(environment);
+        instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
+        EXPECT_TRUE(instrument.waitForStarted(10000));
+        QByteArray log;
+        QTest::qWaitFor(
+            [&] {
+                log += instrument.readAllStandardError();
+                return log.contains("Power-on complete") || instrument.state() == QProcess::NotRunning;
+            },
+            30000);
+        return log;
+    }
+
     Testing::TemporaryRoot root;
-    const QString device = root.file(QStringLiteral("/dev/ttyS2"));
-    QDir().mkpath(QFileInfo(device).absolutePath());
-
     QProcess simulator;
-    simulator.start(QStringLiteral(INGUARD_SIM_BINARY), {QStringLiteral("--link"), device});
-    ASSERT_TRUE(simulator.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, 10000));
-
     QProcess instrument;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    instrument.setProcessEnvironment(environment);
-    instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
-    ASSERT_TRUE(instrument.waitForStarted(10000));
+};
 
-    QByteArray log;
-    const bool isComplete = QTest::qWaitFor(
-        [&] {
-            log += instrument.readAllStandardError();
-            return log.contains("Power-on complete") || instrument.state() == QProcess::NotRunning;
-        },
-        30000);
-    EXPECT_TRUE(isComplete && log.contains("Power-on complete")) << log.toStdString();
+TEST_F(PowerOn, CompletesWithTheSimulatedInguard)
+{
+    const QByteArray log = powerOn();
+    EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
     EXPECT_TRUE(log.contains("guard-crossing port ready")) << log.toStdString();
     EXPECT_EQ(instrument.state(), QProcess::Running);
-
-    stop(instrument);
-    stop(simulator);
 }
+
+// Ctrl-C and a stop request end the program through its normal shutdown:
+// the I/O thread is joined before what it reads is deleted.
+TEST_F(PowerOn, InterruptAndTerminateShutDownCleanly)
+{
+    for (int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        const QByteArray log = powerOn();
+        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        ASSERT_EQ(::kill(pid_t(instrument.processId()), number), 0);
+        ASSERT_TRUE(instrument.waitForFinished(30000));
+        EXPECT_EQ(instrument.exitStatus(), QProcess::NormalExit) << instrument.readAllStandardError().toStdString();
+        EXPECT_EQ(instrument.exitCode(), 0);
+        stop(simulator);
+    }
+}
+
+} // namespace

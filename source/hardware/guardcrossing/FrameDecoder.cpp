@@ -24,6 +24,7 @@ FrameDecoder::FrameDecoder(DIRECTION direction)
 void FrameDecoder::reset()
 {
     m_skip = 0;
+    m_isHunting = false;
     expectHeader();
 }
 
@@ -62,14 +63,28 @@ void FrameDecoder::onHeaderComplete(QVector<Frame>& frames)
 {
     Frame frame;
     const bool valid = frame.header.setFromBuffer(reinterpret_cast<unsigned char const*>(m_pending.constData()));
+    if (m_isHunting && !(valid && isKnownType(frame.header.type()))) {
+        // Still out of step: one byte further, and no report for each try.
+        m_pending.remove(0, 1);
+        return;
+    }
+    if (!valid || !isKnownType(frame.header.type())) {
+        // A lost or broken byte puts every later header out of step: report
+        // it once, then look for the next header one byte at a time. Sums
+        // do not see zero bytes shifted in or out, so a sound header of a
+        // type this end never receives is the same sign.
+        m_isHunting = true;
+        m_pending.remove(0, 1);
+        frame.error = valid ? InGuardReplies::UNHANDLED_MESSAGE : InGuardReplies::BAD_CHECKSUM;
+        frame.errorText = (valid ? QStringLiteral("Unhandled message: %1") : QStringLiteral("Bad checksum: %1"))
+                              .arg(typeText(frame.header.type()));
+        frames.append(frame);
+        return;
+    }
+    m_isHunting = false;
     expectHeader();
     quint32 length = 0;
-    if (!valid) {
-        frame.error = InGuardReplies::BAD_CHECKSUM;
-        frame.errorText = QStringLiteral("Bad checksum: %1").arg(typeText(frame.header.type()));
-    } else {
-        frame.error = packetLength(frame.header, length, frame.errorText);
-    }
+    frame.error = packetLength(frame.header, length, frame.errorText);
     if (frame.error == 0 && length > 0) {
         m_header = frame.header;
         m_packetPending = true;
@@ -77,6 +92,11 @@ void FrameDecoder::onHeaderComplete(QVector<Frame>& frames)
         return;
     }
     frames.append(frame);
+}
+
+bool FrameDecoder::isKnownType(unsigned short type) const
+{
+    return m_direction == TO_INGUARD ? InGuardCommands::find(type) != nullptr : InGuardReplies::find(type) != nullptr;
 }
 
 void FrameDecoder::onPacketComplete(QVector<Frame>& frames)
@@ -98,10 +118,6 @@ short FrameDecoder::packetLength(InGuardMessage const& header, quint32& length, 
 {
     const unsigned short type = header.type();
     if (m_direction == TO_INGUARD) {
-        if (InGuardCommands::find(type) == nullptr) {
-            errorText = QStringLiteral("Unhandled message: %1").arg(typeText(type));
-            return InGuardReplies::UNHANDLED_MESSAGE;
-        }
         length = type == FIRMWARE_LINE ? header.payloadAsLong() : 0;
         if (length + 2ull > MAXIMUM_PACKET_SIZE) {
             errorText = QStringLiteral("Bad packet length: %1 (%2)").arg(typeText(type)).arg(length);
@@ -109,11 +125,8 @@ short FrameDecoder::packetLength(InGuardMessage const& header, quint32& length, 
         }
         return 0;
     }
+    // The header's type is known: onHeaderComplete looked.
     InGuardReplies::REPLY const* reply = InGuardReplies::find(type);
-    if (reply == nullptr) {
-        errorText = QStringLiteral("Unhandled message: %1").arg(typeText(type));
-        return InGuardReplies::UNHANDLED_MESSAGE;
-    }
     if (reply->kind == PACKET_KIND::NONE)
         return 0;
     length = header.payloadAsWord();

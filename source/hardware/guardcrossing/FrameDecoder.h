@@ -11,6 +11,7 @@ namespace Kestrune {
 // Cuts a byte stream of the guard-crossing link into messages and their data
 // packets. Memory is bounded by the largest packet; every refusal is a frame
 // carrying the reader's error code, and decoding goes on with the next bytes.
+// Like the instrument's reader, it finds its place again after a lost byte.
 class FrameDecoder
 {
 public:
@@ -38,6 +39,7 @@ private:
     void onPacketComplete(QVector<Frame>& frames);
     // 0 when the header's packet may be read; the refusal otherwise.
     short packetLength(InGuardMessage const& header, quint32& length, QString& errorText);
+    bool isKnownType(unsigned short type) const;
     void expectHeader();
 
     DIRECTION m_direction;
@@ -45,6 +47,9 @@ private:
     int m_expected = InGuardMessage::SIZE;
     bool m_packetPending = false;
     quint32 m_skip = 0;
+    // After a broken header: sliding a byte at a time until a sound header
+    // of a known type starts.
+    bool m_isHunting = false;
     InGuardMessage m_header;
 };
 

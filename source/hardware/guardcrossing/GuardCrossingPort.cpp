@@ -23,7 +23,6 @@ namespace {
 using M = InGuardMessage;
 
 constexpr short READ_FAILED = -22474;
-constexpr short OPEN_FAILED = -22475;
 
 // A write that keeps failing gives up after this many attempts, so a dead
 // line cannot hold the thread for ever.
@@ -42,25 +41,6 @@ QString typeText(unsigned short type)
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-void registerMetaTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<uint16_t>("uint16_t");
-        qRegisterMetaType<int8_t>("int8_t");
-        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
-        qRegisterMetaType<QVector<QString>>("QVector<QString>");
-        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
-        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
-        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
-        return true;
-    }();
-    Q_UNUSED(registered)
 }
 
 } // namespace
@@ -114,6 +94,25 @@ const GuardCrossingPort::PACKET_ROUTE GuardCrossingPort::s_packetRoutes[] = {
     {PACKET_KIND::ERROR_MESSAGE_PACKET,
      &GuardCrossingPort::transferStructure<M::ERR_MESSAGE, &GuardCrossingPort::errorMessageResponse>},
 };
+
+void GuardCrossingPort::registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<uint16_t>("uint16_t");
+        qRegisterMetaType<int8_t>("int8_t");
+        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
+        qRegisterMetaType<QVector<QString>>("QVector<QString>");
+        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
+        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_INFO>();
+        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
+        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
+        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 GuardCrossingPort::GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent)
     : QObject(parent)
@@ -187,6 +186,9 @@ bool GuardCrossingPort::initialize()
         m_pEndAckTimer = new QTimer(this);
         m_pSettleTimer = new QTimer(this);
         m_pSettleTimer->setSingleShot(true);
+        m_pPacketTimer = new QTimer(this);
+        m_pPacketTimer->setSingleShot(true);
+        connect(m_pPacketTimer, &QTimer::timeout, this, &GuardCrossingPort::onPacketTimeout);
         connect(this, &GuardCrossingPort::executeCommandList, this, &GuardCrossingPort::onExecuteCommandList,
                 Qt::QueuedConnection);
         connect(this, &GuardCrossingPort::beginResponseReceived, this, &GuardCrossingPort::onNextCommand,
@@ -296,6 +298,22 @@ void GuardCrossingPort::onReadPending(int)
     }
     m_filled += unsigned(count);
     processInputBuffer();
+}
+
+void GuardCrossingPort::receive(uint8_t const* data, std::size_t length)
+{
+    std::lock_guard<std::mutex> lock(m_readerMutex);
+    while (length > 0) {
+        makeRoom();
+        const std::size_t count = std::min({length, READ_SIZE, RECEIVE_BUFFER_SIZE - m_filled});
+        if (count == 0)
+            return;
+        std::memcpy(m_buffer.data() + m_filled, data, count);
+        m_filled += unsigned(count);
+        data += count;
+        length -= count;
+        processInputBuffer();
+    }
 }
 
 void GuardCrossingPort::stopReading(QString const& reason)
@@ -412,15 +430,35 @@ void GuardCrossingPort::announcePacket(PACKET_KIND kind, unsigned length)
     m_bulkFlow.onHeader(kind);
     if (length == 0)
         return;
-    if (length + 2 > RECEIVE_BUFFER_SIZE) {
-        // A length that cannot be true: the header is not trusted, and the
-        // bytes after it are searched for the next message.
+    if (InGuardReplies::checkPacketLength(kind, length) != InGuardReplies::WIRE_OK) {
+        // A length that cannot be true for this kind: the header is not
+        // trusted, and the bytes after it are searched for the next message.
         reportHeaderError(m_consumed - InGuardMessage::SIZE);
         m_isHunting = true;
         return;
     }
     m_pendingKind = kind;
     m_expected = length + 2;
+    if (m_pPacketTimer != nullptr)
+        m_pPacketTimer->start(m_packetTimeout);
+}
+
+// The data a header announced did not come in time: the header lied, and
+// what did come may hold the next messages.
+void GuardCrossingPort::onPacketTimeout()
+{
+    std::lock_guard<std::mutex> lock(m_readerMutex);
+    if (m_pendingKind == PACKET_KIND::NONE)
+        return;
+    const QString type = typeText(m_header.type());
+    const unsigned received = m_filled - m_consumed;
+    qDebug().noquote() << "Message type: " << type;
+    qDebug().noquote() << "Buffer: " << byteList(m_consumed, m_filled);
+    reportError(InGuardReplies::BAD_CHECKSUM, QStringLiteral("Packet incomplete: %1 (%2 of %3 bytes)")
+                                                  .arg(type).arg(received).arg(m_expected));
+    resetPacketState();
+    m_isHunting = true;
+    processInputBuffer();
 }
 
 void GuardCrossingPort::extractPacketPayload(unsigned char* data, unsigned length)
@@ -437,6 +475,8 @@ void GuardCrossingPort::resetPacketState()
 {
     m_pendingKind = PACKET_KIND::NONE;
     m_expected = InGuardMessage::SIZE;
+    if (m_pPacketTimer != nullptr)
+        m_pPacketTimer->stop();
 }
 
 QString GuardCrossingPort::byteList(unsigned from, unsigned to) const

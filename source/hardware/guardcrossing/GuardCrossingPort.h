@@ -42,10 +42,15 @@ public:
     static constexpr std::size_t RECEIVE_BUFFER_SIZE = MAXIMUM_PACKET_SIZE;
     static constexpr std::size_t READ_SIZE = 2048;
     static constexpr int UPDATE_MODE_DELAY_MS = 3000;
+    // The largest packet takes 1.8 s at the line's 115200 baud; one not
+    // complete by then was announced by a header that lied.
+    static constexpr int PACKET_TIMEOUT_MS = 2500;
 
     // Reported when a closed list finds the ring full: its settings never
     // reach the inguard.
     static constexpr short LIST_RING_FULL_ERROR = -26592;
+    // The line could not be opened; lists given to it fail with this code.
+    static constexpr short OPEN_FAILED = -22475;
     // A firmware file the loader will not send: unreadable, empty, or with a
     // line that with its check bytes does not fit the inguard's buffer.
     static constexpr short FIRMWARE_FILE_REFUSED = -22374;
@@ -63,6 +68,9 @@ public:
     };
 
     explicit GuardCrossingPort(QSharedPointer<ReadingSink> queue, QObject* parent = nullptr);
+    // The types of the port's signals, for queued connections; done once
+    // however often it is called.
+    static void registerMetaTypes();
     ~GuardCrossingPort() override;
 
     // Opens the line and resynchronises the inguard; the line is ready, and
@@ -73,6 +81,10 @@ public:
     bool isSettling() const { return m_isSettling; }
     static int openPort();
     static void closePort();
+
+    // Parses bytes as if they had been read from the line, in pieces of at
+    // most one read each: for feeding the reader without a line.
+    void receive(uint8_t const* data, std::size_t length);
 
     bool send(InGuardMessage const& message);
     bool sendBuffer(uint8_t const* data, size_t length);
@@ -113,6 +125,9 @@ public:
     // The wait between selecting the inguard's firmware update mode and
     // asking for its boot loader; the default is UPDATE_MODE_DELAY_MS.
     void setUpdateModeDelay(int milliseconds) { m_updateModeDelay = milliseconds; }
+    // How long the data of an announced packet may take to arrive before the
+    // reader gives it up and looks for the next header.
+    void setPacketTimeout(int milliseconds) { m_packetTimeout = milliseconds; }
 
 public slots:
     void onBeginHardwareUpdate();
@@ -176,6 +191,7 @@ signals:
 private slots:
     void onSettled();
     void onReadPending(int socketId);
+    void onPacketTimeout();
     void onAcknowledgeOperationComplete();
     void onSendReadyForBinary();
     void onUpdateModeListComplete();
@@ -262,6 +278,7 @@ private:
     // Transactions.
     void closeList(bool isZeroAbort);
     void queueFunctionList(quint32 functionCode);
+    bool failWithoutLine();
     void startExecutor();
     void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
     void performNormalResponseEnd(unsigned short status);
@@ -304,6 +321,8 @@ private:
     BulkFlowControl m_bulkFlow;
     int m_settleTime = SETTLE_TIME_MS;
     int m_acknowledgeTimeout = ACKNOWLEDGE_TIMEOUT_MS;
+    int m_packetTimeout = PACKET_TIMEOUT_MS;
+    QTimer* m_pPacketTimer = nullptr;
 
     std::atomic<unsigned short> m_nesting{0};
     QList<InGuardMessage> m_buildingList;

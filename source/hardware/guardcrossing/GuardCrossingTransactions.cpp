@@ -100,6 +100,8 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
     m_buildingList.append(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN));
     COMMAND_LIST list{m_buildingList, !isZeroAbort && m_buildingList.size() < 3};
     m_buildingList.clear();
+    if (failWithoutLine())
+        return;
     if (!m_listRing.push(list)) {
         // The model and the inguard now disagree; say so, and release the
         // locks that wait for this list's completion.
@@ -121,11 +123,23 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
     list.messages = {InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN),
                      InGuardMessage(InGuardMessage::payloadFromWord(functionCode), FUNCTION_CHANGE_TOKEN),
                      InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN)};
+    if (failWithoutLine())
+        return;
     if (!m_listRing.push(list)) {
         reportError(LIST_RING_FULL_ERROR, QString());
         return;
     }
     startExecutor();
+}
+
+// A list for a line that never opened fails at once, so nothing waits for
+// an answer that cannot come.
+bool GuardCrossingPort::failWithoutLine()
+{
+    if (m_portDescriptor >= 0)
+        return false;
+    emit transactionFailed(OPEN_FAILED);
+    return true;
 }
 
 void GuardCrossingPort::startExecutor()
@@ -175,6 +189,12 @@ void GuardCrossingPort::onNextCommand()
 
 void GuardCrossingPort::handleResponseBegin(InGuardMessage const& message)
 {
+    // Only the answer to a begin token still awaited counts; a late one for a
+    // list already given up is dropped.
+    if (!m_pBeginAckTimer->isActive()) {
+        qDebug() << "GuardCrossingPort::handleResponseBegin: no begin token awaits its answer";
+        return;
+    }
     m_pBeginAckTimer->stop();
     const quint32 inguardVersion = message.payloadAsLong(0);
     m_isBootLoader = inguardVersion >= BOOT_LOADER_VERSION;
@@ -200,9 +220,12 @@ void GuardCrossingPort::performNormalResponseBegin(unsigned inguardVersion, unsi
 
 void GuardCrossingPort::handleResponseEnd(InGuardMessage const& message)
 {
-    // An answer to a list already given up must not complete another one.
-    if (!m_isInFlight) {
-        qDebug() << "GuardCrossingPort::handleResponseEnd: no list in flight";
+    // Only the answer to an end token still awaited (or, in the boot loader,
+    // to the load message in flight) counts: a late one for a list already
+    // given up must not complete the next.
+    const bool isAwaited = m_pEndAckTimer->isActive() || (m_isBootLoader && m_isInFlight);
+    if (!isAwaited) {
+        qDebug() << "GuardCrossingPort::handleResponseEnd: no end token awaits its answer";
         return;
     }
     m_pBeginAckTimer->stop();
@@ -262,6 +285,9 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_executingList.clear();
     m_isInFlight = false;
     m_isFunctionChangePending = false;
+    // One missed answer must not hold the readings back: they count again
+    // unless another list is on its way.
+    m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
     reportError(errorCode, QString());
     sendLiveCommands();
     emit transactionFailed(errorCode);

@@ -1,5 +1,7 @@
 #include "guardcrossing/InGuardCommands.h"
 
+#include "Errors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -115,6 +117,17 @@ std::optional<InGuardMessage> build(unsigned short type, double value)
     if (!payload)
         return std::nullopt;
     return InGuardMessage(*payload, type);
+}
+
+std::optional<InGuardMessage> buildOrReport(unsigned short type, double value)
+{
+    std::optional<InGuardMessage> message = build(type, value);
+    if (!message) {
+        postError(COMMAND_REFUSED_ERROR, QStringLiteral("Inguard command refused: 0x%1 (%2)")
+                                             .arg(type, 4, 16, QLatin1Char('0'))
+                                             .arg(value, 0, 'g', 17));
+    }
+    return message;
 }
 
 quint32 liveTriggerCode(int event)

@@ -65,6 +65,13 @@ COMMAND const* find(unsigned short type);
 // count that is not a whole number in 0..0xFFFFFFFF.
 std::optional<InGuardMessage> build(unsigned short type, double value = 0.0);
 
+// Reported when the builder refuses what a sender asked for: the model then
+// believes in a setting the inguard never gets.
+constexpr short COMMAND_REFUSED_ERROR = -26592;
+// build(), with a refusal posted as COMMAND_REFUSED_ERROR naming the type and
+// value, so a sender and the catalogue that disagree are seen.
+std::optional<InGuardMessage> buildOrReport(unsigned short type, double value = 0.0);
+
 // The wire code of a live trigger event; 0 for an event without one.
 quint32 liveTriggerCode(int event);
 

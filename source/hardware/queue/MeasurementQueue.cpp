@@ -9,10 +9,12 @@
 #include "measurement/DcMeasurement.h"
 #include "measurement/PrtMeasurement.h"
 #include "measurement/RfPowerMeasurement.h"
+#include "measurement/ShuntMeasurement.h"
 #include "measurement/ThermocoupleMeasurement.h"
 #include "primary/ranges/DevorizeRanges.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 #include <algorithm>
 #include <utility>
@@ -91,7 +93,12 @@ MeasurementQueue::MeasurementQueue(unsigned capacity)
     m_statistics.reset();
 }
 
-MeasurementQueue::~MeasurementQueue() = default;
+// A run still being stored ends as any run does, so its readings are kept.
+MeasurementQueue::~MeasurementQueue()
+{
+    Lock lock(m_mutex);
+    closeStorage();
+}
 
 void MeasurementQueue::initialize()
 {
@@ -108,7 +115,10 @@ void MeasurementQueue::initialize()
         m_processors[FunctionManager::FN_RF_POWER] = std::make_unique<RfPowerMeasurement>(pMath);
         m_processors[FunctionManager::FN_PRT] = std::make_unique<PrtMeasurement>(pMath);
         m_processors[FunctionManager::FN_THERMOCOUPLE] = std::make_unique<ThermocoupleMeasurement>(pMath);
+        m_processors[FunctionManager::FN_DCI_SHUNT] = std::make_unique<DciShuntMeasurement>(pMath);
+        m_processors[FunctionManager::FN_ACI_SHUNT] = std::make_unique<AciShuntMeasurement>(pMath);
         m_processors[FunctionManager::FN_ADJUST] = std::make_unique<AdjustMeasurement>(pMath);
+        prepareStorage();
     }
     reset();
 }
@@ -182,9 +192,16 @@ void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSi
         pushItems(data, bytes, isTimestamped ? TIMESTAMPED_BULK_32 : BULK_32);
 }
 
-void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t /*count*/)
+void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t count)
 {
-    pushItems(data, bytes, itemSize == 2 ? BULK_AC_16 : BULK_AC_32);
+    // An AC item is count values and four further bytes; a block of any
+    // other shape would be read back out of step.
+    const RECORD_TYPE type = itemSize == 2 ? BULK_AC_16 : BULK_AC_32;
+    if (unsigned(count) * itemSize + 4 != records::itemSize(type)) {
+        qDebug() << "MeasurementQueue: AC block refused, item size" << itemSize << "count" << count;
+        return;
+    }
+    pushItems(data, bytes, type);
 }
 
 template <typename Message>
@@ -192,6 +209,10 @@ void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& 
 {
     if (!m_pActiveProcessor)
         return;
+    // Raw items of an earlier acquisition cannot share a run with readings:
+    // the new run starts before the processor and math see the reading.
+    if (!m_store.accepts(SINGLE))
+        startRunOfAnotherType();
     const MeasurementData data = m_pActiveProcessor->processMeasurement(message);
     if (!m_math.addToQueue())
         return;
@@ -202,10 +223,15 @@ void MeasurementQueue::pushItems(uint8_t const* data, unsigned bytes, RECORD_TYP
 {
     Lock lock(m_mutex);
     m_remoteFormatter.setDirectBinaryTransfer(true);
-    if (m_store.isFull() || bytes == 0)
+    if (bytes == 0)
         return;
     if (!m_store.accepts(type))
-        restartRun(m_timestampMode);
+        startRunOfAnotherType();
+    // The record file keeps a run's items beyond what memory holds.
+    const unsigned itemSize = records::itemSize(type);
+    writeToStorage(data, bytes - bytes % itemSize, type, bytes / itemSize);
+    if (m_store.isFull())
+        return;
     noteStoreResult(m_store.appendItems(type, data, bytes));
     m_hasChanged = true;
     checkThreshold();
@@ -215,9 +241,6 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
 {
     const bool hasSecondary = hasSecondaryAlways || data.values[MeasurementData::SECONDARY].isSet();
     const RECORD_TYPE type = records::readingRecordType(hasSecondary, parts.isScan, parts.isTimestamped);
-    // Raw items of an earlier acquisition cannot share a run with readings.
-    if (!m_store.accepts(type))
-        restartRun(m_timestampMode);
 
     const uint8_t primaryIndex = m_remoteFormatter.primaryIndex();
     m_lastPrimary = scpiField(data.values[MeasurementData::PRIMARY].value(), primaryIndex);
@@ -234,7 +257,17 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
     }
     fields.timestampWord = parts.timestampWord;
     noteStoreResult(m_store.append(type, fields));
+    writeReadingToStorage(type, fields);
     measurementComplete();
+}
+
+// Readings and raw items never share a run; what the old run still held
+// unread is lost, and reported like an overflow.
+void MeasurementQueue::startRunOfAnotherType()
+{
+    if (m_store.hasUnread())
+        postError(ERROR_MEMORY_FULL);
+    restartRun(m_timestampMode);
 }
 
 void MeasurementQueue::noteStoreResult(RecordStore::APPEND_RESULT result)
@@ -324,12 +357,14 @@ void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
 
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setPrimaryUnitType(mapCode(s_unitTypes, unitType));
 }
 
 void MeasurementQueue::setSecondaryType(int secondaryType, int peakToPeakMethod)
 {
+    Lock lock(m_mutex);
     if (!m_pActiveProcessor)
         return;
     Measurement::SECONDARY_METHOD method = mapCode(s_secondaryMethods, secondaryType);
@@ -341,28 +376,45 @@ void MeasurementQueue::setSecondaryType(int secondaryType, int peakToPeakMethod)
 void MeasurementQueue::setTerminals(int inputType)
 {
     const Measurement::SCAN_METHOD method = mapCode(s_scanMethods, inputType);
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setScanMethod(method);
-    Lock lock(m_mutex);
     m_remoteFormatter.setScanRatio(method == Measurement::RATIO || method == Measurement::RELATIVE_DIFFERENCE);
 }
 
 void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
 {
+    Lock lock(m_mutex);
     if (!m_pActiveProcessor)
         return;
     m_pActiveProcessor->setRelative(isRelative);
     m_pActiveProcessor->setReferenceLevel(level);
 }
 
+void MeasurementQueue::setShuntData(ShuntData const& shunt)
+{
+    Lock lock(m_mutex);
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setShuntData(shunt);
+}
+
+void MeasurementQueue::setShuntCorrections(bool isCorrecting)
+{
+    Lock lock(m_mutex);
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setShuntCorrections(isCorrecting);
+}
+
 void MeasurementQueue::setThermocoupleType(uint8_t type)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setThermocoupleType(type);
 }
 
 void MeasurementQueue::setProbeResistance(double resistance)
 {
+    Lock lock(m_mutex);
     if (m_pActiveProcessor)
         m_pActiveProcessor->setProbeResistance(resistance);
 }
@@ -424,6 +476,8 @@ void MeasurementQueue::restart(unsigned count)
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
 {
     RemoteManager::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
+    closeStorage();
+    openStorage();
     m_store.reset();
     m_math.reset();
     m_statistics.reset();

@@ -111,6 +111,26 @@ void write(uint8_t* out, RECORD_TYPE type, RECORD_FIELDS const& fields)
     }
 }
 
+RECORD_FIELDS readFields(uint8_t const* record, RECORD_TYPE type)
+{
+    RECORD_FIELDS fields;
+    SINGLE_MEASUREMENT* values[] = {&fields.primary, &fields.secondary, &fields.front, &fields.rear};
+    for (unsigned field = PRIMARY_FIELD; field < TIMESTAMP_FIELD; ++field) {
+        const int offset = offsetOf(type, READING_FIELD(field));
+        if (offset != NONE)
+            std::memcpy(values[field - PRIMARY_FIELD], record + offset, sizeof(SINGLE_MEASUREMENT));
+    }
+    if (offsetOf(type, TIMESTAMP_FIELD) != NONE)
+        fields.timestampWord = readTimestampWord(record, type);
+    return fields;
+}
+
+RECORD_TYPE widerReadingType(RECORD_TYPE first, RECORD_TYPE second)
+{
+    // The reading-record codes are their parts' bits.
+    return RECORD_TYPE(first | second);
+}
+
 double readValue(uint8_t const* record, RECORD_TYPE type, READING_FIELD field, double scale)
 {
     uint8_t const* bytes = record + offsetOf(type, field);

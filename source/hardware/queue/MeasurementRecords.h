@@ -133,6 +133,10 @@ bool hasField(RECORD_TYPE type, READING_FIELD field);
 
 // Builds a reading record at out; fields the type lacks are left out.
 void write(uint8_t* out, RECORD_TYPE type, RECORD_FIELDS const& fields);
+// The fields of a reading record; those its type lacks are "no reading".
+RECORD_FIELDS readFields(uint8_t const* record, RECORD_TYPE type);
+// The reading-record type that has the fields of both.
+RECORD_TYPE widerReadingType(RECORD_TYPE first, RECORD_TYPE second);
 // A reading field's value; a raw item's count is multiplied by scale.
 double readValue(uint8_t const* record, RECORD_TYPE type, READING_FIELD field, double scale);
 uint32_t readTimestampWord(uint8_t const* record, RECORD_TYPE type);

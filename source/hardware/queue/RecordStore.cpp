@@ -19,6 +19,7 @@ RecordStore::~RecordStore()
 void RecordStore::reset()
 {
     m_ring.reset();
+    ++m_layout;
     m_hasType = false;
     m_isFull = false;
     m_storedCount = 0;
@@ -39,6 +40,9 @@ RecordStore::APPEND_RESULT RecordStore::append(RECORD_TYPE type, RECORD_FIELDS c
     if (m_isFull || !accepts(type))
         return NOT_STORED;
     fixType(type);
+    const RECORD_TYPE wider = records::widerReadingType(m_type, type);
+    if (wider != m_type && widen(wider) == BECAME_FULL)
+        return BECAME_FULL;
     if (freeItems(itemSize()) == 0) {
         m_isFull = true;
         return BECAME_FULL;
@@ -81,6 +85,47 @@ unsigned RecordStore::takeBytes(uint8_t** data, unsigned bytes)
 {
     m_ring.peek(data, bytes);
     return bytes;
+}
+
+unsigned RecordStore::copy(unsigned position, uint8_t* out, unsigned bytes)
+{
+    const unsigned used = usedBytes();
+    if (position >= used)
+        return 0;
+    bytes = std::min(bytes, used - position);
+    uint8_t const* base = m_ring.readBuffer() - readPosition();
+    std::copy(base + position, base + position + bytes, out);
+    return bytes;
+}
+
+// Rewrites the run's records in the wider type in place, from the last one
+// back so that none is overwritten before it has moved; what was read stays
+// read. Records that no longer fit are dropped from the newest end.
+RecordStore::APPEND_RESULT RecordStore::widen(RECORD_TYPE wider)
+{
+    const RECORD_TYPE narrow = m_type;
+    const unsigned oldSize = records::itemSize(narrow);
+    const unsigned newSize = records::itemSize(wider);
+    const unsigned count = m_storedCount;
+    const unsigned read = count - m_ring.bytesAvailable() / oldSize;
+    const unsigned kept = std::min(count, m_capacity / newSize);
+
+    m_ring.reset();
+    ++m_layout;
+    uint8_t* base = m_ring.writeBuffer();
+    for (unsigned i = kept; i-- > 0;)
+        records::write(base + i * newSize, wider, records::readFields(base + i * oldSize, narrow));
+    m_ring.commit(kept * newSize);
+    uint8_t* skipped = nullptr;
+    unsigned readBytes = std::min(read, kept) * newSize;
+    m_ring.peek(&skipped, readBytes);
+    m_type = wider;
+    m_storedCount = kept;
+    if (kept < count) {
+        m_isFull = true;
+        return BECAME_FULL;
+    }
+    return STORED;
 }
 
 // Items of one size from the start, so the bytes in use follow from the count.

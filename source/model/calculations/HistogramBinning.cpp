@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numeric>
 
 namespace Kestrune {
 
@@ -200,27 +201,59 @@ void HistogramBinning::calculateHistogram(std::vector<double> const& samples, do
     m_maxBinCount = uint32_t(*std::max_element(m_histogram.begin(), m_histogram.end()));
 }
 
+std::size_t HistogramBinning::transformLength(std::size_t count)
+{
+    // The transform runs on half the length; a half with a large prime factor
+    // would make it quadratic.
+    for (std::size_t half = count / 2; half > 0; --half) {
+        std::size_t rest = half;
+        for (std::size_t factor : {2, 3, 5}) {
+            while (rest % factor == 0)
+                rest /= factor;
+        }
+        if (rest == 1)
+            return 2 * half;
+    }
+    return 0;
+}
+
+namespace {
+
+// The magnitudes of the real transform of a record of even length, its mean
+// taken out first so that no DC leaks into the low bins; with a Hann window
+// or without one.
+std::vector<double> magnitudesOf(std::vector<double> const& samples, std::size_t count, bool hann)
+{
+    std::size_t const half = count / 2;
+    std::vector<double> magnitudes(half + 1, 0.0);
+    if (count < 2)
+        return magnitudes;
+    double const mean = std::accumulate(samples.begin(), samples.begin() + count, 0.0) / count;
+    std::vector<double> record(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double const window = hann ? 0.5 * (1.0 - std::cos(TWO_PI * i / (count - 1))) : 1.0;
+        record[i] = (samples[i] - mean) * window;
+    }
+    std::vector<std::complex<double>> spectrum(half + 1);
+    kissfft<double>(half, false).transform_real(record.data(), spectrum.data());
+    // Output 0 carries the DC term in its real part and the Nyquist term in
+    // its imaginary part.
+    magnitudes[0] = std::fabs(spectrum[0].real());
+    for (std::size_t k = 1; k < half; ++k)
+        magnitudes[k] = std::abs(spectrum[k]);
+    magnitudes[half] = std::fabs(spectrum[0].imag());
+    return magnitudes;
+}
+
+} // namespace
+
 void HistogramBinning::calculateHarmonics(std::vector<double> const& samples)
 {
     if (samples.empty())
         return;
-    // The real transform takes an even count: an odd last sample is left out.
-    std::size_t const count = samples.size() & ~std::size_t(1);
+    std::size_t const count = transformLength(samples.size());
     std::size_t const half = count / 2;
-    std::vector<double> magnitudes(half + 1, 0.0);
-    if (count >= 2) {
-        std::vector<double> windowed(count);
-        for (std::size_t i = 0; i < count; ++i)
-            windowed[i] = samples[i] * 0.5 * (1.0 - std::cos(TWO_PI * i / (count - 1)));
-        std::vector<std::complex<double>> spectrum(half + 1);
-        kissfft<double>(half, false).transform_real(windowed.data(), spectrum.data());
-        // Output 0 carries the DC term in its real part and the Nyquist term
-        // in its imaginary part.
-        magnitudes[0] = std::fabs(spectrum[0].real());
-        for (std::size_t k = 1; k < half; ++k)
-            magnitudes[k] = std::abs(spectrum[k]);
-        magnitudes[half] = std::fabs(spectrum[0].imag());
-    }
+    std::vector<double> const magnitudes = magnitudesOf(samples, count, true);
 
     double sum = 0.0;
     for (std::size_t k = 1; k <= half; ++k)
@@ -232,48 +265,61 @@ void HistogramBinning::calculateHarmonics(std::vector<double> const& samples)
             m_harmonics.push_back(magnitudes[k] / sum);
     }
     m_harmonicsSampleCount = uint32_t(samples.size() / 2 + 1);
-    m_totalHarmonicDistortion = totalHarmonicDistortion(magnitudes);
+
+    double const fundamental = fundamentalBin(magnitudes);
+    // Below two bins the window's lobes of neighbouring harmonics overlap;
+    // such a short record is measured without the window, where whole
+    // cycles put each harmonic into a bin of its own.
+    if (fundamental > 0.0 && fundamental < 2.0)
+        m_totalHarmonicDistortion
+            = totalHarmonicDistortion(magnitudesOf(samples, count, false), std::max(1.0, std::round(fundamental)), 0);
+    else
+        m_totalHarmonicDistortion = totalHarmonicDistortion(magnitudes, fundamental, -1);
 }
 
-double HistogramBinning::totalHarmonicDistortion(std::vector<double> const& magnitudes)
+double HistogramBinning::fundamentalBin(std::vector<double> const& magnitudes)
 {
-    // Bins 0 and 1 hold the window's lobe around DC, which is no harmonic.
-    constexpr std::size_t firstBin = 2;
     std::size_t const last = magnitudes.size() - 1;
-    if (last < firstBin)
-        return THD_LIMIT;
-    std::size_t peak = firstBin;
-    for (std::size_t k = firstBin; k <= last; ++k) {
+    if (last < 1)
+        return 0.0;
+    std::size_t peak = 1;
+    for (std::size_t k = 1; k <= last; ++k) {
         if (magnitudes[k] > magnitudes[peak])
             peak = k;
     }
     if (!(magnitudes[peak] > 0.0))
-        return THD_LIMIT;
-
-    // The fundamental's frequency in bins, from the power in its main lobe.
+        return 0.0;
+    // The frequency in bins, from the power in the main lobe.
     double weighted = 0.0;
     double power = 0.0;
-    for (std::size_t k = std::max(firstBin, peak - 1); k <= std::min(last, peak + 1); ++k) {
+    for (std::size_t k = peak - 1; k <= std::min(last, peak + 1); ++k) {
         weighted += k * magnitudes[k] * magnitudes[k];
         power += magnitudes[k] * magnitudes[k];
     }
-    double const fundamental = weighted / power;
+    return weighted / power;
+}
+
+double HistogramBinning::totalHarmonicDistortion(std::vector<double> const& magnitudes, double fundamental,
+                                                 long lobeHalfWidth)
+{
+    if (!(fundamental > 0.0))
+        return THD_LIMIT;
+    long const last = long(magnitudes.size()) - 1;
     // Each tone spreads over the window's main lobe; the lobes of neighbouring
     // harmonics must not overlap.
-    long const halfWidth = std::clamp((std::lround(fundamental) - 1) / 2, 0L, 2L);
+    long const halfWidth
+        = lobeHalfWidth >= 0 ? lobeHalfWidth : std::clamp((std::lround(fundamental) - 1) / 2, 0L, 2L);
     auto lobePower = [&](long centre) {
         double sum = 0.0;
-        long const from = std::max(long(firstBin), centre - halfWidth);
-        long const to = std::min(long(last), centre + halfWidth);
-        for (long k = from; k <= to; ++k)
+        for (long k = std::max(1L, centre - halfWidth); k <= std::min(last, centre + halfWidth); ++k)
             sum += magnitudes[k] * magnitudes[k];
         return sum;
     };
-    double const fundamentalPower = lobePower(long(peak));
+    double const fundamentalPower = lobePower(std::lround(fundamental));
     double harmonicPower = 0.0;
     for (int harmonic = 2;; ++harmonic) {
         long const centre = std::lround(harmonic * fundamental);
-        if (centre - halfWidth > long(last))
+        if (centre - halfWidth > last)
             break;
         harmonicPower += lobePower(centre);
     }

@@ -44,6 +44,9 @@ public:
     static uint8_t sturgesAlgorithm(std::vector<double> const& samples);
     // The same rule for a count of samples.
     static uint8_t sturgesBinCount(double sampleCount);
+    // The samples of a record that the harmonics use: the largest even count,
+    // not above the given one, whose half has no prime factor above 5.
+    static std::size_t transformLength(std::size_t count);
 
     unsigned char manualBinCount() const { return m_manualBinCount; }
     AUTO_BINNING autoBinning() const { return m_autoBinning; }
@@ -68,7 +71,11 @@ public:
 
 private:
     int binOf(double sample, double low, double high, unsigned int binCount) const;
-    static double totalHarmonicDistortion(std::vector<double> const& magnitudes);
+    // The fundamental's frequency in bins, searched from bin 1; 0 for silence.
+    static double fundamentalBin(std::vector<double> const& magnitudes);
+    // A negative lobe width means the Hann window's, from the fundamental.
+    static double totalHarmonicDistortion(std::vector<double> const& magnitudes, double fundamental,
+                                          long lobeHalfWidth);
 
     double m_functionHigh = 0.0;
     double m_functionLow = 0.0;

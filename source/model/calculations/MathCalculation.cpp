@@ -3,7 +3,6 @@
 #include "MeasurementStatus.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace Kestrune {
 
@@ -103,6 +102,19 @@ double MathCalculation::blockAverage(double value)
     return average;
 }
 
+void MathCalculation::CompensatedSum::add(double value)
+{
+    // Knuth's two-sum: the rounded sum and its exact error.
+    double const sum = m_high + value;
+    double const virtualValue = sum - m_high;
+    double const error = (m_high - (sum - virtualValue)) + (value - virtualValue);
+    // Fold the error in and renormalise, so the low part stays below half an
+    // ulp of the high part.
+    double const low = m_low + error;
+    m_high = sum + low;
+    m_low = low - (m_high - sum);
+}
+
 double MathCalculation::rollingAverage(double value)
 {
     if (!MeasurementStatus::isNotInfinite(value)) {
@@ -110,27 +122,21 @@ double MathCalculation::rollingAverage(double value)
         return MeasurementStatus::toScpiDouble(value);
     }
     m_rollingWindow.push_back(value);
-    m_runningSum += value;
+    m_rollingSum.add(value);
     if (m_rollingWindow.size() > averageCount()) {
-        m_runningSum -= m_rollingWindow.front();
+        m_rollingSum.add(-m_rollingWindow.front());
         m_rollingWindow.pop_front();
-        // Subtracting old readings accumulates rounding error; summing the
-        // window afresh once per window length keeps it bounded at O(1) per reading.
-        if (++m_readingsDropped >= averageCount()) {
-            m_runningSum = std::accumulate(m_rollingWindow.begin(), m_rollingWindow.end(), 0.0);
-            m_readingsDropped = 0;
-        }
     }
     m_readingsCounted = uint32_t(m_rollingWindow.size());
-    return m_runningSum / m_readingsCounted;
+    return m_rollingSum.value() / m_readingsCounted;
 }
 
 void MathCalculation::reset()
 {
     m_runningSum = 0.0;
     m_readingsCounted = 0;
-    m_readingsDropped = 0;
     m_isBlockComplete = false;
+    m_rollingSum.clear();
     m_rollingWindow.clear();
 }
 

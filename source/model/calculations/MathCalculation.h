@@ -53,6 +53,21 @@ public:
     bool isUnitConversionActivated() const { return m_isUnitConversionActivated; }
 
 private:
+    // A sum carried as an unevaluated pair of doubles: each addition's
+    // rounding error is kept in the low part, so readings that leave the
+    // window take exactly what they brought.
+    class CompensatedSum
+    {
+    public:
+        void add(double value);
+        double value() const { return m_high + m_low; }
+        void clear() { m_high = m_low = 0.0; }
+
+    private:
+        double m_high = 0.0;
+        double m_low = 0.0;
+    };
+
     double blockAverage(double value);
     double rollingAverage(double value);
     double scale(double value) const;
@@ -72,8 +87,7 @@ private:
     bool m_isBlockComplete = false;
     uint32_t m_averageCount = 0;
     uint32_t m_readingsCounted = 0;
-    // Readings that left the rolling window since its sum was last summed afresh.
-    uint32_t m_readingsDropped = 0;
+    CompensatedSum m_rollingSum;
     std::deque<double> m_rollingWindow;
 };
 

@@ -8,7 +8,6 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"
-#include "setup/RemotePorts.h"
 
 namespace Kestrune {
 
@@ -77,10 +76,7 @@ uint8_t DciOperation::terminalsToIlluminate(InputsOperation const* pInputs) cons
 
 void DciOperation::setPowerCycleDefaults(bool enableAutoRanging)
 {
-    RemotePorts const* pPorts = RemotePorts::m_pInstance;
-    const bool is4470Emulation = m_pFunctionManager != nullptr && m_pFunctionManager->isInRemote()
-        && pPorts != nullptr && pPorts->emulation() == RemotePorts::EMULATION_4470;
-    m_pRanges->setDefaultDevorizeIndex(is4470Emulation ? REAR_MAXIMUM_INDEX : m_defaultDevorizeIndex);
+    m_pRanges->setDefaultDevorizeIndex(isIn4470Remote() ? REAR_MAXIMUM_INDEX : m_defaultDevorizeIndex);
     PrimaryOperation::setPowerCycleDefaults(enableAutoRanging);
 }
 

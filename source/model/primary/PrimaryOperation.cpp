@@ -8,10 +8,12 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
+#include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
+#include "setup/GlobalSetupOperation.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
 
@@ -41,7 +43,7 @@ void PrimaryOperation::initialize()
     m_pFunctionManager = FunctionManager::instance();
     m_pMathOperation = MathOperation::instance();
     m_pInputsOperation = InputsOperation::instance();
-    m_pGlobalSetupOperation = m_pFunctionManager->secondaryOperation(FunctionManager::SUB_FN_SETUP);
+    m_pGlobalSetupOperation = GlobalSetupOperation::instance();
     m_pTriggerOutput = TriggerOutput::m_pInstance;
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->initialize();
@@ -66,8 +68,10 @@ void PrimaryOperation::setPowerCycleDefaults(bool enableAutoRanging)
 
 void PrimaryOperation::restart()
 {
-    if (m_pGlobalSetupOperation != nullptr)
+    if (m_pGlobalSetupOperation != nullptr) {
+        m_pGlobalSetupOperation->setHighVoltageWarning(false);
         m_pGlobalSetupOperation->updateUserInterface();
+    }
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
@@ -123,6 +127,8 @@ void PrimaryOperation::setDisabled()
     if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance; pFrontPanel != nullptr && isLastOperation())
         pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
+    if (m_pGlobalSetupOperation != nullptr)
+        m_pGlobalSetupOperation->setHighVoltageWarning(false);
     m_isEnabled = false;
 }
 
@@ -344,6 +350,21 @@ void PrimaryOperation::updateDevOrizeHardware()
 
 void PrimaryOperation::updateUserInterface()
 {
+    refreshSharedUserInterface();
+    updateRangeLists(m_pActiveRanges);
+    checkForUnitOverride();
+    // No stale value stays on the display.
+    if (FormattedReading* pReading = primaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+    if (FormattedReading* pReading = secondaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+}
+
+void PrimaryOperation::refreshSharedUserInterface()
+{
+    // A shrunken reading of the function before must not stay on the screen.
+    if (UiManager* pUi = UiManager::m_pInstance)
+        pUi->reset();
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
     if (m_pInputsOperation != nullptr) {
@@ -356,13 +377,6 @@ void PrimaryOperation::updateUserInterface()
         m_pTriggerOutput->updateUserInterface();
     if (m_pMathOperation != nullptr && m_pMathOperation->isSupported())
         m_pMathOperation->updateUserInterface();
-    updateRangeLists(m_pActiveRanges);
-    checkForUnitOverride();
-    // No stale value stays on the display.
-    if (FormattedReading* pReading = primaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
-    if (FormattedReading* pReading = secondaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
 }
 
 void PrimaryOperation::updateMeasurementHardwareRange(uint8_t inguardIndex)
@@ -402,6 +416,14 @@ void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
     if (!isScan && pHighSpeed != nullptr)
         pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, true);
     updateTerminals(type);
+}
+
+bool PrimaryOperation::isIn4470Remote()
+{
+    FunctionManager const* pManager = FunctionManager::m_pInstance;
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    return pManager != nullptr && pManager->isInRemote() && pPorts != nullptr
+        && pPorts->emulation() == RemotePorts::EMULATION_4470;
 }
 
 MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resolution)

@@ -18,6 +18,7 @@ namespace Kestrune {
 
 class DevorizeRanges;
 class FormattedReading;
+class GlobalSetupOperation;
 class InputImpedanceSettings;
 class IoManager;
 class MathOperation;
@@ -93,10 +94,12 @@ public:
     // The input terminals changed: the unit, the inguard and the terminals
     // shown follow.
     void checkSignalInputStatus(InputsOperation::INPUT_TYPE type);
+    // Under remote control in the 4470A command set, whose defaults differ.
+    static bool isIn4470Remote();
 
 public slots:
-    void onRangeSelected(int index);
-    void onResolutionMenuItemSelected(int index);
+    virtual void onRangeSelected(int index);
+    virtual void onResolutionMenuItemSelected(int index);
 
 signals:
     void primaryInGuardFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);
@@ -131,6 +134,9 @@ protected:
     MRESULT configureRangeAndResolution(double range, double resolution);
     // The settings a configure request puts back to their defaults.
     virtual void resetConfiguredSettings();
+    // The first steps of every function's screen refresh: the reading texts
+    // and the settings shown beside every function.
+    void refreshSharedUserInterface();
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
     bool isRearInputSelected() const { return m_pInputsOperation != nullptr && m_pInputsOperation->isRear(); }
@@ -139,7 +145,7 @@ protected:
     FunctionManager* m_pFunctionManager = nullptr;
     MathOperation* m_pMathOperation = nullptr;
     InputsOperation* m_pInputsOperation = nullptr;
-    SecondaryOperation* m_pGlobalSetupOperation = nullptr;
+    GlobalSetupOperation* m_pGlobalSetupOperation = nullptr;
     TriggerOutput* m_pTriggerOutput = nullptr;
     DevorizeRanges* m_pActiveRanges = nullptr;
 

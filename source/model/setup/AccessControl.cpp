@@ -81,6 +81,12 @@ void AccessControl::reset()
     m_level = NO_ACCESS;
 }
 
+void AccessControl::restoreLevel(ACCESS_LEVEL level)
+{
+    QMutexLocker locker(&m_mutex);
+    m_level = level;
+}
+
 AccessControl::ACCESS_LEVEL AccessControl::level() const
 {
     QMutexLocker locker(&m_mutex);

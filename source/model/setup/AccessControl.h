@@ -35,6 +35,9 @@ public:
     // 0 and the matching level, or a refusal that always drops the level to none.
     short validatePassword(QString const& passcode);
     void reset();
+    ACCESS_LEVEL level() const;
+    // Puts back a level read before a check whose purpose then failed.
+    void restoreLevel(ACCESS_LEVEL level);
 
     bool isFactoryAccessEnabled() const;
     bool isAdjustmentAccessEnabled() const;
@@ -45,8 +48,6 @@ public:
     short checkFactoryAccess() const;
 
 private:
-    ACCESS_LEVEL level() const;
-
     mutable QMutex m_mutex;
     ACCESS_LEVEL m_level = NO_ACCESS;
     QByteArray m_userDigest;

@@ -53,7 +53,8 @@ void Capabilities::initialize()
 {
     // The store is written only through setSerialNumber, but an item that
     // would not pass its checks is not let into file names and answers.
-    const QString stored = RemoteStorage::instance()->serialNumber();
+    RemoteStorage const* pStorage = RemoteStorage::instance();
+    const QString stored = pStorage != nullptr ? pStorage->serialNumber() : QString();
     if (isValidSerialNumber(stored))
         setText(m_serialNumber, stored);
     updateFpgaVersion();
@@ -133,7 +134,8 @@ short Capabilities::setSerialNumber(QString const& serialNumber)
         return refusal;
     if (!isValidSerialNumber(serialNumber))
         return MR_INVALID_PARAMETER;
-    if (RemoteStorage::instance()->setSerialNumber(serialNumber) == 0)
+    RemoteStorage* pStorage = RemoteStorage::instance();
+    if (pStorage == nullptr || pStorage->setSerialNumber(serialNumber) == 0)
         return MR_SERIAL_NUMBER_NOT_STORED;
     setText(m_serialNumber, serialNumber);
     return 0;

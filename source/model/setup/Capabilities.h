@@ -2,6 +2,7 @@
 
 #include "Singleton.h"
 
+#include <QMetaType>
 #include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
@@ -78,3 +79,5 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::Capabilities::MODEL_NUMBER)

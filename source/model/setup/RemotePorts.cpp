@@ -173,7 +173,9 @@ void RemotePorts::onEthernetEolChangeComplete(REMOTE_EOL ethernetEol)
 
 QString RemotePorts::removeZeroesFromAddress(QString const& text)
 {
-    static const QRegularExpression s_leadingZeroes(QStringLiteral("(00(?=\\d)|0(?=\\d\\d))"));
+    // Every leading zero of an octet, so that none is left to be read as an
+    // octal prefix ("08" is eight).
+    static const QRegularExpression s_leadingZeroes(QStringLiteral("(?<!\\d)0+(?=\\d)"));
     return QString(text).remove(s_leadingZeroes);
 }
 

@@ -3,9 +3,28 @@
 #include "MResult.h"
 
 #include <QMetaType>
+#include <QMutex>
 #include <QVariant>
+#include <QWaitCondition>
+
+#include <memory>
 
 namespace Kestrune {
+
+// The wait of one sender for its action's result: the first result handed
+// over ends it, and it ends only this sender's wait.
+class ActionCompletion
+{
+public:
+    void complete(QVariant const& result);
+    QVariant wait();
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_completed;
+    QVariant m_result;
+    bool m_isComplete = false;
+};
 
 // Work that another thread wants done on the measurement model. The function
 // manager queues it, runs execute() on the GUI thread and deletes it once it
@@ -34,6 +53,12 @@ public:
     // any other result must already have been handed to synchronize().
     virtual MRESULT execute() = 0;
 
+    // The wait of the sender, when one waits for this action.
+    void setCompletion(std::shared_ptr<ActionCompletion> completion) { m_completion = std::move(completion); }
+    // Answers the action's own sender, if any, with a result of its own; the
+    // action does not run.
+    void refuse(MRESULT result);
+
 protected:
     // Waits for the acknowledgement of that kind, then completes with MR_OK.
     static void synchronize(PENDING_REMOTE_ACTION kind);
@@ -42,6 +67,9 @@ protected:
     static void synchronize(PENDING_REMOTE_ACTION kind, short setterResult);
     // As above, handing over the given result instead of MR_OK.
     static void synchronize(PENDING_REMOTE_ACTION kind, QVariant const& result, short setterResult);
+
+private:
+    std::shared_ptr<ActionCompletion> m_completion;
 };
 
 using CMD_ACTION_PTR = CommandAction*;

@@ -2,19 +2,20 @@
 
 #include "MResult.h"
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
 namespace Kestrune {
 
 namespace {
 
 QMutex s_activityMutex;
-QWaitCondition s_activityComplete;
-QVariant s_activityResult;
+// The senders waiting for results, oldest first; actions run in that order.
+QList<std::shared_ptr<ActionCompletion>> s_waiting;
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
@@ -27,29 +28,42 @@ RemoteManager::RemoteManager(QObject* parent)
 
 RemoteManager::~RemoteManager() = default;
 
+void RemoteManager::startThread()
+{
+    QMetaObject::invokeMethod(this, &RemoteManager::initializationComplete, Qt::QueuedConnection);
+}
+
 QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
 {
+    if (pAction == nullptr)
+        return QVariant::fromValue<short>(MR_SETTINGS_CONFLICT);
+    auto completion = std::make_shared<ActionCompletion>();
+    pAction->setCompletion(completion);
     {
         QMutexLocker locker(&s_activityMutex);
-        s_activityResult.clear();
+        s_waiting.append(completion);
     }
     emit remoteAction(pAction);
 
+    const QVariant result = completion->wait();
+    // A refused action ends its wait without going through the list.
     QMutexLocker locker(&s_activityMutex);
-    while (!s_activityResult.isValid())
-        s_activityComplete.wait(&s_activityMutex);
-    QVariant result = s_activityResult;
-    s_activityResult.clear();
+    s_waiting.removeOne(completion);
     return result;
 }
 
 void RemoteManager::notifyActionComplete(QVariant const& result)
 {
-    QMutexLocker locker(&s_activityMutex);
-    if (s_activityResult == result)
+    if (!result.isValid())
         return;
-    s_activityResult = result;
-    s_activityComplete.wakeAll();
+    std::shared_ptr<ActionCompletion> oldest;
+    {
+        QMutexLocker locker(&s_activityMutex);
+        if (s_waiting.isEmpty())
+            return;
+        oldest = s_waiting.takeFirst();
+    }
+    oldest->complete(result);
 }
 
 void RemoteManager::notifyMeasurementsComplete()

@@ -47,12 +47,18 @@ public:
     explicit RemoteManager(QObject* parent = nullptr);
     ~RemoteManager() override;
 
+    // Starts the remote side. Until the remote thread and its views exist,
+    // its initialisation is complete at once: initializationComplete follows
+    // from the event loop.
+    void startThread();
+
     // Runs on a remote thread: hands the action to the function manager and
-    // blocks until its result has been handed over.
+    // blocks until its result has been handed over. A null action is answered
+    // with MR_SETTINGS_CONFLICT at once.
     QVariant requestActionAndWait(CMD_ACTION_PTR pAction);
 
-    // Called on the GUI thread with an action's result: stores it and wakes
-    // the waiting thread. A result equal to the stored one wakes nobody.
+    // Called on the GUI thread with an action's result: ends the wait of the
+    // oldest waiting sender. A null result, or nobody waiting, ends nothing.
     static void notifyActionComplete(QVariant const& result);
 
     // Callable from any thread. The stored readings a remote reader waits for
@@ -67,6 +73,7 @@ public:
 
 signals:
     void remoteAction(Kestrune::CMD_ACTION_PTR pAction);
+    void initializationComplete();
 };
 
 } // namespace Kestrune

@@ -1,39 +1,115 @@
 #pragma once
 
+#include "FunctionManager.h"
+#include "MeasurementStatus.h"
+#include "NumericUnit.h"
+#include "language/InternationalString.h"
+#include "softkeys/Breadcrumb.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
-class QLabel;
+#include <array>
+#include <memory>
+
+class QBoxLayout;
+class QLayout;
+class QStackedWidget;
 class QTimer;
+
+namespace CustomWidget {
+class SoftkeyButton;
+}
 
 namespace Kestrune {
 
-// The 480x272 main screen: for now the prompt line and the error line.
+class FunctionOverlay;
+class UiManager;
+class Ui_MainScreen;
+
+// The one full-screen widget, 480 x 272: function title, status line,
+// breadcrumb or screen title, the overlays of the measurement area, the prompt
+// line and the five soft keys.
 class MainScreen : public QWidget
 {
     Q_OBJECT
 public:
+    enum OVERLAY { FUNCTION_OVERLAY = 0, SETUP_OVERLAY = 1, INPUTS_OVERLAY = 2, RF_POWER_OVERLAY = 3 };
+    static constexpr int SOFTKEY_COUNT = 5;
+
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
 
     static MainScreen* instance();
     void initialize();
 
-    QString promptText() const;
-    QString errorText() const;
+    FunctionOverlay* functionOverlay() const { return m_pFunctionOverlay; }
+    int currentOverlay() const;
+    QLayout* softkeyLayout() const;
+    QString currentTitle() const { return m_currentTitle; }
+    bool isBreadcrumbVisible() const;
+    CustomWidget::SoftkeyButton* softkeyButton(int index) const { return m_softkeyButtons.at(index); }
+    // The fatal error box while one is shown.
+    QMessageBox* fatalErrorBox() const { return m_pFatalErrorBox; }
+
+    void reset();
+    void setShrunkPrimaryReading(QString const& text);
+    void setShrunkSecondaryReading(QString const& text);
+    void setShrunkPrimaryAndSecondaryReading();
+    void setSecondaryReadingLabelStatus(bool isVisible) { m_isSecondaryReadingVisible = isVisible; }
+    static QString formatReading(QString const& value, NumericUnit const& unit);
 
 public slots:
+    void onPrimaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
+                                          Kestrune::NumericUnit unit);
+    void onSecondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status,
+                                            QString valueString, Kestrune::NumericUnit unit);
     void onShowErrorMessage(QString const& text);
     void onShowFatalErrorMessage(QString const& text);
-    void onPromptEvent(QEvent* event);
+    void onShowShrunkenMeasurements(bool isEnabled);
+    void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
+    void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
 
 protected:
     bool event(QEvent* event) override;
 
+private slots:
+    void onClearPrompt();
+    void onUpdateScreenTitle(QString const& title);
+    void onInputRoutingChanged(QString const& text);
+    void showBreadCrumbTitle(QString const& title);
+    void hideBreadCrumbTitle();
+    void onShuntPropertiesChanged(QString const& text);
+    void onLanguageChanged();
+    void onAdjustActiveStoreChanged(INTERNATIONAL_STRING id);
+
 private:
-    static MainScreen* s_pInstance;
-    QLabel* m_pPromptLine;
-    QLabel* m_pErrorLine;
+    bool onPromptEvent(QEvent* event);
+    void showPrompt(QString const& text);
+    void setFunctionTitle(FunctionManager::FUNCTION fn);
+    void showShuntTitle();
+    void initializeOverlays();
+    void initializeAnnunciators();
+    void setOverlayLayout(QWidget* widget);
+    void showOverlay(int index);
+
+    Breadcrumb m_breadcrumb{STR_NULL};
     QTimer* m_pPromptTimer;
+    QString m_currentTitle;
+    // The title line shows the breadcrumb path, not a screen title.
+    bool m_isBreadcrumbPathShown = false;
+    FunctionManager* m_pFunctionManager = nullptr;
+    UiManager* m_pUiManager = nullptr;
+    QStackedWidget* m_pOverlayStack = nullptr;
+    FunctionOverlay* m_pFunctionOverlay = nullptr;
+    std::unique_ptr<Ui_MainScreen> m_pUi;
+    std::array<CustomWidget::SoftkeyButton*, SOFTKEY_COUNT> m_softkeyButtons{};
+    QPointer<QMessageBox> m_pFatalErrorBox;
+    bool m_isShrunkenShown = false;
+    bool m_isSecondaryReadingVisible = false;
+    FunctionManager::FUNCTION m_currentPrimaryFunction = FunctionManager::FN_NONE;
 };
 
 } // namespace Kestrune

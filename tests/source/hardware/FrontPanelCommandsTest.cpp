@@ -216,6 +216,39 @@ TEST_F(FrontPanelTest, AnUnansweredCommandTimesOutLikeARefusal)
               (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));
 }
 
+// The warnings the manager logs, for a test that can see nothing else once
+// the line is gone.
+QStringList s_warnings;
+void recordWarning(QtMsgType type, QMessageLogContext const&, QString const& text)
+{
+    if (type == QtWarningMsg)
+        s_warnings.append(text);
+}
+
+// A retry whose write fails is treated like an unanswered one: its time-out
+// still runs, so the commands queued behind it are not left waiting.
+TEST_F(FrontPanelTest, AFailedRetryWriteDoesNotStallTheQueue)
+{
+    Testing::RecordingScreen screen;
+    Kestrune::InstrumentException::attach(&screen);
+    start();
+    const std::size_t before = m_panel.lineCount();
+    m_manager.setReplyTimeout(100);
+    m_panel.setReply(FrontPanelSimulator::Reply::SILENT);
+    m_manager.sendLedState(1, true);
+    m_manager.sendLedState(2, true);
+    ASSERT_TRUE(waitForLines(before + 1));
+    s_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    m_panel.hangUp(); // every later write fails
+    const bool isNextTried = QTest::qWaitFor(
+        [] { return s_warnings.filter(QStringLiteral("onSendCommand: Write failed")).size() == 1; }, DEADLINE_MS);
+    qInstallMessageHandler(previous);
+    Kestrune::InstrumentException::detach();
+    EXPECT_TRUE(isNextTried) << s_warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(s_warnings.filter(QStringLiteral("onRetryCommand: Write failed")).isEmpty());
+}
+
 TEST_F(FrontPanelTest, StrayRepliesDoNotResendOrSkipCommands)
 {
     start();

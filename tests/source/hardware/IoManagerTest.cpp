@@ -100,6 +100,9 @@ TEST_F(IoManagerTest, LaterModelRepliesGoToTheGlobalSetup)
     QList<int> replies;
     QObject::connect(io, &IoManager::modelNumberResponse, &receiver, [&](int value) { replies.append(value); });
     startUp();
+    // Monitoring's own first query goes out before the reply is scripted,
+    // or it would be answered with the model too.
+    ASSERT_TRUE(waitFor([this] { return hasCommand(received(), INGUARD_TEMPERATURE_QUERY); }));
 
     inguardSays(word(MODEL_NUMBER_RESPONSE, 1));
     ASSERT_TRUE(waitFor([&] { return replies == QList<int>{1}; }));
@@ -328,6 +331,17 @@ TEST_F(IoManagerTest, InguardTextWithoutTerminatorStaysInsideItsField)
     EXPECT_FALSE(screen.errors.last().endsWith(QString(65, QLatin1Char('x'))));
 }
 
+TEST_F(IoManagerTest, InguardTextCannotForgeALine)
+{
+    InGuardMessage::ERR_MESSAGE error{};
+    error.errorNumber = 600;
+    qstrncpy(error.text, "bad\nError (0x0000): forged\r", sizeof error.text);
+    io->onErrorResponse(error);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(screen.errors.isEmpty());
+    EXPECT_TRUE(screen.errors.last().endsWith(QStringLiteral("badError (0x0000): forged"))) << screen.errors.last().toStdString();
+}
+
 TEST_F(IoManagerTest, DevorizeTemperatureIsReadFromTheHwmonFile)
 {
     const QString file = QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input");
@@ -386,6 +400,27 @@ TEST_F(IoManagerTest, DisplayOffIsPromptedOnceAndBlanksTheReadings)
     EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Display is OFF")});
     EXPECT_EQ(primaryReadings, QVector<double>{MeasurementStatus::scpiNan()});
     EXPECT_FALSE(io->isDisplayEnabled());
+}
+
+TEST_F(IoManagerTest, TheDisplayModeChoosesWhichReadingsAreShown)
+{
+    startUp();
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onPrimaryFunction(FunctionManager::FN_DCV);
+        io->onEndHardwareUpdate();
+    });
+    io->setDisplayMode(IoManager::DISPLAY_NONE);
+    simulator.setReadingValues(1.25, 0.0);
+    simulator.setReadingInterval(std::chrono::microseconds(500));
+    simulator.setStreaming(true);
+    const int before = readingsCompleted;
+    ASSERT_TRUE(waitFor([&] { return readingsCompleted > before + 2; }));
+    EXPECT_FALSE(primaryReadings.contains(1.25)) << "no readings shown";
+
+    io->setDisplayMode(IoManager::DISPLAY_PRIMARY);
+    EXPECT_EQ(io->displayMode(), IoManager::DISPLAY_PRIMARY);
+    EXPECT_TRUE(waitFor([this] { return primaryReadings.contains(1.25); }));
 }
 
 TEST_F(IoManagerTest, StreamedReadingsReachTheDisplayThroughTheRefresh)

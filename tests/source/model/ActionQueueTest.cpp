@@ -167,6 +167,39 @@ TEST_F(ActionQueueTest, FullRingRefusesTheActionAtOnce)
     EXPECT_EQ(m_log.attempts.count(99), 0u);
 }
 
+TEST_F(ActionQueueTest, RefusedLocalActionLeavesTheRemoteWaiterWaiting)
+{
+    startChangeToAcv();
+    std::future<QVariant> answer
+        = requestFromRemoteThread(new TestAction(0, &m_log, [this] { return m_pManager->setInputs(); }));
+    ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 1; }));
+    for (int id = 1; id < int(FunctionManager::ACTION_RING_CAPACITY) - 1; ++id)
+        m_pManager->onAction(new TestAction(id, &m_log, [] { return MR_OK; }));
+
+    // Refused: a local action has no sender waiting, so nobody is answered.
+    emit m_pManager->localAction(new TestAction(99, &m_log, [] { return MR_OK; }));
+    EXPECT_EQ(m_log.deleted, std::vector<int>{99});
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(isReady(answer));
+
+    m_pInguard->completeTransaction();
+    ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
+    EXPECT_EQ(answer.get().value<short>(), MR_OK) << "the waiter gets its own action's result";
+}
+
+TEST_F(ActionQueueTest, NullActionIsAnsweredWithoutReachingTheQueue)
+{
+    QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
+    // A thread of its own, so that a request that never ends cannot hold the test.
+    auto answer = std::make_shared<std::promise<QVariant>>();
+    std::future<QVariant> result = answer->get_future();
+    std::thread([answer] { answer->set_value(RemoteManager::instance()->requestActionAndWait(nullptr)); }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(result.get().value<short>(), MR_SETTINGS_CONFLICT);
+    EXPECT_EQ(handedOver.count(), 0);
+}
+
 TEST_F(ActionQueueTest, LostTransactionReleasesTheLockAndReportsTheError)
 {
     const short completeNotReceived = -22472;

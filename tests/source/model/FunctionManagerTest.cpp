@@ -1,6 +1,10 @@
 #include "FunctionManagerFixture.h"
 
+#include "IoManager.h"
+#include "setup/RemotePorts.h"
+#include "setup/TriggerSetupOperation.h"
 #include "support/Passcodes.h"
+#include "support/RecordingRemoteSide.h"
 
 #include <QSignalSpy>
 
@@ -55,7 +59,7 @@ TEST_F(FunctionManagerTest, FunctionChangeLocksUntilTheInguardConfirms)
 
     // The new function is enabled in a later turn of the loop and sends itself.
     ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACV; }));
-    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "end"}));
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "range 6", "end"}));
     EXPECT_EQ(m_pManager->setDci(), MR_OPERATION_BUSY);
 
     // transactionComplete -> front panel -> unlockFunction -> unlocked.
@@ -121,6 +125,36 @@ TEST_F(FunctionManagerTest, AdjustmentIsNotTheLastFunction)
     changeAndConfirm([this] { return m_pManager->resetAdjust().functionChangeResult; }, FunctionManager::FN_ACI);
     EXPECT_TRUE(AccessControl::instance()->isAccessDisabled());
     EXPECT_EQ(m_pManager->resetAdjust().accessResult, MR_ADJUST_NOT_ACTIVATED);
+}
+
+TEST_F(FunctionManagerTest, RefusedAdjustmentEntryLeavesAccessAsItWas)
+{
+    knowPasscodes();
+    AccessControl* pAccess = AccessControl::instance();
+
+    // The passcode passes but the function change is refused: no access is left behind.
+    ASSERT_EQ(m_pManager->setAci(), MR_PENDING);
+    FunctionManager::ADJUST_ENTRY entry = m_pManager->setAdjust(FACTORY_PASSCODE);
+    EXPECT_EQ(entry.accessResult, MR_OK);
+    EXPECT_EQ(entry.functionChangeResult, MR_OPERATION_BUSY);
+    EXPECT_TRUE(pAccess->isAccessDisabled());
+    EXPECT_EQ(pAccess->checkFactoryAccess(), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
+    ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACI; }));
+    m_pInguard->completeTransaction();
+    ASSERT_TRUE(waitFor([this] { return !m_pManager->isFunctionInterfaceLocked(); }));
+
+    // In adjustment with user access, a refused factory entry keeps the user level.
+    changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    m_pManager->lockFunctionChanges();
+    entry = m_pManager->setAdjust(FACTORY_PASSCODE);
+    EXPECT_EQ(entry.functionChangeResult, MR_OPERATION_BUSY);
+    EXPECT_TRUE(pAccess->isUserAccessEnabled());
+
+    // A wrong passcode drops access altogether.
+    m_pManager->unlockFunctionChanges();
+    EXPECT_EQ(m_pManager->setAdjust(QStringLiteral("0000")).accessResult, -31747);
+    EXPECT_TRUE(pAccess->isAccessDisabled());
 }
 
 TEST_F(FunctionManagerTest, ChoosingAnotherFunctionEndsAdjustmentAccess)
@@ -246,4 +280,95 @@ TEST_F(FunctionManagerTest, RemoteControlLocksTheKeysAndLocalFreesThem)
     EXPECT_FALSE(FrontPanelManager::isRemoteKeylockoutActive());
     EXPECT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
     EXPECT_EQ(local.count(), 1);
+}
+
+namespace {
+
+// The I/O manager, not started, and the remote ports with a chosen command set.
+class RemoteChangeTest : public FunctionManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        FunctionManagerTest::SetUp();
+        IoManager::m_pInstance = &m_io;
+        m_ports.setRemoteSide(&m_remoteSide);
+        RemotePorts::m_pInstance = &m_ports;
+    }
+    void TearDown() override
+    {
+        RemotePorts::m_pInstance = nullptr;
+        IoManager::m_pInstance = nullptr;
+        FunctionManagerTest::TearDown();
+    }
+    void useCommandSet(RemotePorts::REMOTE_EMULATION emulation)
+    {
+        m_remoteSide.m_emulation = emulation;
+        m_ports.setPowerCycleDefaults(false);
+        ASSERT_EQ(m_ports.emulation(), emulation);
+    }
+    TriggerSetupOperation* triggerSetup() const
+    {
+        return qobject_cast<TriggerSetupOperation*>(
+            m_pManager->secondaryOperation(FunctionManager::SUB_FN_TRIGGER_SETUP));
+    }
+
+    IoManager m_io;
+    Testing::RecordingRemoteSide m_remoteSide;
+    RemotePorts m_ports;
+};
+
+} // namespace
+
+TEST_F(RemoteChangeTest, EnteringRemoteSetsTheTriggerAndTheReadingFormatOfTheCommandSet)
+{
+    struct Case
+    {
+        RemotePorts::REMOTE_EMULATION emulation;
+        int ioEmulationMode;
+        TriggerSetupOperation::INITIATE_CONTINUOUS_MODE continuous;
+        bool resets;
+    };
+    const Case cases[] = {
+        {RemotePorts::EMULATION_NONE, 0, TriggerSetupOperation::CONTINUOUS_OFF, false},
+        {RemotePorts::EMULATION_4470, 2, TriggerSetupOperation::CONTINUOUS_OFF, true},
+        {RemotePorts::EMULATION_3458, 1, TriggerSetupOperation::CONTINUOUS_ON, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(int(c.emulation));
+        useCommandSet(c.emulation);
+        // Start from the other mode, so that entering remote must set it.
+        ASSERT_GE(triggerSetup()->setInitiateContinuousMode(c.continuous == TriggerSetupOperation::CONTINUOUS_ON
+                ? TriggerSetupOperation::CONTINUOUS_OFF : TriggerSetupOperation::CONTINUOUS_ON), 0);
+        ASSERT_EQ(m_pManager->setMath(), MR_OK);
+
+        QSignalSpy continuous(triggerSetup(), &TriggerSetupOperation::initiateContinuousModeChanged);
+        m_pManager->performRemoteChange(true, false);
+        EXPECT_EQ(m_io.emulationMode(), c.ioEmulationMode);
+        // Set on entry; a reset that follows may set it again.
+        ASSERT_GE(continuous.count(), 1);
+        EXPECT_EQ(continuous.first().at(0).value<TriggerSetupOperation::INITIATE_CONTINUOUS_MODE>(), c.continuous);
+        // Only under an emulation does entering remote reset the instrument.
+        EXPECT_EQ(m_pManager->activeSecondaryFunction() == FunctionManager::SUB_FN_NONE, c.resets);
+        ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DCV; }));
+        m_pInguard->completeTransaction();
+        ASSERT_TRUE(waitFor([this] { return !m_pManager->isFunctionInterfaceLocked(); }));
+        m_pManager->resetSecondary();
+
+        m_pManager->performRemoteChange(false, false);
+        EXPECT_EQ(m_io.emulationMode(), 0);
+    }
+}
+
+TEST_F(RemoteChangeTest, LeavingRemoteTurnsStatisticsAndTheDisplayBackOn)
+{
+    m_pManager->performRemoteChange(true, false);
+    m_io.enableStatistics(false);
+    m_io.setDisplay(false);
+    ASSERT_FALSE(m_io.isStatisticsEnabled());
+    ASSERT_FALSE(m_io.isDisplayEnabled());
+
+    m_pManager->performRemoteChange(false, false);
+    EXPECT_TRUE(m_io.isStatisticsEnabled());
+    EXPECT_TRUE(m_io.isDisplayEnabled());
 }

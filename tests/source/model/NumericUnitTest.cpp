@@ -87,6 +87,14 @@ TEST(NumericUnit, PrefixExponents)
     }
     EXPECT_EQ(NumericUnit::asExponent(NumericUnit::FEMTO), -15);
     EXPECT_EQ(NumericUnit::asExponent(NumericUnit::PETA), 15);
+
+    // A prefix outside the table reads as none.
+    for (int outside : {NumericUnit::PETA + 1, 200, 255}) {
+        NumericUnit unit(NumericUnit::OHMS, false);
+        unit.setPrefix(NumericUnit::UNIT_PREFIX(outside));
+        EXPECT_EQ(unit.asPrefixedString(), unit.asString()) << outside;
+        EXPECT_EQ(unit.asPrefixedExponentString(), QStringLiteral("E+0")) << outside;
+    }
 }
 
 TEST(NumericUnit, TypePredicates)

@@ -39,7 +39,7 @@ TEST_F(FunctionManagerTest, EnablingAFunctionSendsItInOneBracket)
 
     m_pManager->primaryOperation(FunctionManager::FN_DCV)->setDisabled();
     pAcv->setEnabled();
-    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "end"}));
+    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 2", "range 6", "end"}));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(pAcv->isLastOperation());
 

@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
+#include <utility>
 
 using namespace Kestrune;
 
@@ -118,6 +122,7 @@ TEST_F(ErrorReporting, ErrorsBeforeTheScreenIsReadyArriveInOrder)
     EXPECT_TRUE(screen.errors.isEmpty());
 
     InstrumentException::flushPendingFatalErrors();
+    QCoreApplication::processEvents();
     EXPECT_EQ(screen.fatalErrors, QStringList{QStringLiteral("Error (0xa002)\nb\n")});
     EXPECT_TRUE(screen.errors.isEmpty()) << "non-fatal errors wait for the end of power-on";
 
@@ -134,6 +139,58 @@ TEST_F(ErrorReporting, FatalErrorFromAnotherThreadDoesNotWaitForTheBox)
     EXPECT_TRUE(screen.fatalErrors.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.fatalErrors, QStringList{QStringLiteral("Error (0xa005)\nfrom worker\n")});
+}
+
+namespace {
+
+// A main screen whose fatal box is modal: it runs the event loop until it is
+// closed, and notes how many boxes were open at once.
+class ModalScreen : public Testing::RecordingScreen
+{
+    Q_OBJECT
+public:
+    int open = 0;
+    int mostOpen = 0;
+    std::function<void()> whileOpen;
+
+public slots:
+    void onShowFatalErrorMessage(QString const& text)
+    {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        fatalErrors.append(text);
+        if (auto action = std::exchange(whileOpen, nullptr))
+            action();
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        --open;
+    }
+};
+
+} // namespace
+
+TEST_F(ErrorReporting, FatalBoxOpensFromTheEventLoopOneAtATime)
+{
+    ModalScreen modal;
+    InstrumentException::attach(&modal);
+    InstrumentException::flushPendingFatalErrors();
+
+    // Posting never opens the box itself, so a caller's lock is never held
+    // while the box waits for the user.
+    postError(short(0xA011), QStringLiteral("first"));
+    EXPECT_TRUE(modal.fatalErrors.isEmpty());
+
+    // Another thread's fatal error arrives while the first box is open: it
+    // waits for that box to close.
+    modal.whileOpen = [] {
+        std::thread worker([] { postError(short(0xA012), QStringLiteral("second")); });
+        worker.join();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modal.fatalErrors.size() == 2; }, 5000));
+    EXPECT_EQ(modal.mostOpen, 1);
+    EXPECT_EQ(modal.fatalErrors,
+        (QStringList{QStringLiteral("Error (0xa011)\nfirst\n"), QStringLiteral("Error (0xa012)\nsecond\n")}));
+    InstrumentException::detach();
 }
 
 TEST_F(ErrorReporting, RotationKeepsEveryLine)
@@ -212,3 +269,5 @@ TEST(ErrorTexts, AssertionAndExceptionTexts)
     EXPECT_EQ(unknownExceptionText("/a/b/File.cpp", 7, "void f()"),
               QStringLiteral("Unknown exception. File.cpp, 7, void f()"));
 }
+
+#include "ErrorReportingTest.moc"

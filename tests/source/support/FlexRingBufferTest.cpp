@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <numeric>
 #include <vector>
 
@@ -143,4 +147,71 @@ TEST_F(FlexRingBufferTest, DestroyedStoreHasNothingToRead)
     m_ring.destroy();
     EXPECT_EQ(m_ring.bytesAvailable(), 0u);
     EXPECT_TRUE(peek(9).empty());
+}
+
+// The store has no read-too-slow latch: a wrap takes the reader back to the
+// start together with the writer, and the writer stops at the wrap as the
+// measurement queue does. A reader slower than the writer therefore only
+// misses what the wrap dropped; it never reads a record twice, nor one the
+// writer was overwriting. Each call holds a mutex, as the queue's callers do.
+TEST(FlexRingBuffer, SlowReaderNeverReadsARecordTwiceOrTorn)
+{
+    struct Record
+    {
+        uint32_t sequence;
+        uint32_t check;
+    };
+    constexpr unsigned RECORDS = 8;
+    FlexRingBuffer ring;
+    ring.create(RECORDS * sizeof(Record));
+    std::mutex mutex;
+    unsigned read = 0;
+    unsigned dropped = 0;
+    for (int run = 0; run < 500; ++run) {
+        ring.reset();
+        std::atomic<bool> writing{true};
+        uint32_t written = 0;
+        std::thread writer([&] {
+            bool full = false;
+            while (!full) {
+                std::lock_guard<std::mutex> lock(mutex);
+                // Two records a turn, against the reader's one.
+                for (int i = 0; i < 2 && !full; ++i) {
+                    const Record record{written, ~written};
+                    ring.push(reinterpret_cast<uint8_t const*>(&record), sizeof record);
+                    ++written;
+                    full = ring.isFull();
+                }
+            }
+            writing = false;
+        });
+        std::vector<uint32_t> sequences;
+        for (;;) {
+            const bool writerDone = !writing;
+            std::lock_guard<std::mutex> lock(mutex);
+            uint8_t* data = nullptr;
+            unsigned length = sizeof(Record);
+            ring.peek(&data, length);
+            if (length == 0) {
+                if (writerDone)
+                    break;
+                continue;
+            }
+            ASSERT_EQ(length, sizeof(Record));
+            Record record;
+            std::memcpy(&record, data, sizeof record);
+            ASSERT_EQ(record.check, ~record.sequence) << "torn record in run " << run;
+            sequences.push_back(record.sequence);
+        }
+        writer.join();
+        ASSERT_FALSE(sequences.empty());
+        ASSERT_TRUE(std::is_sorted(sequences.begin(), sequences.end()));
+        ASSERT_EQ(std::adjacent_find(sequences.begin(), sequences.end()), sequences.end()) << "read twice";
+        // The record written after the wrap is always the last one read.
+        EXPECT_EQ(sequences.back(), written - 1);
+        read += unsigned(sequences.size());
+        dropped += written - unsigned(sequences.size());
+    }
+    EXPECT_GT(dropped, 0u) << "the reader never fell behind";
+    EXPECT_GT(read, 0u);
 }

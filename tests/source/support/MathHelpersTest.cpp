@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace MathHelpers;
 
 TEST(MathHelpers, PowerOfTenClampsOutsideTheTable)
@@ -53,6 +56,15 @@ TEST(MathHelpers, LimitResolution)
     };
     for (Case const& c : cases)
         EXPECT_DOUBLE_EQ(limitResolution(c.value, c.resolution), c.expected) << c.value << " / " << c.resolution;
+
+    // Quotients no integer holds, and values that are no number.
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(limitResolution(std::nan(""), 0.001)));
+    EXPECT_TRUE(std::isnan(limitResolution(1.0, std::nan(""))));
+    EXPECT_EQ(limitResolution(infinity, 0.001), infinity);
+    EXPECT_EQ(limitResolution(-infinity, 0.001), -infinity);
+    EXPECT_DOUBLE_EQ(limitResolution(1e30, 1e-9), 1e30);
+    EXPECT_DOUBLE_EQ(limitResolution(-4.2e22, 1e-3), -4.2e22);
 }
 
 TEST(MathHelpers, PowersOfTwo)

@@ -1,6 +1,7 @@
 #include "RunGuard.h"
 #include "support/TemporaryRoot.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 TEST(RunGuard, OneHolderAtATime)
@@ -15,10 +16,32 @@ TEST(RunGuard, OneHolderAtATime)
     EXPECT_FALSE(first.isAnotherRunning()) << "the holder is not another instance";
     EXPECT_TRUE(second.isAnotherRunning());
     EXPECT_FALSE(second.tryToRun());
+    EXPECT_TRUE(second.errorString().isEmpty()) << "another holder is not a failure";
     EXPECT_TRUE(otherKey.tryToRun());
-    EXPECT_TRUE(first.lockFileName().startsWith(root.path()));
 
     first.release();
     EXPECT_FALSE(second.isAnotherRunning());
     EXPECT_TRUE(second.tryToRun());
+}
+
+// The lock lives in the program's own folder, not in a folder anyone can
+// write to.
+TEST(RunGuard, LockFileIsInTheProgramsOwnFolder)
+{
+    Testing::TemporaryRoot root;
+    RunGuard guard(QStringLiteral("devorize"));
+    EXPECT_TRUE(guard.lockFileName().startsWith(root.file(QStringLiteral("/home/Kestrune/"))))
+        << guard.lockFileName().toStdString();
+}
+
+TEST(RunGuard, UnopenableLockIsReportedAsSuch)
+{
+    Testing::TemporaryRoot root;
+    RunGuard guard(QStringLiteral("devorize"));
+    // A folder where the lock file should be: it cannot be opened.
+    ASSERT_TRUE(QDir().mkpath(guard.lockFileName()));
+    EXPECT_FALSE(guard.isAnotherRunning());
+    EXPECT_FALSE(guard.tryToRun());
+    EXPECT_FALSE(guard.errorString().isEmpty());
+    EXPECT_TRUE(guard.errorString().contains(guard.lockFileName())) << guard.errorString().toStdString();
 }

@@ -150,10 +150,36 @@ TEST(FrameDecoder, NoiseNeverStallsTheDecoder)
             ++frames;
         }
     }
-    // Noise is refused twelve bytes at a time.
-    EXPECT_GT(frames, 200 * 1000 / 12 - 2);
-    decoder.reset();
+    // Noise is refused once each time the decoder loses its place, not once
+    // per twelve bytes, and what follows it decodes without a reset.
+    EXPECT_GE(frames, 1);
+    EXPECT_LT(frames, 200);
     const QVector<FrameDecoder::Frame> after = decoder.feed(trailer(FrameDecoder::FROM_INGUARD));
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0].error, 0);
+}
+
+TEST(FrameDecoder, ALostByteCostsOneMessage)
+{
+    for (FrameDecoder::DIRECTION direction : {FrameDecoder::TO_INGUARD, FrameDecoder::FROM_INGUARD}) {
+        SCOPED_TRACE(direction);
+        const QByteArray good = trailer(direction);
+        QByteArray input = good;
+        input.remove(5, 1);
+        for (int i = 0; i < 20; ++i)
+            input += good;
+        for (int chunk : {int(input.size()), 1, 7}) {
+            SCOPED_TRACE(chunk);
+            FrameDecoder decoder(direction);
+            QVector<FrameDecoder::Frame> frames;
+            for (int offset = 0; offset < input.size(); offset += chunk)
+                frames += decoder.feed(input.mid(offset, chunk));
+            ASSERT_EQ(frames.size(), 21);
+            EXPECT_NE(frames[0].error, 0);
+            for (int i = 1; i < frames.size(); ++i) {
+                EXPECT_EQ(frames[i].error, 0) << i;
+                EXPECT_EQ(frames[i].header.bytes(), good) << i;
+            }
+        }
+    }
 }

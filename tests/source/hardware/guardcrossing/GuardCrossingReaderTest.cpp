@@ -123,8 +123,60 @@ INSTANTIATE_TEST_SUITE_P(
                                                               InGuardMessage::TIMESTAMPED_MEASUREMENT{1.0, 7}),
                                        InGuardMessage::SIZE + 2);
                     },
+                    InGuardReplies::BAD_CHECKSUM},
+        // Sound check bytes, but a length no packet of the link has: the
+        // header is refused and the bytes after it read as messages.
+        DAMAGE_CASE{"length_beyond_the_buffer",
+                    [] { return InguardEncoder::message(BLOCK16_MEASUREMENT, InGuardMessage::payloadFromWord(0xFFFF)); },
+                    InGuardReplies::BAD_CHECKSUM},
+        // A packet of a fixed size announced with another length is refused
+        // whole, and reading goes on after it.
+        DAMAGE_CASE{"fixed_size_packet_too_short",
+                    [] {
+                        return InguardEncoder::message(TIMESTAMPED_MEASUREMENT_PACKET, InGuardMessage::payloadFromWord(11))
+                            + InGuardMessage::framePacket(QByteArray(11, '\x22'));
+                    },
+                    InGuardReplies::BAD_CHECKSUM},
+        DAMAGE_CASE{"fixed_size_packet_too_long",
+                    [] {
+                        return InguardEncoder::message(EXTENDED_MEASUREMENT_PACKET, InGuardMessage::payloadFromWord(37))
+                            + InGuardMessage::framePacket(QByteArray(37, '\x33'));
+                    },
                     InGuardReplies::BAD_CHECKSUM}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// A header whose check bytes hold but whose length cannot be trusted must
+// not make the reader deaf to what follows.
+TEST_F(GuardCrossingPortTest, AFixedSizePacketOfTheWrongLengthIsRefusedAtItsHeader)
+{
+    completeList();
+    QByteArray header = InguardEncoder::message(
+        SCAN_MEASUREMENT_PACKET, InGuardMessage::payloadFromWord(200)); // the layout has 22 bytes
+    QByteArray following;
+    for (int i = 0; i < 4; ++i)
+        following += InguardEncoder::real(SINGLE_READING, 10.0 + i);
+    inguardSays(header + following);
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 4; }));
+    EXPECT_EQ(sink->readings, (QVector<double>{10.0, 11.0, 12.0, 13.0}));
+    EXPECT_EQ(errors, QList<short>{InGuardReplies::BAD_CHECKSUM});
+}
+
+TEST_F(GuardCrossingPortTest, APacketThatNeverCompletesTimesOutAndTheReaderHuntsOn)
+{
+    port->setPacketTimeout(100);
+    QSignalSpy lineFrequency(port, &GuardCrossingPort::lineFrequencyResponse);
+    // An adjustment point list announced with 20000 bytes that never come.
+    const QByteArray header = QByteArray::fromHex("204e000000000000cff82e9a");
+    ASSERT_TRUE(InGuardMessage::isValidMessage(reinterpret_cast<unsigned char const*>(header.constData())));
+    inguardSays(header + InguardEncoder::word(LINE_FREQUENCY_RESPONSE, 50));
+    ASSERT_TRUE(lineFrequency.wait(5000));
+    EXPECT_EQ(lineFrequency.at(0).at(0).value<ushort>(), 50);
+    EXPECT_EQ(errors, QList<short>{InGuardReplies::BAD_CHECKSUM}) << "the lost bytes are reported once";
+
+    // The next list is acknowledged as usual.
+    completeList({{RANGE_CHANGE, 1}});
+    EXPECT_EQ(errors.size(), 1);
+}
 
 TEST_F(GuardCrossingPortTest, CorruptByteInAStreamIsReportedOnce)
 {

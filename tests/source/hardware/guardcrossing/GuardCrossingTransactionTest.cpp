@@ -306,7 +306,7 @@ class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::
 {
 };
 
-TEST_P(AcknowledgementTimeouts, GiveThePartsErrorAndReleaseTheLocks)
+TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
 {
     QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
     FrontPanelManager::lockFrontPanelKeys();
@@ -341,6 +341,113 @@ INSTANTIATE_TEST_SUITE_P(
                     TIMEOUT_CASE{"complete_not_received", -22472,
                                  [](InguardSimulator& s) { s.holdEndAcknowledgement(true); }}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// After an end time-out the inguard's late RESPONSE_END of the abandoned list
+// arrives just before the next list's begin answer (in order, but late), or
+// the next begin answer is lost altogether.
+class LateAnswers : public GuardCrossingPortTest
+{
+protected:
+    void SetUp() override
+    {
+        GuardCrossingPortTest::SetUp();
+        QObject::connect(port, &GuardCrossingPort::transactionFailed, port, [this](short code) { failed.append(code); });
+    }
+
+    void abandonAListAtItsEnd()
+    {
+        port->setAcknowledgeTimeout(50);
+        simulator.holdEndAcknowledgement(true);
+        runList({{RANGE_CHANGE, 1}});
+        ASSERT_TRUE(waitFor([this] { return failed.size() == 1; }));
+        ASSERT_EQ(errors, QList<short>{-22472});
+    }
+
+    // The next begin token first lets the held end out, then is answered
+    // (or not).
+    void answerTheNextBegin(bool isAnswered)
+    {
+        simulator.setHandler(SEND_BEGIN_TOKEN, [this, isAnswered](InGuardMessage const&, QByteArray const&) {
+            simulator.holdEndAcknowledgement(false);
+            return isAnswered ? InguardEncoder::message(RESPONSE_BEGIN, InGuardMessage::payloadFromWords(1, 1))
+                              : QByteArray();
+        });
+    }
+
+    QList<short> failed;
+};
+
+TEST_F(LateAnswers, ALateEndCompletesNoOtherList)
+{
+    abandonAListAtItsEnd();
+    answerTheNextBegin(true);
+    port->setAcknowledgeTimeout(2000);
+    QVector<unsigned short> sentAtCompletion;
+    QObject::connect(port, &GuardCrossingPort::transactionComplete, port, [&] {
+        sentAtCompletion = typesOf(received());
+    });
+    const int before = received().size();
+    runList({{RANGE_CHANGE, 2}});
+    ASSERT_TRUE(waitFor([&] { return transactions == 1; }));
+
+    EXPECT_EQ(sentAtCompletion.mid(before),
+              (QVector<unsigned short>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}))
+        << "complete only when its own end is acknowledged";
+    EXPECT_TRUE(port->isReadyForMeasurements());
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(errors, QList<short>{-22472});
+}
+
+TEST_F(LateAnswers, ALostBeginAfterALateEndIsReported)
+{
+    abandonAListAtItsEnd();
+    answerTheNextBegin(false);
+    runList({{RANGE_CHANGE, 2}});
+    ASSERT_TRUE(waitFor([&] { return failed.size() == 2 && !port->isBusy(); }));
+    EXPECT_EQ(errors, (QList<short>{-22472, -22473}));
+    EXPECT_EQ(transactions, 0);
+    EXPECT_FALSE(port->isInFlight());
+}
+
+TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
+{
+    completeList();
+    // The list's end is acknowledged too late to count, while the inguard
+    // goes back to measuring.
+    simulator.setHandler(RANGE_CHANGE, [this](InGuardMessage const&, QByteArray const&) {
+        simulator.dropAcknowledgements(1);
+        return QByteArray();
+    });
+    simulator.setReadingValues(4.0, 0.0);
+    simulator.setReadingInterval(std::chrono::microseconds(1000));
+    simulator.setStreaming(true);
+    port->setAcknowledgeTimeout(50);
+    runList({{RANGE_CHANGE, 1}});
+    ASSERT_TRUE(waitFor([&] { return errors.contains(-22472); }));
+    EXPECT_TRUE(waitFor([&] { return sink->readings.contains(4.0); })) << "one missed answer froze the readings";
+}
+
+TEST(GuardCrossingPortClosed, ListsFailAtOnceAndLeaveNothingBusy)
+{
+    Testing::TemporaryRoot root; // no "/dev/ttyS2" in it
+    GuardCrossingPort port(QSharedPointer<Testing::RecordingSink>::create());
+    ASSERT_FALSE(port.initialize());
+    QSignalSpy failed(&port, &GuardCrossingPort::transactionFailed);
+    QSignalSpy acknowledged(&port, &GuardCrossingPort::operationCompleteAcknowledged);
+
+    port.onBeginHardwareUpdate();
+    port.postMessage(InGuardMessage::payloadFromWord(1), RANGE_CHANGE);
+    port.onEndHardwareUpdate();
+    port.gotoNeutralMode();
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed.at(0).at(0).value<short>(), -22475);
+    EXPECT_EQ(failed.at(1).at(0).value<short>(), -22475);
+    EXPECT_FALSE(port.isBusy());
+    EXPECT_EQ(port.queuedListCount(), 0u);
+
+    port.sendMessage(InGuardMessage::PAYLOAD{}, OPERATION_COMPLETE_TOKEN);
+    EXPECT_EQ(acknowledged.size(), 1);
+}
 
 TEST_F(PortWithFunctionManager, AcknowledgementsReachTheFunctionManagerFromTheIoThread)
 {

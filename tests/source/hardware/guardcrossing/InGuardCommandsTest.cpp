@@ -1,4 +1,10 @@
+#include "Errors.h"
+#include "InstrumentException.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "support/RecordingScreen.h"
+#include "support/TemporaryRoot.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +175,27 @@ TEST(InGuardCommands, DateTimeStampDropsTheFraction)
     EXPECT_EQ(InGuardCommands::dateTimeStampSeconds(QDateTime(QDate(1969, 12, 31), QTime(23, 0), Qt::UTC)), 0u);
     const InGuardMessage stamp = *InGuardCommands::build(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(midnight));
     EXPECT_EQ(stamp.payloadAsLong(), quint32(midnight.toSecsSinceEpoch()));
+}
+
+// What the relays send goes through the reporting builder: a value the
+// catalogue refuses is posted, never dropped in silence.
+TEST(InGuardCommands, ARefusalIsReported)
+{
+    Testing::TemporaryRoot root; // for the log
+    Testing::RecordingScreen screen;
+    InstrumentException::attach(&screen);
+    InstrumentException::flushPendingNonFatalErrors();
+    postClearError();
+    EXPECT_TRUE(InGuardCommands::buildOrReport(RANGE_CHANGE, 3));
+    EXPECT_FALSE(InGuardCommands::buildOrReport(RANGE_CHANGE, 2.5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen.errors.size(), 1);
+    EXPECT_TRUE(screen.errors.at(0).contains(QStringLiteral("0x%1 (2.5)").arg(int(RANGE_CHANGE), 4, 16, QLatin1Char('0'))))
+        << screen.errors.at(0).toStdString();
+
+    postClearError();
+    EXPECT_FALSE(InGuardCommands::buildOrReport(RESPONSE_END)) << "not a command";
+    QCoreApplication::processEvents();
+    InstrumentException::attach(nullptr);
+    EXPECT_EQ(screen.errors.size(), 2);
 }

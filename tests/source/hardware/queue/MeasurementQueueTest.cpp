@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace Kestrune;
@@ -386,4 +388,68 @@ TEST_F(MeasurementQueueTest, ScanReadingsKeepBothInputs)
     queue.reconfigureMeasurements(5, RemotePorts::FORMAT_ASCII, false);
     EXPECT_TRUE(queue.nextMeasurement(value));
     EXPECT_DOUBLE_EQ(value, 3.0);
+}
+
+// Readings of a richer type later in a run keep their fields: a run started
+// by plain readings answers the front input of a later scan reading.
+TEST_F(MeasurementQueueTest, ALaterScanReadingKeepsItsInputs)
+{
+    queue.push(1.0);
+    queue.setTerminals(3);
+    queue.push(InGuardMessage::SCAN_MEASUREMENT{2.0, 4.0, 0, 1, 1});
+    queue.reconfigureMeasurements(3, RemotePorts::FORMAT_ASCII, false);
+    double value = 0.0;
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_TRUE(MeasurementStatus::isScpiNan(value)) << "the plain reading had no front input";
+    EXPECT_TRUE(queue.nextMeasurement(value));
+    EXPECT_EQ(value, 2.0);
+}
+
+// A reading after raw items starts its run before it is processed, so the
+// math it passes through is not reset behind it; the unread items it
+// discards are reported.
+TEST_F(MeasurementQueueTest, AReadingAfterRawItemsRestartsBeforeItIsProcessed)
+{
+    Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    queue.setMathActivation(true, callerMutex);
+    queue.setMathAveraging(MathCalculation::ROLLING_AVERAGING, 2, callerMutex);
+    const std::vector<uint8_t> block(8, 1);
+    queue.push(block.data(), 8, 2);
+    queue.push(2.0);
+    queue.push(4.0);
+    QCoreApplication::processEvents();
+    PromptEvent::attach(nullptr);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{2.0, 3.0}));
+    EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Internal memory is full")});
+}
+
+TEST_F(MeasurementQueueTest, AnAcBlockIsStoredOnlyWhenItsCountFitsTheItem)
+{
+    const std::vector<uint8_t> block(24, 1);
+    queue.push(block.data(), 24, 2, 5);
+    EXPECT_EQ(queue.numberOfMeasurements(), 0u) << "5 values and 4 bytes are not a 12-byte item";
+    queue.push(block.data(), 24, 2, 4);
+    EXPECT_EQ(queue.numberOfMeasurements(), 2u);
+    EXPECT_EQ(queue.recordType(), BULK_AC_16);
+}
+
+// The processor's settings change under the queue's mutex while readings
+// pass through it (a data race the thread sanitizer reports otherwise).
+TEST_F(MeasurementQueueTest, ProcessorSettingsAreOrderedAgainstReadings)
+{
+    queue.setPrimaryFunction(FunctionManager::FN_ACV);
+    std::atomic<bool> isDone{false};
+    std::thread setter([&] {
+        for (int i = 0; !isDone; ++i) {
+            queue.setPrimaryUnitType(i % 2 ? NumericUnit::DBM : NumericUnit::VOLTS_RMS);
+            queue.setSecondaryType(1 + i % 2, 0);
+            queue.setTerminals(i % 5);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        queue.push(extended(1.0, 50.0));
+    isDone = true;
+    setter.join();
+    EXPECT_EQ(queue.numberOfMeasurements(), 2000u);
 }

@@ -208,30 +208,66 @@ TEST_F(RecordStoreTest, ReadsAlternateWithWritesAcrossTheRing)
     }
 }
 
-TEST_F(RecordStoreTest, ARunKeepsTheSizeOfItsFirstRecord)
+// A reading with a field the run's records lack widens every record of the
+// run: no field that arrived is dropped, and what was read stays read.
+TEST_F(RecordStoreTest, ARunWidensToHoldEveryFieldThatArrived)
 {
+    RecordStore store{200};
     RECORD_FIELDS dual = primaryOnly(1.0);
     dual.secondary = {2.0, 7};
-    ASSERT_EQ(m_store.append(SINGLE, primaryOnly(0.5)), RecordStore::STORED);
-    ASSERT_EQ(m_store.append(DUAL, dual), RecordStore::STORED);
-    EXPECT_EQ(m_store.recordType(), SINGLE);
-    EXPECT_FALSE(m_store.accepts(BULK_16));
-    EXPECT_EQ(m_store.appendItems(BULK_16, reinterpret_cast<uint8_t const*>("\1\0"), 2), RecordStore::NOT_STORED);
-    EXPECT_EQ(takePrimary(), 0.5);
+    RECORD_FIELDS stamped = primaryOnly(3.0);
+    stamped.timestampWord = 0x1234;
+    ASSERT_EQ(store.append(SINGLE, primaryOnly(0.5)), RecordStore::STORED);
+    ASSERT_EQ(store.append(SINGLE, primaryOnly(0.75)), RecordStore::STORED);
+    ASSERT_NE(store.take(PRIMARY_FIELD), nullptr);
+    ASSERT_EQ(store.append(DUAL, dual), RecordStore::STORED);
+    ASSERT_EQ(store.append(TIMESTAMPED_SINGLE, stamped), RecordStore::STORED);
+    EXPECT_EQ(store.recordType(), TIMESTAMPED_DUAL);
+    EXPECT_EQ(store.storedCount(), 4u);
+
+    struct
+    {
+        double primary;
+        bool hasSecondary;
+        double secondary;
+        uint32_t word;
+    } const expected[] = {{0.75, false, 0, 0}, {1.0, true, 2.0, 0}, {3.0, false, 0, 0x1234}};
+    for (auto const& row : expected) {
+        uint8_t const* record = store.take(PRIMARY_FIELD);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(records::readValue(record, TIMESTAMPED_DUAL, PRIMARY_FIELD, 1.0), row.primary);
+        const double secondary = records::readValue(record, TIMESTAMPED_DUAL, SECONDARY_FIELD, 1.0);
+        if (row.hasSecondary)
+            EXPECT_EQ(secondary, row.secondary);
+        else
+            EXPECT_TRUE(MeasurementStatus::isScpiNan(secondary));
+        EXPECT_EQ(records::readTimestampWord(record, TIMESTAMPED_DUAL), row.word);
+    }
+    EXPECT_EQ(store.take(PRIMARY_FIELD), nullptr);
+    store.rewind();
+    EXPECT_EQ(records::readValue(store.take(PRIMARY_FIELD), TIMESTAMPED_DUAL, PRIMARY_FIELD, 1.0), 0.5);
+
+    // A narrower reading is stored in the run's type; raw items are refused.
+    EXPECT_EQ(store.append(SINGLE, primaryOnly(4.0)), RecordStore::STORED);
+    EXPECT_EQ(store.recordType(), TIMESTAMPED_DUAL);
+    EXPECT_FALSE(store.accepts(BULK_16));
+    EXPECT_EQ(store.appendItems(BULK_16, reinterpret_cast<uint8_t const*>("\1\0"), 2), RecordStore::NOT_STORED);
+}
+
+// Widened records that no longer fit are dropped from the newest end, and the
+// store says it became full.
+TEST_F(RecordStoreTest, WideningAFullishRunKeepsTheOldestRecords)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m_store.append(SINGLE, primaryOnly(i)), RecordStore::STORED);
+    RECORD_FIELDS dual = primaryOnly(9.0);
+    dual.secondary = {2.0, 7};
+    EXPECT_EQ(m_store.append(DUAL, dual), RecordStore::BECAME_FULL);
+    EXPECT_TRUE(m_store.isFull());
+    EXPECT_EQ(m_store.storedCount(), 2u) << "two 18-byte records fit in 45 bytes";
+    EXPECT_EQ(takePrimary(), 0.0);
     EXPECT_EQ(takePrimary(), 1.0);
     EXPECT_EQ(m_store.take(PRIMARY_FIELD), nullptr);
-
-    // A dual run stores a single reading with "no reading" as its secondary.
-    m_store.reset();
-    m_store.append(DUAL, dual);
-    m_store.append(SINGLE, primaryOnly(3.0));
-    EXPECT_EQ(m_store.recordType(), DUAL);
-    EXPECT_EQ(m_store.storedCount(), 2u);
-    takePrimary();
-    uint8_t const* record = m_store.take(SECONDARY_FIELD);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(records::readValue(record, DUAL, PRIMARY_FIELD, 1.0), 3.0);
-    EXPECT_TRUE(MeasurementStatus::isScpiNan(records::readValue(record, DUAL, SECONDARY_FIELD, 1.0)));
 }
 
 TEST_F(RecordStoreTest, ReadsOfAFieldTheRunLacksConsumeNothing)

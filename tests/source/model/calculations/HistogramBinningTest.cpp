@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <numeric>
+#include <utility>
 
 using Kestrune::HistogramBinning;
 
@@ -166,6 +168,67 @@ TEST(HistogramBinning, Settings)
     EXPECT_EQ(HistogramBinning::convertToStringEnum(HistogramBinning::HISTOGRAM_BIN_SPAN), STR_SPAN);
 }
 
+// A record of whole cycles with the given harmonics (harmonic, amplitude
+// relative to the fundamental) on a DC offset.
+std::vector<double> wholeCycles(std::size_t count, int cycles, std::vector<std::pair<int, double>> const& harmonics,
+                                double offset)
+{
+    std::vector<double> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double const phase = 2.0 * PI * cycles * double(i) / double(count);
+        samples[i] = offset + std::sin(phase + 0.2);
+        for (auto const& [harmonic, amplitude] : harmonics)
+            samples[i] += amplitude * std::sin(harmonic * phase + 0.7 * harmonic);
+    }
+    return samples;
+}
+
+// The distortion of a record of whole cycles from a direct transform without
+// a window: each harmonic lies in a bin of its own.
+double directThd(std::vector<double> const& samples, int cycles)
+{
+    std::size_t const count = samples.size();
+    auto magnitude = [&](std::size_t bin) {
+        std::complex<double> sum;
+        for (std::size_t i = 0; i < count; ++i)
+            sum += samples[i] * std::polar(1.0, -2.0 * PI * double(bin * i) / double(count));
+        return std::abs(sum);
+    };
+    double harmonicPower = 0.0;
+    for (std::size_t bin = 2 * cycles; bin <= count / 2; bin += cycles)
+        harmonicPower += magnitude(bin) * magnitude(bin);
+    return std::sqrt(harmonicPower) / magnitude(cycles) * 100.0;
+}
+
+TEST(HistogramBinning, HarmonicDistortionOfWholeCyclesMatchesADirectTransform)
+{
+    struct Case
+    {
+        std::size_t count;
+        int cycles;
+        std::vector<std::pair<int, double>> harmonics;
+        double offset;
+    };
+    const Case cases[] = {
+        {4096, 16, {}, 1000.0},
+        {1024, 16, {{3, 0.1}}, 0.0},
+        {1024, 16, {{2, 0.05}, {3, 0.08}, {5, 0.02}}, -3.0},
+        {512, 2, {{3, 0.1}}, 0.0},
+        {512, 2, {{2, 0.1}}, 250.0},
+        {512, 1, {{2, 0.1}}, 0.0},
+        {500, 1, {{3, 0.1}, {4, 0.03}}, 1000.0},
+        {4000, 1, {}, -40.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " samples, " << c.cycles << " cycles, offset " << c.offset);
+        std::vector<double> const samples = wholeCycles(c.count, c.cycles, c.harmonics, c.offset);
+        double const expected = directThd(samples, c.cycles);
+        HistogramBinning binning;
+        binning.calculateHarmonics(samples);
+        EXPECT_NEAR(binning.getTotalHarmonicsDist(), expected, 0.05 + 0.02 * expected);
+    }
+}
+
 TEST(HistogramBinning, HarmonicDistortion)
 {
     struct Case
@@ -180,7 +243,9 @@ TEST(HistogramBinning, HarmonicDistortion)
         {"10 % third harmonic", sine(1024, 16.0, 0.1), 10.0, 0.5},
         {"10 % third harmonic, no whole periods", sine(1000, 20.37, 0.1), 10.0, 0.5},
         {"large DC offset", sine(1024, 16.0, 0.0, 1000.0), 0.0, 0.5},
+        {"large DC offset, no whole periods", sine(4000, 20.37, 0.0, 1000.0), 0.0, 0.5},
         {"odd count", sine(1023, 15.0, 0.1), 10.0, 0.5},
+        {"half of the count is prime", sine(131074, 40.0, 0.1, 5.0), 10.0, 0.5},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,6 +261,16 @@ TEST(HistogramBinning, HarmonicDistortion)
     // Bar k - 1 shows bin k.
     EXPECT_EQ(std::max_element(bars.begin(), bars.end()) - bars.begin(), 15);
     EXPECT_EQ(binning.getHarmonicsSampleCount(), 513u);
+}
+
+TEST(HistogramBinning, TransformLengthHasOnlySmallFactors)
+{
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {0, 0}, {1, 0}, {2, 2}, {3, 2}, {1024, 1024}, {1023, 1000}, {15, 12}, {30, 30},
+        {131074, 131072}, {1000018, 1000000}, {1048576, 1048576},
+    };
+    for (auto const& [count, length] : cases)
+        EXPECT_EQ(HistogramBinning::transformLength(count), length) << count;
 }
 
 TEST(HistogramBinning, SmallAndDegenerateInputs)
@@ -231,13 +306,16 @@ TEST(HistogramBinning, MagnitudesMatchADirectTransform)
         std::vector<double> samples(count);
         for (std::size_t i = 0; i < count; ++i)
             samples[i] = std::sin(0.7 * i) + 0.3 * std::cos(2.1 * i) + 0.05 * i;
-        std::size_t const even = count & ~std::size_t(1);
+        // The transform takes the record's mean out and uses a length whose
+        // half has small factors only.
+        std::size_t const even = HistogramBinning::transformLength(count);
+        double const mean = std::accumulate(samples.begin(), samples.begin() + even, 0.0) / even;
         std::vector<double> magnitudes;
         for (std::size_t k = 1; k <= even / 2; ++k) {
             std::complex<double> sum;
             for (std::size_t i = 0; i < even; ++i) {
                 double const window = 0.5 * (1.0 - std::cos(2.0 * PI * i / (even - 1)));
-                sum += samples[i] * window * std::polar(1.0, -2.0 * PI * k * i / even);
+                sum += (samples[i] - mean) * window * std::polar(1.0, -2.0 * PI * k * i / even);
             }
             magnitudes.push_back(std::abs(sum));
         }

@@ -131,11 +131,21 @@ TEST_F(MathCalculationTest, RollingAverage)
 
 TEST_F(MathCalculationTest, RollingAverageForgetsAHugeReadingCompletely)
 {
-    m_math.setAveraging(MathCalculation::ROLLING_AVERAGING, 3);
-    feed({1e16, 1e16, 1e16});
-    auto const results = feed({1, 2, 3, 4});
-    EXPECT_EQ(results[2].first, 2.0);
-    EXPECT_EQ(results[3].first, 3.0);
+    // However many huge readings went before, and wherever the window stands.
+    for (int huge : {3, 4, 5, 7}) {
+        SCOPED_TRACE(huge);
+        m_math.setAveraging(MathCalculation::ROLLING_AVERAGING, 3);
+        feed(std::vector<double>(std::size_t(huge), 1e16));
+        auto const results = feed({1, 2, 3, 4});
+        EXPECT_EQ(results[2].first, 2.0);
+        EXPECT_EQ(results[3].first, 3.0);
+    }
+    // Readings of mixed sign and size leave nothing behind in a long run.
+    m_math.setAveraging(MathCalculation::ROLLING_AVERAGING, 4);
+    for (int i = 0; i < 10000; ++i)
+        m_math.applyMath((i % 2 ? -1.0 : 1.0) * (i % 7 == 0 ? 3.3e15 : 0.1 * i));
+    auto const results = feed({0.5, 0.25, 0.125, 0.125});
+    EXPECT_EQ(results[3].first, 0.25);
 }
 
 TEST_F(MathCalculationTest, ResetStartsAFreshAverage)

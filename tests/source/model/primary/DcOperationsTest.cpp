@@ -10,7 +10,7 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/RemotePorts.h"
 #include "support/FunctionManagerSingletons.h"
-#include "support/RecordingRemoteSide.h"
+#include "support/RemoteEmulation.h"
 
 #include <QSignalSpy>
 
@@ -204,12 +204,7 @@ TEST_F(DcOperationsOn6130A, DciNeverOffersTheHighCurrentRows)
 
 TEST_F(DcOperationsTest, The4470CommandSetDefaultsDciTo2AUntilAConfigure)
 {
-    Testing::RecordingRemoteSide remoteSide;
-    remoteSide.m_emulation = RemotePorts::EMULATION_4470;
-    RemotePorts ports;
-    ports.setRemoteSide(&remoteSide);
-    ports.setPowerCycleDefaults(false);
-    RemotePorts::m_pInstance = &ports;
+    Testing::RemoteEmulation emulation(RemotePorts::EMULATION_4470);
     m_pManager->performRemoteChange(true, false);
 
     dci()->setPowerCycleDefaults(false);
@@ -225,7 +220,6 @@ TEST_F(DcOperationsTest, The4470CommandSetDefaultsDciTo2AUntilAConfigure)
     dci()->setPowerCycleDefaults(false);
     EXPECT_EQ(dci()->rangingTables()->devorizeIndex(), DCI_30_A);
     EXPECT_TRUE(dci()->acquisitionSettings()->isAuto());
-    RemotePorts::m_pInstance = nullptr;
 }
 
 TEST_F(DcOperationsTest, DciReplacesAScanByTheFrontTerminals)

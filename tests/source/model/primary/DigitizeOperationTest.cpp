@@ -10,7 +10,7 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerSetupOperation.h"
-#include "support/RecordingRemoteSide.h"
+#include "support/RemoteEmulation.h"
 #include "support/RecordingScreen.h"
 
 #include <QSignalSpy>
@@ -297,12 +297,7 @@ TEST_F(DigitizeOperationTest, InactiveSettersOnlyStore)
 
 TEST_F(DigitizeOperationTest, PowerCycleDefaultsDependOnTheEmulation)
 {
-    Testing::RecordingRemoteSide remoteSide;
-    remoteSide.m_emulation = RemotePorts::EMULATION_3458;
-    RemotePorts ports;
-    ports.setRemoteSide(&remoteSide);
-    ports.setPowerCycleDefaults(false);
-    RemotePorts::m_pInstance = &ports;
+    Testing::RemoteEmulation emulation(RemotePorts::EMULATION_3458);
 
     for (bool isRemote : {true, false}) {
         SCOPED_TRACE(isRemote);
@@ -317,7 +312,6 @@ TEST_F(DigitizeOperationTest, PowerCycleDefaultsDependOnTheEmulation)
         EXPECT_EQ(digitize()->couplingZinVolts(),
             isRemote ? OperationBase::DC_10_MEGAOHM : OperationBase::DC_AUTO_IMPEDANCE);
     }
-    RemotePorts::m_pInstance = nullptr;
 }
 
 TEST_F(DigitizeOperationTest, AScanSelectionBecomesTheFrontTerminals)

@@ -207,6 +207,16 @@ TEST_F(CapabilitiesTest, RefusedStoreKeepsTheOldSerialNumber)
     EXPECT_EQ(m_pCapabilities->serialNumber(), QStringLiteral("000000"));
 }
 
+TEST_F(CapabilitiesTest, MissingStoreKeepsTheSerialNumberAndRefusesToSetOne)
+{
+    RemoteStorage::m_pInstance = nullptr;
+    m_pCapabilities->initialize();
+    EXPECT_EQ(m_pCapabilities->serialNumber(), QStringLiteral("000000"));
+    ASSERT_EQ(m_pAccess->validatePassword(FACTORY_PASSCODE), 0);
+    EXPECT_EQ(m_pCapabilities->setSerialNumber(QStringLiteral("KS100")), -26672);
+    EXPECT_EQ(m_pCapabilities->serialNumber(), QStringLiteral("000000"));
+}
+
 TEST_F(CapabilitiesTest, ReadersOnOtherThreadsSeeWholeTexts)
 {
     const QStringList versions = {QStringLiteral("1.10"), QStringLiteral("12.34")};

@@ -163,6 +163,29 @@ TEST_F(RemotePortsTest, AddressesAreCleanedAndApplied)
     EXPECT_EQ(m_ports.ethernetGateway(), 0xC0A8010Au);
 }
 
+// Octets are decimal whatever their leading zeros: "08" is eight, not a
+// malformed octal number.
+TEST_F(RemotePortsTest, OctetsWithLeadingZerosAreDecimal)
+{
+    const struct
+    {
+        char const* text;
+        quint32 address;
+    } rows[] = {
+        {"192.168.1.08", 0xC0A80108u},
+        {"0.0.00.08", 0x00000008u},
+        {"10.0.0.09", 0x0A000009u},
+        {"10.0.0.010", 0x0A00000Au},
+        {"10.0.0.255", 0x0A0000FFu},
+        {"010.009.008.007", 0x0A090807u},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(m_ports.setEthernetGatewayFromString(row.text), MR_OK);
+        EXPECT_EQ(m_ports.ethernetGateway(), row.address);
+    }
+}
+
 TEST_F(RemotePortsTest, MalformedAddressesNeverReachTheInterface)
 {
     const char* texts[] = {"300.1.1.1", "192.168.1.300", "1.1000.1.1", "10.1.2", "10.1.2.3.4", "", "::1",
@@ -274,6 +297,7 @@ TEST(RemotePortsTexts, LabelsAndCleaning)
 {
     EXPECT_EQ(RemotePorts::removeZeroesFromAddress("192.168.001.010"), "192.168.1.10");
     EXPECT_EQ(RemotePorts::removeZeroesFromAddress("000.100.020.000"), "0.100.20.0");
+    EXPECT_EQ(RemotePorts::removeZeroesFromAddress("0.0.00.08"), "0.0.0.8");
     EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::REMOTE_PORT_TYPE(7)), STR_SK_REMOTE_USB);
     EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::EMULATION_4470), STR_SK_EMULATION_4470);
     EXPECT_EQ(RemotePorts::convertToStringEnum(RemotePorts::REMOTE_EMULATION(9)), STR_SK_EMULATION_3458);

@@ -1,8 +1,10 @@
 #include "UiManager.h"
+#include "WidgetStyle.h"
 #include "support/RecordingScreen.h"
 
+#include <QApplication>
+
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,20 +12,11 @@
 
 using namespace Kestrune;
 
-namespace {
-
-class UiManagerTest : public testing::Test
+TEST(UiManagerSplash, FirmwareMessagesOnlyWriteTheSplash)
 {
-protected:
-    void SetUp() override { PromptEvent::attach(&screen); }
-    void TearDown() override { PromptEvent::detach(); }
-
     Testing::RecordingScreen screen;
+    PromptEvent::attach(&screen);
     UiManager manager;
-};
-
-TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLine)
-{
     const struct
     {
         char const* name;
@@ -31,8 +24,13 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         QString text;
     } cases[] = {
         {"updating", [](UiManager& m) { m.onUpdateFirmware(); }, QStringLiteral("Updating firmware…")},
-        {"progress", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); },
+        // Progress is shown as given, neither clamped nor rounded.
+        {"progress 0", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(0); },
+         QStringLiteral("Updating firmware… 0%")},
+        {"progress 42", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(42); },
          QStringLiteral("Updating firmware… 42%")},
+        {"progress 100", [](UiManager& m) { m.onShowFirmwareUpdatingProgress(100); },
+         QStringLiteral("Updating firmware… 100%")},
         {"finished", [](UiManager& m) { m.onFinishedUpdatingFirmware(); }, QStringLiteral("Resuming startup…")},
         {"error", [](UiManager& m) { m.onErrorUpdatingFirmware(); }, QStringLiteral("Error updating firmware")},
     };
@@ -43,8 +41,25 @@ TEST_F(UiManagerTest, FirmwareLoadMessagesAreHeldSignalledAndShownOnThePromptLin
         EXPECT_EQ(manager.splashMessage(), row.text);
         ASSERT_FALSE(changed.isEmpty());
         EXPECT_EQ(changed.takeLast().at(0).toString(), row.text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.prompts.contains(row.text); }, 5000));
     }
+    // No state changed: the machine was never started.
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_TRUE(screen.prompts.isEmpty());
+    PromptEvent::detach();
 }
 
-} // namespace
+TEST(UiManagerStyle, InstallsTheApplicationFontAndStyle)
+{
+    UiManager manager;
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(font.weight(), 50);
+    EXPECT_NE(qobject_cast<WidgetStyle*>(QApplication::style()), nullptr);
+}
+
+TEST(UiManagerLabelTitle, AppendsTheTerminatorToNonEmptyTexts)
+{
+    EXPECT_EQ(UiManager::labelTitle(STR_DCV), QStringLiteral("DCV:"));
+    EXPECT_EQ(UiManager::labelTitle(STR_NULL), QString());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace Kestrune {
+
+// The instrument's settings file, shared by the look and feel, the date and
+// time and the global setup. It is opened afresh for every read and write, and
+// each write replaces the file atomically (temporary file, then rename).
+class SettingsFile
+{
+public:
+    static const QString PATH;
+    // Posted when the file cannot be written.
+    static constexpr short WRITE_FAILED_ERROR = -26592;
+
+    // The whole number stored under key when it lies in [minimum, maximum];
+    // fallback for a missing, unreadable or out-of-range value.
+    static int readInt(QString const& key, int fallback, int minimum, int maximum);
+
+    // Writes key at once. A failure is posted once, not again until a write
+    // has succeeded; the caller's setting applies either way.
+    static bool write(QString const& key, int value);
+};
+
+} // namespace Kestrune

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace Quarl {
+
+// Sets the machine's clocks: the system clock and the hardware real-time
+// clock behind "/dev/rtc". Tests hand in a fake so that no run changes the
+// clock of the machine it runs on.
+class ClockSetter
+{
+public:
+    virtual ~ClockSetter() = default;
+
+    // Sets both clocks to the whole second of localTime; false when either
+    // could not be set.
+    virtual bool setLocalTime(QDateTime const& localTime) = 0;
+
+    // The real clocks. Under a redirected root (KESTRUNE_ROOT) the program
+    // does not run on the instrument, and setting the clock is refused.
+    static ClockSetter& system();
+};
+
+} // namespace Quarl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+namespace Kestrune {
+
+// The object that pObject holds, made with args on the first call: how the
+// operations make their settings screens.
+template <class Object, class... Args>
+Object* createOnFirstUse(std::unique_ptr<Object>& pObject, Args&&... args)
+{
+    if (!pObject)
+        pObject = std::make_unique<Object>(std::forward<Args>(args)...);
+    return pObject.get();
+}
+
+} // namespace Kestrune

@@ -1,0 +1,27 @@
+#include "ModelAdapterBase.h"
+
+namespace Kestrune {
+
+ModelAdapterBase::ModelAdapterBase(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ModelAdapterBase::~ModelAdapterBase() = default;
+
+int ModelAdapterBase::rowCount(QModelIndex const&) const
+{
+    return 0;
+}
+
+int ModelAdapterBase::columnCount(QModelIndex const&) const
+{
+    return 1;
+}
+
+QVariant ModelAdapterBase::data(QModelIndex const&, int) const
+{
+    return QVariant();
+}
+
+} // namespace Kestrune

@@ -1,0 +1,216 @@
+#include "MainScreen.h"
+
+#include "PromptEvent.h"
+#include "UiHelpers.h"
+#include "language/Language.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Kestrune;
+
+namespace {
+
+// The screen on its own, before the power-on has set up the model.
+class MainScreenLines : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen.initialize();
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    }
+    void TearDown() override { PromptEvent::clearPrompt(); }
+
+    QLabel* label(char const* name) const { return screen.findChild<QLabel*>(QString::fromLatin1(name)); }
+    QString prompt() const { return label("m_pPromptLabel")->text(); }
+    QColor promptColour() const { return label("m_pPromptLabel")->palette().color(QPalette::WindowText); }
+    QTimer* promptTimer() const { return screen.findChild<QTimer*>(QStringLiteral("m_pPromptTimer")); }
+    static bool waitFor(std::function<bool()> const& condition) { return QTest::qWaitFor(condition, 5000); }
+
+    MainScreen screen;
+};
+
+NumericUnit unit(NumericUnit::UNIT_TYPE type, NumericUnit::UNIT_PREFIX prefix, bool isEngineering)
+{
+    NumericUnit value(type, isEngineering);
+    value.setPrefix(prefix);
+    return value;
+}
+
+} // namespace
+
+TEST_F(MainScreenLines, PromptsErrorsAndTheRepeatingClearTimer)
+{
+    // An auto-clearing prompt goes at its time-out, in white.
+    PromptEvent::postPrompt(QStringLiteral("first"), 20);
+    ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("first"); }));
+    EXPECT_EQ(promptColour(), QColor(Qt::white));
+    EXPECT_TRUE(promptTimer()->isActive());
+    EXPECT_TRUE(waitFor([this] { return prompt().isEmpty(); }));
+
+    // An error shown while the timer still runs goes at its next period.
+    EXPECT_TRUE(promptTimer()->isActive()) << "the timer repeats";
+    screen.onShowErrorMessage(QStringLiteral("trouble"));
+    EXPECT_EQ(prompt(), QStringLiteral("trouble"));
+    EXPECT_EQ(promptColour(), UiHelpers::getErrorColor());
+    EXPECT_TRUE(waitFor([this] { return prompt().isEmpty(); }));
+
+    // A prompt without time-out stops the timer and stays.
+    PromptEvent::postPrompt(QStringLiteral("auto"), 3000);
+    ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("auto"); }));
+    PromptEvent::postPrompt(QStringLiteral("stays"), 0);
+    ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("stays"); }));
+    EXPECT_FALSE(promptTimer()->isActive());
+    EXPECT_EQ(promptColour(), QColor(Qt::white));
+
+    // With no timer running an error stays until the next prompt.
+    screen.onShowErrorMessage(QStringLiteral("kept"));
+    EXPECT_FALSE(promptTimer()->isActive());
+    PromptEvent::clearPrompt();
+    EXPECT_TRUE(waitFor([this] { return prompt().isEmpty(); }));
+}
+
+TEST_F(MainScreenLines, TitlesElideAtTheirStartOrShowWhole)
+{
+    QLabel* crumb = label("m_pBreadCrumb");
+    EXPECT_FALSE(screen.isBreadcrumbVisible());
+
+    const QVector<INTERNATIONAL_STRING> longPath(12, STR_INSTRUMENT_SETUP);
+    const QString last = language::translateToString(STR_INSTRUMENT_SETUP);
+    const struct
+    {
+        char const* name;
+        std::function<void()> show;
+        QString title;
+        bool isElidedAtStart;
+        Qt::Alignment alignment;
+    } cases[] = {
+        {"short path", [&] { screen.showBreadcrumb({STR_INSTRUMENT_SETUP, STR_CALIBRATION}); },
+         last + ">" + language::translateToString(STR_CALIBRATION), false, Qt::AlignLeft},
+        {"long path loses its beginning", [&] { screen.showBreadcrumb(longPath); }, QString(), true, Qt::AlignLeft},
+        {"screen title whole and centred",
+         [&] { QMetaObject::invokeMethod(&screen, "onUpdateScreenTitle", Q_ARG(QString, QStringLiteral("Shunt A"))); },
+         QStringLiteral("Shunt A"), false, Qt::AlignHCenter},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.show();
+        EXPECT_TRUE(screen.isBreadcrumbVisible());
+        EXPECT_TRUE(crumb->alignment() & row.alignment);
+        if (row.isElidedAtStart) {
+            EXPECT_TRUE(crumb->text().startsWith(QChar(0x2026))) << crumb->text().toStdString();
+            EXPECT_TRUE(crumb->text().endsWith(last));
+            EXPECT_LE(crumb->fontMetrics().horizontalAdvance(crumb->text()), crumb->width());
+        } else {
+            EXPECT_EQ(crumb->text(), row.title);
+            EXPECT_EQ(screen.currentTitle(), row.title);
+        }
+    }
+    // A new function hides the line.
+    screen.onPrimaryFunction(FunctionManager::FN_DCV);
+    EXPECT_FALSE(screen.isBreadcrumbVisible());
+    EXPECT_EQ(screen.currentTitle(), QString());
+}
+
+TEST_F(MainScreenLines, ShrunkenReadingsFollowOnlyWhileShown)
+{
+    QLabel* primary = label("m_pShrunkPrimaryReading");
+    QLabel* secondary = label("m_pShrunkSecondaryReading");
+    const NumericUnit millivolts = unit(NumericUnit::VOLTS_DC, NumericUnit::MILLI, false);
+    const NumericUnit engineering = unit(NumericUnit::HERTZ, NumericUnit::KILO, true);
+    const struct
+    {
+        char const* name;
+        bool isShown;
+        bool isSecondaryVisible;
+        QString value;
+        NumericUnit unit;
+        QString primaryText;
+        QString secondaryText;
+    } cases[] = {
+        {"hidden: untouched", false, false, QStringLiteral("1.5"), millivolts, QStringLiteral("before"),
+         QStringLiteral("before")},
+        {"shown", true, true, QStringLiteral("1.5"), millivolts, QStringLiteral("1.5 mV"), QStringLiteral("1.5 mV")},
+        {"engineering unit", true, true, QStringLiteral("2.000"), engineering,
+         QStringLiteral("2.000") + engineering.asPrefixedExponentString() + QStringLiteral(" Hz"),
+         QStringLiteral("2.000") + engineering.asPrefixedExponentString() + QStringLiteral(" Hz")},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        screen.setSecondaryReadingLabelStatus(row.isSecondaryVisible);
+        screen.onShowShrunkenMeasurements(row.isShown);
+        screen.setShrunkPrimaryReading(QStringLiteral("before"));
+        screen.setShrunkSecondaryReading(QStringLiteral("before"));
+        screen.onPrimaryFormattedReadingChanged(MeasurementStatus::VALID, row.value, row.unit);
+        screen.onSecondaryFormattedReadingChanged(MeasurementStatus::VALID, row.value, row.unit);
+        EXPECT_EQ(primary->text(), row.primaryText);
+        EXPECT_EQ(secondary->text(), row.secondaryText);
+    }
+    EXPECT_TRUE(engineering.asPrefixedExponentString().startsWith(QLatin1Char('E')));
+
+    // Switching off clears both; the function overlay's texts fill them in.
+    screen.onShowShrunkenMeasurements(false);
+    EXPECT_EQ(primary->text(), QString());
+    screen.setShrunkPrimaryAndSecondaryReading();
+    EXPECT_EQ(primary->text(), QStringLiteral(" "));
+    EXPECT_EQ(secondary->text(), QStringLiteral(" "));
+}
+
+TEST_F(MainScreenLines, ANewPrimaryFunctionSetsTitlePromptAndBreadcrumb)
+{
+    auto* status = screen.findChild<QWidget*>(QStringLiteral("m_pStackedWidgetStatus"));
+    ASSERT_NE(status, nullptr);
+    const struct
+    {
+        FunctionManager::FUNCTION fn;
+        QString prompt;
+        bool keepsBreadcrumb;
+        bool showsStatus;
+    } cases[] = {
+        {FunctionManager::FN_DCV, QString(), false, true},
+        {FunctionManager::FN_DIGITIZE, QStringLiteral("Press the TRIG key to start the acquisition."), false, true},
+        {FunctionManager::FN_ADJUST, QString(), true, false},
+        {FunctionManager::FN_SELF_TEST, QString(), true, true},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(int(row.fn));
+        screen.onShowShrunkenMeasurements(true);
+        screen.setShrunkPrimaryReading(QStringLiteral("shrunk"));
+        screen.showBreadcrumb({STR_INSTRUMENT_SETUP});
+        PromptEvent::postPrompt(QStringLiteral("old prompt"), 0);
+        ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("old prompt"); }));
+
+        screen.onPrimaryFunction(row.fn);
+        EXPECT_EQ(label("m_pFunctionLabel")->text(), FunctionManager::translatedPrimaryTitle(row.fn));
+        EXPECT_EQ(label("m_pShrunkPrimaryReading")->text(), QString()) << "shrunken readings go";
+        EXPECT_EQ(screen.isBreadcrumbVisible(), row.keepsBreadcrumb);
+        EXPECT_EQ(screen.currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+        EXPECT_EQ(status->isVisibleTo(&screen), row.showsStatus);
+        EXPECT_TRUE(waitFor([&] { return prompt() == row.prompt; })) << prompt().toStdString();
+    }
+}
+
+TEST_F(MainScreenLines, ALanguageChangeRetranslatesTitles)
+{
+    screen.onPrimaryFunction(FunctionManager::FN_DCI);
+    screen.showBreadcrumb({STR_INSTRUMENT_SETUP, STR_CALIBRATION});
+    const QString english = screen.currentTitle();
+    language::setDictionary(STR_GERMAN);
+    const QString german =
+        language::translateToString(STR_INSTRUMENT_SETUP) + ">" + language::translateToString(STR_CALIBRATION);
+    const QString functionTitle = FunctionManager::translatedPrimaryTitle(FunctionManager::FN_DCI);
+    QMetaObject::invokeMethod(&screen, "onLanguageChanged");
+    language::setDictionary(STR_NULL);
+
+    EXPECT_NE(german, english);
+    EXPECT_EQ(screen.currentTitle(), german);
+    EXPECT_EQ(label("m_pBreadCrumb")->text(), german);
+    EXPECT_EQ(label("m_pFunctionLabel")->text(), functionTitle);
+}

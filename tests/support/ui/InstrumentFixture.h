@@ -1,0 +1,66 @@
+#pragma once
+
+#include "FrontPanelSimulator.h"
+#include "InguardSimulator.h"
+#include "PseudoTerminal.h"
+#include "guardcrossing/InGuardMessage.h"
+#include "support/TemporaryRoot.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Kestrune {
+class MainScreen;
+class UiManager;
+} // namespace Kestrune
+
+namespace Testing {
+
+// The whole instrument in the test process: the single-instance objects made
+// in the program's order over a temporary root, the simulated inguard and the
+// simulated front panel on pseudo-terminals, on the offscreen display.
+// powerOn() runs the program's start-up; the UI tests drive and read the
+// screen through the calls below.
+class InstrumentFixture : public ::testing::Test
+{
+protected:
+    static constexpr int DEADLINE_MS = 10000;
+    // The splash is shortened; every other time-out keeps its value.
+    static constexpr int SPLASH_MS = 20;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // main's steps after the objects exist: the UI manager's and then the
+    // front panel's initialisation.
+    void startPowerOn();
+    // Starts the power-on and waits until the last function is restored.
+    void powerOn();
+
+    static bool waitFor(std::function<bool()> const& condition);
+
+    Kestrune::UiManager* uiManager() const;
+    Kestrune::MainScreen* screen() const;
+
+    // Presses and releases a front-panel key by the name the panel's key
+    // table gives it ("DCV", "F1", "BACK", ...); false for an unknown name.
+    bool pressKey(QString const& name);
+    QImage grabScreen() const;
+    // The five soft keys' texts, each "label" or "label\nvalue".
+    QStringList softkeyTexts() const;
+    // The message types of the commands the inguard received, in order.
+    QVector<unsigned short> inguardCommands() const;
+
+    TemporaryRoot root;
+    Kestrune::simulation::PseudoTerminal inguardLink;
+    Kestrune::simulation::InguardSimulator inguard{inguardLink.master()};
+    Kestrune::simulation::FrontPanelSimulator panel;
+};
+
+} // namespace Testing

@@ -1,0 +1,296 @@
+#include "UpdateFiles.h"
+
+#include "UniqueFd.h"
+#include "UpdateErrors.h"
+#include "UpdateText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Quarl::update {
+
+namespace {
+
+constexpr std::size_t SAME_PATH_LENGTH = 512;
+constexpr std::size_t COPY_BLOCK = 64 * 1024;
+constexpr std::size_t FILE_LINE_SIZE = 512;
+constexpr char const* FIRST_WORD_SEPARATORS = " \t(";
+
+std::string comparable(std::string const& path)
+{
+    std::string text = path.substr(0, SAME_PATH_LENGTH);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+bool writeAll(int fd, char const* data, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t const written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool copyContents(int from, int to)
+{
+    std::vector<char> block(COPY_BLOCK);
+    for (;;) {
+        ssize_t const got = ::read(from, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!writeAll(to, block.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+std::string folderOf(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool syncFolder(std::string const& path)
+{
+    UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.valid() && ::fsync(folder.get()) == 0 && folder.close();
+}
+
+bool isDotComponent(std::string const& component)
+{
+    return component == "." || component == "..";
+}
+
+} // namespace
+
+bool exists(std::string const& path)
+{
+    return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+bool isord(std::string const& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool RemoveFile(std::string const& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+int Rename(std::string const& from, std::string const& to)
+{
+    struct stat status {};
+    if (from.empty())
+        return RENAME_NO_SOURCE_NAME;
+    if (to.empty())
+        return RENAME_NO_TARGET;
+    if (::lstat(from.c_str(), &status) != 0)
+        return RENAME_NO_SOURCE;
+    if (::lstat(to.c_str(), &status) == 0)
+        return RENAME_TARGET_EXISTS;
+    int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system without the no-replace flag: the target was found absent above.
+    if (result != 0 && errno == EINVAL)
+        result = ::rename(from.c_str(), to.c_str());
+    if (result == 0)
+        return RENAME_OK;
+    switch (errno) {
+    case EEXIST:
+        return RENAME_TARGET_EXISTS;
+    case EACCES:
+        return RENAME_ACCESS;
+    case ENOENT:
+        return RENAME_NO_ENTRY;
+    case EXDEV:
+        return RENAME_CROSS_DEVICE;
+    default:
+        return RENAME_OTHER;
+    }
+}
+
+bool SamePath(std::string const& a, std::string const& b)
+{
+    return comparable(a) == comparable(b);
+}
+
+bool CopyFile(std::string const& from, std::string const& to)
+{
+    if (from.empty() || to.empty() || SamePath(from, to))
+        return false;
+    UniqueFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sourceStatus {};
+    if (!source.valid() || ::fstat(source.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
+        return false;
+    // Whatever sits at `to` is replaced: a link is never followed, a folder or
+    // device is never removed, and the source itself under another name is
+    // never emptied.
+    struct stat targetStatus {};
+    if (::lstat(to.c_str(), &targetStatus) == 0) {
+        bool const link = S_ISLNK(targetStatus.st_mode);
+        bool const sameFile = targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino;
+        if ((!link && !S_ISREG(targetStatus.st_mode)) || sameFile)
+            return false;
+        if (::unlink(to.c_str()) != 0)
+            return false;
+    }
+    UniqueFd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.valid())
+        return false;
+    bool const copied = copyContents(source.get(), target.get()) && ::fsync(target.get()) == 0;
+    if (!target.close() || !copied || !source.close()) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadStream2(FILE* file, std::vector<Line2>& lines)
+{
+    lines.clear();
+    char buffer[FILE_LINE_SIZE];
+    int length = 0;
+    while ((length = nextline(file, buffer, sizeof buffer, 0, nullptr)) >= 0) {
+        Line2 line;
+        SplitString(std::string(buffer, static_cast<std::size_t>(length)), FIRST_WORD_SEPARATORS,
+            line.first, line.rest);
+        lines.push_back(std::move(line));
+    }
+    if (length != LINE_END_OF_FILE)
+        lines.clear();
+    return length == LINE_END_OF_FILE;
+}
+
+bool ReadText2(std::string const& bytes, std::vector<Line2>& lines)
+{
+    lines.clear();
+    if (bytes.empty())
+        return true;
+    FILE* file = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    if (file == nullptr)
+        return false;
+    bool const read = ReadStream2(file, lines);
+    std::fclose(file);
+    return read;
+}
+
+bool makeFolder(std::string const& path)
+{
+    struct stat status {};
+    return ::mkdir(path.c_str(), 0755) == 0
+        || (errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
+    std::string& temporary)
+{
+    temporary = path + ".XXXXXX";
+    UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.valid()) {
+        temporary.clear();
+        return WriteResult::NotCreated;
+    }
+    bool const written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), content.data(), content.size())
+        && ::fsync(file.get()) == 0;
+    if (!file.close() || !written) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        return WriteResult::NotWritten;
+    }
+    return WriteResult::Written;
+}
+
+bool replaceWith(std::string const& temporary, std::string const& path)
+{
+    return ::rename(temporary.c_str(), path.c_str()) == 0 && syncFolder(path);
+}
+
+bool ReadFile2(std::string const& path, std::vector<Line2>& lines)
+{
+    FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) {
+        lines.clear();
+        return false;
+    }
+    bool const read = ReadStream2(file, lines);
+    bool const closed = std::fclose(file) == 0;
+    if (!closed)
+        lines.clear();
+    return read && closed;
+}
+
+bool checkedPath(std::string const& text, PathRole role)
+{
+    if (role == PathRole::File)
+        return !text.empty() && text.find('/') == std::string::npos && !isDotComponent(text);
+    if (text.empty() || text.front() != '/')
+        return false;
+    std::size_t begin = 1;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('/', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        if (isDotComponent(text.substr(begin, end - begin)))
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+int installFile(InstallPaths const& paths, bool destNoExist, InstallProbe const& probe)
+{
+    auto const reached = [&probe](InstallStep step) {
+        if (probe)
+            probe(step);
+    };
+    // Removing a backup that is the installed file under its own name would
+    // leave nothing installed.
+    if (SamePath(paths.backup, paths.installed))
+        return BACKUP_NOT_MADE;
+    UniqueFd interim(::open(paths.interim.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!interim.valid() || ::fchmod(interim.get(), 0755) != 0 || ::fsync(interim.get()) != 0 || !interim.close())
+        return MODE_NOT_SET;
+    reached(InstallStep::InterimPrepared);
+
+    if (::unlink(paths.backup.c_str()) != 0 && errno != ENOENT)
+        return OLD_BACKUP_NOT_REMOVED;
+    reached(InstallStep::OldBackupRemoved);
+
+    struct stat status {};
+    bool const installed = ::lstat(paths.installed.c_str(), &status) == 0;
+    if (!installed && !destNoExist)
+        return BACKUP_NOT_MADE;
+    if (installed && ::link(paths.installed.c_str(), paths.backup.c_str()) != 0)
+        return BACKUP_NOT_MADE;
+    reached(InstallStep::BackupLinked);
+
+    if (::rename(paths.interim.c_str(), paths.installed.c_str()) != 0)
+        return COPY_NOT_MOVED;
+    reached(InstallStep::Replaced);
+
+    if (!syncFolder(paths.installed) || (installed && !syncFolder(paths.backup)))
+        return COPY_NOT_MOVED;
+    reached(InstallStep::FolderSynced);
+    return NO_ERROR;
+}
+
+} // namespace Quarl::update
