@@ -1,16 +1,22 @@
 #include "MainScreen.h"
 
 #include "FontRepository.h"
+#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "InputsOperation.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
 #include "PromptEvent.h"
+#include "RemoteRestoreFunctionAction.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/PrimaryOperation.h"
+#include "softkeys/RemoteMenus.h"
+#include "softkeys/SoftkeyManager.h"
+#include "widgets/SoftkeyButton.h"
 #include "ui_MainScreen.h"
 
 #include <QFontMetrics>
@@ -33,6 +39,7 @@ const QColor CALIBRATION_TEXT(42, 159, 170);
 MainScreen::MainScreen(QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
     , m_pPromptTimer(new QTimer(this))
+    , m_pSoftkeyManager(new SoftkeyManager(this))
     , m_pUi(std::make_unique<Ui_MainScreen>())
 {
     m_pUi->setupUi(this);
@@ -66,6 +73,7 @@ MainScreen::MainScreen(QWidget* parent)
 
 MainScreen::~MainScreen()
 {
+    releaseRemoteMenus();
     PromptEvent::detach();
     InstrumentException::detach();
     s_pInstance = nullptr;
@@ -88,6 +96,11 @@ void MainScreen::initialize()
     setShrunkPrimaryReading(QString());
     setShrunkSecondaryReading(QString());
 
+    connect(m_pSoftkeyManager, &SoftkeyManager::breadcrumbTextChanged, this, &MainScreen::showBreadcrumb);
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::instance()) {
+        connect(pKeys, &FrontPanelEvents::selectRequested, m_pSoftkeyManager, &SoftkeyManager::onItemSelect);
+        connect(pKeys, &FrontPanelEvents::softkeyRequested, this, &MainScreen::onSoftkeySelect);
+    }
     if (IoManager* pIo = IoManager::instance()) {
         connect(pIo, &IoManager::readingComplete, m_pUi->m_pMeasurementIcon,
                 &CustomWidget::MeasurementIndicator::onBlinkReady, Qt::QueuedConnection);
@@ -100,6 +113,7 @@ void MainScreen::initialize()
     }
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
+    m_pSoftkeyManager->setLayout(softkeyLayout());
     setFocus();
 }
 
@@ -212,8 +226,56 @@ void MainScreen::onShowFatalErrorMessage(QString const& text)
     box->show();
 }
 
+// A press shows its click for 100 ms before the key acts; presses meanwhile
+// are ignored.
+void MainScreen::onSoftkeySelect(int softkeyIndex)
+{
+    if (m_isSoftkeyBusy)
+        return;
+    m_selectedSoftkey = softkeyIndex;
+    m_isSoftkeyBusy = true;
+    if (softkeyIndex >= 0 && softkeyIndex < SOFTKEY_COUNT)
+        m_softkeyButtons.at(std::size_t(softkeyIndex))->animateClick(SOFTKEY_CLICK_MS);
+    QTimer::singleShot(SOFTKEY_CLICK_MS, this, &MainScreen::onSoftkeyRelease);
+}
+
+void MainScreen::onSoftkeyRelease()
+{
+    m_isSoftkeyBusy = false;
+    PromptEvent::clearPrompt();
+    m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
+}
+
+// Until the navigation between functions and setup areas exists, Back only
+// leaves a level that was entered with a history entry.
+void MainScreen::onBack()
+{
+    if (m_pSoftkeyManager->historySize() > 1)
+        m_pSoftkeyManager->onMenuBack();
+}
+
+void MainScreen::onRemoteControl(bool isLockedOut)
+{
+    m_pSoftkeyManager->remoteMenuActivated(true, isLockedOut);
+    if (m_pFunctionManager == nullptr)
+        return;
+    auto* pAction = new (std::nothrow) RemoteRestoreFunctionAction;
+    if (pAction != nullptr)
+        emit m_pFunctionManager->localAction(pAction);
+}
+
+void MainScreen::onLocalControl()
+{
+    m_pSoftkeyManager->remoteMenuActivated(false, false);
+    if (m_pFunctionManager != nullptr) {
+        if (PrimaryOperation* pOperation = m_pFunctionManager->activePrimaryOperation())
+            pOperation->refreshUserInterface();
+    }
+}
+
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
 {
+    m_isSoftkeyBusy = false;
     m_currentPrimaryFunction = fn;
     onShowShrunkenMeasurements(false);
     if (m_pFunctionManager != nullptr)
