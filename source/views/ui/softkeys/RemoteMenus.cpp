@@ -34,7 +34,7 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> remoteMenu()
             builder.addMenu();
         // The remote manager lives on its own thread: the press reaches it
         // queued.
-        builder.addMenu(QSharedPointer<SoftkeySelectItem>::create(STR_SK_GO_TO_LOCAL, RemoteManager::instance(),
+        builder.addMenu(QSharedPointer<SoftkeySelectItem>::create(STR_SK_GO_TO_LOCAL, RemoteManager::m_pInstance,
                                                                   "1onGotoLocal()"));
         s_pRemoteMenu = builder.menu();
     }
