@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 
 namespace Testing {
 
@@ -62,8 +63,9 @@ class RecordingReceiver : public QObject
 public:
     QVector<Kestrune::KeyIndexes> choices;
     QVector<int> indexes;
-    int presses = 0;
-    QThread* pressThread = nullptr;
+    // Written on the receiver's thread.
+    std::atomic<int> presses{0};
+    std::atomic<QThread*> pressThread{nullptr};
 
 public slots:
     void onChoice(Kestrune::KeyIndexes const& keyIndex) { choices.append(keyIndex); }
