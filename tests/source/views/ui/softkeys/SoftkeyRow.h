@@ -63,12 +63,20 @@ class RecordingReceiver : public QObject
 public:
     QVector<Kestrune::KeyIndexes> choices;
     QVector<int> indexes;
+    bool echo = false;
     // Written on the receiver's thread.
     std::atomic<int> presses{0};
     std::atomic<QThread*> pressThread{nullptr};
 
 public slots:
-    void onChoice(Kestrune::KeyIndexes const& keyIndex) { choices.append(keyIndex); }
+    // With echo set, the receiver applies each choice as a setting adapter
+    // does: it reports the choice back as the current selection.
+    void onChoice(Kestrune::KeyIndexes const& keyIndex)
+    {
+        choices.append(keyIndex);
+        if (echo)
+            emit selectionChanged(keyIndex);
+    }
     void onIndex(int index) { indexes.append(index); }
     void onPressed()
     {
