@@ -32,6 +32,19 @@ SoftkeyManager::MENU_ITEM& entryAt(SoftkeyManager::SOFTKEY_MENU& menu, int index
     return menu[index];
 }
 
+// A failed change (an entry outside the menu) is reported and changes
+// nothing.
+template <class Change>
+void changeEntry(SoftkeyManager::SOFTKEY_MENU_PTR const& menu, int index, Change const& change)
+{
+    try {
+        if (QSharedPointer<SoftkeyManager::SOFTKEY_MENU> target = menu.toStrongRef())
+            change(entryAt(*target, index));
+    } catch (std::exception const& exception) {
+        KESTRUNE_POST_EXCEPTION(exception);
+    }
+}
+
 KeyIndexes keyIndexes(int menuPage, int value, int item)
 {
     KeyIndexes keys;
@@ -212,22 +225,12 @@ void SoftkeyManager::showKeys(int highlightIndex)
 
 void SoftkeyManager::setMenuNode(SOFTKEY_MENU_PTR const& parent, SOFTKEY_MENU_PTR const& node, int index)
 {
-    try {
-        if (QSharedPointer<SOFTKEY_MENU> menu = parent.toStrongRef())
-            entryAt(*menu, index).subMenu = node.toStrongRef();
-    } catch (std::exception const& exception) {
-        KESTRUNE_POST_EXCEPTION(exception);
-    }
+    changeEntry(parent, index, [&](MENU_ITEM& entry) { entry.subMenu = node.toStrongRef(); });
 }
 
 void SoftkeyManager::setMenuItem(SOFTKEY_MENU_PTR const& menu, ITEM_PTR const& item, int index)
 {
-    try {
-        if (QSharedPointer<SOFTKEY_MENU> target = menu.toStrongRef())
-            entryAt(*target, index).item = item.toStrongRef();
-    } catch (std::exception const& exception) {
-        KESTRUNE_POST_EXCEPTION(exception);
-    }
+    changeEntry(menu, index, [&](MENU_ITEM& entry) { entry.item = item.toStrongRef(); });
 }
 
 void SoftkeyManager::closeMenu()

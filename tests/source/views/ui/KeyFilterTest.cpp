@@ -250,10 +250,10 @@ protected:
         MenuBuilder builder;
         builder.addMenu(QSharedPointer<SoftkeySelectItem>::create(STR_ZERO, &receiver, "1onPressed()"));
         s_pLevelMenu = builder.menu();
-        // Three levels deep: Back has two levels to leave.
+        // Four levels deep: three history entries.
         manager()->newMenu(s_pLevelMenu);
-        manager()->addFocusableMenuForOpenItem(&levelRows, 0, -1);
-        manager()->addFocusableMenuForOpenItem(&levelRows, 0, -1);
+        for (int level = 0; level < 3; ++level)
+            manager()->addFocusableMenuForOpenItem(&levelRows, 0, -1);
         QObject::connect(UiEditManager::instance(), QOverload<bool, QEvent*>::of(&UiEditManager::editModeChanged), &receiver,
                 [this](bool isBeginEdit, QEvent* pEvent) { editEnds += !isBeginEdit && pEvent == nullptr; });
     }
@@ -275,10 +275,10 @@ TEST_F(EditKeys, BackEndsAnEditBeforeItNavigates)
     EXPECT_FALSE(passes(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_EQ(editEnds, 1);
     EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
-    EXPECT_EQ(manager()->historySize(), 2) << "the menu stays";
+    EXPECT_EQ(manager()->historySize(), 3) << "the menu stays";
 
     EXPECT_FALSE(passes(Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_EQ(manager()->historySize(), 1) << "the next Back goes back once";
+    EXPECT_EQ(manager()->historySize(), 2) << "the next Back goes back exactly once";
     EXPECT_EQ(editEnds, 1);
 }
 
