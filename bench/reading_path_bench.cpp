@@ -4,6 +4,7 @@
 #include "calculations/StatisticsCalculation.h"
 #include "measurement/AcMeasurement.h"
 #include "measurement/DcMeasurement.h"
+#include "measurement/ShuntMeasurement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,56 @@ void BM_AcReadingPath(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AcReadingPath)->ArgsProduct({{0, 2}, {0, 1}});
+
+// A shunt with AC-DC points and a power rating; argument 0: corrections off or on.
+ShuntData benchShunt(int points)
+{
+    ShuntData shunt;
+    shunt.ResistanceValue = 0.8;
+    shunt.PowerRefLevel = 1.0;
+    shunt.PowerCoefficient = 40.0;
+    for (int i = 0; i < points; ++i)
+        shunt.AcDcDifferences.append({1e3 * (i + 1), double(10 * i)});
+    return shunt;
+}
+
+void BM_DcShuntReadingPath(benchmark::State& state)
+{
+    MathCalculation math;
+    DciShuntMeasurement processor(&math);
+    processor.setShuntData(benchShunt(0));
+    processor.setShuntCorrections(state.range(0) != 0);
+    processor.setSecondaryMethod(Measurement::POWER_UNCERTAINTY);
+    std::vector<double> const values = readings();
+    size_t i = 0;
+    for (auto _ : state) {
+        MeasurementData const data = processor.processMeasurement(values[i++ % SAMPLES] * 0.04);
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DcShuntReadingPath)->Arg(0)->Arg(1);
+
+// Argument 0: corrections off or on; argument 1: number of AC-DC points.
+void BM_AcShuntReadingPath(benchmark::State& state)
+{
+    MathCalculation math;
+    AciShuntMeasurement processor(&math);
+    processor.setShuntData(benchShunt(int(state.range(1))));
+    processor.setShuntCorrections(state.range(0) != 0);
+    processor.setSecondaryMethod(Measurement::CREST_FACTOR);
+    std::vector<double> const values = readings();
+    size_t i = 0;
+    for (auto _ : state) {
+        double const rms = values[i++ % SAMPLES] * 0.04;
+        InGuardMessage::EXTENDED_MEASUREMENT const message{rms, 5e3 + double(i % 1000), 1.5 * rms, -1.4 * rms,
+                                                           quint32(i)};
+        MeasurementData const data = processor.processMeasurement(message);
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AcShuntReadingPath)->ArgsProduct({{0, 1}, {0, 2, 32}});
 
 } // namespace
 

@@ -2,21 +2,9 @@
 #include "KestruneApplication.h"
 #include "QuitOnSignals.h"
 #include "RunGuard.h"
+#include "SingleInstanceObjects.h"
 #include "FrontPanelManager.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
-#include "FunctionManager.h"
-#include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
-#include "setup/DateAndTime.h"
-#include "setup/LookAndFeel.h"
-#include "setup/RemotePorts.h"
-#include "setup/SelfTest.h"
-#include "setup/ShuntPropertyList.h"
-#include "setup/TriggerOutput.h"
-#include "RemoteManager.h"
-#include "RemoteStorage.h"
-#include "FrontPanelEvents.h"
 #include "UiManager.h"
 
 #include <QDebug>
@@ -29,20 +17,6 @@
 using namespace Kestrune;
 
 namespace {
-
-template <class T, class... Args>
-void create(Args&&... args)
-{
-    if (Quarl::Singleton<T>::m_pInstance == nullptr)
-        Quarl::Singleton<T>::m_pInstance = new T(std::forward<Args>(args)...);
-}
-
-template <class T>
-void destroy()
-{
-    delete Quarl::Singleton<T>::m_pInstance;
-    Quarl::Singleton<T>::m_pInstance = nullptr;
-}
 
 void onTerminate()
 {
@@ -63,22 +37,7 @@ int run(int argc, char** argv)
     QuitOnSignals quitOnSignals({SIGINT, SIGTERM});
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
-    create<FrontPanelEvents>(nullptr);
-    create<FrontPanelManager>();
-    create<Capabilities>();
-    create<DateAndTime>();
-    create<LookAndFeel>();
-    create<HighSpeed>();
-    create<RemotePorts>();
-    create<TriggerOutput>();
-    create<SelfTest>();
-    create<ShuntPropertyList>();
-    create<AccessControl>();
-    create<UiManager>();
-    create<IoManager>();
-    create<FunctionManager>();
-    create<RemoteManager>();
-    create<RemoteStorage>();
+    createSingleInstanceObjects();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));
@@ -90,24 +49,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
-    // The I/O thread reads the other singletons until it has been joined.
-    IoManager::instance()->stopThread();
-    destroy<UiManager>();
-    destroy<FrontPanelEvents>();
-    destroy<FrontPanelManager>();
-    destroy<Capabilities>();
-    destroy<DateAndTime>();
-    destroy<LookAndFeel>();
-    destroy<HighSpeed>();
-    destroy<RemotePorts>();
-    destroy<TriggerOutput>();
-    destroy<SelfTest>();
-    destroy<ShuntPropertyList>();
-    destroy<FunctionManager>();
-    destroy<RemoteStorage>();
-    destroy<AccessControl>();
-    destroy<IoManager>();
-    destroy<RemoteManager>();
+    // Joins the I/O thread before anything is deleted.
+    destroySingleInstanceObjects();
     delete application;
     return exitCode;
 }

@@ -342,6 +342,7 @@ void IoManager::onContinueInitialization()
     initializeDc();
     initializeAcv();
     initializeAci();
+    initializeShunts();
     initializeOhms();
     initializeDigitization();
     initializeTriggers();

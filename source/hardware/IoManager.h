@@ -16,6 +16,7 @@
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "setup/ShuntData.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
@@ -203,6 +204,8 @@ public slots:
     void onCounterGateTimeChanged(double seconds);
     void onSecondaryTypeChanged(Kestrune::AcSettings::SECONDARY_TYPE type,
                                 Kestrune::AcSettings::PEAK_TO_PEAK_METHOD method);
+    void onShuntDataChanged(Kestrune::ShuntData const& shunt);
+    void onShuntCorrectionsChanged(bool isCorrecting);
     void onOhmsCurrentDrive(Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE drive);
     void onOhmsMode(Kestrune::OhmsSenseGroup::OHMS_MODE mode);
     void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
@@ -281,6 +284,7 @@ private:
     void initializeDc();
     void initializeAcv();
     void initializeAci();
+    void initializeShunts();
     void initializeOhms();
     void initializeCapacitance();
     void initializeDigitization();

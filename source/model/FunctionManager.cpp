@@ -34,6 +34,7 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/RemotePorts.h"
+#include "setup/ShuntPropertyList.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -121,6 +122,8 @@ void FunctionManager::initialize()
         initializeIoManagerConnections();
         initializeOperationConnections();
         initializeFrontPanelConnections();
+        if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+            pShunts->initialize();
 
         m_isFunctionChangeLocked = true;
         m_awaitedCompletion = CommandAction::PENDING_NONE;
@@ -643,6 +646,8 @@ void FunctionManager::resetNonPrimaryComponents(bool isRemote)
         else
             pOutput->setPowerCycleDefaults();
     }
+    if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+        pShunts->setPowerCycleDefaults();
 }
 
 void FunctionManager::onPrimaryReadingChanged(double reading, uint8_t rangeIndex)

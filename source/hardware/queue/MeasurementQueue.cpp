@@ -9,6 +9,7 @@
 #include "measurement/DcMeasurement.h"
 #include "measurement/PrtMeasurement.h"
 #include "measurement/RfPowerMeasurement.h"
+#include "measurement/ShuntMeasurement.h"
 #include "measurement/ThermocoupleMeasurement.h"
 #include "primary/ranges/DevorizeRanges.h"
 
@@ -109,6 +110,8 @@ void MeasurementQueue::initialize()
         m_processors[FunctionManager::FN_RF_POWER] = std::make_unique<RfPowerMeasurement>(pMath);
         m_processors[FunctionManager::FN_PRT] = std::make_unique<PrtMeasurement>(pMath);
         m_processors[FunctionManager::FN_THERMOCOUPLE] = std::make_unique<ThermocoupleMeasurement>(pMath);
+        m_processors[FunctionManager::FN_DCI_SHUNT] = std::make_unique<DciShuntMeasurement>(pMath);
+        m_processors[FunctionManager::FN_ACI_SHUNT] = std::make_unique<AciShuntMeasurement>(pMath);
         m_processors[FunctionManager::FN_ADJUST] = std::make_unique<AdjustMeasurement>(pMath);
     }
     reset();
@@ -376,6 +379,20 @@ void MeasurementQueue::setRfPowerReference(bool isRelative, double level)
         return;
     m_pActiveProcessor->setRelative(isRelative);
     m_pActiveProcessor->setReferenceLevel(level);
+}
+
+void MeasurementQueue::setShuntData(ShuntData const& shunt)
+{
+    Lock lock(m_mutex);
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setShuntData(shunt);
+}
+
+void MeasurementQueue::setShuntCorrections(bool isCorrecting)
+{
+    Lock lock(m_mutex);
+    if (m_pActiveProcessor)
+        m_pActiveProcessor->setShuntCorrections(isCorrecting);
 }
 
 void MeasurementQueue::setThermocoupleType(uint8_t type)

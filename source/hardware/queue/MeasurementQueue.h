@@ -22,6 +22,7 @@ namespace Kestrune {
 class DevorizeRanges;
 class Measurement;
 struct MeasurementData;
+struct ShuntData;
 
 // Every reading from the inguard passes through here on the I/O thread: the
 // active function's processor and math, the latest values for the display,
@@ -70,6 +71,8 @@ public:
     // The input selection code of the inputs operation.
     void setTerminals(int inputType);
     void setRfPowerReference(bool isRelative, double level);
+    void setShuntData(ShuntData const& shunt);
+    void setShuntCorrections(bool isCorrecting);
     void setThermocoupleType(uint8_t type);
     void setProbeResistance(double resistance);
 

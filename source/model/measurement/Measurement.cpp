@@ -38,6 +38,16 @@ void Measurement::setRelative(bool isRelative)
     m_isRelative = isRelative;
 }
 
+void Measurement::setShuntData(ShuntData const& shunt)
+{
+    m_shunt = shunt;
+}
+
+void Measurement::setShuntCorrections(bool isCorrecting)
+{
+    m_isShuntCorrecting = isCorrecting;
+}
+
 void Measurement::setThermocoupleType(unsigned char type)
 {
     m_thermocoupleType = type;

@@ -2,6 +2,7 @@
 
 #include "guardcrossing/InGuardMessage.h"
 #include "measurement/MeasurementData.h"
+#include "setup/ShuntData.h"
 
 namespace Kestrune {
 
@@ -66,6 +67,9 @@ public:
     virtual void setPrimaryUnitType(UNIT_TYPE unitType);
     virtual void setReferenceLevel(double referenceLevel);
     virtual void setRelative(bool isRelative);
+    // A copy of the selected shunt, points included.
+    virtual void setShuntData(ShuntData const& shunt);
+    virtual void setShuntCorrections(bool isCorrecting);
     virtual void setThermocoupleType(unsigned char type);
     virtual void setProbeResistance(double resistance);
 
@@ -95,6 +99,8 @@ protected:
     UNIT_TYPE primaryUnitType() const { return m_primaryUnitType; }
     double referenceLevel() const { return m_referenceLevel; }
     bool isRelative() const { return m_isRelative; }
+    ShuntData const& shuntData() const { return m_shunt; }
+    bool isShuntCorrecting() const { return m_isShuntCorrecting; }
     unsigned char thermocoupleType() const { return m_thermocoupleType; }
     double probeResistance() const { return m_probeResistance; }
 
@@ -105,6 +111,8 @@ private:
     UNIT_TYPE m_primaryUnitType = NATIVE_UNIT;
     double m_referenceLevel = 0.0;
     bool m_isRelative = false;
+    ShuntData m_shunt;
+    bool m_isShuntCorrecting = false;
     unsigned char m_thermocoupleType = 0;
     double m_probeResistance = 0.0;
 };

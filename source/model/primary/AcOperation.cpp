@@ -20,10 +20,6 @@ AcOperation::AcOperation(
     , m_pPrimaryReading(FormattedReading::createPrimary(m_pRanges.get()))
     , m_pSecondaryReading(FormattedReading::createSecondary(m_pFrequencyRanges.get()))
     , m_pSettings(std::make_unique<AcSettings>(this))
-    , m_gateTimeDigits{{AcSettings::GATE_AUTO, 5}, {AcSettings::GATE_1_MS, 5}, {AcSettings::GATE_10_MS, 6},
-          {AcSettings::GATE_100_MS, 7}, {AcSettings::GATE_1_S, 8}}
-    , m_rmsFilterDigits{{AcSettings::FILTER_0_1_HZ, 8}, {AcSettings::FILTER_1_HZ, 8}, {AcSettings::FILTER_10_HZ, 7},
-          {AcSettings::FILTER_40_HZ, 6}, {AcSettings::FILTER_100_HZ, 6}, {AcSettings::FILTER_1_KHZ, 5}}
 {
     qRegisterMetaType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
     qRegisterMetaType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
@@ -36,15 +32,8 @@ void AcOperation::initialize()
     PrimaryOperation::initialize();
     m_pSettings->initialize();
     AcSettings* pSettings = m_pSettings.get();
-    if (IoManager* pIo = m_pIoManager) {
-        connect(pSettings, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
-        connect(pSettings, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
-        connect(pSettings, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
-        connect(pSettings, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
-        connect(pSettings, &AcSettings::frequencyBandwidthLimitChanged, pIo,
-            &IoManager::onFrequencyBandwidthLimitChanged);
-        connect(pSettings, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged);
-    }
+    if (m_pIoManager != nullptr)
+        pSettings->connectHardwareRelays(m_pIoManager);
     connect(pSettings, &AcSettings::secondaryReadingTypeChanged, this,
         [this](AcSettings::SECONDARY_TYPE type, AcSettings::PEAK_TO_PEAK_METHOD) { onSecondaryReadingTypeChanged(type); });
     connect(pSettings, &AcSettings::counterGateTimeSettingChanged, this, &AcOperation::onGateTimeChanged);
@@ -132,10 +121,7 @@ void AcOperation::setSecondaryResolution()
     const AcSettings::SECONDARY_TYPE type = m_pSettings->secondaryType();
     if (type == AcSettings::SECONDARY_FREQUENCY || type == AcSettings::SECONDARY_PERIOD) {
         // A missing row throws std::out_of_range to the caller's handler.
-        const uint8_t digits = m_pSettings->isAutoGateTimeEnabled()
-            ? m_rmsFilterDigits.at(m_pSettings->rmsFilter())
-            : m_gateTimeDigits.at(m_pSettings->gateTime());
-        pSecondary->setResolutionAsDigits(digits);
+        pSecondary->setResolutionAsDigits(m_pSettings->frequencyDigits());
         return;
     }
     if (type != AcSettings::SECONDARY_CREST_FACTOR)

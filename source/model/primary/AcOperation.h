@@ -3,7 +3,6 @@
 #include "primary/AcSettings.h"
 #include "primary/PrimaryOperation.h"
 
-#include <map>
 #include <memory>
 
 namespace Kestrune {
@@ -62,8 +61,6 @@ private:
     std::unique_ptr<FormattedReading> m_pPrimaryReading;
     std::unique_ptr<FormattedReading> m_pSecondaryReading;
     std::unique_ptr<AcSettings> m_pSettings;
-    const std::map<AcSettings::FREQUENCY_MONITOR_GATE_TIME, uint8_t> m_gateTimeDigits;
-    const std::map<AcSettings::RMS_FILTER, uint8_t> m_rmsFilterDigits;
 };
 
 } // namespace Kestrune

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "HardwareUpdate.h"
+#include "IoManager.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "primary/PrimaryOperation.h"
@@ -113,6 +114,26 @@ QList<INTERNATIONAL_STRING> const& AcSettings::secondaryReadingAsList() const
 double AcSettings::rmsFilterAsValue() const
 {
     return m_rmsFilter < RMS_FILTER_CORNERS.size() ? RMS_FILTER_CORNERS[m_rmsFilter] : RMS_FILTER_DEFAULT;
+}
+
+void AcSettings::connectHardwareRelays(IoManager* pIo)
+{
+    connect(this, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
+    connect(this, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
+    connect(this, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
+    connect(this, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
+    connect(this, &AcSettings::frequencyBandwidthLimitChanged, pIo, &IoManager::onFrequencyBandwidthLimitChanged);
+    connect(this, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged,
+        Qt::QueuedConnection);
+}
+
+uint8_t AcSettings::frequencyDigits() const
+{
+    static const std::map<FREQUENCY_MONITOR_GATE_TIME, uint8_t> GATE_TIME_DIGITS{
+        {GATE_AUTO, 5}, {GATE_1_MS, 5}, {GATE_10_MS, 6}, {GATE_100_MS, 7}, {GATE_1_S, 8}};
+    static const std::map<RMS_FILTER, uint8_t> RMS_FILTER_DIGITS{{FILTER_0_1_HZ, 8}, {FILTER_1_HZ, 8},
+        {FILTER_10_HZ, 7}, {FILTER_40_HZ, 6}, {FILTER_100_HZ, 6}, {FILTER_1_KHZ, 5}};
+    return isAutoGateTimeEnabled() ? RMS_FILTER_DIGITS.at(m_rmsFilter) : GATE_TIME_DIGITS.at(m_gateTime);
 }
 
 double AcSettings::gateTimeFromEnum(FREQUENCY_MONITOR_GATE_TIME gate) const

@@ -13,6 +13,8 @@
 
 namespace Kestrune {
 
+class IoManager;
+
 // What the AC voltage and current functions add to ranges and resolution:
 // the secondary reading, the bandwidth, the couplings of the signal and
 // frequency paths, the RMS filter and the gate time of the frequency monitor.
@@ -81,6 +83,8 @@ public:
     void setPowerCycleDefaults() override;
     void updateUserInterface() override;
     void updateHardware() override;
+    // Wires the changes the inguard must know to the I/O manager's relays.
+    void connectHardwareRelays(IoManager* pIo);
     virtual bool isSecondaryReadingEnabled() const;
     virtual QList<INTERNATIONAL_STRING> const& secondaryReadingAsList() const;
 
@@ -103,6 +107,10 @@ public:
     // row is posted and gives the SCPI not-a-number.
     double gateTimeFromEnum(FREQUENCY_MONITOR_GATE_TIME gate) const;
     PEAK_TO_PEAK_METHOD peakToPeakMethod() const { return m_peakToPeakMethod; }
+    // The digits of a frequency or period reading: those of the fixed gate
+    // time, or with the automatic gate time those of the RMS filter. Throws
+    // std::out_of_range for a setting without a row.
+    uint8_t frequencyDigits() const;
 
     MRESULT setSecondaryType(SECONDARY_TYPE type);
     MRESULT setBandwidth(AC_BANDWIDTH bandwidth);

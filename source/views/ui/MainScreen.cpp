@@ -14,6 +14,8 @@
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/LookAndFeel.h"
+#include "setup/ShuntPropertyList.h"
 #include "softkeys/RemoteMenus.h"
 #include "softkeys/SoftkeyManager.h"
 #include "widgets/SoftkeyButton.h"
@@ -33,6 +35,11 @@ MainScreen* s_pInstance = nullptr;
 
 const QColor WINDOW_TEXT(187, 189, 191);
 const QColor CALIBRATION_TEXT(42, 159, 170);
+
+bool isShuntFunction(FunctionManager::FUNCTION fn)
+{
+    return fn == FunctionManager::FN_DCI_SHUNT || fn == FunctionManager::FN_ACI_SHUNT;
+}
 
 } // namespace
 
@@ -111,6 +118,10 @@ void MainScreen::initialize()
         connect(m_pFunctionManager, &FunctionManager::primaryFunctionChanged, this, &MainScreen::onPrimaryFunction,
                 Qt::UniqueConnection);
     }
+    if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+        connect(pShunts, &ShuntPropertyList::propertiesChanged, this, &MainScreen::onShuntPropertiesChanged);
+    if (LookAndFeel* pLook = LookAndFeel::m_pInstance)
+        connect(pLook, &LookAndFeel::languageChanged, this, &MainScreen::onLanguageChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
     m_pSoftkeyManager->setLayout(softkeyLayout());
@@ -297,6 +308,12 @@ void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
         PromptEvent::postPrompt(hasData ? STR_DIGITIZE_ACQUISITION_COMPLETED : STR_PRESS_TRIG_KEY, 0);
         break;
     }
+    case FunctionManager::FN_DCI_SHUNT:
+    case FunctionManager::FN_ACI_SHUNT:
+        showOverlay(FUNCTION_OVERLAY);
+        m_pFunctionOverlay->showGenericFunction();
+        showShuntTitle();
+        break;
     case FunctionManager::FN_RF_POWER:
         showOverlay(RF_POWER_OVERLAY);
         break;
@@ -327,6 +344,7 @@ void MainScreen::showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path)
 void MainScreen::showBreadCrumbTitle(QString const& title)
 {
     m_currentTitle = title;
+    m_isBreadcrumbPathShown = true;
     QLabel* label = m_pUi->m_pBreadCrumb;
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(label->fontMetrics().elidedText(title, Qt::ElideLeft, label->width()));
@@ -336,6 +354,7 @@ void MainScreen::showBreadCrumbTitle(QString const& title)
 void MainScreen::onUpdateScreenTitle(QString const& title)
 {
     m_currentTitle = title;
+    m_isBreadcrumbPathShown = false;
     QLabel* label = m_pUi->m_pBreadCrumb;
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     label->setText(title);
@@ -345,6 +364,7 @@ void MainScreen::onUpdateScreenTitle(QString const& title)
 void MainScreen::hideBreadCrumbTitle()
 {
     m_currentTitle.clear();
+    m_isBreadcrumbPathShown = false;
     m_pUi->m_pBreadCrumb->clear();
     m_pUi->m_pBreadCrumb->hide();
 }
@@ -360,9 +380,26 @@ void MainScreen::onAdjustActiveStoreChanged(INTERNATIONAL_STRING id)
     m_pUi->m_pCalibrationLabel->setText(language::translateToString(id));
 }
 
+// The shunt functions show the selected shunt as the screen title.
+void MainScreen::showShuntTitle()
+{
+    if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
+        onUpdateScreenTitle(pShunts->selectedShuntDescription());
+}
+
+void MainScreen::onShuntPropertiesChanged(QString const& text)
+{
+    onUpdateScreenTitle(text);
+}
+
+// Only the title line shown is translated again: a hidden breadcrumb stays
+// hidden rather than showing the last menu path over a measurement.
 void MainScreen::onLanguageChanged()
 {
-    showBreadCrumbTitle(m_breadcrumb.formattedTitle());
+    if (m_isBreadcrumbPathShown)
+        showBreadCrumbTitle(m_breadcrumb.formattedTitle());
+    else if (!m_currentTitle.isEmpty() && isShuntFunction(m_currentPrimaryFunction))
+        showShuntTitle();
     setFunctionTitle(m_currentPrimaryFunction);
     if (!PromptEvent::isPromptEmpty())
         PromptEvent::refreshPrompt();

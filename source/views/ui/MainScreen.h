@@ -89,6 +89,7 @@ private slots:
     void onInputRoutingChanged(QString const& text);
     void showBreadCrumbTitle(QString const& title);
     void hideBreadCrumbTitle();
+    void onShuntPropertiesChanged(QString const& text);
     void onLanguageChanged();
     void onAdjustActiveStoreChanged(INTERNATIONAL_STRING id);
 
@@ -96,6 +97,7 @@ private:
     bool onPromptEvent(QEvent* event);
     void showPrompt(QString const& text);
     void setFunctionTitle(FunctionManager::FUNCTION fn);
+    void showShuntTitle();
     void initializeOverlays();
     void initializeAnnunciators();
     void setOverlayLayout(QWidget* widget);
@@ -104,6 +106,8 @@ private:
     Breadcrumb m_breadcrumb{STR_NULL};
     QTimer* m_pPromptTimer;
     QString m_currentTitle;
+    // The title line shows the breadcrumb path, not a screen title.
+    bool m_isBreadcrumbPathShown = false;
     FunctionManager* m_pFunctionManager = nullptr;
     UiManager* m_pUiManager = nullptr;
     SoftkeyManager* m_pSoftkeyManager;

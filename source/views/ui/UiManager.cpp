@@ -13,6 +13,8 @@
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/Capabilities.h"
+#include "setup/DateAndTime.h"
+#include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -169,6 +171,8 @@ void UiManager::onPowerUpHardwareReady()
         connect(pMath, &MathOperation::mathOperationChanged, this, &UiManager::onMathOperationChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::inputsChanged, this, &UiManager::onInputsChanged);
+    if (LookAndFeel* pLook = LookAndFeel::m_pInstance)
+        connect(pLook, &LookAndFeel::languageChanged, this, &UiManager::onLanguageChanged);
     setupRemoteInterfaces();
 }
 
@@ -183,9 +187,12 @@ void UiManager::onPowerUpComplete()
 {
     if (TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance())
         pTrigger->refreshHardware();
+    if (GlobalSetupOperation* pGlobal = GlobalSetupOperation::instance())
+        pGlobal->refreshHardware();
     m_pMainScreen->initialize();
     m_pMainScreen->show();
     m_pMainScreen->raise();
+    refreshIndicators();
     setupRunningStateTransitions();
 }
 
@@ -211,6 +218,12 @@ void UiManager::onSystemReady()
     // Non-fatal errors of the start-up appear only now, over the main screen.
     InstrumentException::flushPendingNonFatalErrors();
     qDebug("Power-on complete");
+}
+
+void UiManager::refreshIndicators()
+{
+    if (DateAndTime* pDateAndTime = DateAndTime::m_pInstance)
+        emit dateChanged(pDateAndTime->formattedDate());
 }
 
 void UiManager::reset()

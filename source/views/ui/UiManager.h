@@ -40,6 +40,8 @@ public:
     void initialize();
     MainScreen* screen() const { return m_pMainScreen; }
     void reset();
+    // Announces the date as the status line shows it.
+    void refreshIndicators();
     static QString labelTitle(INTERNATIONAL_STRING id);
     static void initStyle();
     void initializeSplashScreen();
@@ -62,6 +64,7 @@ public slots:
 
 signals:
     void continueInitialization();
+    void dateChanged(QString formattedDate);
     void secondaryReadingVisible(bool isVisible);
     // Relays: each reading formatter connects its own signal to one of these,
     // and the screens listen here without knowing the active function.

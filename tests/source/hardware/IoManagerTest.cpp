@@ -100,6 +100,9 @@ TEST_F(IoManagerTest, LaterModelRepliesGoToTheGlobalSetup)
     QList<int> replies;
     QObject::connect(io, &IoManager::modelNumberResponse, &receiver, [&](int value) { replies.append(value); });
     startUp();
+    // Monitoring's own first query goes out before the reply is scripted,
+    // or it would be answered with the model too.
+    ASSERT_TRUE(waitFor([this] { return hasCommand(received(), INGUARD_TEMPERATURE_QUERY); }));
 
     inguardSays(word(MODEL_NUMBER_RESPONSE, 1));
     ASSERT_TRUE(waitFor([&] { return replies == QList<int>{1}; }));

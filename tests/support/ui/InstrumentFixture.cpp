@@ -3,23 +3,11 @@
 #include "UiResources.h"
 #include "support/CommandTypes.h"
 
-#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
 #include "MainScreen.h"
-#include "RemoteManager.h"
-#include "RemoteStorage.h"
+#include "SingleInstanceObjects.h"
 #include "UiManager.h"
-#include "setup/AccessControl.h"
-#include "setup/Capabilities.h"
-#include "setup/DateAndTime.h"
-#include "setup/LookAndFeel.h"
-#include "setup/RemotePorts.h"
-#include "setup/SelfTest.h"
-#include "setup/ShuntPropertyList.h"
-#include "setup/TriggerOutput.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QDir>
@@ -30,23 +18,6 @@
 using namespace Kestrune;
 
 namespace Testing {
-
-namespace {
-
-template <class T, class... Args>
-void create(Args&&... args)
-{
-    Quarl::Singleton<T>::m_pInstance = new T(std::forward<Args>(args)...);
-}
-
-template <class T>
-void destroy()
-{
-    delete Quarl::Singleton<T>::m_pInstance;
-    Quarl::Singleton<T>::m_pInstance = nullptr;
-}
-
-} // namespace
 
 void InstrumentFixture::SetUp()
 {
@@ -59,49 +30,14 @@ void InstrumentFixture::SetUp()
     panel.linkTo(QFile::encodeName(root.file(QString::fromLatin1(FrontPanelManager::PORT_NAME))).toStdString());
     panel.start();
 
-    // The program's order of creation.
-    create<FrontPanelEvents>(nullptr);
-    create<FrontPanelManager>();
-    create<Capabilities>();
-    create<DateAndTime>();
-    create<LookAndFeel>();
-    create<HighSpeed>();
-    create<RemotePorts>();
-    create<TriggerOutput>();
-    create<SelfTest>();
-    create<ShuntPropertyList>();
-    create<AccessControl>();
-    create<UiManager>();
-    create<IoManager>();
-    create<FunctionManager>();
-    create<RemoteManager>();
-    create<RemoteStorage>();
+    createSingleInstanceObjects();
     uiManager()->setSplashDuration(SPLASH_MS);
 }
 
 void InstrumentFixture::TearDown()
 {
     inguard.setStreaming(false);
-    // The program's order of destruction, after the I/O thread has been
-    // joined: it reads the other single-instance objects.
-    if (IoManager* pIo = IoManager::m_pInstance)
-        pIo->stopThread();
-    destroy<UiManager>();
-    destroy<FrontPanelEvents>();
-    destroy<FrontPanelManager>();
-    destroy<Capabilities>();
-    destroy<DateAndTime>();
-    destroy<LookAndFeel>();
-    destroy<HighSpeed>();
-    destroy<RemotePorts>();
-    destroy<TriggerOutput>();
-    destroy<SelfTest>();
-    destroy<ShuntPropertyList>();
-    destroy<FunctionManager>();
-    destroy<RemoteStorage>();
-    destroy<AccessControl>();
-    destroy<IoManager>();
-    destroy<RemoteManager>();
+    destroySingleInstanceObjects();
     panel.stop();
     inguard.stop();
 }

@@ -1,0 +1,38 @@
+// The relays of the two external-shunt functions.
+#include "IoManager.h"
+
+#include "primary/AciShuntOperation.h"
+#include "primary/DciShuntOperation.h"
+#include "queue/MeasurementQueue.h"
+
+namespace Kestrune {
+
+void IoManager::initializeShunts()
+{
+    if (FunctionManager::m_pInstance == nullptr)
+        return;
+    if (DciShuntOperation* pDci = DciShuntOperation::instance()) {
+        connect(pDci, &DciShuntOperation::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+        connect(pDci->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
+                &IoManager::onApertureTimeChanged);
+        connect(pDci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
+        connect(pDci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
+    }
+    if (AciShuntOperation* pAci = AciShuntOperation::instance()) {
+        connect(pAci->settings(), &AcSettings::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+        connect(pAci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
+        connect(pAci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
+    }
+}
+
+void IoManager::onShuntDataChanged(ShuntData const& shunt)
+{
+    m_pQueue->setShuntData(shunt);
+}
+
+void IoManager::onShuntCorrectionsChanged(bool isCorrecting)
+{
+    m_pQueue->setShuntCorrections(isCorrecting);
+}
+
+} // namespace Kestrune

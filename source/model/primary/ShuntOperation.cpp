@@ -1,0 +1,337 @@
+#include "primary/ShuntOperation.h"
+
+#include "CreateOnFirstUse.h"
+#include "FormattedReading.h"
+#include "FrontPanelManager.h"
+#include "HardwareUpdate.h"
+#include "HighSpeed.h"
+#include "IoManager.h"
+#include "MathHelpers.h"
+#include "MathOperation.h"
+#include "UiManager.h"
+#include "UiRangeHelpers.h"
+#include "primary/ShuntAdapters.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "setup/ShuntPropertyList.h"
+
+#include <cmath>
+
+namespace Kestrune {
+
+ShuntOperation::ShuntOperation(
+    FunctionManager::FUNCTION function, DevorizeRanges* pDisplayRanges, DevorizeRanges* pVoltageRanges)
+    : PrimaryOperation(function)
+    , m_pShuntList(ShuntPropertyList::m_pInstance)
+    , m_pDisplayRanges(pDisplayRanges)
+    , m_pVoltageRanges(pVoltageRanges)
+    , m_pPrimaryReading(FormattedReading::createPrimary(pDisplayRanges))
+    , m_pSecondaryReading(FormattedReading::createSecondary(pVoltageRanges))
+{
+    qRegisterMetaType<ShuntData>("Kestrune::ShuntData");
+}
+
+ShuntOperation::ShuntOperation(FunctionManager::FUNCTION function, DevorizeRanges* pDisplayRanges,
+    DevorizeRanges* pVoltageRanges, AcquisitionSettings::APERTURE_SETTINGS const& aperture)
+    : PrimaryOperation(function, aperture)
+    , m_pShuntList(ShuntPropertyList::m_pInstance)
+    , m_pDisplayRanges(pDisplayRanges)
+    , m_pVoltageRanges(pVoltageRanges)
+    , m_pPrimaryReading(FormattedReading::createPrimary(pDisplayRanges))
+    , m_pSecondaryReading(FormattedReading::createSecondary(pVoltageRanges))
+{
+    qRegisterMetaType<ShuntData>("Kestrune::ShuntData");
+}
+
+ShuntOperation::~ShuntOperation() = default;
+
+INTERNATIONAL_STRING ShuntOperation::convertToStringEnum(SHUNT_CORRECTIONS corrections)
+{
+    return corrections == CORRECTIONS_ON ? STR_SK_ON : STR_SK_OFF;
+}
+
+void ShuntOperation::initialize()
+{
+    PrimaryOperation::initialize();
+    // Every change of the selected shunt must reach the readings, whether or
+    // not a shunt menu was ever opened.
+    if (m_pShuntList != nullptr)
+        connect(m_pShuntList, &ShuntPropertyList::shuntDataChanged, this, &ShuntOperation::onShuntDataChanged);
+    if (UiManager* pUi = UiManager::m_pInstance)
+        connect(this, &ShuntOperation::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+}
+
+void ShuntOperation::setPowerCycleDefaults(bool enableAutoRanging)
+{
+    m_corrections = CORRECTIONS_ON;
+    PrimaryOperation::setPowerCycleDefaults(enableAutoRanging);
+}
+
+MRESULT ShuntOperation::setCorrections(SHUNT_CORRECTIONS corrections)
+{
+    if (corrections == m_corrections)
+        return MR_OK;
+    if (corrections > CORRECTIONS_OFF)
+        return MR_OUTSIDE_LIMITS;
+    m_corrections = corrections;
+    if (isEnabled()) {
+        emit correctionsTypeChanged(m_corrections);
+        emit shuntCorrectionsChanged(isCorrecting());
+    }
+    return MR_OK;
+}
+
+bool ShuntOperation::isOnlyImmediateShunt() const
+{
+    return m_pShuntList == nullptr || m_pShuntList->totalNumberOfShunts() < 2;
+}
+
+void ShuntOperation::setShuntDisplayRange()
+{
+    const double maximumCurrent = m_pShuntList != nullptr ? m_pShuntList->selectedProperties().MaximumCurrent : 0.0;
+    m_pDisplayRanges->setDevorizeIndex(m_pDisplayRanges->findDevorizeIndex(maximumCurrent));
+}
+
+MRESULT ShuntOperation::selectVoltageRange(double range)
+{
+    const double largest = m_pVoltageRanges->fullScaleLimit(m_pVoltageRanges->maximumDevorizeIndex());
+    if (!(std::fabs(range) <= largest))
+        return MR_OUTSIDE_LIMITS;
+    m_pVoltageRanges->setRangeFromDevorizeIndex(m_pVoltageRanges->findDevorizeIndex(range));
+    return MR_OK;
+}
+
+MRESULT ShuntOperation::configureRange(double range)
+{
+    // A refused range leaves the ranges untouched.
+    const MRESULT selected = selectVoltageRange(range);
+    if (selected < 0)
+        return selected;
+    setShuntDisplayRange();
+    const MRESULT result = m_pDisplayRanges->setDefaultResolution();
+    updateSecondaryType();
+    return result;
+}
+
+MRESULT ShuntOperation::configureResolution(double resolution)
+{
+    uint8_t digits = 0;
+    const MRESULT valid
+        = m_pDisplayRanges->validateResolutionFactor(digits, m_pDisplayRanges->defaultDevorizeIndex(), resolution);
+    if (valid < 0)
+        return valid;
+    m_pPrimaryReading->setDefaultMathRanges();
+    setShuntDisplayRange();
+    const MRESULT result = m_pDisplayRanges->setResolutionAsDigits(digits);
+    if (result >= 0) {
+        m_pVoltageRanges->setDefaultRange(true);
+        updateSecondaryType();
+    }
+    return result;
+}
+
+MRESULT ShuntOperation::setPrimaryRangeResolution(double resolution)
+{
+    DevorizeRanges* pRanges = m_pPrimaryReading->ranges();
+    uint8_t digits = 0;
+    const MRESULT valid = pRanges->validateResolutionFactor(digits, pRanges->defaultDevorizeIndex(), resolution);
+    if (valid < 0)
+        return valid;
+    m_pPrimaryReading->setDefaultMathRanges();
+    return pRanges->setResolutionAsDigits(digits);
+}
+
+MRESULT ShuntOperation::configureRangeAndResolution(double range, double resolution)
+{
+    const DevorizeRanges previous(*m_pVoltageRanges);
+    MRESULT result = selectVoltageRange(range);
+    if (result >= 0)
+        result = setPrimaryRangeResolution(resolution);
+    if (result < 0) {
+        *m_pVoltageRanges = previous;
+        return MR_OUTSIDE_LIMITS;
+    }
+    setShuntDisplayRange();
+    updateSecondaryType();
+    return result;
+}
+
+MRESULT ShuntOperation::reconfigure(double range, double resolution)
+{
+    const bool isDefaultRange = MathHelpers::approximatelyEqual(range, -1.0);
+    const bool isDefaultResolution = MathHelpers::approximatelyEqual(resolution, -1.0);
+    MRESULT result = MR_NO_CHANGE;
+    if (isDefaultRange && isDefaultResolution)
+        resetRangingDefaults(true);
+    else if (isDefaultResolution)
+        result = configureRange(range);
+    else if (isDefaultRange)
+        result = configureResolution(resolution);
+    else
+        result = configureRangeAndResolution(range, resolution);
+    if (result < 0)
+        return result;
+    if (m_pFunctionManager != nullptr)
+        m_pFunctionManager->resetNonPrimaryComponents(true);
+    m_corrections = CORRECTIONS_ON;
+    resetConfiguredSettings();
+    if (isEnabled())
+        restart();
+    return result;
+}
+
+void ShuntOperation::setEnabled()
+{
+    PrimaryOperation::setEnabled();
+    if (m_pShuntList != nullptr)
+        emit shuntDataChanged(m_pShuntList->selectedProperties());
+    // Both processors start without corrections: they learn the setting here.
+    emit correctionsTypeChanged(m_corrections);
+    emit shuntCorrectionsChanged(isCorrecting());
+}
+
+uint8_t ShuntOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
+{
+    if (pInputs->isFront() || pInputs->isScan())
+        return FrontPanelManager::TI_INPUT_RESET_ALL | FrontPanelManager::TI_INPUT_HI_TERMINAL
+            | FrontPanelManager::TI_INPUT_LO_TERMINAL;
+    return FrontPanelManager::TI_INPUT_RESET_ALL;
+}
+
+void ShuntOperation::resetRangingDefaults(bool enableAutoRanging)
+{
+    m_pVoltageRanges->initialize(enableAutoRanging);
+    m_pDisplayRanges->initialize(false);
+    setShuntDisplayRange();
+    updateSecondaryType();
+}
+
+void ShuntOperation::refreshLanguageDependentText()
+{
+    if (m_pShuntList != nullptr)
+        emit m_pShuntList->shuntSortTypeChanged(ShuntPropertyList::convertToStringEnum(m_pShuntList->shuntSortType()));
+}
+
+QList<INTERNATIONAL_STRING> const& ShuntOperation::resolutionLabelsList() const
+{
+    return UiRangeHelpers::normalResolutionDigitsList();
+}
+
+void ShuntOperation::onResolutionMenuItemSelected(int index)
+{
+    const uint8_t digits = uint8_t(m_pDisplayRanges->lowestResolutionAsDigits() + index);
+    if (m_pDisplayRanges->setResolutionAsDigits(digits) >= 0)
+        refreshResolutionParameters();
+}
+
+void ShuntOperation::showSecondaryOver(DevorizeRanges* pRanges, bool isOwnSet)
+{
+    m_pSecondaryReading->setRanges(pRanges);
+    if (isOwnSet)
+        m_pSecondaryReading->reset(false);
+}
+
+void ShuntOperation::handDisplayRangesToIoManager() const
+{
+    if (m_pIoManager == nullptr)
+        return;
+    DevorizeRanges* pSecondary = m_pSecondaryReading->ranges();
+    m_pIoManager->setDisplayRanges(m_pDisplayRanges->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);
+}
+
+void ShuntOperation::refreshResolutionParameters()
+{
+    setSecondaryResolution();
+    if (!isEnabled())
+        return;
+    checkForUnitOverride();
+    handDisplayRangesToIoManager();
+    emit resolutionMenuItemChanged(m_pDisplayRanges->resolutionAsIndex());
+    const bool isSecondaryShown = isSecondaryReadingShown();
+    if (isSecondaryShown && isSecondaryRedisplayedFirst())
+        m_pSecondaryReading->redisplayMeasurement();
+    m_pPrimaryReading->redisplayMeasurement();
+    if (isSecondaryShown && !isSecondaryRedisplayedFirst())
+        m_pSecondaryReading->redisplayMeasurement();
+}
+
+void ShuntOperation::onShuntDataChanged()
+{
+    if (!isEnabled())
+        return;
+    if (m_pShuntList != nullptr)
+        emit shuntDataChanged(m_pShuntList->selectedProperties());
+    setShuntDisplayRange();
+    updateSecondaryType();
+    if (m_pFunctionManager != nullptr)
+        emit m_pFunctionManager->resynchInguard();
+}
+
+void ShuntOperation::updateInGuardHardware()
+{
+    if (m_pInputsOperation != nullptr) {
+        // A shunt is never scanned.
+        m_pInputsOperation->selectTerminalsWithoutScan();
+        m_pInputsOperation->updateInGuardHardware();
+    }
+    m_pActiveRanges = m_pVoltageRanges.get();
+    const uint8_t inguardIndex
+        = m_pVoltageRanges->isInguardAutoRangingActive() ? 0 : inGuardIndexFromRanges(m_pVoltageRanges.get());
+    handDisplayRangesToIoManager();
+    emit inguardRangesChangeRequested(inguardIndex);
+    if (AcquisitionSettings* pAcquisition = acquisitionSettings())
+        pAcquisition->updateHardware(resolutionAsIndex());
+    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+        emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
+}
+
+void ShuntOperation::updateUserInterface()
+{
+    emit primaryOperationChanged(functionAsEnumeration());
+    if (AcquisitionSettings* pAcquisition = acquisitionSettings())
+        pAcquisition->updateUserInterface();
+    if (m_pInputsOperation != nullptr) {
+        m_pInputsOperation->updateFrontPanelTerminals();
+        m_pInputsOperation->updateUserInterface();
+    }
+    if (m_pMathOperation != nullptr && m_pMathOperation->isSupported())
+        m_pMathOperation->updateUserInterface();
+    setShuntDisplayRange();
+    updateSecondaryType();
+    updateRangeLists(m_pVoltageRanges.get());
+}
+
+void ShuntOperation::updateRangeLists(DevorizeRanges* pRanges)
+{
+    if (pRanges != nullptr)
+        emit labelsListChanged(rangeLabelsList(), UiRangeHelpers::widgetListIndex(pRanges));
+}
+
+void ShuntOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
+{
+    pRanges->setDevorizeIndex(pRanges->inguardIndexToDevorizeIndex(pRanges->inguardIndex()));
+    setSecondaryResolution();
+    handDisplayRangesToIoManager();
+}
+
+SelectShuntAdapter* ShuntOperation::selectShuntDataSettings()
+{
+    if (m_pSelectShuntAdapter)
+        return m_pSelectShuntAdapter.get();
+    SelectShuntAdapter* pAdapter = createOnFirstUse(m_pSelectShuntAdapter, nullptr);
+    if (m_pShuntList != nullptr) {
+        connect(m_pShuntList, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
+                &SelectShuntAdapter::onShuntSortTypeChanged);
+        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
+                &SelectShuntAdapter::onShuntListChangeBegin);
+        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
+                &SelectShuntAdapter::onShuntListChangeEnd);
+    }
+    return pAdapter;
+}
+
+ManageShuntsAdapter* ShuntOperation::editShuntSettings()
+{
+    return createOnFirstUse(m_pManageShuntsAdapter, nullptr);
+}
+
+} // namespace Kestrune

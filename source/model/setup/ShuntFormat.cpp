@@ -1,0 +1,254 @@
+#include "setup/ShuntFormat.h"
+
+#include "Errors.h"
+#include "MResult.h"
+#include "Paths.h"
+
+#include <json/json.h>
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace Kestrune {
+
+namespace {
+
+constexpr MRESULT SHUNT_WRITE_FAILED = -31710;
+
+// A record member of the wrong kind: the record is left out.
+struct RecordTypeError
+{
+};
+
+// Whole numbers are stored as JSON integers, cut toward zero and saturated.
+Json::Int toJsonInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<Json::Int>::max()))
+        return std::numeric_limits<Json::Int>::max();
+    if (value <= double(std::numeric_limits<Json::Int>::min()))
+        return std::numeric_limits<Json::Int>::min();
+    return Json::Int(std::trunc(value));
+}
+
+// A missing member reads as its default; a present one must be of its kind.
+Json::Value const& member(Json::Value const& object, char const* key, bool (Json::Value::*isKind)() const)
+{
+    Json::Value const& value = object[key];
+    if (!value.isNull() && !(value.*isKind)())
+        throw RecordTypeError();
+    return value;
+}
+
+int readInt(Json::Value const& object, char const* key)
+{
+    Json::Value const& value = member(object, key, &Json::Value::isNumeric);
+    if (value.isNull())
+        return 0;
+    // asInt refuses a number outside the 32-bit range.
+    if (!value.isConvertibleTo(Json::intValue))
+        throw RecordTypeError();
+    return value.asInt();
+}
+
+double readDouble(Json::Value const& object, char const* key)
+{
+    Json::Value const& value = member(object, key, &Json::Value::isNumeric);
+    return value.isNull() ? 0.0 : value.asDouble();
+}
+
+QString readText(Json::Value const& object, char const* key)
+{
+    Json::Value const& value = member(object, key, &Json::Value::isString);
+    return value.isNull() ? QString() : QString::fromStdString(value.asString());
+}
+
+bool readBool(Json::Value const& object, char const* key)
+{
+    Json::Value const& value = member(object, key, &Json::Value::isBool);
+    return value.isNull() ? false : value.asBool();
+}
+
+ShuntData readRecord(Json::Value const& object)
+{
+    if (!object.isObject())
+        throw RecordTypeError();
+    ShuntData shunt;
+    shunt.Id = readInt(object, "Id");
+    shunt.IsImmediate = readBool(object, "IsImmediate");
+    shunt.AssetNumber = readText(object, "AssetNumber");
+    shunt.Manufacturer = readText(object, "Manufacturer");
+    shunt.Model = readText(object, "Model");
+    shunt.SerialNumber = readText(object, "SerialNumber");
+    shunt.ResistanceValue = readDouble(object, "ResistanceValue");
+    shunt.MaximumCurrent = readDouble(object, "MaximumCurrent");
+    shunt.PowerRefLevel = readDouble(object, "PowerRefLevel");
+    shunt.PowerCoefficient = readInt(object, "PowerCoefficient");
+    Json::Value const& points = member(object, "AC-DCDifference", &Json::Value::isArray);
+    for (Json::Value const& point : points) {
+        if (!point.isObject())
+            throw RecordTypeError();
+        AcDcDifferenceInfo info;
+        info.Frequency = readDouble(point, "Frequency");
+        info.AcDcDiff = readInt(point, "AC-DCDiff");
+        shunt.AcDcDifferences.append(info);
+    }
+    return shunt;
+}
+
+Json::Value toJson(ShuntData const& shunt)
+{
+    Json::Value object(Json::objectValue);
+    Json::Value points(Json::arrayValue);
+    for (AcDcDifferenceInfo const& info : shunt.AcDcDifferences) {
+        Json::Value point(Json::objectValue);
+        point["AC-DCDiff"] = toJsonInt(info.AcDcDiff);
+        point["Frequency"] = info.Frequency;
+        points.append(point);
+    }
+    object["AC-DCDifference"] = points;
+    object["AssetNumber"] = shunt.AssetNumber.toStdString();
+    object["Id"] = shunt.Id;
+    object["IsImmediate"] = shunt.IsImmediate;
+    object["Manufacturer"] = shunt.Manufacturer.toStdString();
+    object["MaximumCurrent"] = shunt.MaximumCurrent;
+    object["Model"] = shunt.Model.toStdString();
+    object["PowerCoefficient"] = toJsonInt(shunt.PowerCoefficient);
+    object["PowerRefLevel"] = shunt.PowerRefLevel;
+    object["ResistanceValue"] = shunt.ResistanceValue;
+    object["SerialNumber"] = shunt.SerialNumber.toStdString();
+    return object;
+}
+
+ShuntData makeDefaultImmediateShunt()
+{
+    ShuntData shunt;
+    shunt.Id = 0;
+    shunt.IsImmediate = true;
+    shunt.ResistanceValue = 0.8;
+    shunt.MaximumCurrent = 1.0;
+    return shunt;
+}
+
+const ShuntData DEFAULT_IMMEDIATE_SHUNT = makeDefaultImmediateShunt();
+
+} // namespace
+
+const QString ShuntFormat::PATH = QStringLiteral("/home/Kestrune/nv/Shunt.json");
+const QString ShuntFormat::BAD_FILE_SUFFIX = QStringLiteral(".bad");
+
+ShuntFormat::ShuntFormat() = default;
+
+ShuntFormat::~ShuntFormat() = default;
+
+ShuntData ShuntFormat::defaultImmediateShuntProperties()
+{
+    return DEFAULT_IMMEDIATE_SHUNT;
+}
+
+bool ShuntFormat::initialize()
+{
+    setFileName(Quarl::Paths::resolve(PATH));
+    return readData();
+}
+
+bool ShuntFormat::readData()
+{
+    m_isFileSetAside = false;
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    file.close();
+
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+        qDebug().noquote() << "Shunt file does not parse:" << QString::fromStdString(errors);
+        setAsideDamagedFile();
+        return false;
+    }
+
+    m_shunts.clear();
+    Json::Value const& shunts = root["Shunts"];
+    if (!root.isObject() || !shunts.isArray()) {
+        qDebug() << "Shunt file holds no list of shunts";
+        setAsideDamagedFile();
+        return false;
+    }
+    bool isDamaged = false;
+    for (Json::Value const& object : shunts) {
+        try {
+            m_shunts.append(readRecord(object));
+        } catch (RecordTypeError const&) {
+            isDamaged = true;
+        }
+    }
+    if (isDamaged) {
+        qDebug() << "Shunt file holds records of the wrong kind; they were left out";
+        setAsideDamagedFile();
+    }
+    return true;
+}
+
+void ShuntFormat::setAsideDamagedFile()
+{
+    // The newest damaged file is the one worth keeping.
+    const QString badName = m_fileName + BAD_FILE_SUFFIX;
+    QFile::remove(badName);
+    if (!QFile::copy(m_fileName, badName))
+        qDebug() << "Damaged shunt file could not be copied to" << badName;
+    m_isFileSetAside = true;
+    postUserError(SHUNT_WRITE_FAILED);
+}
+
+bool ShuntFormat::writeData(QList<ShuntData> const& shunts)
+{
+    try {
+        Json::Value list(Json::arrayValue);
+        for (ShuntData const& shunt : shunts)
+            list.append(toJson(shunt));
+        Json::Value root(Json::objectValue);
+        root["Shunts"] = list;
+        Json::StyledWriter writer;
+        const std::string text = writer.write(root);
+
+        QSaveFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const qint64 size = qint64(text.size());
+        // A short write can pass unnoticed through the buffer: the size on
+        // disk tells.
+        if (file.write(text.data(), size) != size || !file.flush() || file.size() != size) {
+            file.cancelWriting();
+            return false;
+        }
+        // Flushed and synced to a temporary file, then renamed over the old one.
+        return file.commit();
+    } catch (std::exception const& exception) {
+        qDebug() << "Shunt file not written:" << exception.what();
+        return false;
+    }
+}
+
+QList<ShuntData>& ShuntFormat::shuntData()
+{
+    if (m_shunts.isEmpty())
+        m_shunts.append(DEFAULT_IMMEDIATE_SHUNT);
+    // Only element 0 is immediate: a sort would drop any other immediate record.
+    for (int i = 0; i < m_shunts.size(); ++i)
+        m_shunts[i].IsImmediate = i == 0;
+    return m_shunts;
+}
+
+} // namespace Kestrune
