@@ -27,6 +27,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <new>
+
 namespace Kestrune {
 
 namespace {
@@ -104,7 +106,7 @@ void MainScreen::initialize()
     setShrunkSecondaryReading(QString());
 
     connect(m_pSoftkeyManager, &SoftkeyManager::breadcrumbTextChanged, this, &MainScreen::showBreadcrumb);
-    if (FrontPanelEvents* pKeys = FrontPanelEvents::instance()) {
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
         connect(pKeys, &FrontPanelEvents::selectRequested, m_pSoftkeyManager, &SoftkeyManager::onItemSelect);
         connect(pKeys, &FrontPanelEvents::softkeyRequested, this, &MainScreen::onSoftkeySelect);
     }
@@ -286,7 +288,6 @@ void MainScreen::onLocalControl()
 
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
 {
-    m_isSoftkeyBusy = false;
     m_currentPrimaryFunction = fn;
     onShowShrunkenMeasurements(false);
     if (m_pFunctionManager != nullptr)

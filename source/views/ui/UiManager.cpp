@@ -207,7 +207,7 @@ void UiManager::onSystemReady()
     if (m_pMainScreen != nullptr && m_pFunctionManager != nullptr) {
         m_pFunctionManager->unlockFunctionChanges();
         m_pFunctionManager->gotoLastPrimaryFunction();
-        if (FrontPanelEvents* pKeys = FrontPanelEvents::instance()) {
+        if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
             connect(pKeys, &FrontPanelEvents::backRequested, UiEditManager::instance(), &UiEditManager::onBackSelected);
             connect(pKeys, &FrontPanelEvents::softkeyRequested, UiEditManager::instance(),
                     &UiEditManager::onSoftkeySelect);

@@ -278,6 +278,31 @@ TEST_F(SoftkeyManagerTest, BackWithAnEmptyHistoryChangesNothing)
     EXPECT_EQ(s_pSecondPopup->shows, 0) << "the keys are still attached and act as before";
 }
 
+TEST_F(SoftkeyManagerTest, APickListShowsItsChoicesOnTheKeysWithoutHistory)
+{
+    auto earlier = QSharedPointer<PopupItem>::create(INTERNATIONAL_STRING(400), nullptr);
+    auto picklistKey = QSharedPointer<PopupItem>::create(INTERNATIONAL_STRING(401), nullptr);
+    MenuBuilder builder;
+    builder.addMenu(selectKey(FIRST_LABEL));
+    builder.addMenu();
+    builder.addMenu(picklistKey, listOf(5));
+    const MENU_PTR menu = builder.menu();
+    manager.newMenu(menu);
+    manager.setOpenItem(earlier);
+
+    manager.showPopupMenu(keyAt(0, 3, 2), 3);
+    EXPECT_EQ(earlier->cancels, 1);
+    EXPECT_EQ(manager.openItem().toStrongRef(), picklistKey);
+    EXPECT_EQ(manager.popupIndexes().item(), 2);
+    EXPECT_EQ(manager.selection().value(), 3);
+    EXPECT_EQ(keys.labels(), shown({100, 101, 102, 103, 104}));
+    EXPECT_EQ(keys.highlights(), "00010");
+    EXPECT_EQ(manager.historySize(), 0);
+
+    manager.onRemoveSelection(keyAt(0, 3, 3));
+    EXPECT_EQ(keys.highlights(), "00000");
+}
+
 TEST_F(SoftkeyManagerTest, AFocusedRowOpensItsMenuOnThePageOfItsValue)
 {
     QStandardItemModel model(3, 2);
