@@ -15,6 +15,7 @@
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
+#include "usb/UsbDevice.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -105,6 +106,7 @@ void registerMetaTypes()
         qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
         qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
         qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
         qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
         qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
@@ -168,6 +170,10 @@ void IoManager::stopThread()
 
 void IoManager::releaseResources()
 {
+    m_pUsbDevice.reset();
+    Quarl::usb::UsbDevice::deviceAdded = nullptr;
+    Quarl::usb::UsbDevice::deviceRemoved = nullptr;
+    m_storagePool.waitForDone();
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;
     delete m_pFanTimer;
@@ -237,7 +243,8 @@ void IoManager::initializeGuardCrossingPort()
     connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
     connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
     connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
-    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::runStopStateChange);
+    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::onRunStopStateChange);
+    connect(pPort, &GuardCrossingPort::noMoreDigitizedData, this, &IoManager::onNoMoreDigitizedData);
 
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
@@ -334,6 +341,7 @@ void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
     initializeGlobalSetup();
+    initializeStorageRelays();
     initializeDateTime();
     initializeLookAndFeel();
     initializeInputs();
@@ -344,10 +352,14 @@ void IoManager::onContinueInitialization()
     initializeAci();
     initializeShunts();
     initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
     initializeCapacitance();
+    initializeFrequencyCounter();
+    initializeThermocouple();
     initializeTimers();
+    initializeStorage();
     initializeHighSpeed();
     startHardwareMonitoring();
     emit initializationComplete();

@@ -5,6 +5,7 @@
 #include "HighSpeed.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
+#include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/RemotePorts.h"
@@ -55,10 +56,10 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
     | terminalBit(InputsOperation::TERMINALS_SCAN_DIVISION) | terminalBit(InputsOperation::TERMINALS_SCAN_DEVIATION);
 
 // The terminals each function accepts; a function not listed accepts all
-// but the scans. Resistance narrows its row by its own state (below); the
-// counter and adjustment operations will narrow theirs by the counter's input
-// path and the adjustment point's input, and until they report that state
-// their rows hold the state they start in.
+// but the scans. Resistance and the counter narrow their rows by their own
+// state (below); the adjustment operation will narrow its row by the
+// adjustment point's input, and until it reports that state its row holds the
+// state it starts in.
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -71,10 +72,22 @@ constexpr ACCEPTED_TERMINALS ACCEPTED[] = {
     {FunctionManager::FN_CAPACITANCE, ALL_TERMINALS},
     {FunctionManager::FN_THERMOCOUPLE, ALL_TERMINALS},
     {FunctionManager::FN_OHMS, ALL_TERMINALS},
-    {FunctionManager::FN_COUNTER, ALL_TERMINALS},
     {FunctionManager::FN_ADJUST, terminalBit(InputsOperation::TERMINALS_ISOLATED)},
     {FunctionManager::FN_RF_POWER, terminalBit(InputsOperation::TERMINALS_EXTERNAL_PORT)},
 };
+
+// The rear BNC counts only there; the current signal cannot be scanned.
+unsigned counterTerminals(CounterOperation::FC_INPUT_PATH path)
+{
+    switch (path) {
+    case CounterOperation::PATH_REAR_BNC:
+        return terminalBit(InputsOperation::TERMINALS_REAR_BNC);
+    case CounterOperation::PATH_ACI_SIGNAL:
+        return ALL_TERMINALS & ~SCAN_TERMINALS;
+    default:
+        return ALL_TERMINALS;
+    }
+}
 
 unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
@@ -85,6 +98,10 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
         OhmsOperation const* pOhms = OhmsOperation::instance();
         if (pOhms != nullptr && pOhms->isTrueOhms() && pOhms->isInguardAutoRangingActive())
             return ALL_TERMINALS & ~SCAN_TERMINALS;
+    }
+    if (function == FunctionManager::FN_COUNTER) {
+        if (CounterOperation const* pCounter = CounterOperation::instance())
+            return counterTerminals(pCounter->counterInputPath());
     }
     const auto row = std::find_if(std::begin(ACCEPTED), std::end(ACCEPTED),
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });
