@@ -184,6 +184,9 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
             EXPECT_EQ(c.pReceiver->metaObject()->method(index).parameterType(0), qMetaTypeId<KeyIndexes>())
                 << c.name << " " << slot;
         }
+        // The items that follow the highlight connect to this signal by name.
+        QByteArray selection = QMetaObject::normalizedSignature("selectionChanged(const Kestrune::KeyIndexes&)");
+        EXPECT_GE(c.pReceiver->metaObject()->indexOfSignal(selection.constData()), 0) << c.name;
     }
 }
 
