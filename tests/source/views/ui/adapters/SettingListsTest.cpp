@@ -138,6 +138,10 @@ TEST_F(SettingListsTest, PeakToPeakThroughTheSlotEnablesTheMethodRow)
     EXPECT_EQ(pAdapter->settings()->secondaryType(), AcSettings::SECONDARY_PERIOD);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(selection.count(), 0);
+
+    // A type the menu does not list has no key: position -1.
+    ASSERT_TRUE(isSuccess(pAdapter->settings()->setSecondaryType(AcSettings::SECONDARY_VOLTAGE)));
+    EXPECT_EQ(pAdapter->data(pAdapter->index(1, 1), KeyIndexRole).value<KeyIndexes>().value(), -1);
 }
 
 TEST_F(SettingListsTest, SignalCouplingChoiceRepaintsTheFrequencyCouplingRowInBothColumns)
