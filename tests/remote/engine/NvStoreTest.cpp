@@ -306,3 +306,23 @@ TEST_F(NvFixture, DoubleCopyKeepsThePreviousValuesInTheSecondFile)
     EXPECT_EQ(read(path("/home/Kestrune/nv/SPARE_2.yml")).substr(0, 10), "NUMBER: 5\n");
     EXPECT_TRUE(spare.group.isChecksumOK());
 }
+
+TEST_F(NvFixture, FixRewritesADamagedGroupFile)
+{
+    nv::AtomicGroup group(nv::OPTIONS_GROUP, "FIXME", "spare", false);
+    nv::IntItem number(nv::DATE_FORMAT, "NUMBER", nv::OPTIONS_GROUP, 3, INT_MIN, INT_MAX);
+    group.addItem(&number);
+    const std::string file = path("/home/Kestrune/nv/FIXME.yml");
+
+    // Never set nor loaded: not complete, so the file is written.
+    EXPECT_TRUE(group.fix());
+    EXPECT_EQ(read(file), group.fileText(nv::CURRENT));
+    EXPECT_TRUE(group.isComplete());
+
+    number.setInt(9, nv::CURRENT);
+    ASSERT_TRUE(group.save(nv::CURRENT));
+    write(file, "NUMBER: 8\nchecksum: 1\n");
+    EXPECT_FALSE(group.isChecksumOK());
+    EXPECT_TRUE(group.fix());
+    EXPECT_EQ(read(file), "NUMBER: 3\nchecksum: " + std::to_string(nv::crcOf(0, "NUMBER: 3")) + "\n");
+}
