@@ -186,4 +186,61 @@ void BinaryBlockItem::copy(NV_SET from, NV_SET to)
         m_previous = *getBinaryBlock(from);
 }
 
+TimestampItem::TimestampItem(NV_ITEM id, const char* name, NV_GROUP group)
+    : Item(id, name, group)
+{
+}
+
+DATE TimestampItem::getTimestamp(NV_SET set) const
+{
+    return set == PREVIOUS ? m_previous : m_current;
+}
+
+bool TimestampItem::setTimestamp(const DATE& value, NV_SET set)
+{
+    if (set == CURRENT) {
+        m_previous = m_current;
+        m_current = value;
+        setIsDefault(false);
+    } else if (set == PREVIOUS) {
+        m_previous = value;
+    }
+    return true;
+}
+
+void TimestampItem::flipValue()
+{
+    std::swap(m_current, m_previous);
+}
+
+std::string TimestampItem::print(NV_SET set) const
+{
+    const DATE date = getTimestamp(set);
+    char text[40];
+    std::snprintf(text, sizeof text, "%d/%d/%d %02d:%02d:%02d", date.month, date.day, date.year + 1900, date.hour,
+                  date.minute, date.second);
+    return text;
+}
+
+bool TimestampItem::scan(const char* text, NV_SET set)
+{
+    DATE date;
+    int year = 0;
+    if (std::sscanf(text, "%hhu/%hhu/%d %hhu:%hhu:%hhu", &date.month, &date.day, &year, &date.hour, &date.minute,
+                    &date.second) != 6)
+        return false;
+    // Dates past 2037 are kept at the last year the field holds.
+    date.year = static_cast<unsigned char>(year < 1900 ? 0 : year >= 2038 ? 255 : year - 1900);
+    return setTimestamp(date, set);
+}
+
+void TimestampItem::copy(NV_SET from, NV_SET to)
+{
+    const DATE value = from == CURRENT || from == PREVIOUS ? getTimestamp(from) : DATE();
+    if (to == CURRENT)
+        m_current = value;
+    else if (to == PREVIOUS)
+        m_previous = value;
+}
+
 } // namespace nv

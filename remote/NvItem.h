@@ -20,6 +20,9 @@ public:
     virtual bool setInt(int, NV_SET) { return false; }
     virtual double getDouble(NV_SET) const { return 0.0; }
     virtual bool setDouble(double, NV_SET) { return false; }
+    virtual bool isTimestamp() const { return false; }
+    virtual DATE getTimestamp(NV_SET) const { return DATE(); }
+    virtual bool setTimestamp(const DATE&, NV_SET) { return false; }
     virtual const NV_BINARY_BLOCK* getBinaryBlock(NV_SET) const { return nullptr; }
     virtual bool setBinaryBlock(const NV_BINARY_BLOCK*, NV_SET) { return false; }
     virtual void flipValue() = 0;
@@ -84,6 +87,28 @@ private:
     NV_BINARY_BLOCK m_default;
     NV_BINARY_BLOCK m_current;
     NV_BINARY_BLOCK m_previous;
+};
+
+// No item of the table is a timestamp yet; the kind is kept for the group
+// files that will hold dates.
+class TimestampItem : public Item
+{
+public:
+    TimestampItem(NV_ITEM id, const char* name, NV_GROUP group);
+
+    unsigned int getSize() const override { return 6; }
+    bool isTimestamp() const override { return true; }
+    DATE getTimestamp(NV_SET set) const override;
+    bool setTimestamp(const DATE& value, NV_SET set) override;
+    void flipValue() override;
+    // "month/day/year hh:mm:ss", the year in full.
+    std::string print(NV_SET set) const override;
+    bool scan(const char* text, NV_SET set) override;
+    void copy(NV_SET from, NV_SET to) override;
+
+private:
+    DATE m_current;
+    DATE m_previous;
 };
 
 // A block holding the bytes of text (at most 140).

@@ -211,6 +211,11 @@ bool set(NV_ITEM item, double value, NV_SET set, bool save)
     return setAndSave(item, set, save, [&](Item* p) { return p->setDouble(value, set); });
 }
 
+bool set(NV_ITEM item, const DATE& value, NV_SET set, bool save)
+{
+    return setAndSave(item, set, save, [&](Item* p) { return p->setTimestamp(value, set); });
+}
+
 bool set(NV_ITEM item, const char* data, unsigned int length, NV_SET set, bool save)
 {
     const NV_BINARY_BLOCK block = makeBlock(data, data != nullptr ? length : 0);
@@ -235,6 +240,11 @@ unsigned int get(NV_ITEM item, bool* value, NV_SET set)
 unsigned int get(NV_ITEM item, double* value, NV_SET set)
 {
     return getValue(item, value, [set](Item* p) { return p->getDouble(set); });
+}
+
+unsigned int get(NV_ITEM item, DATE* value, NV_SET set)
+{
+    return getValue(item, value, [set](Item* p) { return p->getTimestamp(set); });
 }
 
 unsigned int get(NV_ITEM item, char* buffer, unsigned int size, NV_SET set)

@@ -30,6 +30,17 @@ struct NV_BINARY_BLOCK
     unsigned char data[BLOCK_SIZE] = {};
 };
 
+// A date and time: year minus 1900, month, day, hour, minute, second.
+struct DATE
+{
+    unsigned char year = 0;
+    unsigned char month = 1;
+    unsigned char day = 1;
+    unsigned char hour = 0;
+    unsigned char minute = 0;
+    unsigned char second = 0;
+};
+
 class Item;
 
 // Resets every item to its default and loads every group; false when a
@@ -42,6 +53,7 @@ bool init();
 bool set(NV_ITEM item, int value, NV_SET set, bool save);
 bool set(NV_ITEM item, unsigned int value, NV_SET set, bool save);
 bool set(NV_ITEM item, double value, NV_SET set, bool save);
+bool set(NV_ITEM item, const DATE& value, NV_SET set, bool save);
 // A length above 140 counts as 140.
 bool set(NV_ITEM item, const char* data, unsigned int length, NV_SET set, bool save);
 
@@ -51,6 +63,7 @@ unsigned int get(NV_ITEM item, int* value, NV_SET set);
 unsigned int get(NV_ITEM item, unsigned int* value, NV_SET set);
 unsigned int get(NV_ITEM item, bool* value, NV_SET set);
 unsigned int get(NV_ITEM item, double* value, NV_SET set);
+unsigned int get(NV_ITEM item, DATE* value, NV_SET set);
 // At most size - 1 bytes of the block and a zero; answers the bytes copied.
 unsigned int get(NV_ITEM item, char* buffer, unsigned int size, NV_SET set);
 // At most size bytes of the block, no terminator; answers the bytes copied.

@@ -326,3 +326,34 @@ TEST_F(NvFixture, FixRewritesADamagedGroupFile)
     EXPECT_TRUE(group.fix());
     EXPECT_EQ(read(file), "NUMBER: 3\nchecksum: " + std::to_string(nv::crcOf(0, "NUMBER: 3")) + "\n");
 }
+
+TEST(NvTimestampItem, PrintsAndScansDates)
+{
+    nv::TimestampItem stamp(nv::DATE_FORMAT, "STAMP", nv::OPTIONS_GROUP);
+    EXPECT_EQ(stamp.print(nv::CURRENT), "1/1/1900 00:00:00");
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"12/31/2024 23:59:07", true, "12/31/2024 23:59:07"},
+        {"3/4/1850 01:02:03", true, "3/4/1900 01:02:03"},
+        {"3/4/2040 01:02:03", true, "3/4/2155 01:02:03"},
+        {"3/4/2020 01:02", false, "3/4/2155 01:02:03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(stamp.scan(c.text, nv::CURRENT), c.accepted);
+        EXPECT_EQ(stamp.print(nv::CURRENT), c.printed);
+    }
+    EXPECT_EQ(stamp.print(nv::PREVIOUS), "3/4/1900 01:02:03");
+    stamp.copy(nv::DEFAULT, nv::CURRENT);
+    EXPECT_EQ(stamp.print(nv::CURRENT), "1/1/1900 00:00:00");
+    EXPECT_FALSE(stamp.getIsDefault());
+    nv::DATE date;
+    EXPECT_EQ(nv::get(nv::REM_ADDR, &date, nv::CURRENT), 4u);
+    EXPECT_EQ(date.year, 0);
+    EXPECT_EQ(date.day, 1);
+}
