@@ -33,13 +33,7 @@ int IntItem::getInt(NV_SET set) const
 
 bool IntItem::setInt(int value, NV_SET set)
 {
-    if (set == CURRENT) {
-        m_previous = m_current;
-        m_current = value;
-        setIsDefault(false);
-    } else if (set == PREVIOUS) {
-        m_previous = value;
-    }
+    store(m_current, m_previous, value, set);
     return true;
 }
 
@@ -77,10 +71,7 @@ bool IntItem::scan(const char* text, NV_SET set)
 
 void IntItem::copy(NV_SET from, NV_SET to)
 {
-    if (to == CURRENT)
-        m_current = getInt(from);
-    else if (to == PREVIOUS)
-        m_previous = getInt(from);
+    copyTo(m_current, m_previous, getInt(from), to);
 }
 
 NV_BINARY_BLOCK makeBlock(const char* data, unsigned int length)
@@ -114,14 +105,7 @@ bool BinaryBlockItem::setBinaryBlock(const NV_BINARY_BLOCK* block, NV_SET set)
 {
     if (block == nullptr || (set != CURRENT && set != PREVIOUS))
         return false;
-    const NV_BINARY_BLOCK value = makeBlock(reinterpret_cast<const char*>(block->data), block->length);
-    if (set == CURRENT) {
-        m_previous = m_current;
-        m_current = value;
-        setIsDefault(false);
-    } else {
-        m_previous = value;
-    }
+    store(m_current, m_previous, makeBlock(reinterpret_cast<const char*>(block->data), block->length), set);
     return true;
 }
 
@@ -180,10 +164,7 @@ bool BinaryBlockItem::scan(const char* text, NV_SET set)
 
 void BinaryBlockItem::copy(NV_SET from, NV_SET to)
 {
-    if (to == CURRENT)
-        m_current = *getBinaryBlock(from);
-    else if (to == PREVIOUS)
-        m_previous = *getBinaryBlock(from);
+    copyTo(m_current, m_previous, *getBinaryBlock(from), to);
 }
 
 TimestampItem::TimestampItem(NV_ITEM id, const char* name, NV_GROUP group)
@@ -198,13 +179,7 @@ DATE TimestampItem::getTimestamp(NV_SET set) const
 
 bool TimestampItem::setTimestamp(const DATE& value, NV_SET set)
 {
-    if (set == CURRENT) {
-        m_previous = m_current;
-        m_current = value;
-        setIsDefault(false);
-    } else if (set == PREVIOUS) {
-        m_previous = value;
-    }
+    store(m_current, m_previous, value, set);
     return true;
 }
 
@@ -236,11 +211,7 @@ bool TimestampItem::scan(const char* text, NV_SET set)
 
 void TimestampItem::copy(NV_SET from, NV_SET to)
 {
-    const DATE value = from == CURRENT || from == PREVIOUS ? getTimestamp(from) : DATE();
-    if (to == CURRENT)
-        m_current = value;
-    else if (to == PREVIOUS)
-        m_previous = value;
+    copyTo(m_current, m_previous, from == CURRENT || from == PREVIOUS ? getTimestamp(from) : DATE(), to);
 }
 
 } // namespace nv

@@ -37,6 +37,30 @@ public:
     bool getIsDefault() const { return m_isDefault; }
     void setIsDefault(bool isDefault) { m_isDefault = isDefault; }
 
+protected:
+    // Set 0 moves the current value to the previous one; set 1 stores the
+    // previous value; other sets store nothing.
+    template <typename Value>
+    void store(Value& current, Value& previous, const Value& value, NV_SET set)
+    {
+        if (set == CURRENT) {
+            previous = current;
+            current = value;
+            m_isDefault = false;
+        } else if (set == PREVIOUS) {
+            previous = value;
+        }
+    }
+
+    template <typename Value>
+    static void copyTo(Value& current, Value& previous, const Value& value, NV_SET to)
+    {
+        if (to == CURRENT)
+            current = value;
+        else if (to == PREVIOUS)
+            previous = value;
+    }
+
 private:
     NV_ITEM m_id;
     const char* m_name;
