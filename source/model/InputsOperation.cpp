@@ -3,7 +3,11 @@
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
+#include "CreateOnFirstUse.h"
 #include "MathHelpers.h"
+#include "adapters/InputDelayAdapters.h"
+#include "adapters/TerminalInputsAdapter.h"
+#include "adapters/TriggerOutputSettingsAdapter.h"
 #include "language/Language.h"
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
@@ -397,6 +401,26 @@ void InputsOperation::refreshLanguageDependentText()
 {
     emit terminalsSettingChanged(language::translateToString(convertToStringEnum(m_terminals)));
     emit externalGuardSettingChanged(guardingToString(m_guard));
+}
+
+TerminalInputsAdapter* InputsOperation::terminalInputsModel()
+{
+    return createOnFirstUse(m_pTerminalInputsModel, nullptr);
+}
+
+FrontDelayInputsAdapter* InputsOperation::frontDelayInputsModel()
+{
+    return createOnFirstUse(m_pFrontDelayInputsModel, nullptr);
+}
+
+RearDelayInputsAdapter* InputsOperation::rearDelayInputsModel()
+{
+    return createOnFirstUse(m_pRearDelayInputsModel, nullptr);
+}
+
+TriggerOutputSettingsAdapter* InputsOperation::outputSignalSettingsModel()
+{
+    return createOnFirstUse(m_pOutputSignalSettingsModel, nullptr);
 }
 
 } // namespace Kestrune

@@ -8,10 +8,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
 
+class FrontDelayInputsAdapter;
 class FrontPanelManager;
+class RearDelayInputsAdapter;
+class TerminalInputsAdapter;
+class TriggerOutputSettingsAdapter;
 
 // The input terminals (front, rear, the front/rear scans and the special
 // inputs), external guarding and the settling delays of the front and rear
@@ -105,6 +110,12 @@ public:
     void selectTerminalsWithoutScan();
     void updateFrontPanelTerminals();
 
+    // The lists of the inputs menus, made on first use.
+    TerminalInputsAdapter* terminalInputsModel();
+    FrontDelayInputsAdapter* frontDelayInputsModel();
+    RearDelayInputsAdapter* rearDelayInputsModel();
+    TriggerOutputSettingsAdapter* outputSignalSettingsModel();
+
 public slots:
     void onToggleExternalGuard(Kestrune::KeyIndexes const& keys);
 
@@ -142,6 +153,10 @@ private:
     DELAY_SETTING m_frontDelay;
     DELAY_SETTING m_rearDelay;
     bool m_isHardwareUpdateDeferred = true;
+    std::unique_ptr<TerminalInputsAdapter> m_pTerminalInputsModel;
+    std::unique_ptr<FrontDelayInputsAdapter> m_pFrontDelayInputsModel;
+    std::unique_ptr<RearDelayInputsAdapter> m_pRearDelayInputsModel;
+    std::unique_ptr<TriggerOutputSettingsAdapter> m_pOutputSignalSettingsModel;
 };
 
 } // namespace Kestrune

@@ -5,6 +5,8 @@
 #include "HighSpeed.h"
 #include "IoManager.h"
 #include "adapters/LimitsAdapter.h"
+#include "adapters/RemoteEthernetSettingsAdapter.h"
+#include "adapters/RemoteSettingsAdapter.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/AccessControl.h"
 #include "setup/GlobalSetupAdapters.h"

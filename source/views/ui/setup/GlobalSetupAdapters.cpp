@@ -61,16 +61,6 @@ InstrumentSettingsAdapter::InstrumentSettingsAdapter(QObject* parent)
 {
 }
 
-RemoteSettingsAdapter::RemoteSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
-RemoteEthernetSettingsAdapter::RemoteEthernetSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
 CalibrationAdjustmentAdapter::CalibrationAdjustmentAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {

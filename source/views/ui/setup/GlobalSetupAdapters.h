@@ -38,20 +38,6 @@ public:
     explicit InstrumentSettingsAdapter(QObject* parent = nullptr);
 };
 
-class RemoteSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit RemoteSettingsAdapter(QObject* parent = nullptr);
-};
-
-class RemoteEthernetSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit RemoteEthernetSettingsAdapter(QObject* parent = nullptr);
-};
-
 class CalibrationAdjustmentAdapter : public ModelAdapterBase
 {
     Q_OBJECT
