@@ -4,6 +4,7 @@
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
+#include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
