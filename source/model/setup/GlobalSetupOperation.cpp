@@ -5,6 +5,7 @@
 #include "HighSpeed.h"
 #include "IoManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
+#include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"

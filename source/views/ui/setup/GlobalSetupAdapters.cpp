@@ -7,11 +7,6 @@ LanguageSettingsAdapter::LanguageSettingsAdapter(QObject* parent)
 {
 }
 
-InstrumentSettingsAdapter::InstrumentSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
 CalibrationAdjustmentAdapter::CalibrationAdjustmentAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {

@@ -17,13 +17,6 @@ public:
     explicit LanguageSettingsAdapter(QObject* parent = nullptr);
 };
 
-class InstrumentSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit InstrumentSettingsAdapter(QObject* parent = nullptr);
-};
-
 class CalibrationAdjustmentAdapter : public ModelAdapterBase
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "UiEditManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
+#include "adapters/InstrumentSettingsAdapter.h"
+#include "setup/GlobalSetupOperation.h"
 #include "setup/DateAndTime.h"
 #include "support/FakeClocks.h"
 
@@ -141,6 +143,39 @@ TEST_F(DisplayListTest, MasksFollowTheFormatsChosen)
     m_pAdapter->onFormatTimeItem(key(DateAndTime::TWELVE_HOUR));
     EXPECT_EQ(menu.count(), 1);
     EXPECT_EQ(m_clock.timeFormat(), DateAndTime::TWELVE_HOUR);
+}
+
+TEST_F(AdapterTest, InstrumentListChoosesLineFrequencyAndClockAndOpensTheDisplayList)
+{
+    InstrumentSettingsAdapter* pAdapter = GlobalSetupOperation::instance()->instrumentSettingsModel();
+    GlobalSetupOperation* pSetup = GlobalSetupOperation::instance();
+    EXPECT_EQ(describe(*pAdapter, 0, 0), QStringLiteral("Display: | 161 | black | -"));
+    EXPECT_EQ(describe(*pAdapter, 0, 1), QStringLiteral("Settings | 161 | black | -"));
+
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    pAdapter->onLineFrequencyMenuItem(key(GlobalSetupOperation::LINE_FREQUENCY_60HZ));
+    pAdapter->onExtFrequencyReferenceMenuItem(key(GlobalSetupOperation::EXT_REF_CLOCK_10MHZ));
+    EXPECT_EQ(pSetup->lineFrequency(), GlobalSetupOperation::LINE_FREQUENCY_60HZ);
+    EXPECT_EQ(pSetup->externalReferenceClock(), GlobalSetupOperation::EXT_REF_CLOCK_10MHZ);
+    EXPECT_EQ(selection.count(), 2);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed.at(1).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(describe(*pAdapter, 1, 1), QStringLiteral("60 Hz | 161 | black | 0/2=2"));
+    EXPECT_EQ(describe(*pAdapter, 2, 1), QStringLiteral("10MHz | 161 | black | 0/2=2"));
+
+    pAdapter->onExtFrequencyReferenceMenuItem(key(3));
+    EXPECT_EQ(pSetup->externalReferenceClock(), GlobalSetupOperation::EXT_REF_CLOCK_10MHZ);
+
+    QSignalSpy opened(pAdapter, &InstrumentSettingsAdapter::displaySettingsOverlayRequested);
+    pAdapter->onSelectMenu(pAdapter->index(1, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(opened.count(), 0);
+    pAdapter->onSelectMenu(pAdapter->index(0, 0));
+    pAdapter->onSelect();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toInt(), 0);
 }
 
 } // namespace Testing
