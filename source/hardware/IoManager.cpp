@@ -343,6 +343,7 @@ void IoManager::onContinueInitialization()
     initializeAcv();
     initializeAci();
     initializeShunts();
+    initializeCalibration();
     initializeOhms();
     initializeDigitization();
     initializeTriggers();

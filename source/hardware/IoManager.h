@@ -7,6 +7,7 @@
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
+#include "primary/AdjustOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
@@ -229,6 +230,14 @@ public slots:
     void onDimmingLevelChanged(int percent);
     void onScreenTimeoutChanged(int seconds);
 
+    // Calibration adjustment.
+    void onAdjustPointChanged(uint16_t pointId);
+    void onAdjustValue(double target);
+    void onApplyCalCorrectionChanged(Kestrune::AdjustOperation::APPLY_CORRECTION applyCorrections);
+    void onActiveStoreChanged(Kestrune::AdjustOperation::ACTIVE_STORES activeStore);
+    void onClearCertifiedStores();
+    void onCopyCertifiedStoresToBaseline();
+
 signals:
     void continueInitialization();
     void initializationComplete();
@@ -285,6 +294,7 @@ private:
     void initializeAcv();
     void initializeAci();
     void initializeShunts();
+    void initializeCalibration();
     void initializeOhms();
     void initializeCapacitance();
     void initializeDigitization();

@@ -5,6 +5,7 @@
 #include "HighSpeed.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
+#include "primary/AdjustOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/RemotePorts.h"
@@ -56,9 +57,9 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
 
 // The terminals each function accepts; a function not listed accepts all
 // but the scans. Resistance narrows its row by its own state (below); the
-// counter and adjustment operations will narrow theirs by the counter's input
-// path and the adjustment point's input, and until they report that state
-// their rows hold the state they start in.
+// adjustment takes only the input of its present point; the counter operation
+// will narrow its row by the counter's input path, and until it reports that
+// state its row holds the state it starts in.
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -72,14 +73,23 @@ constexpr ACCEPTED_TERMINALS ACCEPTED[] = {
     {FunctionManager::FN_THERMOCOUPLE, ALL_TERMINALS},
     {FunctionManager::FN_OHMS, ALL_TERMINALS},
     {FunctionManager::FN_COUNTER, ALL_TERMINALS},
-    {FunctionManager::FN_ADJUST, terminalBit(InputsOperation::TERMINALS_ISOLATED)},
     {FunctionManager::FN_RF_POWER, terminalBit(InputsOperation::TERMINALS_EXTERNAL_PORT)},
 };
+
+// The adjustment works on the one input its present point uses.
+InputsOperation::INPUT_TYPE adjustmentTerminals()
+{
+    AdjustOperation const* pAdjust = AdjustOperation::instance();
+    return pAdjust != nullptr && pAdjust->isInputFront() ? InputsOperation::TERMINALS_FRONT
+                                                         : InputsOperation::TERMINALS_ISOLATED;
+}
 
 unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
     if (function == FunctionManager::FN_NONE)
         return 0;
+    if (function == FunctionManager::FN_ADJUST)
+        return terminalBit(adjustmentTerminals());
     // True ohms ranging by itself cannot follow a scan.
     if (function == FunctionManager::FN_OHMS) {
         OhmsOperation const* pOhms = OhmsOperation::instance();
@@ -90,9 +100,6 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });
     return row != std::end(ACCEPTED) ? row->terminals : ALL_TERMINALS & ~SCAN_TERMINALS;
 }
-
-// The adjustment works on the one input its present point uses.
-constexpr InputsOperation::INPUT_TYPE ADJUSTMENT_TERMINALS = InputsOperation::TERMINALS_ISOLATED;
 
 // Cut to 1 ms below 1 s, 10 ms below 10 s and 100 ms above.
 double delayResolution(double seconds)
@@ -350,7 +357,7 @@ void InputsOperation::updateFrontPanelTerminals()
     if (pPrimary == nullptr)
         return;
     if (pPrimary->functionAsEnumeration() == FunctionManager::FN_ADJUST)
-        m_terminals = ADJUSTMENT_TERMINALS;
+        m_terminals = adjustmentTerminals();
     uint8_t indicators = pPrimary->terminalsToIlluminate(this);
     if (isExternalGuardingEnabled() && !isRoutingDisabled() && !isRear())
         indicators |= FrontPanelManager::TI_GUARD_TERMINAL;

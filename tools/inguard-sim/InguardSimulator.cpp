@@ -177,6 +177,12 @@ void InguardSimulator::setHandler(unsigned short type, Handler handler)
     m_handlers.insert(type, std::move(handler));
 }
 
+void InguardSimulator::setListHandler(ListHandler handler)
+{
+    Lock lock(m_mutex);
+    m_listHandler = std::move(handler);
+}
+
 void InguardSimulator::setBootLoaderStatus(quint16 status)
 {
     Lock lock(m_mutex);
@@ -250,6 +256,7 @@ void InguardSimulator::installDefaultHandlers()
 QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
 {
     m_inList = true;
+    m_listStart = m_received.size();
     m_functionChanged = false;
     m_isUpdateModeSelected = false;
     m_listStatus = 0;
@@ -272,6 +279,8 @@ QByteArray InguardSimulator::onEndToken()
         answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
         if (m_functionChanged)
             answer += real(TIMESTAMP_START, 1.0);
+        if (m_listHandler)
+            answer += m_listHandler(m_received.mid(m_listStart, m_received.size() - 1 - m_listStart));
     }
     if (m_holdEnd) {
         m_heldEnd += answer;

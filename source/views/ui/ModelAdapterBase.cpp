@@ -24,4 +24,14 @@ QVariant ModelAdapterBase::data(QModelIndex const&, int) const
     return QVariant();
 }
 
+void ModelAdapterBase::setMeasurementIndicatorVisible(bool isVisible)
+{
+    m_isMeasurementIndicatorVisible = isVisible;
+}
+
+bool ModelAdapterBase::isMeasurementIndicatorVisible() const
+{
+    return m_isMeasurementIndicatorVisible;
+}
+
 } // namespace Kestrune

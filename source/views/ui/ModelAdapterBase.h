@@ -16,6 +16,13 @@ public:
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+
+    // Whether the screen of this model shows the measurement indicator.
+    virtual void setMeasurementIndicatorVisible(bool isVisible);
+    virtual bool isMeasurementIndicatorVisible() const;
+
+private:
+    bool m_isMeasurementIndicatorVisible = true;
 };
 
 } // namespace Kestrune
