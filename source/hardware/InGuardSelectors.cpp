@@ -88,6 +88,12 @@ const RULE s_rules[] = {
     {OHMS_FILTER_SELECTOR, OHMS_FILTER_SELECT, {{0, 1}}, 2},
     // 4-wire, 3-wire; 2-wire otherwise.
     {SENSE_SELECTOR, INPUT_SENSE_CHANGE_TOKEN, {{2, 2}, {1, 3}}, 1},
+    // The counter's own settings: rear BNC, ACV signal; ACI signal otherwise.
+    {COUNTER_PATH_SELECTOR, COUNTER_INPUT_PATH, {{0, 1}, {1, 2}}, 3},
+    // 0 AC; DC otherwise.
+    {COUNTER_OPERATION_COUPLING_SELECTOR, COUNTER_COUPLING, {{0, 2}}, 1},
+    // 0 limit on; off otherwise.
+    {COUNTER_OPERATION_FILTER_SELECTOR, COUNTER_FILTER, {{0, 2}}, 1},
 };
 
 // nullptr for a selector without a rule.

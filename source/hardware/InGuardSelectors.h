@@ -36,6 +36,9 @@ enum SELECTOR {
     OHMS_MODE_SELECTOR,
     OHMS_FILTER_SELECTOR,
     SENSE_SELECTOR,
+    COUNTER_PATH_SELECTOR,
+    COUNTER_OPERATION_COUPLING_SELECTOR,
+    COUNTER_OPERATION_FILTER_SELECTOR,
 };
 
 // The command a selector travels in; type 0, which is no command, for a

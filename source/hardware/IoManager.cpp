@@ -15,11 +15,14 @@
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
+#include "rf/RfPowerSensor.h"
+#include "usb/UsbDevice.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
@@ -105,6 +108,7 @@ void registerMetaTypes()
         qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
         qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
         qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
         qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
         qRegisterMetaType<size_t>("size_t");
         qRegisterMetaType<InGuardMessage>("InGuardMessage");
@@ -141,9 +145,12 @@ void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
 IoManager::IoManager()
 {
     registerMetaTypes();
+    m_pRfMutex = new QMutex;
+    m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
     moveToThread(m_pThread);
+    m_pRfSensor->moveToThread(m_pThread);
     m_pThread->setObjectName(QStringLiteral("IoManager"));
 }
 
@@ -151,6 +158,7 @@ IoManager::~IoManager()
 {
     stopThread();
     delete m_pThread;
+    delete m_pRfMutex;
 }
 
 void IoManager::stopThread()
@@ -168,6 +176,10 @@ void IoManager::stopThread()
 
 void IoManager::releaseResources()
 {
+    m_pUsbDevice.reset();
+    Quarl::usb::UsbDevice::deviceAdded = nullptr;
+    Quarl::usb::UsbDevice::deviceRemoved = nullptr;
+    m_storagePool.waitForDone();
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;
     delete m_pFanTimer;
@@ -176,6 +188,11 @@ void IoManager::releaseResources()
     m_pDisplayTimer = m_pTemperatureTimer = m_pFanTimer = m_pTimeStampTimer = m_pModelQueryTimer = nullptr;
     delete m_pPort;
     m_pPort = nullptr;
+    {
+        QMutexLocker lock(m_pRfMutex);
+        delete m_pRfSensor;
+        m_pRfSensor = nullptr;
+    }
     m_pQueue.reset();
 }
 
@@ -237,7 +254,8 @@ void IoManager::initializeGuardCrossingPort()
     connect(pPort, &GuardCrossingPort::selftestStepsListResponse, this, &IoManager::selftestStepsListResponse);
     connect(pPort, &GuardCrossingPort::digitizeStartAcquisition, this, &IoManager::digitizeStartAcquisition);
     connect(pPort, &GuardCrossingPort::digitizeCaptureProgress, this, &IoManager::digitizeCaptureProgress);
-    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::runStopStateChange);
+    connect(pPort, &GuardCrossingPort::runStopStateChange, this, &IoManager::onRunStopStateChange);
+    connect(pPort, &GuardCrossingPort::noMoreDigitizedData, this, &IoManager::onNoMoreDigitizedData);
 
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
         connect(pPort, &GuardCrossingPort::operationCompleteAcknowledged, pFunctions,
@@ -334,6 +352,7 @@ void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
     initializeGlobalSetup();
+    initializeStorageRelays();
     initializeDateTime();
     initializeLookAndFeel();
     initializeInputs();
@@ -345,10 +364,15 @@ void IoManager::onContinueInitialization()
     initializeShunts();
     initializeCalibration();
     initializeOhms();
+    initializePrt();
     initializeDigitization();
     initializeTriggers();
     initializeCapacitance();
+    initializeFrequencyCounter();
+    initializeRfPower();
+    initializeThermocouple();
     initializeTimers();
+    initializeStorage();
     initializeHighSpeed();
     startHardwareMonitoring();
     emit initializationComplete();

@@ -4,10 +4,12 @@
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
+#include "NumericUnit.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
 #include "primary/AdjustOperation.h"
+#include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
@@ -21,21 +23,34 @@
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
+#include "calculations/StatisticsCalculation.h"
+#include "queue/RemoteFormattedReading.h"
+#include "usb/UsbDeviceInfo.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QThreadPool>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class QMutex;
 class QThread;
 class QTimer;
+
+namespace Quarl::usb {
+class UsbDevice;
+}
 
 namespace Kestrune {
 
 class DevorizeRanges;
 class MeasurementQueue;
+class RfPowerSensor;
 
 // The instrument's I/O hub. Lives on its own thread with the guard-crossing
 // port and the measurement queue; brings the inguard into a known state at
@@ -114,11 +129,69 @@ public:
     // started and start-up resumes from onFirmwareUpdateFinished().
     bool checkFirmwareUpdates();
 
+    // The readings interface. Each forwards to the measurement queue, which
+    // takes its own mutex: callable from any thread.
+    bool nextMeasurement(std::string& text);
+    bool nextMeasurement(double& value);
+    bool nextMeasurement(unsigned char* out, unsigned& length);
+    bool nextTimestamp(std::string& text);
+    bool nextPrimaryMeasurement(double& value);
+    bool nextSecondaryMeasurement(double& value);
+    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
+    unsigned rawMeasurements(unsigned char** data, unsigned count);
+    void resetReadCursor();
+    bool hasReset();
+    void restartMeasurements(unsigned count);
+    bool setBlockSize(unsigned size);
+    unsigned blockSize() const;
+    double blockData(unsigned index) const;
+    void blockData(std::string& text, unsigned index);
+    void formatPrimaryMeasurementFor4470(std::string& text);
+    void formatSecondaryMeasurementFor4470(std::string& text);
+    void resetStatisticsMinimum();
+    void resetStatisticsMaximum();
+    void resetStatisticsSpan();
+    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const;
+    void statisticsMeanAsString(std::string& text);
+    void statisticsMaximumAsString(std::string& text);
+    void statisticsMinimumAsString(std::string& text);
+    void statisticsSpanAsString(std::string& text);
+    void statisticsStandardDeviationAsString(std::string& text, bool inPpm);
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
+        unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
+    double measurementScaleFactor() const;
+    unsigned measurementItemSize() const;
+    int timestampMode() const;
+    uint64_t unusedMemory() const;
+    uint64_t freeSpace() const;
+    unsigned storedRecords() const;
+
+    // Pauses of the record copy around mounting the stick, and how long the
+    // "saving" prompt stays after a record is created. Set before use.
+    static constexpr int USB_SETTLE_MS = 1000;
+    static constexpr int RECORD_PROMPT_MS = 1000;
+    void setUsbSettleDelay(int milliseconds) { m_usbSettleDelay = milliseconds; }
+    void setRecordPromptDelay(int milliseconds) { m_recordPromptDelay = milliseconds; }
+
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges);
     // The same for a function with a secondary reading; either may be null.
     void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
+
+    // The RF power sensor, for the RF power function; each call holds the RF
+    // mutex. Callable from any thread.
+    bool isRfSensorInitialized() const;
+    void rfAbort();
+    void rfReset();
+    void rfTakeMeasurement();
+    bool rfSetFrequency(double hertz);
+    double rfFrequency() const;
+    bool rfSetAverageCount(unsigned count);
+    // The driver itself, whose poll and zero timing tests shorten on the
+    // I/O thread.
+    RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
 
 public slots:
     void onResumeInitialization();
@@ -212,6 +285,13 @@ public slots:
     void onOhmsFilter(Kestrune::OhmsOperation::OHMS_FILTER filter);
     void onSenseSelect(Kestrune::OperationBase::TERMINAL_SENSING sensing);
     void onCapacitanceCurrentDrive(bool isLowCurrentDrive);
+    void onPrimaryUnitTypeChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
+    void onProbeResistanceChanged(double resistance);
+    void onThermocoupleTypeChanged(uint8_t type);
+    void onCounterTriggerLevelChanged(double level);
+    void onCounterPathChanged(Kestrune::CounterOperation::FC_INPUT_PATH inputPath);
+    void onCounterSignalCouplingChanged(Kestrune::OperationBase::COUPLING coupling);
+    void onCounterFilterChanged(Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT filter);
 
     void onLineFrequencyRequested();
     void onLineFrequencyChanged(Kestrune::GlobalSetupOperation::LINE_FREQUENCY lineFrequency);
@@ -225,6 +305,29 @@ public slots:
     void onPrimaryUpperLimitsChanged(double limit);
     void onClearLimitsAlarm();
     void onTimestampControlChanged(Kestrune::MemorySetupOperation::TIMESTAMP_MODE mode);
+
+    // Record storage.
+    void onStorageModeChanged(Kestrune::GlobalSetupOperation::STORE_READINGS_TO target);
+    void onCreateRecordRequested();
+    void onDeleteRecord(QString const& fileName);
+    void onCopyRecord(QString const& fileName);
+    void onResynchronizeRecords();
+    void onNoMoreDigitizedData();
+    void onRunStopStateChange(uint16_t runStopStateValue);
+    // Called on the USB watcher's thread.
+    void onDeviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void onDeviceRemoved(Quarl::usb::UsbDeviceInfo info);
+
+    // The RF power sensor: the inguard's read requests, the sensor's
+    // signals and the RF power function's settings.
+    void onRfPowerZeroFunctionRequested();
+    void onRfPowerClearFunctionRequested();
+    void onRfPowerReferenceLevelChanged(bool isRelative, double level);
+    void onTriggerRfMeasurement();
+    void onAbortRfMeasurement();
+    void onRfMeasurementComplete(double measurement, bool isValid);
+    void onRfSensorInitializionComplete();
+    void onRfSensorUnplugged();
     // The look and feel's backlight settings, for the front panel.
     void onBrightnessChanged(int percent);
     void onDimmingLevelChanged(int percent);
@@ -268,8 +371,14 @@ signals:
     void selftestStepsListResponse(QVector<quint16> steps);
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
+    // The RF power sensor's description ("" once it is gone) and zero result.
+    void rfSensorInitializationComplete(QString const& description);
+    void rfPowerActivityResponse(int8_t response);
     // The run/stop key, for the digitize operation to abort its acquisition.
     void hardButtonRunStopEvent();
+
+    void deviceAdded(Quarl::usb::UsbDeviceInfo info);
+    void deviceRemoved(Quarl::usb::UsbDeviceInfo info);
 
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();
@@ -279,6 +388,7 @@ private slots:
     void onStart();
     void onCommunicationsReady();
     void onModelQueryTimeout();
+    void onRfZeroComplete(bool isDone);
 
 private:
     void initialize();
@@ -297,10 +407,23 @@ private:
     void initializeCalibration();
     void initializeOhms();
     void initializeCapacitance();
+    void initializePrt();
+    void initializeFrequencyCounter();
+    void initializeThermocouple();
     void initializeDigitization();
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
+    void initializeRfPower();
+    void initializeStorage();
+    void initializeStorageRelays();
+    // The record's file in the storage directory, for a name of the form the
+    // store gives its records; empty for anything else.
+    static QString recordPath(QString const& fileName);
+    void deleteRecord(QString const& path);
+    void copyRecordToUsb(QString const& path);
+    bool convertRecordToCsv(QString const& path, QString const& destination);
+    static void deleteFile(QString const& path);
     void startHardwareMonitoring();
     void releaseResources();
     void finishModelQuery(Capabilities::MODEL_NUMBER model);
@@ -317,6 +440,8 @@ private:
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;
     QSharedPointer<MeasurementQueue> m_pQueue;
+    QMutex* m_pRfMutex = nullptr;
+    RfPowerSensor* m_pRfSensor = nullptr;
     QTimer* m_pDisplayTimer = nullptr;
     QTimer* m_pTemperatureTimer = nullptr;
     QTimer* m_pFanTimer = nullptr;
@@ -343,6 +468,16 @@ private:
     // Last seen value of the trigger-state bits that are reported one by one.
     std::atomic<uint16_t> m_triggerFlags{0};
     bool m_isAwaitingFirstModelReply = false;
+
+    // Keeps deletion, the USB copy and the flush apart; guards the stick path.
+    QMutex m_storageMutex;
+    QString m_usbDevicePath = QStringLiteral("/dev/sda1");
+    std::unique_ptr<Quarl::usb::UsbDevice> m_pUsbDevice;
+    // Deletion, flushing and the copy run here, off this object's thread;
+    // shutdown waits for them.
+    QThreadPool m_storagePool;
+    int m_usbSettleDelay = USB_SETTLE_MS;
+    int m_recordPromptDelay = RECORD_PROMPT_MS;
     QString m_inguardFirmwarePath;
     QString m_fpgaFirmwarePath;
 };

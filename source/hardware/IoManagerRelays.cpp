@@ -510,6 +510,7 @@ void IoManager::postSelector(InGuardSelectors::SELECTOR selector, int modelValue
 
 void IoManager::onSendLiveTriggerEvent(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 {
+    m_pQueue->acquireStorage();
     sendLiveTrigger(event);
 }
 

@@ -429,6 +429,30 @@ MRESULT FunctionManager::setDigitizeCurrent()
         [](PrimaryOperation* pDigitize) { return static_cast<DigitizeOperation*>(pDigitize)->setInputToAmperes(); });
 }
 
+// A pre-step that refuses ends the request: the function stays as it is.
+template <class PreStep>
+MRESULT FunctionManager::changeAfterRequiredPreStep(FUNCTION fn, PreStep preStep)
+{
+    if (m_isFunctionChangeLocked)
+        return MR_OPERATION_BUSY;
+    const MRESULT result = preStep(primaryOperation(fn));
+    return result < 0 ? result : startPrimaryOperationChange(fn);
+}
+
+MRESULT FunctionManager::setFrequencyCounter()
+{
+    return changeAfterRequiredPreStep(FN_COUNTER, [](PrimaryOperation* pCounter) {
+        return static_cast<CounterOperation*>(pCounter)->setCounterType(CounterOperation::FREQUENCY);
+    });
+}
+
+MRESULT FunctionManager::setPeriodCounter()
+{
+    return changeAfterRequiredPreStep(FN_COUNTER, [](PrimaryOperation* pCounter) {
+        return static_cast<CounterOperation*>(pCounter)->setCounterType(CounterOperation::PERIOD);
+    });
+}
+
 MRESULT FunctionManager::setModelDependantFunction(FUNCTION fn)
 {
     if (!Capabilities::instance()->is6170A())

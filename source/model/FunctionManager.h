@@ -119,6 +119,8 @@ public:
     MRESULT setFourWirePrt();
     MRESULT setDigitizeVoltage();
     MRESULT setDigitizeCurrent();
+    MRESULT setFrequencyCounter();
+    MRESULT setPeriodCounter();
     MRESULT setModelDependantFunction(FUNCTION fn);
     MRESULT activatePrimaryOperation(FUNCTION fn);
     ADJUST_ENTRY setAdjust(QString const& passcode);
@@ -206,6 +208,8 @@ private:
     MRESULT changeAfterPreStep(FUNCTION fn, PreStep preStep);
     template <class PreStep>
     MRESULT changeAfterMergedPreStep(FUNCTION fn, PreStep preStep);
+    template <class PreStep>
+    MRESULT changeAfterRequiredPreStep(FUNCTION fn, PreStep preStep);
     void createOperations();
     void initializeIoManagerConnections();
     void initializeOperationConnections();

@@ -6,6 +6,7 @@
 #include "MathHelpers.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
+#include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/RemotePorts.h"
@@ -56,10 +57,8 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
     | terminalBit(InputsOperation::TERMINALS_SCAN_DIVISION) | terminalBit(InputsOperation::TERMINALS_SCAN_DEVIATION);
 
 // The terminals each function accepts; a function not listed accepts all
-// but the scans. Resistance narrows its row by its own state (below); the
-// adjustment takes only the input of its present point; the counter operation
-// will narrow its row by the counter's input path, and until it reports that
-// state its row holds the state it starts in.
+// but the scans. Resistance, the counter and the adjustment narrow their rows
+// by their own state (below).
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -72,9 +71,21 @@ constexpr ACCEPTED_TERMINALS ACCEPTED[] = {
     {FunctionManager::FN_CAPACITANCE, ALL_TERMINALS},
     {FunctionManager::FN_THERMOCOUPLE, ALL_TERMINALS},
     {FunctionManager::FN_OHMS, ALL_TERMINALS},
-    {FunctionManager::FN_COUNTER, ALL_TERMINALS},
     {FunctionManager::FN_RF_POWER, terminalBit(InputsOperation::TERMINALS_EXTERNAL_PORT)},
 };
+
+// The rear BNC counts only there; the current signal cannot be scanned.
+unsigned counterTerminals(CounterOperation::FC_INPUT_PATH path)
+{
+    switch (path) {
+    case CounterOperation::PATH_REAR_BNC:
+        return terminalBit(InputsOperation::TERMINALS_REAR_BNC);
+    case CounterOperation::PATH_ACI_SIGNAL:
+        return ALL_TERMINALS & ~SCAN_TERMINALS;
+    default:
+        return ALL_TERMINALS;
+    }
+}
 
 // The adjustment works on the one input its present point uses.
 InputsOperation::INPUT_TYPE adjustmentTerminals()
@@ -88,13 +99,17 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
     if (function == FunctionManager::FN_NONE)
         return 0;
-    if (function == FunctionManager::FN_ADJUST)
-        return terminalBit(adjustmentTerminals());
     // True ohms ranging by itself cannot follow a scan.
     if (function == FunctionManager::FN_OHMS) {
         OhmsOperation const* pOhms = OhmsOperation::instance();
         if (pOhms != nullptr && pOhms->isTrueOhms() && pOhms->isInguardAutoRangingActive())
             return ALL_TERMINALS & ~SCAN_TERMINALS;
+    }
+    if (function == FunctionManager::FN_ADJUST)
+        return terminalBit(adjustmentTerminals());
+    if (function == FunctionManager::FN_COUNTER) {
+        if (CounterOperation const* pCounter = CounterOperation::instance())
+            return counterTerminals(pCounter->counterInputPath());
     }
     const auto row = std::find_if(std::begin(ACCEPTED), std::end(ACCEPTED),
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });

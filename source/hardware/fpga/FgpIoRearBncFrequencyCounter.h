@@ -14,8 +14,8 @@ class FgpIoRearBncFrequencyCounter
 {
 public:
     enum FC_BANDWIDTH_LIMIT { FC_BANDWIDTH_LIMIT_OFF = 0, FC_BANDWIDTH_LIMIT_ON = 1 };
-    enum FC_IMPEDANCE { FC_IMPEDANCE_LOW = 0, FC_IMPEDANCE_HIGH = 2 };
-    enum FC_COUPLING { FC_COUPLING_DC = 0, FC_COUPLING_AC = 4 };
+    enum FC_IMPEDANCE { FC_IMPEDANCE_HIGH = 0, FC_IMPEDANCE_50_OHM = 2 };
+    enum FC_COUPLING { FC_COUPLING_AC = 0, FC_COUPLING_DC = 4 };
 
     FgpIoRearBncFrequencyCounter();
 
@@ -36,8 +36,8 @@ private:
     FgpIo m_control;
     FgpIo m_threshold;
     uint8_t m_bandwidthLimit = FC_BANDWIDTH_LIMIT_OFF;
-    uint8_t m_impedance = FC_IMPEDANCE_LOW;
-    uint8_t m_coupling = FC_COUPLING_DC;
+    uint8_t m_impedance = FC_IMPEDANCE_HIGH;
+    uint8_t m_coupling = FC_COUPLING_AC;
 };
 
 } // namespace Quarl::fgpio

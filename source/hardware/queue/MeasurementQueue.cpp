@@ -93,7 +93,12 @@ MeasurementQueue::MeasurementQueue(unsigned capacity)
     m_statistics.reset();
 }
 
-MeasurementQueue::~MeasurementQueue() = default;
+// A run still being stored ends as any run does, so its readings are kept.
+MeasurementQueue::~MeasurementQueue()
+{
+    Lock lock(m_mutex);
+    closeStorage();
+}
 
 void MeasurementQueue::initialize()
 {
@@ -113,6 +118,7 @@ void MeasurementQueue::initialize()
         m_processors[FunctionManager::FN_DCI_SHUNT] = std::make_unique<DciShuntMeasurement>(pMath);
         m_processors[FunctionManager::FN_ACI_SHUNT] = std::make_unique<AciShuntMeasurement>(pMath);
         m_processors[FunctionManager::FN_ADJUST] = std::make_unique<AdjustMeasurement>(pMath);
+        prepareStorage();
     }
     reset();
 }
@@ -221,6 +227,9 @@ void MeasurementQueue::pushItems(uint8_t const* data, unsigned bytes, RECORD_TYP
         return;
     if (!m_store.accepts(type))
         startRunOfAnotherType();
+    // The record file keeps a run's items beyond what memory holds.
+    const unsigned itemSize = records::itemSize(type);
+    writeToStorage(data, bytes - bytes % itemSize, type, bytes / itemSize);
     if (m_store.isFull())
         return;
     noteStoreResult(m_store.appendItems(type, data, bytes));
@@ -248,6 +257,7 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
     }
     fields.timestampWord = parts.timestampWord;
     noteStoreResult(m_store.append(type, fields));
+    writeReadingToStorage(type, fields);
     measurementComplete();
 }
 
@@ -466,6 +476,8 @@ void MeasurementQueue::restart(unsigned count)
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
 {
     RemoteManager::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
+    closeStorage();
+    openStorage();
     m_store.reset();
     m_math.reset();
     m_statistics.reset();

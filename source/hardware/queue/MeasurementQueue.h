@@ -6,8 +6,12 @@
 #include "calculations/StatisticsCalculation.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "queue/MeasurementRecords.h"
+#include "queue/RecordFiles.h"
 #include "queue/RecordStore.h"
 #include "queue/RemoteFormattedReading.h"
+
+#include <QFile>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -146,6 +150,25 @@ public:
     uint64_t unusedMemory() const;
     uint64_t freeSpace() const;
 
+    // Record files on the SD card. In storage mode every record of a run also
+    // goes to a ".tmp" file, which becomes a ".rec" file with an index entry
+    // when the run ends (or is deleted when the run stored nothing).
+    static constexpr uint64_t FULL_STORAGE_BYTES = 100000;
+    static bool storageExists();
+    static QString storageDirectory();
+    bool isStorageFull() const;
+    unsigned storedRecords() const;
+    void setStorageMode(bool memoryOnly);
+    bool isStorageMode() const;
+    void acquireStorage();
+    void releaseStorage();
+    // The readings in memory as a new record file. The queue's mutex is let
+    // go between pieces of the copy, so the reader is never held up.
+    void saveRecordToFile();
+    static QStringList measurementAsList(QDataStream& stream, short recordType, double scale, uint8_t primaryDecimals,
+        uint8_t secondaryDecimals, int8_t primaryExponent, int8_t secondaryExponent);
+    static bool updateMetaDataFile(QString const& path, uint32_t readings);
+
 private:
     using Lock = std::lock_guard<std::mutex>;
 
@@ -177,6 +200,16 @@ private:
     void formatStatistic(double value, std::string& text);
     template <typename Setter>
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
+    void prepareStorage();
+    bool isStorageReady() const;
+    void openStorage();
+    void closeStorage();
+    // A record (or raw items) of the run also written to the record file; the
+    // file's header goes out with its first record, in that record's type.
+    void writeToStorage(uint8_t const* bytes, unsigned length, RECORD_TYPE type, unsigned records);
+    void writeReadingToStorage(RECORD_TYPE type, RECORD_FIELDS const& fields);
+    recordfiles::RECORD_HEADER fileHeader(RECORD_TYPE type) const;
+    void postStorageError() const;
 
     mutable std::mutex m_mutex;
     std::array<std::unique_ptr<Measurement>, 15> m_processors;
@@ -208,6 +241,11 @@ private:
     unsigned m_defaultThreshold = 0;
     uint8_t m_timestampExponent = 8;
     bool m_isStatisticsEnabled = false;
+    bool m_isStorageMode = false;
+    std::unique_ptr<QFile> m_pRecordFile;
+    bool m_hasFileHeader = false;
+    RECORD_TYPE m_fileRecordType = SINGLE;
+    uint32_t m_fileRecords = 0;
 };
 
 } // namespace Kestrune

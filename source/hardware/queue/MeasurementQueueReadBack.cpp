@@ -1,14 +1,8 @@
 #include "queue/MeasurementQueue.h"
 
-#include "Paths.h"
-
-#include <QStorageInfo>
-
 namespace Kestrune {
 
 namespace {
-
-const char* const STORAGE_DIRECTORY = "/media";
 
 std::string noReadingText()
 {
@@ -181,12 +175,6 @@ uint64_t MeasurementQueue::unusedMemory() const
 {
     const uint64_t used = usedMemoryInBytes();
     return used >= m_store.capacity() ? 0 : m_store.capacity() - used;
-}
-
-uint64_t MeasurementQueue::freeSpace() const
-{
-    const qint64 available = QStorageInfo(Quarl::Paths::resolve(STORAGE_DIRECTORY)).bytesAvailable();
-    return available > 0 ? uint64_t(available) : 0;
 }
 
 bool MeasurementQueue::popMeasurement(unsigned source, double& value)

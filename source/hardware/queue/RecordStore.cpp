@@ -19,6 +19,7 @@ RecordStore::~RecordStore()
 void RecordStore::reset()
 {
     m_ring.reset();
+    ++m_layout;
     m_hasType = false;
     m_isFull = false;
     m_storedCount = 0;
@@ -86,6 +87,17 @@ unsigned RecordStore::takeBytes(uint8_t** data, unsigned bytes)
     return bytes;
 }
 
+unsigned RecordStore::copy(unsigned position, uint8_t* out, unsigned bytes)
+{
+    const unsigned used = usedBytes();
+    if (position >= used)
+        return 0;
+    bytes = std::min(bytes, used - position);
+    uint8_t const* base = m_ring.readBuffer() - readPosition();
+    std::copy(base + position, base + position + bytes, out);
+    return bytes;
+}
+
 // Rewrites the run's records in the wider type in place, from the last one
 // back so that none is overwritten before it has moved; what was read stays
 // read. Records that no longer fit are dropped from the newest end.
@@ -99,6 +111,7 @@ RecordStore::APPEND_RESULT RecordStore::widen(RECORD_TYPE wider)
     const unsigned kept = std::min(count, m_capacity / newSize);
 
     m_ring.reset();
+    ++m_layout;
     uint8_t* base = m_ring.writeBuffer();
     for (unsigned i = kept; i-- > 0;)
         records::write(base + i * newSize, wider, records::readFields(base + i * oldSize, narrow));

@@ -56,6 +56,14 @@ public:
     // Hands out up to bytes stored bytes in place and consumes them.
     unsigned takeBytes(uint8_t** data, unsigned bytes);
 
+    // The run's items lie from the start of the store in order, so they can
+    // also be copied out by position without consuming them. The layout
+    // changes with every reset or widening; positions taken before are void.
+    unsigned usedBytes() const { return m_storedCount * itemSize(); }
+    unsigned readPosition() const { return usedBytes() - m_ring.bytesAvailable(); }
+    unsigned layout() const { return m_layout; }
+    unsigned copy(unsigned position, uint8_t* out, unsigned bytes);
+
 private:
     unsigned freeItems(unsigned size) const;
     APPEND_RESULT widen(RECORD_TYPE wider);
@@ -66,6 +74,7 @@ private:
     RECORD_TYPE m_type = SINGLE;
     bool m_hasType = false;
     bool m_isFull = false;
+    unsigned m_layout = 0;
     // Read by other threads without the queue's mutex.
     std::atomic<unsigned> m_storedCount{0};
 };

@@ -204,13 +204,14 @@ void AdjustOperation::clearHighVoltageWarning()
     }
 }
 
-// The rear BNC input stays neutral while a point is adjusted.
+// The rear BNC input stays neutral while a point is adjusted: every
+// control bit and the threshold at zero.
 void AdjustOperation::setupRearBNC()
 {
     using Counter = Quarl::fgpio::FgpIoRearBncFrequencyCounter;
-    m_rearBnc.setImpedance(Counter::FC_IMPEDANCE_LOW);
+    m_rearBnc.setImpedance(Counter::FC_IMPEDANCE_HIGH);
     m_rearBnc.setBandwidthLimit(Counter::FC_BANDWIDTH_LIMIT_OFF);
-    m_rearBnc.setCoupling(Counter::FC_COUPLING_DC);
+    m_rearBnc.setCoupling(Counter::FC_COUPLING_AC);
     m_rearBnc.setThreshold(0.0);
 }
 

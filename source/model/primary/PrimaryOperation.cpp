@@ -8,6 +8,7 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
+#include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
@@ -349,6 +350,21 @@ void PrimaryOperation::updateDevOrizeHardware()
 
 void PrimaryOperation::updateUserInterface()
 {
+    refreshSharedUserInterface();
+    updateRangeLists(m_pActiveRanges);
+    checkForUnitOverride();
+    // No stale value stays on the display.
+    if (FormattedReading* pReading = primaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+    if (FormattedReading* pReading = secondaryReading())
+        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
+}
+
+void PrimaryOperation::refreshSharedUserInterface()
+{
+    // A shrunken reading of the function before must not stay on the screen.
+    if (UiManager* pUi = UiManager::m_pInstance)
+        pUi->reset();
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
     if (m_pInputsOperation != nullptr) {
@@ -361,13 +377,6 @@ void PrimaryOperation::updateUserInterface()
         m_pTriggerOutput->updateUserInterface();
     if (m_pMathOperation != nullptr && m_pMathOperation->isSupported())
         m_pMathOperation->updateUserInterface();
-    updateRangeLists(m_pActiveRanges);
-    checkForUnitOverride();
-    // No stale value stays on the display.
-    if (FormattedReading* pReading = primaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
-    if (FormattedReading* pReading = secondaryReading())
-        pReading->displayMeasurement(MeasurementStatus::scpiNan(), 0);
 }
 
 void PrimaryOperation::updateMeasurementHardwareRange(uint8_t inguardIndex)

@@ -134,6 +134,9 @@ protected:
     MRESULT configureRangeAndResolution(double range, double resolution);
     // The settings a configure request puts back to their defaults.
     virtual void resetConfiguredSettings();
+    // The first steps of every function's screen refresh: the reading texts
+    // and the settings shown beside every function.
+    void refreshSharedUserInterface();
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
     bool isRearInputSelected() const { return m_pInputsOperation != nullptr && m_pInputsOperation->isRear(); }

@@ -1,11 +1,15 @@
 #include "network/Network.h"
 
+#include "Paths.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -116,6 +120,62 @@ bool Network::getIpAddress(std::string const& interface, AddressType type, std::
     }
     ::freeifaddrs(pList);
     return isFound;
+}
+
+bool Network::getMask(std::string const& interface, std::string& mask) const
+{
+    ifaddrs* pList = nullptr;
+    if (::getifaddrs(&pList) != 0)
+        return false;
+    bool isFound = false;
+    for (ifaddrs* pEntry = pList; pEntry != nullptr && !isFound; pEntry = pEntry->ifa_next) {
+        sockaddr const* pMask = pEntry->ifa_netmask;
+        if (pMask == nullptr || interface != pEntry->ifa_name || (pEntry->ifa_flags & IFF_UP) == 0
+            || (pMask->sa_family != AF_INET && pMask->sa_family != AF_INET6))
+            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* pAddress = pMask->sa_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in const*>(pMask)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6 const*>(pMask)->sin6_addr);
+        if (::inet_ntop(pMask->sa_family, pAddress, text, sizeof text) != nullptr) {
+            mask = text;
+            isFound = true;
+        }
+    }
+    ::freeifaddrs(pList);
+    return isFound;
+}
+
+// The kernel writes the addresses as the hexadecimal of the 32-bit word in
+// memory order: the lowest byte is the first octet.
+bool Network::getGateway(std::string const& interface, std::string& gateway) const
+{
+    QFile routes(Quarl::Paths::resolve(QStringLiteral("/proc/net/route")));
+    if (!routes.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    routes.readLine();
+    while (!routes.atEnd()) {
+        const QByteArray line = routes.readLine();
+        char name[256] = {};
+        unsigned destination = 0;
+        unsigned address = 0;
+        unsigned flags = 0;
+        int references = 0;
+        unsigned use = 0;
+        int metric = 0;
+        unsigned mask = 0;
+        int mtu = 0;
+        unsigned window = 0;
+        unsigned rtt = 0;
+        const int fields = std::sscanf(line.constData(), "%255s %08x %08x %04x %d %u %d %08x %d %u %u\n", name,
+            &destination, &address, &flags, &references, &use, &metric, &mask, &mtu, &window, &rtt);
+        if (fields != 11 || destination != 0 || interface != name)
+            continue;
+        gateway = std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "."
+            + std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
+        return true;
+    }
+    return false;
 }
 
 bool Network::setIpAddress(std::string const& interface, std::string const& address)

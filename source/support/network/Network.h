@@ -32,6 +32,10 @@ public:
     bool setMask(std::string const& interface, std::string const& mask) override;
     bool setGateway(std::string const& interface, std::string const& gateway) override;
     bool setDhcp(std::string const& interface, bool on) override;
+    // The net mask of the interface while it is up.
+    bool getMask(std::string const& interface, std::string& mask) const;
+    // The gateway of the interface's default route in "/proc/net/route".
+    bool getGateway(std::string const& interface, std::string& gateway) const;
 
     // True for exactly four decimal octets of one to three digits, each at
     // most 255.

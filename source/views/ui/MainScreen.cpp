@@ -11,6 +11,7 @@
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/ShuntPropertyList.h"
 #include "ui_MainScreen.h"
@@ -111,6 +112,8 @@ void MainScreen::initialize()
         connect(pLook, &LookAndFeel::languageChanged, this, &MainScreen::onLanguageChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
+    if (RfPowerOperation* pRfPower = RfPowerOperation::instance())
+        connect(pRfPower, &RfPowerOperation::updateScreenTitle, this, &MainScreen::onUpdateScreenTitle);
     setFocus();
 }
 

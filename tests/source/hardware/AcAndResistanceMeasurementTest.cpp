@@ -19,7 +19,6 @@
 
 using namespace Kestrune;
 using Testing::commandBytes;
-using Testing::IoManagerRelays;
 
 namespace {
 
@@ -31,23 +30,9 @@ QVector<QByteArray> outputAndInputs()
         commandBytes(REAR_INPUT_DELAY, InputsOperation::AUTOMATIC_DELAY)};
 }
 
-class AcAndResistanceMeasurement : public IoManagerRelays
+class AcAndResistanceMeasurement : public Testing::RunningRelays
 {
 protected:
-    void SetUp() override
-    {
-        IoManagerRelays::SetUp();
-        restoreLastFunction();
-    }
-
-    void TearDown() override
-    {
-        simulator.setStreaming(false);
-        IoManagerRelays::TearDown();
-    }
-
-    void waitUntilUnlocked() { ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); })); }
-
     void selectAcv()
     {
         ASSERT_EQ(functions.setAcv(), MR_PENDING);
@@ -80,38 +65,6 @@ protected:
             [&text](MeasurementStatus::MEASUREMENT_STATUS, QString shown, NumericUnit unit) {
                 text = shown + QLatin1Char(' ') + unit.asPrefixedString();
             });
-    }
-
-    // Passes once the lists sent since `before` are `expected`, in any order;
-    // otherwise shows what was sent.
-    ::testing::AssertionResult listsSince(int before, QVector<QVector<QByteArray>> expected)
-    {
-        auto listsOf = [](QVector<InGuardMessage> const& messages) {
-            QVector<QVector<QByteArray>> lists;
-            for (InGuardMessage const& message : messages) {
-                if (message.isSendBeginToken())
-                    lists.append(QVector<QByteArray>());
-                else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
-                    lists.last().append(message.bytes());
-            }
-            std::sort(lists.begin(), lists.end());
-            return lists;
-        };
-        std::sort(expected.begin(), expected.end());
-        QVector<QVector<QByteArray>> lists;
-        const bool isSent = waitFor([&] {
-            lists = listsOf(received().mid(before));
-            return lists == expected;
-        });
-        if (isSent)
-            return ::testing::AssertionSuccess();
-        auto failure = ::testing::AssertionFailure() << "the lists were:";
-        for (QVector<QByteArray> const& list : lists) {
-            failure << "\n  list:";
-            for (QByteArray const& bytes : list)
-                failure << "\n    " << bytes.toHex(' ').toStdString();
-        }
-        return failure;
     }
 
     bool shows(QString const& text, QString const& expected)

@@ -130,6 +130,23 @@ void IoManagerRelays::restoreLastFunction()
     }));
 }
 
+void RunningRelays::SetUp()
+{
+    IoManagerRelays::SetUp();
+    restoreLastFunction();
+}
+
+void RunningRelays::TearDown()
+{
+    simulator.setStreaming(false);
+    IoManagerRelays::TearDown();
+}
+
+void RunningRelays::waitUntilUnlocked()
+{
+    ASSERT_TRUE(waitFor([this] { return !functions.isFunctionInterfaceLocked(); }));
+}
+
 ::testing::AssertionResult IoManagerRelays::lastListIs(QVector<QByteArray> const& commands)
 {
     const QVector<QByteArray> expected = QVector<QByteArray>{commandBytes(SEND_BEGIN_TOKEN)} + commands
@@ -148,6 +165,56 @@ void IoManagerRelays::restoreLastFunction()
     for (QByteArray const& bytes : tail)
         failure << "\n  " << bytes.toHex(' ').toStdString();
     return failure;
+}
+
+namespace {
+
+// The command lists among `messages`, each without its begin and end tokens.
+QVector<QVector<QByteArray>> listsOf(QVector<InGuardMessage> const& messages)
+{
+    QVector<QVector<QByteArray>> lists;
+    for (InGuardMessage const& message : messages) {
+        if (message.isSendBeginToken())
+            lists.append(QVector<QByteArray>());
+        else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
+            lists.last().append(message.bytes());
+    }
+    return lists;
+}
+
+::testing::AssertionResult showLists(QVector<QVector<QByteArray>> const& lists)
+{
+    auto failure = ::testing::AssertionFailure() << "the lists were:";
+    for (QVector<QByteArray> const& list : lists) {
+        failure << "\n  list:";
+        for (QByteArray const& bytes : list)
+            failure << "\n    " << bytes.toHex(' ').toStdString();
+    }
+    return failure;
+}
+
+} // namespace
+
+::testing::AssertionResult IoManagerRelays::listsSince(int before, QVector<QVector<QByteArray>> expected)
+{
+    std::sort(expected.begin(), expected.end());
+    QVector<QVector<QByteArray>> lists;
+    const bool isSent = waitFor([&] {
+        lists = listsOf(received().mid(before));
+        std::sort(lists.begin(), lists.end());
+        return lists == expected;
+    });
+    return isSent ? ::testing::AssertionSuccess() : showLists(lists);
+}
+
+::testing::AssertionResult IoManagerRelays::listSentSince(int before, QVector<QByteArray> const& expected)
+{
+    QVector<QVector<QByteArray>> lists;
+    const bool isSent = waitFor([&] {
+        lists = listsOf(received().mid(before));
+        return lists.contains(expected);
+    });
+    return isSent ? ::testing::AssertionSuccess() : showLists(lists);
 }
 
 QByteArray commandBytes(unsigned short type, double value)

@@ -85,6 +85,11 @@ protected:
     // Passes once the inguard's latest commands are one list of `commands`;
     // otherwise shows what it got.
     ::testing::AssertionResult lastListIs(QVector<QByteArray> const& commands);
+    // Passes once the lists sent since `before` (a count of received
+    // commands) are `expected`, in any order; otherwise shows what was sent.
+    ::testing::AssertionResult listsSince(int before, QVector<QVector<QByteArray>> expected);
+    // Passes once `expected` is among the lists sent since `before`.
+    ::testing::AssertionResult listSentSince(int before, QVector<QByteArray> const& expected);
 
     Kestrune::AccessControl accessControl;
     Kestrune::HighSpeed highSpeed;
@@ -92,6 +97,17 @@ protected:
     Kestrune::FrontPanelManager frontPanel;
     Kestrune::FunctionManager functions;
     Kestrune::TriggerOutput triggerOutput;
+};
+
+// The relays with the power-on's last step done: DC volts runs unlocked, and
+// whatever the simulated inguard streams stops with the test.
+class RunningRelays : public IoManagerRelays
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void waitUntilUnlocked();
 };
 
 } // namespace Testing

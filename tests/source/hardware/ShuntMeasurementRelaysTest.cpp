@@ -70,13 +70,15 @@ protected:
 TEST_F(ShuntMeasurementRelays, DcShuntCurrentThroughTheBasicShunt)
 {
     select(&FunctionManager::setDciShunt, FunctionManager::FN_DCI_SHUNT);
-    // The function code, and the aperture of its acquisition settings.
-    const QVector<InGuardMessage> sent = received();
+    // The function code, and the aperture of its acquisition settings. The
+    // function-change lock may open before the simulator has read the list.
     for (QByteArray const& command : {commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::DC_SHUNT_CURRENT),
                                       commandBytes(APERTURE_TIME, 1.0)}) {
-        EXPECT_TRUE(std::any_of(sent.cbegin(), sent.cend(),
-                                [&command](InGuardMessage const& message) { return message.bytes() == command; }))
-            << command.toHex(' ').toStdString();
+        EXPECT_TRUE(waitFor([&] {
+            const QVector<InGuardMessage> sent = received();
+            return std::any_of(sent.cbegin(), sent.cend(),
+                               [&command](InGuardMessage const& message) { return message.bytes() == command; });
+        })) << command.toHex(' ').toStdString();
     }
 
     stream(simulation::InguardSimulator::SINGLE, 0.4, 0.0);

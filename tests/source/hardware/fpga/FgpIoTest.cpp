@@ -86,10 +86,10 @@ TEST_F(FgpIoTest, CounterControlKeepsTheOtherBits)
 {
     m_registers.recordAll({4, 5});
     FgpIoRearBncFrequencyCounter counter;
-    EXPECT_EQ(counter.setImpedance(FgpIoRearBncFrequencyCounter::FC_IMPEDANCE_HIGH), MR_OK);
-    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_AC), MR_OK);
+    EXPECT_EQ(counter.setImpedance(FgpIoRearBncFrequencyCounter::FC_IMPEDANCE_50_OHM), MR_OK);
+    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_DC), MR_OK);
     EXPECT_EQ(counter.setBandwidthLimit(FgpIoRearBncFrequencyCounter::FC_BANDWIDTH_LIMIT_ON), MR_OK);
-    EXPECT_EQ(counter.setImpedance(FgpIoRearBncFrequencyCounter::FC_IMPEDANCE_LOW), MR_OK);
+    EXPECT_EQ(counter.setImpedance(FgpIoRearBncFrequencyCounter::FC_IMPEDANCE_HIGH), MR_OK);
     EXPECT_EQ(m_registers.take(5), bytes({2, 6, 7, 5}));
 
     EXPECT_EQ(counter.adjustPwmRate(0x9C), MR_OK);
@@ -103,7 +103,7 @@ TEST_F(FgpIoTest, CounterAndFanFailuresAreTheGpioError)
     FgpIoRearFan::FAN_STATE state = FgpIoRearFan::FAN_FAULT;
     EXPECT_EQ(counter.adjustPwmRate(1), GPIO_FAILURE);
     EXPECT_EQ(counter.setThreshold(1.0), GPIO_FAILURE);
-    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_AC), GPIO_FAILURE);
+    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_DC), GPIO_FAILURE);
     EXPECT_EQ(fan.clearState(), GPIO_FAILURE);
     EXPECT_EQ(fan.state(state), GPIO_FAILURE);
     EXPECT_EQ(state, FgpIoRearFan::FAN_NORMAL);
@@ -113,7 +113,7 @@ TEST_F(FgpIoTest, CounterAndFanFailuresAreTheGpioError)
 TEST_F(FgpIoTest, CounterControlBitIsKeptOnlyWhenWritten)
 {
     FgpIoRearBncFrequencyCounter counter;
-    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_AC), GPIO_FAILURE);
+    EXPECT_EQ(counter.setCoupling(FgpIoRearBncFrequencyCounter::FC_COUPLING_DC), GPIO_FAILURE);
     m_registers.record(5);
     EXPECT_EQ(counter.setBandwidthLimit(FgpIoRearBncFrequencyCounter::FC_BANDWIDTH_LIMIT_ON), MR_OK);
     EXPECT_EQ(m_registers.take(5), bytes({1}));

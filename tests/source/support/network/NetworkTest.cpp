@@ -1,5 +1,7 @@
 #include "network/Network.h"
 
+#include "support/TemporaryRoot.h"
+
 #include <gtest/gtest.h>
 
 using Quarl::network::Network;
@@ -32,6 +34,39 @@ TEST(NetworkTest, MalformedAddressesAreRefusedBeforeTheSystemIsAsked)
 TEST(NetworkTest, DhcpOffRunsNothing)
 {
     EXPECT_TRUE(Network().setDhcp("eth0", false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NetworkTest, TheGatewayIsThatOfTheInterfacesDefaultRoute)
+{
+    Testing::TemporaryRoot root;
+    Network network;
+    std::string gateway = "unchanged";
+    EXPECT_FALSE(network.getGateway("eth0", gateway));
+    root.write("/proc/net/route",
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0 garbage\n"
+        "eth0 0001A8C0 00000000 0001 0 0 0 00FFFFFF 0 0 0\n"
+        "wlan0 00000000 FE01A8C0 0003 0 0 0 00000000 0 0 0\n"
+        "eth0 00000000 0101A8C0 0003 0 0 0 00000000 0 0 0\n");
+    EXPECT_FALSE(network.getGateway("eth1", gateway));
+    EXPECT_EQ(gateway, "unchanged");
+    ASSERT_TRUE(network.getGateway("eth0", gateway));
+    EXPECT_EQ(gateway, "192.168.1.1");
+    ASSERT_TRUE(network.getGateway("wlan0", gateway));
+    EXPECT_EQ(gateway, "192.168.1.254");
+}
+
+TEST(NetworkTest, TheLoopbackMaskIsReadWhileUp)
+{
+    Network network;
+    std::string mask;
+    EXPECT_FALSE(network.getMask("no-such-interface", mask));
+    if (network.getMask("lo", mask))
+        EXPECT_TRUE(mask == "255.0.0.0" || mask == "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << mask;
 }
 
 } // namespace

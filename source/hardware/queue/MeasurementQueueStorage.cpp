@@ -1,0 +1,280 @@
+// Record files on the SD card: storage mode, saving the memory, the index.
+#include "queue/MeasurementQueue.h"
+
+#include "Errors.h"
+#include "FreeSpace.h"
+#include "Paths.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace Kestrune {
+
+namespace {
+
+const char* const STORAGE_DIRECTORY = "/media";
+const char* const STORAGE_DEVICE = "/dev/mmcblk0p1";
+
+constexpr short ERROR_NO_INTERNAL_DRIVE = -31732;
+constexpr short ERROR_STORAGE_FULL = -31733;
+constexpr short ERROR_IO_FAILED = -26592;
+constexpr unsigned SAVE_PIECE_BYTES = 4096;
+
+uint64_t availableBytes()
+{
+    const qint64 available = Quarl::FreeSpace::available(MeasurementQueue::storageDirectory());
+    return available > 0 ? uint64_t(available) : 0;
+}
+
+} // namespace
+
+bool MeasurementQueue::storageExists()
+{
+    return QFileInfo(storageDirectory()).isDir() && QFileInfo::exists(Quarl::Paths::resolve(STORAGE_DEVICE));
+}
+
+QString MeasurementQueue::storageDirectory()
+{
+    return Quarl::Paths::resolve(STORAGE_DIRECTORY);
+}
+
+bool MeasurementQueue::isStorageFull() const
+{
+    return availableBytes() < FULL_STORAGE_BYTES;
+}
+
+uint64_t MeasurementQueue::freeSpace() const
+{
+    Lock lock(m_mutex);
+    return availableBytes();
+}
+
+unsigned MeasurementQueue::storedRecords() const
+{
+    Lock lock(m_mutex);
+    return unsigned(QDir(storageDirectory()).entryList({QStringLiteral("*.rec")}, QDir::Files).size());
+}
+
+bool MeasurementQueue::isStorageMode() const
+{
+    Lock lock(m_mutex);
+    return m_isStorageMode;
+}
+
+// Files of a run that was cut off (a power failure) are of no use.
+void MeasurementQueue::prepareStorage()
+{
+    if (!storageExists())
+        return;
+    QDir directory(storageDirectory());
+    for (QString const& name : directory.entryList({QStringLiteral("*.tmp")}, QDir::Files))
+        directory.remove(name);
+}
+
+void MeasurementQueue::setStorageMode(bool memoryOnly)
+{
+    Lock lock(m_mutex);
+    if (!memoryOnly)
+        openStorage();
+    if (m_isStorageMode == !memoryOnly)
+        return;
+    closeStorage();
+    m_isStorageMode = !memoryOnly;
+    m_countThreshold = m_defaultThreshold;
+    restartRun(m_timestampMode);
+}
+
+void MeasurementQueue::acquireStorage()
+{
+    Lock lock(m_mutex);
+    openStorage();
+}
+
+void MeasurementQueue::releaseStorage()
+{
+    Lock lock(m_mutex);
+    closeStorage();
+}
+
+// Reports a card that is missing or full.
+bool MeasurementQueue::isStorageReady() const
+{
+    if (!storageExists()) {
+        postError(ERROR_NO_INTERNAL_DRIVE);
+        return false;
+    }
+    if (isStorageFull()) {
+        postError(ERROR_STORAGE_FULL);
+        return false;
+    }
+    return true;
+}
+
+void MeasurementQueue::openStorage()
+{
+    if (!m_isStorageMode || m_pRecordFile)
+        return;
+    if (!isStorageReady())
+        return;
+    const QDir directory(storageDirectory());
+    auto pFile = std::make_unique<QFile>(directory.filePath(
+        recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::TEMPORARY_EXTENSION)));
+    // Unbuffered: a write the card cuts short is seen at once, not lost in a flush.
+    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        postError(ERROR_IO_FAILED);
+        return;
+    }
+    m_pRecordFile = std::move(pFile);
+    m_hasFileHeader = false;
+    m_fileRecords = 0;
+}
+
+void MeasurementQueue::closeStorage()
+{
+    if (!m_isStorageMode || !m_pRecordFile)
+        return;
+    std::unique_ptr<QFile> pFile = std::move(m_pRecordFile);
+    const bool isFlushed = pFile->flush();
+    pFile->close();
+    const QString temporaryPath = pFile->fileName();
+    if (m_fileRecords == 0) {
+        QFile::remove(temporaryPath);
+        ::sync();
+        return;
+    }
+    QString recordPath = temporaryPath;
+    recordPath.replace(recordPath.size() - int(std::strlen(recordfiles::TEMPORARY_EXTENSION)),
+                       int(std::strlen(recordfiles::TEMPORARY_EXTENSION)), recordfiles::RECORD_EXTENSION);
+    if (!isFlushed || !QFile::rename(temporaryPath, recordPath) || !updateMetaDataFile(recordPath, m_fileRecords)) {
+        m_isStorageMode = false;
+        postStorageError();
+    }
+}
+
+recordfiles::RECORD_HEADER MeasurementQueue::fileHeader(RECORD_TYPE type) const
+{
+    const Resolution primary = m_remoteFormatter.primaryResolution();
+    const Resolution secondary = m_remoteFormatter.secondaryResolution();
+    recordfiles::RECORD_HEADER header;
+    header.recordType = type;
+    header.primaryDecimals = primary.decimalPlaces();
+    header.secondaryDecimals = secondary.decimalPlaces();
+    header.primaryExponent = int8_t(NumericUnit::asExponent(primary.unitPrefix()));
+    header.secondaryExponent = int8_t(NumericUnit::asExponent(secondary.unitPrefix()));
+    header.scale = m_remoteFormatter.savedBinaryScale();
+    return header;
+}
+
+// A run's readings may widen its records in memory; the file keeps the type
+// of its header and writes later readings in it, so that every record of the
+// file reads back by the header's type.
+void MeasurementQueue::writeReadingToStorage(RECORD_TYPE type, RECORD_FIELDS const& fields)
+{
+    if (!m_pRecordFile)
+        return;
+    if (!m_hasFileHeader && records::isReadingRecord(m_store.recordType()))
+        type = records::widerReadingType(type, m_store.recordType());
+    const RECORD_TYPE fileType = m_hasFileHeader ? m_fileRecordType : type;
+    std::array<uint8_t, sizeof(TIMESTAMPED_QUAD_MEASUREMENT)> record{};
+    records::write(record.data(), fileType, fields);
+    writeToStorage(record.data(), records::itemSize(fileType), fileType, 1);
+}
+
+void MeasurementQueue::writeToStorage(uint8_t const* bytes, unsigned length, RECORD_TYPE type, unsigned records)
+{
+    if (!m_pRecordFile || records == 0)
+        return;
+    if (!m_hasFileHeader) {
+        const QByteArray header = recordfiles::headerBytes(fileHeader(type));
+        if (m_pRecordFile->write(header) != header.size()) {
+            postStorageError();
+            return;
+        }
+        m_hasFileHeader = true;
+        m_fileRecordType = type;
+    }
+    if (type != m_fileRecordType)
+        return;
+    if (m_pRecordFile->write(reinterpret_cast<char const*>(bytes), qint64(length)) != qint64(length)) {
+        postStorageError();
+        return;
+    }
+    m_fileRecords += records;
+}
+
+void MeasurementQueue::postStorageError() const
+{
+    postError(isStorageFull() ? ERROR_STORAGE_FULL : ERROR_IO_FAILED);
+}
+
+// The file is indexed only once it is complete under its own name; the copy
+// follows the run as it was when asked, whatever the reader appends meanwhile.
+void MeasurementQueue::saveRecordToFile()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!isStorageReady())
+        return;
+    const QDir directory(storageDirectory());
+    const QString path = directory.filePath(
+        recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::RECORD_EXTENSION));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        postError(ERROR_IO_FAILED);
+        return;
+    }
+    const RECORD_TYPE type = m_store.recordType();
+    const unsigned itemSize = m_store.itemSize();
+    const unsigned layout = m_store.layout();
+    const unsigned start = m_store.readPosition();
+    unsigned position = start;
+    const unsigned end = m_store.usedBytes();
+    bool isWritten = file.write(recordfiles::headerBytes(fileHeader(type))) == recordfiles::HEADER_SIZE;
+    std::vector<uint8_t> piece(SAVE_PIECE_BYTES);
+    while (isWritten && position < end) {
+        if (m_store.layout() != layout)
+            break;
+        const unsigned wanted = std::min(end - position, SAVE_PIECE_BYTES);
+        const unsigned copied = m_store.copy(position, piece.data(), wanted - wanted % itemSize);
+        if (copied == 0)
+            break;
+        position += copied;
+        lock.unlock();
+        isWritten = file.write(reinterpret_cast<char const*>(piece.data()), copied) == qint64(copied);
+        lock.lock();
+    }
+    const bool isWhole = m_store.layout() == layout;
+    if (isWhole)
+        m_store.rewind();
+    lock.unlock();
+    const uint32_t readings = (position - start) / itemSize;
+    if (!isWritten || !file.commit()) {
+        postStorageError();
+        return;
+    }
+    ::sync();
+    updateMetaDataFile(path, readings);
+}
+
+bool MeasurementQueue::updateMetaDataFile(QString const& path, uint32_t readings)
+{
+    return RecordIndex(QFileInfo(path).absolutePath()).enter(QFileInfo(path).fileName(), readings);
+}
+
+QStringList MeasurementQueue::measurementAsList(QDataStream& stream, short recordType, double scale,
+    uint8_t primaryDecimals, uint8_t secondaryDecimals, int8_t primaryExponent, int8_t secondaryExponent)
+{
+    const recordfiles::RECORD_HEADER header{
+        uint16_t(recordType), primaryDecimals, secondaryDecimals, primaryExponent, secondaryExponent, scale};
+    return recordfiles::recordAsList(stream, header);
+}
+
+} // namespace Kestrune

@@ -1,0 +1,260 @@
+#include "queue/RecordFiles.h"
+
+#include "MeasurementStatus.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <json/json.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace Kestrune {
+namespace recordfiles {
+
+const char SIGNATURE[] = "F1G4T8G4J3X1";
+const char VERSION[] = "1811";
+const char RECORD_EXTENSION[] = ".rec";
+const char TEMPORARY_EXTENSION[] = ".tmp";
+
+namespace {
+
+constexpr int VERSION_SIZE = 4;
+constexpr unsigned READING_FIELD_SIZE = 9;
+constexpr unsigned BULK_TIMESTAMP_SIZE = 4;
+const char* const INFINITE_TEXT = "+9.91E+37";
+
+// The reading fields in the order a record holds them.
+constexpr std::array<READING_FIELD, 5> FIELD_ORDER = {
+    PRIMARY_FIELD, SECONDARY_FIELD, FRONT_FIELD, REAR_FIELD, TIMESTAMP_FIELD};
+
+unsigned fieldSize(RECORD_TYPE type, READING_FIELD field)
+{
+    if (records::isReadingRecord(type))
+        return READING_FIELD_SIZE;
+    if (field == TIMESTAMP_FIELD)
+        return BULK_TIMESTAMP_SIZE;
+    return type == BULK_16 || type == TIMESTAMPED_BULK_16 ? 2 : 4;
+}
+
+QString timeText(uint32_t word)
+{
+    return QString::number(records::timestampToSeconds(word), 'g', 6);
+}
+
+} // namespace
+
+QByteArray headerBytes(RECORD_HEADER const& header)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData(SIGNATURE, SIGNATURE_SIZE);
+    stream.writeRawData(VERSION, VERSION_SIZE);
+    stream << quint16(header.recordType) << quint8(header.primaryDecimals) << quint8(header.secondaryDecimals)
+           << qint8(header.primaryExponent) << qint8(header.secondaryExponent) << header.scale;
+    bytes.append(QByteArray(RESERVED_SIZE, '\0'));
+    return bytes;
+}
+
+bool readHeader(QDataStream& stream, RECORD_HEADER& header)
+{
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    char signature[SIGNATURE_SIZE];
+    if (stream.readRawData(signature, SIGNATURE_SIZE) != SIGNATURE_SIZE
+        || std::memcmp(signature, SIGNATURE, SIGNATURE_SIZE) != 0)
+        return false;
+    char version[VERSION_SIZE];
+    if (stream.readRawData(version, VERSION_SIZE) != VERSION_SIZE)
+        return false;
+    quint16 type = 0;
+    quint8 primaryDecimals = 0;
+    quint8 secondaryDecimals = 0;
+    qint8 primaryExponent = 0;
+    qint8 secondaryExponent = 0;
+    double scale = 0.0;
+    stream >> type >> primaryDecimals >> secondaryDecimals >> primaryExponent >> secondaryExponent >> scale;
+    char reserved[RESERVED_SIZE];
+    if (stream.status() != QDataStream::Ok || stream.readRawData(reserved, RESERVED_SIZE) != RESERVED_SIZE)
+        return false;
+    header = {type, primaryDecimals, secondaryDecimals, primaryExponent, secondaryExponent, scale};
+    return true;
+}
+
+// Field by field, so that a record cut short by the end of the file still
+// gives the fields it holds in full.
+QStringList recordAsList(QDataStream& stream, RECORD_HEADER const& header)
+{
+    QStringList fields;
+    if (!records::isValidType(header.recordType))
+        return fields;
+    const auto type = RECORD_TYPE(header.recordType);
+    std::array<uint8_t, 64> record{};
+    unsigned offset = 0;
+    for (READING_FIELD field : FIELD_ORDER) {
+        if (!records::hasField(type, field))
+            continue;
+        const unsigned size = fieldSize(type, field);
+        if (stream.readRawData(reinterpret_cast<char*>(record.data() + offset), int(size)) != int(size))
+            break;
+        offset += size;
+        if (field == TIMESTAMP_FIELD) {
+            fields << timeText(records::readTimestampWord(record.data(), type));
+            continue;
+        }
+        const bool isSecondary = field == SECONDARY_FIELD;
+        fields << valueText(records::readValue(record.data(), type, field, header.scale),
+                            isSecondary ? header.secondaryDecimals : header.primaryDecimals,
+                            isSecondary ? header.secondaryExponent : header.primaryExponent);
+    }
+    return fields;
+}
+
+QString valueText(double value, uint8_t decimals, int8_t exponent)
+{
+    if (MeasurementStatus(value).isInfinite())
+        return QString::fromLatin1(INFINITE_TEXT);
+    return QStringLiteral("%1e%2").arg(value / std::pow(10.0, exponent), 0, 'f', decimals).arg(int(exponent));
+}
+
+bool isRecordFileName(QString const& fileName)
+{
+    static const QRegularExpression s_name(
+        QRegularExpression::anchoredPattern(QStringLiteral("RECORD_[0-9]{14}(_[0-9]+)?\\.rec")));
+    return s_name.match(fileName).hasMatch();
+}
+
+QString newRecordName(QDir const& directory, QDateTime const& now, char const* extension)
+{
+    const QString stem = QStringLiteral("RECORD_") + now.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString name = stem;
+    for (int n = 2; directory.exists(name + RECORD_EXTENSION) || directory.exists(name + TEMPORARY_EXTENSION); ++n)
+        name = stem + QStringLiteral("_%1").arg(n);
+    return name + extension;
+}
+
+} // namespace recordfiles
+
+namespace {
+
+const char* const INDEX_FILE = "records.json";
+const char* const MARKER_FILE = "records.~sync";
+const char* const DAMAGED_SUFFIX = ".damaged";
+const char* const READINGS_KEY = "Readings";
+const char* const COMMENTS_KEY = "Comments";
+
+// Unbuffered, so that a write the system cuts short is seen as one; the old
+// file stays until the new one is whole.
+bool writeAtomically(QString const& path, QByteArray const& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+Json::Value member(uint32_t readings)
+{
+    Json::Value entry(Json::objectValue);
+    entry[READINGS_KEY] = Json::UInt(readings);
+    entry[COMMENTS_KEY] = "";
+    return entry;
+}
+
+// The number of readings a record file holds, from its size and header type.
+uint32_t readingsIn(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    QDataStream stream(&file);
+    recordfiles::RECORD_HEADER header;
+    if (!recordfiles::readHeader(stream, header) || records::itemSize(header.recordType) == 0)
+        return 0;
+    return uint32_t((file.size() - recordfiles::HEADER_SIZE) / records::itemSize(header.recordType));
+}
+
+} // namespace
+
+RecordIndex::RecordIndex(QString const& directory)
+    : m_directory(directory)
+{
+}
+
+QString RecordIndex::indexPath() const
+{
+    return m_directory.filePath(INDEX_FILE);
+}
+
+bool RecordIndex::enter(QString const& fileName, uint32_t readings)
+{
+    Json::Value index(Json::objectValue);
+    if (!read(index)) {
+        // Kept aside for inspection; the record files say what it held.
+        const QString damaged = indexPath() + DAMAGED_SUFFIX;
+        QFile::remove(damaged);
+        QFile::rename(indexPath(), damaged);
+        index = rebuilt();
+    }
+    index[fileName.toStdString()] = member(readings);
+    return write(index);
+}
+
+bool RecordIndex::remove(QString const& fileName)
+{
+    Json::Value index(Json::objectValue);
+    if (!read(index))
+        return false;
+    index.removeMember(fileName.toStdString());
+    return write(index);
+}
+
+bool RecordIndex::read(Json::Value& index) const
+{
+    QFile file(indexPath());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    Json::Value parsed;
+    if (!reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors) || !parsed.isObject()) {
+        qDebug() << "records.json:" << QString::fromStdString(errors);
+        return false;
+    }
+    index = parsed;
+    return true;
+}
+
+Json::Value RecordIndex::rebuilt() const
+{
+    Json::Value index(Json::objectValue);
+    const QStringList records = m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name);
+    for (QString const& name : records)
+        index[name.toStdString()] = member(readingsIn(m_directory.filePath(name)));
+    return index;
+}
+
+bool RecordIndex::write(Json::Value const& index) const
+{
+    Json::StyledWriter writer;
+    const std::string text = writer.write(index);
+    const bool isWritten = writeAtomically(indexPath(), QByteArray::fromStdString(text))
+        && writeAtomically(m_directory.filePath(MARKER_FILE), QByteArrayLiteral("SYNC"));
+    ::sync();
+    return isWritten;
+}
+
+} // namespace Kestrune

@@ -1,0 +1,406 @@
+#include "queue/MeasurementQueue.h"
+#include "queue/RecordFiles.h"
+
+#include "FreeSpace.h"
+#include "InstrumentException.h"
+#include "PromptEvent.h"
+#include "support/RecordingRemoteConditions.h"
+#include "support/RecordingScreen.h"
+#include "support/TemporaryRoot.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <json/json.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Kestrune;
+
+namespace {
+
+InGuardMessage::EXTENDED_MEASUREMENT extended(double primary, double secondary, uint32_t word)
+{
+    return {primary, secondary, 0.0, 0.0, word};
+}
+
+Json::Value parsed(QByteArray const& text)
+{
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (!reader->parse(text.constData(), text.constData() + text.size(), &value, &errors))
+        return Json::Value(Json::nullValue);
+    return value;
+}
+
+// Writes to files of the process fail beyond `bytes` while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+// A queue whose SD card is the "/media" folder of a temporary root, with the
+// card's device node standing in for the card.
+class RecordFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root.file("/media"));
+        root.write("/dev/mmcblk0p1", {});
+        PromptEvent::attach(&screen);
+        InstrumentException::attach(&screen);
+        InstrumentException::flushPendingNonFatalErrors();
+        queue.initialize();
+        queue.setPrimaryFunction(FunctionManager::FN_DCV);
+    }
+    void TearDown() override
+    {
+        PromptEvent::attach(nullptr);
+        InstrumentException::detach();
+    }
+
+    QStringList files(QString const& pattern) const
+    {
+        return QDir(root.file("/media")).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+    QByteArray index() const { return root.read("/media/records.json"); }
+    bool hasError(QString const& text) const
+    {
+        QCoreApplication::processEvents();
+        return std::any_of(screen.errors.begin(), screen.errors.end(), [&](QString const& e) { return e.endsWith(text); });
+    }
+
+    // One run of storage mode with `readings` AC readings with their frequency.
+    void storeRun(int readings, MeasurementQueue::TIMESTAMP_MODE mode = MeasurementQueue::TIMESTAMPED)
+    {
+        queue.setPrimaryFunction(FunctionManager::FN_ACV);
+        queue.setSecondaryType(1, 0);
+        queue.setTimestampMode(mode);
+        queue.acquireStorage();
+        for (int i = 0; i < readings; ++i)
+            queue.push(extended(1.5 + i, 1000.0 + i, uint32_t(i)));
+        queue.releaseStorage();
+    }
+
+    // The header of a record file and its rows as CSV fields.
+    QList<QStringList> rowsOf(QString const& name, recordfiles::RECORD_HEADER& header) const
+    {
+        QFile file(root.file("/media/" + name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QDataStream stream(&file);
+        EXPECT_TRUE(recordfiles::readHeader(stream, header));
+        QList<QStringList> rows;
+        for (QStringList row; !(row = MeasurementQueue::measurementAsList(stream, short(header.recordType),
+                                   header.scale, header.primaryDecimals, header.secondaryDecimals,
+                                   header.primaryExponent, header.secondaryExponent))
+                                   .isEmpty();)
+            rows.append(row);
+        return rows;
+    }
+
+    Testing::TemporaryRoot root;
+    Testing::RecordingRemoteConditions conditions;
+    Testing::RecordingScreen screen;
+    MeasurementQueue queue;
+};
+
+TEST_F(RecordFiles, WithoutACardTheReadingsStayInMemory)
+{
+    QFile::remove(root.file("/dev/mmcblk0p1"));
+    queue.setStorageMode(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.prompts.contains(QStringLiteral("No internal drive")));
+    EXPECT_TRUE(queue.isStorageMode());
+    queue.push(1.25);
+    queue.push(2.5);
+    EXPECT_EQ(queue.numberOfMeasurements(), 2u);
+    queue.releaseStorage();
+    EXPECT_TRUE(files("*").isEmpty());
+    queue.saveRecordToFile();
+    EXPECT_TRUE(files("*").isEmpty());
+}
+
+TEST_F(RecordFiles, ARunIsWrittenAsATemporaryFileAndIndexedWhenItEnds)
+{
+    root.write("/media/RECORD_20200101000000.tmp", "left by a power cut");
+    queue.initialize();
+    EXPECT_TRUE(files("*.tmp").isEmpty());
+
+    queue.setStorageMode(false);
+    ASSERT_EQ(files("*.tmp").size(), 1);
+    EXPECT_EQ(QFile(root.file("/media/" + files("*.tmp").front())).size(), 0);
+    storeRun(2);
+    EXPECT_TRUE(files("*.tmp").isEmpty());
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(queue.storedRecords(), 1u);
+
+    // Type 3: primary, secondary and time stamp, 27 bytes each.
+    EXPECT_EQ(QFile(root.file("/media/" + records.front())).size(), 96 + 2 * 27);
+    recordfiles::RECORD_HEADER header;
+    const QList<QStringList> rows = rowsOf(records.front(), header);
+    EXPECT_EQ(header.recordType, TIMESTAMPED_DUAL);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QStringList{"1.50000e0", "1000.00000e0", "0"}));
+    EXPECT_EQ(rows[1].size(), 3);
+
+    const Json::Value entries = parsed(index());
+    ASSERT_TRUE(entries.isMember(records.front().toStdString()));
+    EXPECT_EQ(entries[records.front().toStdString()]["Readings"].asUInt(), 2u);
+    EXPECT_EQ(root.read("/media/records.~sync"), "SYNC");
+}
+
+TEST_F(RecordFiles, AnEmptyRunLeavesNoFileAndTheIndexAsItWas)
+{
+    root.write("/media/records.json", "{ \"kept\" : 1 }");
+    queue.setStorageMode(false);
+    storeRun(0);
+    queue.setStorageMode(true);
+    EXPECT_TRUE(files("RECORD_*").isEmpty());
+    EXPECT_EQ(index(), "{ \"kept\" : 1 }");
+}
+
+TEST_F(RecordFiles, EveryRecordOfTheSameSecondGetsAFileOfItsOwn)
+{
+    queue.setStorageMode(false);
+    storeRun(1);
+    storeRun(2);
+    storeRun(3);
+    queue.setStorageMode(true);
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 3);
+    const Json::Value entries = parsed(index());
+    unsigned total = 0;
+    for (QString const& name : records) {
+        EXPECT_TRUE(recordfiles::isRecordFileName(name)) << name.toStdString();
+        ASSERT_TRUE(entries.isMember(name.toStdString()));
+        EXPECT_EQ(entries[name.toStdString()]["Comments"].asString(), "");
+        total += entries[name.toStdString()]["Readings"].asUInt();
+    }
+    EXPECT_EQ(total, 6u);
+}
+
+TEST_F(RecordFiles, TheHeaderCarriesTheTypeOfTheRecordsOfTheRun)
+{
+    queue.setStorageMode(false);
+    storeRun(2, MeasurementQueue::TIMESTAMPED);
+    // The next run opens its file while the queue still knows type 3.
+    queue.restart(0);
+    queue.setPrimaryFunction(FunctionManager::FN_DCV);
+    queue.setTimestampMode(MeasurementQueue::NOT_TIMESTAMPED);
+    queue.push(4.0);
+    queue.push(5.0);
+    queue.releaseStorage();
+    QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 2);
+    recordfiles::RECORD_HEADER header;
+    const QList<QStringList> rows = rowsOf(records.back(), header);
+    EXPECT_EQ(header.recordType, SINGLE);
+    EXPECT_EQ(rows, (QList<QStringList>{{"4.00000e0"}, {"5.00000e0"}}));
+}
+
+TEST_F(RecordFiles, SavingTheMemoryCopiesTheUnreadReadingsAndRewinds)
+{
+    for (int i = 0; i < 1000; ++i)
+        queue.push(double(i));
+    double first = 0.0;
+    ASSERT_TRUE(queue.nextPrimaryMeasurement(first));
+    queue.saveRecordToFile();
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 1);
+    recordfiles::RECORD_HEADER header;
+    const QList<QStringList> rows = rowsOf(records.front(), header);
+    ASSERT_EQ(rows.size(), 999);
+    EXPECT_EQ(rows.front(), QStringList{"1.00000e0"});
+    EXPECT_EQ(rows.back(), QStringList{"999.00000e0"});
+    EXPECT_EQ(parsed(index())[records.front().toStdString()]["Readings"].asUInt(), 999u);
+    // The memory reads from its start again.
+    double value = -1.0;
+    ASSERT_TRUE(queue.nextPrimaryMeasurement(value));
+    EXPECT_EQ(value, 0.0);
+
+    queue.saveRecordToFile();
+    EXPECT_EQ(files("*.rec").size(), 2);
+}
+
+TEST_F(RecordFiles, ASaveThatCannotBeWrittenLeavesNoFileAndNoEntry)
+{
+    for (int i = 0; i < 1000; ++i)
+        queue.push(double(i));
+    {
+        FileSizeLimit limit(1000);
+        queue.saveRecordToFile();
+    }
+    EXPECT_TRUE(files("RECORD_*").isEmpty());
+    EXPECT_FALSE(QFile::exists(root.file("/media/records.json")));
+    EXPECT_TRUE(hasError(QStringLiteral("I/O operation failed")));
+}
+
+struct FixedFreeSpace : Quarl::FreeSpace
+{
+    explicit FixedFreeSpace(qint64 bytes)
+        : bytes(bytes)
+    {
+    }
+    qint64 bytesAvailable(QString const&) const override { return bytes; }
+    qint64 bytes;
+};
+
+TEST_F(RecordFiles, AFullCardTakesNoRecord)
+{
+    Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(99999));
+    queue.push(1.0);
+    queue.saveRecordToFile();
+    queue.setStorageMode(false);
+    queue.push(2.0);
+    queue.releaseStorage();
+    Quarl::FreeSpace::set(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.prompts, (QStringList{"Internal storage is full", "Internal storage is full"}));
+    EXPECT_TRUE(files("*").isEmpty());
+    EXPECT_EQ(queue.numberOfMeasurements(), 1u);
+
+    Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(100000));
+    queue.acquireStorage();
+    queue.push(3.0);
+    queue.releaseStorage();
+    Quarl::FreeSpace::set(nullptr);
+    EXPECT_EQ(files("*.rec").size(), 1);
+}
+
+TEST_F(RecordFiles, ADamagedIndexIsRebuiltFromTheRecordFiles)
+{
+    queue.setStorageMode(false);
+    storeRun(2);
+    storeRun(5);
+    queue.setStorageMode(true);
+    root.write("/media/records.json", "{ \"RECORD_2020");
+    queue.push(1.0);
+    queue.saveRecordToFile();
+    const Json::Value entries = parsed(index());
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 3);
+    ASSERT_EQ(entries.size(), 3u);
+    std::vector<unsigned> counts;
+    for (QString const& name : records)
+        counts.push_back(entries[name.toStdString()]["Readings"].asUInt());
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<unsigned>{1, 2, 5}));
+    EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2020");
+}
+
+TEST(RecordIndexTest, ReindexingResetsTheCommentAndAFailedWriteKeepsTheOldIndex)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    RecordIndex index(root.file("/media"));
+    root.write("/media/records.json",
+        "{ \"RECORD_20240102030405.rec\" : { \"Comments\" : \"bench 3\", \"Readings\" : 7 } }");
+    ASSERT_TRUE(index.enter("RECORD_20240102030405.rec", 8));
+    Json::Value entries = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Comments"].asString(), "");
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Readings"].asUInt(), 8u);
+
+    const QByteArray before = root.read("/media/records.json");
+    {
+        FileSizeLimit limit(rlim_t(before.size()) + 10);
+        EXPECT_FALSE(index.enter("RECORD_20240102030406.rec", 1));
+    }
+    EXPECT_EQ(root.read("/media/records.json"), before);
+
+    ASSERT_TRUE(index.remove("RECORD_20240102030405.rec"));
+    EXPECT_EQ(parsed(root.read("/media/records.json")).size(), 0u);
+    root.write("/media/records.json", "not json");
+    EXPECT_FALSE(index.remove("RECORD_20240102030405.rec"));
+    EXPECT_EQ(root.read("/media/records.json"), "not json");
+}
+
+TEST(RecordFieldTest, ValuesAreWrittenInTheirResolution)
+{
+    struct Case {
+        double value;
+        uint8_t decimals;
+        int8_t exponent;
+        char const* text;
+    };
+    const Case cases[] = {{0.0012345, 4, -3, "1.2345e-3"}, {5.0, 6, 0, "5.000000e0"}, {-2500.0, 2, 3, "-2.50e3"},
+        {9.91e37, 5, -3, "+9.91E+37"}, {-1.0e-6, 3, -6, "-1.000e-6"}};
+    for (Case const& c : cases)
+        EXPECT_EQ(recordfiles::valueText(c.value, c.decimals, c.exponent).toStdString(), c.text) << c.value;
+}
+
+TEST(RecordFieldTest, EachTypeGivesItsFieldsAndTypesWithoutAListReadNothing)
+{
+    struct Case {
+        uint16_t type;
+        QByteArray record;
+        int fields;
+    };
+    const QByteArray reading(9, '\0');
+    const Case cases[] = {{SINGLE, reading, 1}, {TIMESTAMPED_SINGLE, reading.repeated(2), 2},
+        {TIMESTAMPED_QUAD, reading.repeated(5), 5}, {TRIPLE, reading.repeated(3), 3}, {BULK_16, QByteArray(2, 1), 1},
+        {TIMESTAMPED_BULK_16, QByteArray(6, 1), 2}, {BULK_32, QByteArray(4, 1), 1},
+        {TIMESTAMPED_BULK_32, QByteArray(8, 1), 2}, {BULK_AC_16, QByteArray(12, 1), 0},
+        {BULK_AC_32, QByteArray(20, 1), 0}, {99, QByteArray(9, 1), 0},
+        // Cut short: what is whole is kept.
+        {TIMESTAMPED_BULK_16, QByteArray(3, 1), 1}, {TIMESTAMPED_DUAL, reading.repeated(2), 2}};
+    for (Case const& c : cases) {
+        QByteArray bytes = c.record;
+        QDataStream stream(&bytes, QIODevice::ReadOnly);
+        const QStringList fields = MeasurementQueue::measurementAsList(stream, short(c.type), 0.5, 3, 3, 0, 0);
+        EXPECT_EQ(fields.size(), c.fields) << c.type;
+        if (c.fields == 0) {
+            EXPECT_EQ(stream.device()->pos(), 0) << c.type;
+        }
+    }
+    QByteArray raw("\x10\x00", 2);
+    QDataStream stream(&raw, QIODevice::ReadOnly);
+    EXPECT_EQ(MeasurementQueue::measurementAsList(stream, BULK_16, 0.5, 3, 3, 0, 0), QStringList{"8.000e0"});
+}
+
+TEST(RecordFieldTest, RecordsOfTheSameSecondAreNumbered)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    const QDir media(root.file("/media"));
+    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".rec"), "RECORD_20240102030405.rec");
+    root.write("/media/RECORD_20240102030405.rec", {});
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".tmp"), "RECORD_20240102030405_2.tmp");
+    root.write("/media/RECORD_20240102030405_2.tmp", {});
+    EXPECT_EQ(recordfiles::newRecordName(media, now, ".rec"), "RECORD_20240102030405_3.rec");
+}
+
+TEST(RecordFieldTest, OnlyRecordNamesOfTheStoreAreAccepted)
+{
+    for (char const* name : {"RECORD_20240102030405.rec", "RECORD_20240102030405_2.rec", "RECORD_20240102030405_17.rec"})
+        EXPECT_TRUE(recordfiles::isRecordFileName(name)) << name;
+    for (char const* name : {"../x.rec", "RECORD_2024010203040.rec", "RECORD_20240102030405.csv",
+             "/media/RECORD_20240102030405.rec", "RECORD_20240102030405_.rec", "RECORD_20240102030405.rec\n",
+             "RECORD_20240102030405.tmp", "records.json", ""})
+        EXPECT_FALSE(recordfiles::isRecordFileName(name)) << name;
+}
+
+} // namespace
