@@ -13,6 +13,7 @@
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -340,6 +341,10 @@ public slots:
     void onActiveStoreChanged(Kestrune::AdjustOperation::ACTIVE_STORES activeStore);
     void onClearCertifiedStores();
     void onCopyCertifiedStoresToBaseline();
+    // Self test.
+    void onRequestSelfTestStepList();
+    void onSetSelfTestStep(uint16_t stepId);
+    void onSendSelfTestLimits(Kestrune::SelfTestOperation::SELFTEST_LIMITS limits);
 
 signals:
     void continueInitialization();

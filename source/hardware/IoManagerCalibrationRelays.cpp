@@ -1,14 +1,26 @@
-// The relays of calibration adjustment: its settings to the inguard and the
-// inguard's answers back to the operation.
+// The relays of calibration adjustment and of the self test: their settings
+// to the inguard and the inguard's answers back to the operations.
 #include "IoManager.h"
 
 #include "primary/AdjustOperation.h"
+#include "primary/SelfTestOperation.h"
 
 namespace Kestrune {
 
 void IoManager::initializeCalibration()
 {
-    AdjustOperation* pAdjust = FunctionManager::m_pInstance == nullptr ? nullptr : AdjustOperation::instance();
+    if (FunctionManager::m_pInstance == nullptr)
+        return;
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance()) {
+        connect(pSelfTest, &SelfTestOperation::requestSelfTestStepList, this, &IoManager::onRequestSelfTestStepList);
+        connect(pSelfTest, &SelfTestOperation::setSelfTestStep, this, &IoManager::onSetSelfTestStep);
+        connect(pSelfTest, &SelfTestOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+        connect(pSelfTest, &SelfTestOperation::sendSelfTestLimits, this, &IoManager::onSendSelfTestLimits);
+        connect(this, &IoManager::selftestPointInfo, pSelfTest, &SelfTestOperation::onSelfTestPointInfo);
+        connect(this, &IoManager::selftestResult, pSelfTest, &SelfTestOperation::onSelfTestResult);
+        connect(this, &IoManager::selftestStepsListResponse, pSelfTest, &SelfTestOperation::onSelfTestStepsListResponse);
+    }
+    AdjustOperation* pAdjust = AdjustOperation::instance();
     if (pAdjust == nullptr)
         return;
     connect(pAdjust, &AdjustOperation::adjustPointChanged, this, &IoManager::onAdjustPointChanged);
@@ -54,6 +66,22 @@ void IoManager::onClearCertifiedStores()
 void IoManager::onCopyCertifiedStoresToBaseline()
 {
     postCommand(COPY_CERTIFIED_STORES_TO_BASELINE);
+}
+
+void IoManager::onRequestSelfTestStepList()
+{
+    sendLiveCommand(SELF_TEST_STEP_LIST_QUERY);
+}
+
+void IoManager::onSetSelfTestStep(uint16_t stepId)
+{
+    postCommand(SELF_TEST_STEP, stepId);
+}
+
+// The inguard's selector: 1 customer limits, 2 factory limits.
+void IoManager::onSendSelfTestLimits(SelfTestOperation::SELFTEST_LIMITS limits)
+{
+    postCommand(SELF_TEST_LIMITS, limits == SelfTestOperation::LIMITS_FACTORY ? 2 : 1);
 }
 
 } // namespace Kestrune
