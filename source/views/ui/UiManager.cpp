@@ -1,5 +1,6 @@
 #include "UiManager.h"
 
+#include "FrontPanelEvents.h"
 #include "FunctionManager.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
@@ -7,6 +8,7 @@
 #include "MathOperation.h"
 #include "RemoteManager.h"
 #include "SecondaryOperation.h"
+#include "UiEditManager.h"
 #include "WidgetStyle.h"
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
@@ -157,6 +159,10 @@ void UiManager::onPowerOnHardwarePending()
 
 void UiManager::onPowerUpHardwareReady()
 {
+    if (m_pFunctionManager != nullptr) {
+        connect(m_pFunctionManager, &FunctionManager::underRemoteControl, m_pMainScreen, &MainScreen::onRemoteControl);
+        connect(m_pFunctionManager, &FunctionManager::underLocalControl, m_pMainScreen, &MainScreen::onLocalControl);
+    }
     connect(this, &UiManager::primaryFormattedReadingChanged, m_pMainScreen,
             &MainScreen::onPrimaryFormattedReadingChanged);
     connect(this, &UiManager::secondaryFormattedReadingChanged, m_pMainScreen,
@@ -201,6 +207,11 @@ void UiManager::onSystemReady()
     if (m_pMainScreen != nullptr && m_pFunctionManager != nullptr) {
         m_pFunctionManager->unlockFunctionChanges();
         m_pFunctionManager->gotoLastPrimaryFunction();
+        if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
+            connect(pKeys, &FrontPanelEvents::backRequested, UiEditManager::instance(), &UiEditManager::onBackSelected);
+            connect(pKeys, &FrontPanelEvents::softkeyRequested, UiEditManager::instance(),
+                    &UiEditManager::onSoftkeySelect);
+        }
     }
     m_splash.close();
     m_pStartTimer->stop();
