@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "CreateOnFirstUse.h"
 #include "Errors.h"
+#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "Paths.h"
@@ -101,6 +102,8 @@ SelfTestOperation* SelfTestOperation::instance()
 void SelfTestOperation::initialize()
 {
     PrimaryOperation::initialize();
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance)
+        connect(pKeys, &FrontPanelEvents::backRequested, this, &SelfTestOperation::onBackRequested);
 }
 
 MRESULT SelfTestOperation::reconfigure(double, double)
