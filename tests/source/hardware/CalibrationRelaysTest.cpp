@@ -5,7 +5,14 @@
 #include "InguardSimulator.h"
 #include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
+#include "primary/SelfTestOperation.h"
+#include "setup/GlobalSetupOperation.h"
 #include "support/Passcodes.h"
+#include "support/RecordingMountLayer.h"
+#include "usb/UsbDevice.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <QSignalSpy>
 
@@ -49,6 +56,71 @@ protected:
     }
 
     std::unique_ptr<simulation::CalibrationScript> script;
+};
+
+// The self test with a stick in the temporary root, mounted by a recording layer.
+class SelfTestRelays : public CalibrationRelays
+{
+protected:
+    void SetUp() override
+    {
+        CalibrationRelays::SetUp();
+        QDir().mkpath(root.file("/mnt"));
+        root.write("/dev/sdb1", {});
+        Quarl::usb::UsbDevice::setMountLayer(mountLayer);
+        Quarl::usb::UsbDeviceInfo stick;
+        stick.deviceNode = "/dev/sdb1";
+        GlobalSetupOperation::instance()->onDeviceAdded(stick);
+
+        script->setSelfTestSteps({5, 6, 7});
+        for (quint16 id : {5, 6, 7}) {
+            InGuardMessage::SELF_TEST_POINT_INFO info{};
+            info.nominalValue = 1.0;
+            info.lowLimit = 0.9;
+            info.highLimit = 1.1;
+            info.stepId = id;
+            info.nextStepId = id < 7 ? quint16(id + 1) : 0;
+            std::strcpy(info.description, id == 5 ? "DC \"zero\"" : "AC gain");
+            // The first step fails.
+            script->addSelfTestStep(info, {id == 5 ? 1.25 : 1.0, id == 5 ? 250.0 : 0.0, quint8(id == 5 ? 0 : 1)});
+        }
+        ASSERT_EQ(functions.setSelfTest(), MR_PENDING);
+        ASSERT_TRUE(waitFor([this] {
+            return functions.activePrimaryFunction() == FunctionManager::FN_SELF_TEST
+                && !functions.isFunctionInterfaceLocked();
+        }));
+        selfTest()->getSelfTestStepsList();
+        ASSERT_TRUE(waitFor([this] { return selfTest()->stepList().size() == 3; }));
+    }
+    void TearDown() override
+    {
+        Quarl::usb::UsbDevice::setMountLayer(nullptr);
+        CalibrationRelays::TearDown();
+    }
+
+    SelfTestOperation* selfTest() const { return SelfTestOperation::instance(); }
+
+    // Runs to its end and answers whether it ended.
+    bool run()
+    {
+        QSignalSpy ended(selfTest(), &SelfTestOperation::runSelfTestAborted);
+        selfTest()->startSelfTest();
+        return waitFor([&] { return ended.size() == 1; });
+    }
+
+    QStringList logFiles() const { return QDir(root.file("/mnt")).entryList(QDir::Files | QDir::Hidden); }
+
+    QVector<quint32> stepsSent() const
+    {
+        QVector<quint32> steps;
+        for (InGuardMessage const& message : received()) {
+            if (message.type() == SELF_TEST_STEP)
+                steps.append(message.payloadAsLong());
+        }
+        return steps;
+    }
+
+    std::shared_ptr<Testing::RecordingMountLayer> mountLayer = std::make_shared<Testing::RecordingMountLayer>();
 };
 
 } // namespace
@@ -101,4 +173,57 @@ TEST_F(CalibrationRelays, AUserAdjustsOnePointAndLeaves)
         return functions.activePrimaryFunction() == FunctionManager::FN_DCV && !functions.isFunctionInterfaceLocked();
     }));
     EXPECT_FALSE(pAdjust->isEnabled());
+}
+
+TEST_F(SelfTestRelays, ARunOfTwoLoopsLogsEachLoopOnTheStick)
+{
+    ASSERT_EQ(selfTest()->setSelfTestLoopCount(2), MR_OK);
+    ASSERT_EQ(selfTest()->setSelfTestSaveToUSBStatus(SelfTestOperation::SAVE_TO_USB_YES), MR_OK);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(waitFor([this] { return stepsSent() == QVector<quint32>({5, 6, 7, 5, 6, 7, 0}); }))
+        << stepsSent().size();
+    EXPECT_EQ(selfTest()->statusText(), "2 of 3 tests failed.");
+
+    // One whole file per loop, no temporary file left.
+    const QStringList files = logFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    const QRegularExpression name(QStringLiteral("\\ASELFTEST_%1_\\d{8}_\\d{6}_[12]\\.csv\\z")
+                                      .arg(QRegularExpression::escape(capabilities->serialNumber())));
+    for (QString const& file : files) {
+        EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
+        const QStringList lines = QString::fromUtf8(root.read("/mnt/" + file)).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], "\"Test Id\",\"Description\",\"Nominal\",\"Limit - Low\",\"Limit - High\","
+                            "\"Measured\",\"Percent\",\"Pass\"");
+        EXPECT_EQ(lines[1], "5,\"DC \"\"zero\"\"\",1.0000e+00,9.0000e-01,1.1000e+00,1.25000e+00,250.0,FAIL");
+        EXPECT_EQ(lines[2], "6,\"AC gain\",1.0000e+00,9.0000e-01,1.1000e+00,1.00000e+00,0.0,OK");
+    }
+    EXPECT_EQ(mountLayer->mounts, std::vector<std::string>(2, "/dev/sdb1 /mnt vfat"));
+    EXPECT_EQ(mountLayer->unmounts.size(), 2u);
+    EXPECT_TRUE(prompted(QStringLiteral("USB device can be removed.")));
+}
+
+TEST_F(SelfTestRelays, AStickThatDoesNotMountGetsNoLogAndTheRunGoesOn)
+{
+    mountLayer->isRefusing = true;
+    ASSERT_EQ(selfTest()->setSelfTestSaveToUSBStatus(SelfTestOperation::SAVE_TO_USB_YES), MR_OK);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(waitFor([this] {
+        return std::any_of(screen.errors.begin(), screen.errors.end(),
+                           [](QString const& e) { return e.endsWith(QStringLiteral("I/O operation failed")); });
+    }));
+    EXPECT_EQ(selfTest()->statusText(), "1 of 3 tests failed.");
+    EXPECT_TRUE(logFiles().isEmpty());
+    EXPECT_TRUE(mountLayer->unmounts.empty());
+    EXPECT_FALSE(screen.prompts.contains(QStringLiteral("USB device can be removed.")));
+}
+
+TEST_F(SelfTestRelays, AFactoryRunWithRunToFailStopsAtTheFirstFailure)
+{
+    ASSERT_EQ(selfTest()->setSelfTestType(SelfTestOperation::FACTORY_RUN_TEST), MR_OK);
+    ASSERT_EQ(selfTest()->setSelfTestRunToFailStatus(SelfTestOperation::RUN_TO_FAIL_YES), MR_OK);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(selfTest()->numberOfFailures(), 1);
+    EXPECT_EQ(stepsSent(), QVector<quint32>({5}));
+    EXPECT_TRUE(wasSent(commandBytes(SELF_TEST_LIMITS, 2)));
 }
