@@ -67,6 +67,14 @@ QString fixedText(char const* text, int size)
     return QString::fromLatin1(text, int(std::find(text, text + size, '\0') - text));
 }
 
+// These screens show no measurement indicator, whoever showed it last.
+template <class Adapter>
+Adapter* withoutIndicator(Adapter* pAdapter)
+{
+    pAdapter->setMeasurementIndicatorVisible(false);
+    return pAdapter;
+}
+
 QString progressText()
 {
     return language::translateToString(STR_ADJUST_IN_PROGRESS);
@@ -102,9 +110,7 @@ void AdjustOperation::initialize()
 {
     m_pAccessControl = AccessControl::m_pInstance;
     PrimaryOperation::initialize();
-    for (DevorizeRanges* pRanges : {m_pDcvRanges.get(), m_pAcvRanges.get(), m_pDciRanges.get(), m_pAciRanges.get(),
-                                    m_pOhmsRanges.get(), m_pCapacitanceRanges.get(), m_pCounterRanges.get(),
-                                    m_pSecondaryRanges.get()})
+    for (DevorizeRanges* pRanges : allRanges())
         pRanges->initialize(false);
     m_modeToRanges = {{DCV_MODE, m_pDcvRanges.get()},   {ACV_MODE, m_pAcvRanges.get()},
                       {DCI_MODE, m_pDciRanges.get()},   {ACI_MODE, m_pAciRanges.get()},
@@ -128,6 +134,12 @@ QString AdjustOperation::remoteFunctionName() const
 MRESULT AdjustOperation::reconfigure(double, double)
 {
     return MR_OPERATION_UNAVAILABLE;
+}
+
+std::array<DevorizeRanges*, 8> AdjustOperation::allRanges() const
+{
+    return {m_pDcvRanges.get(),  m_pAcvRanges.get(),         m_pDciRanges.get(),     m_pAciRanges.get(),
+            m_pOhmsRanges.get(), m_pCapacitanceRanges.get(), m_pCounterRanges.get(), m_pSecondaryRanges.get()};
 }
 
 DevorizeRanges* AdjustOperation::modeRanges() const
@@ -608,9 +620,7 @@ void AdjustOperation::remoteReset()
 
 void AdjustOperation::resetRangingDefaults(bool)
 {
-    for (DevorizeRanges* pRanges : {m_pDcvRanges.get(), m_pAcvRanges.get(), m_pDciRanges.get(), m_pAciRanges.get(),
-                                    m_pOhmsRanges.get(), m_pCapacitanceRanges.get(), m_pCounterRanges.get(),
-                                    m_pSecondaryRanges.get()})
+    for (DevorizeRanges* pRanges : allRanges())
         pRanges->initialize(false);
     if (m_pPrimaryReading)
         m_pPrimaryReading->reset(false);
@@ -623,23 +633,17 @@ void AdjustOperation::resetRangingDefaults(bool)
 
 CalibrationFactorySettingsAdapter* AdjustOperation::calibrationFactorySettingsModel()
 {
-    auto* pAdapter = createOnFirstUse(m_pFactorySettingsAdapter, nullptr);
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
+    return withoutIndicator(createOnFirstUse(m_pFactorySettingsAdapter, nullptr));
 }
 
 CalibrationSelectionAdapter* AdjustOperation::calibrationSelectionModel()
 {
-    auto* pAdapter = createOnFirstUse(m_pSelectionAdapter, nullptr);
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
+    return withoutIndicator(createOnFirstUse(m_pSelectionAdapter, nullptr));
 }
 
 CalibrationManageStoresAdapter* AdjustOperation::calibrationManageStoresModel()
 {
-    auto* pAdapter = createOnFirstUse(m_pManageStoresAdapter, nullptr);
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
+    return withoutIndicator(createOnFirstUse(m_pManageStoresAdapter, nullptr));
 }
 
 CertifiedStoresAdjustmentAdapter* AdjustOperation::certifiedStoresAdjustmentSettingsModel()
@@ -654,9 +658,7 @@ CertifiedStoresAdjustmentAdapter* AdjustOperation::certifiedStoresAdjustmentSett
 
 AdjustmentGotoStepAdapter* AdjustOperation::adjustmentGotoStepModel()
 {
-    auto* pAdapter = createOnFirstUse(m_pGotoStepAdapter, -1, nullptr);
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
+    return withoutIndicator(createOnFirstUse(m_pGotoStepAdapter, -1, nullptr));
 }
 
 } // namespace Kestrune

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <memory>
 
 namespace Kestrune {
@@ -163,6 +164,7 @@ private:
     void resetPoint();
     void emitStoresLabel(bool isEnabled);
     DevorizeRanges* modeRanges() const;
+    std::array<DevorizeRanges*, 8> allRanges() const;
     QString dateAsString(QDateTime const& date) const;
 
     AccessControl* m_pAccessControl = nullptr;

@@ -218,6 +218,20 @@ TEST_F(SelfTestRelays, AStickThatDoesNotMountGetsNoLogAndTheRunGoesOn)
     EXPECT_FALSE(screen.prompts.contains(QStringLiteral("USB device can be removed.")));
 }
 
+TEST_F(SelfTestRelays, AMountPointThatIsNoFolderGetsNoLog)
+{
+    ASSERT_TRUE(QDir(root.file("/mnt")).removeRecursively());
+    ASSERT_EQ(selfTest()->setSelfTestSaveToUSBStatus(SelfTestOperation::SAVE_TO_USB_YES), MR_OK);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(waitFor([this] {
+        return std::any_of(screen.errors.begin(), screen.errors.end(),
+                           [](QString const& e) { return e.endsWith(QStringLiteral("I/O operation failed")); });
+    }));
+    EXPECT_FALSE(QFileInfo::exists(root.file("/mnt")));
+    // What was mounted is unmounted again.
+    EXPECT_EQ(mountLayer->unmounts.size(), 1u);
+}
+
 TEST_F(SelfTestRelays, AFactoryRunWithRunToFailStopsAtTheFirstFailure)
 {
     ASSERT_EQ(selfTest()->setSelfTestType(SelfTestOperation::FACTORY_RUN_TEST), MR_OK);
