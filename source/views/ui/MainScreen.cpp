@@ -8,6 +8,7 @@
 #include "InputsOperation.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
+#include "PrimaryFunctionStatus.h"
 #include "PromptEvent.h"
 #include "RemoteRestoreFunctionAction.h"
 #include "UiHelpers.h"
@@ -55,6 +56,7 @@ MainScreen::MainScreen(QWidget* parent)
     , m_pPromptTimer(new QTimer(this))
     , m_pSoftkeyManager(new SoftkeyManager(this))
     , m_pMenuManager(std::make_unique<MenuManager>(m_pSoftkeyManager))
+    , m_pPrimaryFunctionStatus(std::make_unique<PrimaryFunctionStatus>())
     , m_pUi(std::make_unique<Ui_MainScreen>())
 {
     m_pUi->setupUi(this);
@@ -137,6 +139,7 @@ void MainScreen::initialize()
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
     m_pSoftkeyManager->setLayout(softkeyLayout());
     m_pMenuManager->initialize();
+    m_pPrimaryFunctionStatus->initialize();
     setFocus();
 }
 

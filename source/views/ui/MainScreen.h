@@ -27,6 +27,7 @@ namespace Kestrune {
 
 class FunctionOverlay;
 class MenuManager;
+class PrimaryFunctionStatus;
 class SoftkeyManager;
 class UiManager;
 class Ui_MainScreen;
@@ -50,6 +51,7 @@ public:
 
     SoftkeyManager* softkeyManager() const { return m_pSoftkeyManager; }
     MenuManager* menuManager() const { return m_pMenuManager.get(); }
+    PrimaryFunctionStatus* primaryFunctionStatus() const { return m_pPrimaryFunctionStatus.get(); }
     FunctionOverlay* functionOverlay() const { return m_pFunctionOverlay; }
     int currentOverlay() const;
     QLayout* softkeyLayout() const;
@@ -129,6 +131,7 @@ private:
     SoftkeyManager* m_pSoftkeyManager;
     // No parent: it goes with the screen, before the soft-key manager.
     std::unique_ptr<MenuManager> m_pMenuManager;
+    std::unique_ptr<PrimaryFunctionStatus> m_pPrimaryFunctionStatus;
     QStackedWidget* m_pOverlayStack = nullptr;
     FunctionOverlay* m_pFunctionOverlay = nullptr;
     std::unique_ptr<Ui_MainScreen> m_pUi;
