@@ -295,7 +295,15 @@ void MainScreen::goBack()
     state.primary = m_currentPrimaryFunction;
     if (m_pFunctionManager != nullptr)
         state.secondary = m_pFunctionManager->activeSecondaryFunction();
-    switch (backAction(state)) {
+    const BackAction action = backAction(state);
+    // Before the power-on has made the function manager only menu levels
+    // can be left.
+    if (m_pFunctionManager == nullptr) {
+        if (action == BackAction::MENU_BACK || action == BackAction::ADJUST_MENU_BACK)
+            m_pSoftkeyManager->onMenuBack();
+        return;
+    }
+    switch (action) {
     case BackAction::NOTHING:
         break;
     case BackAction::LAST_FUNCTION_THEN_SETUP:

@@ -3,6 +3,8 @@
 #include "PromptEvent.h"
 #include "UiHelpers.h"
 #include "overlays/FunctionOverlay.h"
+#include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyManager.h"
 #include "language/Language.h"
 
 #include <QLabel>
@@ -261,5 +263,22 @@ TEST_F(MainScreenLines, EachSetupAreaHasItsOverlayBreadcrumbAndShrunkenReading)
         const QString expected[] = {marker, QString(), filled, QStringLiteral(" ")};
         EXPECT_EQ(label("m_pShrunkPrimaryReading")->text(), expected[row.shrunken]);
         EXPECT_EQ(label("m_pFunctionLabel")->text(), FunctionManager::translatedPrimaryTitle(row.fn));
+    }
+}
+
+TEST_F(MainScreenLines, BackBeforeThePowerOnOnlyLeavesMenuLevels)
+{
+    for (FunctionManager::FUNCTION fn : {FunctionManager::FN_SELF_TEST, FunctionManager::FN_ADJUST}) {
+        SCOPED_TRACE(int(fn));
+        screen.onPrimaryFunction(fn);
+        screen.softkeyManager()->newMenu(MenuManager::emptySoftkeyMenu(0));
+        screen.softkeyManager()->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+        ASSERT_EQ(screen.softkeyManager()->historySize(), 1);
+        screen.onBack();
+        EXPECT_EQ(screen.softkeyManager()->historySize(), 1) << "no function to go back to";
+        EXPECT_EQ(screen.currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+        screen.softkeyManager()->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+        screen.onBack();
+        EXPECT_EQ(screen.softkeyManager()->historySize(), 1) << "a menu level is left";
     }
 }

@@ -59,7 +59,8 @@ protected:
 TEST_F(MenuManagerTest, MenusAreBuiltOnceAndGoWithTheScreen)
 {
     EXPECT_EQ(MenuManager::instance(), menus());
-    const MENU_PTR empty = MenuManager::emptySoftkeyMenu(3);
+    const SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider = &MenuManager::emptySoftkeyMenu;
+    const MENU_PTR empty = provider(3);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty, MenuManager::emptySoftkeyMenu(0)) << "the row is ignored";
     EXPECT_EQ(empty, menus()->menu(EMPTY_MENU_TABLE));
