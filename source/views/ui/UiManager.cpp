@@ -7,6 +7,7 @@
 #include "MainScreen.h"
 #include "MathOperation.h"
 #include "RemoteManager.h"
+#include "RemoteStorage.h"
 #include "SecondaryOperation.h"
 #include "UiEditManager.h"
 #include "WidgetStyle.h"
@@ -147,9 +148,10 @@ void UiManager::onPowerOnIoPending()
 
 void UiManager::onPowerOnHardwarePending()
 {
-    // The serial number and versions are known before any model area asks.
-    // The remote storage is initialised here too, first, once it has a
-    // start-up of its own.
+    // The store is open and the serial number and versions are known before
+    // any model area asks.
+    if (RemoteStorage* pStorage = RemoteStorage::instance())
+        pStorage->initialize();
     if (Capabilities* pCapabilities = Capabilities::m_pInstance)
         pCapabilities->initialize();
     if (m_pFunctionManager != nullptr)
