@@ -7,7 +7,10 @@
 #include "support/ui/UiResources.h"
 #include "widgets/SoftkeyButton.h"
 
+#include "ModelAdapterBase.h"
 #include "language/Language.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,24 @@ TEST_F(MenuManagerTest, FactoriesMakeANewItemEachCall)
         EXPECT_EQ(first->label(), row.label);
         EXPECT_NE(first, row.make());
     }
-    EXPECT_EQ(MenuManager::pageUpItemFactory(nullptr)->label(), STR_SK_PAGE_UP);
-    EXPECT_EQ(MenuManager::pageDownItemFactory(nullptr)->label(), STR_SK_PAGE_DOWN);
+}
+
+TEST_F(MenuManagerTest, PageKeysRelayToTheirAdapter)
+{
+    ModelAdapterBase adapter;
+    QSignalSpy ups(&adapter, &ModelAdapterBase::pageUpRequested);
+    QSignalSpy downs(&adapter, &ModelAdapterBase::pageDownRequested);
+    MenuBuilder builder;
+    builder.addMenu(MenuManager::pageUpItemFactory(&adapter));
+    builder.addMenu(MenuManager::pageDownItemFactory(&adapter));
+    const MENU_PTR pages = builder.menu();
+    keys()->newMenu(pages);
+    EXPECT_EQ(labels().mid(0, 2), QStringList({shown(STR_SK_PAGE_UP), shown(STR_SK_PAGE_DOWN)}));
+
+    keys()->onItemAction(1);
+    keys()->onItemAction(1);
+    keys()->onItemAction(0);
+    EXPECT_EQ(ups.count(), 1);
+    ASSERT_EQ(downs.count(), 2);
+    EXPECT_EQ(downs.at(0).at(0).value<KeyIndexes>().item(), 1);
 }
