@@ -82,6 +82,7 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
+        m_closed = false;
         m_received.clear();
     }
 
