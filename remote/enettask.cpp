@@ -340,7 +340,8 @@ private:
         m_index = 0;
         m_quote = 0;
         m_block = Block::NONE;
-        REMpostMessageExchange();
+        // Run here rather than handed to the hub: one thread hop less per line.
+        Umsgx_task();
     }
 
     unsigned char m_line[ENET_LINE_SIZE];
