@@ -155,4 +155,49 @@ TEST_F(EthernetTest, FullInputRingHoldsTheClient)
     EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
 }
 
+// A device clear that takes its time: the bytes after ETX wait for its end
+// instead of being wiped by it.
+TEST_F(EthernetTest, BytesDuringADeviceClearWaitForItsEnd)
+{
+    Udcas_settle_ms = 50;
+    startAndConnect();
+    m_client.send(std::string("*ES\x03*ESR?\n", 10));
+    EXPECT_EQ(m_client.readThrough(), "128\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?"}));
+}
+
+TEST_F(EthernetTest, ResetClientIsClearedAtOnce)
+{
+    startAndConnect();
+    m_client.send("*ESR?\n");
+    EXPECT_EQ(m_client.readThrough(), "128\n");
+    m_client.reset();
+    ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == 1; }));
+    TcpClient next;
+    ASSERT_TRUE(connectClient(next));
+    next.send("SYST:ERR?\n");
+    EXPECT_EQ(next.readThrough(), "0,\"No error\"\n");
+}
+
+// A controller that sends without reading: the answer fills the socket, the
+// parser waits to write, the input ring fills and the task waits for room;
+// only a wait longer than the limit drops the line.
+TEST_F(EthernetTest, LineWithoutRoomForTheWholeWaitIsDropped)
+{
+    ENET_input_room_ms = 100;
+    startAndConnect();
+    const unsigned int big = 32u << 20;
+    m_client.send("BIG? " + std::to_string(big) + "\n");
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "*CLS\n";
+    m_client.send(lines);
+    RemoteError error;
+    ASSERT_TRUE(eventually([&] {
+        error = RemoteStatus::instance().popError();
+        return error.code() != 0;
+    }));
+    EXPECT_EQ(error.code(), -223);
+    EXPECT_EQ(error.text(), "Too much data;Input buffer full");
+}
 } // namespace

@@ -88,6 +88,13 @@ public:
 
     void send(const std::string& bytes) { ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
     void shutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
+    // Closes with a reset instead of an orderly end.
+    void reset()
+    {
+        const linger abort{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close();
+    }
 
     // Everything received until done() holds for it (or the deadline).
     std::string readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit = 5000ms)
