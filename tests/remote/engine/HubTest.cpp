@@ -111,8 +111,11 @@ TEST_F(HubTest, GpibAddressRetryKeepsTheHubServing)
     EXPECT_EQ(query("*STB?\n"), "0\n");
     post(REM_LANGUAGE_EVENT, 2);
     ASSERT_TRUE(eventually([&] { return m_listener.count("language") == 1; }));
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_GPIB), 1);
+    ASSERT_TRUE(eventually([] { return REMgetInfo(REM_GS_PORT) == REMPORT_GPIB; }));
     EXPECT_EQ(m_listener.count("apply-address"), 0);
     REMstopTask();
+    m_settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
 
     REM_gpib_retry_ms = 1;
     startHub();
