@@ -88,9 +88,10 @@ int sendAll(void*, const unsigned char* bytes, unsigned int n, bool, unsigned in
     if (Udcas_pending)
         return 0;
     std::lock_guard<std::mutex> lock(s_sendMutex);
+    const int fd = s_client;
     unsigned int sent = 0;
-    while (sent < n) {
-        const ssize_t result = ::send(s_client, bytes + sent, n - sent, MSG_NOSIGNAL);
+    while (fd >= 0 && sent < n) {
+        const ssize_t result = ::send(fd, bytes + sent, n - sent, MSG_NOSIGNAL);
         if (result < 0) {
             if (errno == EINTR)
                 continue;
@@ -353,6 +354,18 @@ private:
     unsigned long m_left = 0;
 };
 
+// The parser thread may be sending: the shutdown ends a blocked send, and
+// the descriptor is released only under the send mutex, so that no send goes
+// to a number the system has handed out again.
+void closeClient()
+{
+    const int fd = s_client;
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    std::lock_guard<std::mutex> lock(s_sendMutex);
+    closeSocket(s_client);
+}
+
 bool exchangeIdle()
 {
     return Iinput.empty() && !Uparse_running && !Udcas_pending;
@@ -360,7 +373,7 @@ bool exchangeIdle()
 
 void closeClientAndClear()
 {
-    closeSocket(s_client);
+    closeClient();
     LineAssembler::requestDeviceClear();
 }
 
@@ -420,7 +433,7 @@ void enetEntry()
     }
     while (Uparse_running && !s_stop)
         Uwait_until_for([] { return !Uparse_running; }, WAIT_SLICE_MS);
-    closeSocket(s_client);
+    closeClient();
     closeSocket(s_host);
     Iset_port_driver(REMPORT_ETHERNET, nullptr);
     s_serving = false;
