@@ -8,6 +8,7 @@
 #include "RemoteStatus.h"
 #include "StubLanguage.h"
 #include "enettask.h"
+#include "rings.h"
 #include "remmain.h"
 #include "umsgx.h"
 
@@ -212,6 +213,8 @@ protected:
     {
         m_client.close();
         REMstopTask();
+        // A handler still writing must finish before the process ends.
+        EXPECT_TRUE(eventually([] { return !Uparse_running && Iinput.empty(); }));
         ENET_accept_wait_ms = 1000;
         ENET_read_wait_ms = 2000;
         ENET_input_room_ms = 5000;
