@@ -7,6 +7,7 @@
 #include "setup/SelfTest.h"
 #include "setup/SelfTestAdapters.h"
 #include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyManager.h"
 #include "support/RecordingScreen.h"
 
 #include <QDir>
@@ -187,7 +188,9 @@ TEST_F(SelfTestOperationTest, AStepThatIsNeverAnsweredAbortsTheRun)
 
 TEST_F(SelfTestOperationTest, TheEndOfARunCompletesARemoteSelfTest)
 {
-    MenuManager menus;
+    SoftkeyManager softkeys;
+    MenuManager menus(&softkeys);
+    menus.initialize();
     for (bool isPass : {true, false}) {
         m_pManager->signalOperationCompletePending(QVariant(), CommandAction::PENDING_SELF_TEST);
         ASSERT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_SELF_TEST);
