@@ -4,6 +4,7 @@
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
 #include "SoftkeySelectItem.h"
+#include "primary/SelfTestOperation.h"
 
 #include <QMap>
 #include <QMetaType>
@@ -26,8 +27,26 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels. No area needs it yet.
-void MenuManager::initialize() {}
+// requests for further levels. So far only the model's requests are followed.
+void MenuManager::initialize()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    if (pFunctions == nullptr)
+        return;
+    connect(pFunctions, &FunctionManager::certifiedStoresAdjustmentSelected, this,
+            &MenuManager::certifiedStoresAdjustmentSelected, Qt::UniqueConnection);
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
+        connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
+                Qt::UniqueConnection);
+}
+
+void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
+{
+    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
+        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
+                                         CommandAction::PENDING_SELF_TEST);
+    }
+}
 
 MenuManager::MENU MenuManager::menu(MenuTable const& table)
 {

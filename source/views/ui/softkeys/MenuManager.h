@@ -58,6 +58,12 @@ public:
 
 public slots:
     void showNonDigitizeAnalyzeSettings();
+    // A self-test run ended: a remote self test passes only without failures.
+    void onRunSelfTestAborted(bool isFactory, bool hasFailures);
+
+signals:
+    // A remote client started certified-stores adjustment.
+    void certifiedStoresAdjustmentSelected();
 
 private:
     // An area whose menus are not built yet opens the empty menu.
