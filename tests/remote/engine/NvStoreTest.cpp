@@ -262,6 +262,17 @@ TEST_F(NvFixture, StoreBacksTheRemoteSettings)
     EXPECT_EQ(intValue(nv::REM_PORT), REMPORT_ETHERNET);
 }
 
+TEST_F(NvFixture, StoreBacksTheRemoteTextSettings)
+{
+    saveEverything();
+    NvRemoteSettings settings;
+    EXPECT_EQ(settings.text(nv::HOSTNAME), "KESTRUNE");
+    ASSERT_TRUE(settings.setText(nv::GATEWAY, "10.0.0.1", true));
+    ASSERT_TRUE(settings.save());
+    ASSERT_TRUE(nv::init());
+    EXPECT_EQ(settings.text(nv::GATEWAY), "10.0.0.1");
+}
+
 namespace {
 
 // A group of its own with the second copy on, over two spare items.

@@ -1,14 +1,10 @@
 #include "RemoteMenus.h"
 
-#include "MenuBuilder.h"
-#include "RemoteManager.h"
-#include "SoftkeySelectItem.h"
+#include "CoreMenuTables.h"
 
 namespace Kestrune {
 
 namespace {
-
-constexpr int MENU_SIZE = 5;
 
 QSharedPointer<SoftkeyManager::SOFTKEY_MENU> s_pEmptyMenu;
 QSharedPointer<SoftkeyManager::SOFTKEY_MENU> s_pRemoteMenu;
@@ -17,27 +13,15 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> s_pRemoteMenu;
 
 QSharedPointer<SoftkeyManager::SOFTKEY_MENU> emptyMenu()
 {
-    if (!s_pEmptyMenu) {
-        MenuBuilder builder;
-        for (int i = 0; i < MENU_SIZE; ++i)
-            builder.addMenu();
-        s_pEmptyMenu = builder.menu();
-    }
+    if (!s_pEmptyMenu)
+        s_pEmptyMenu = buildMenu(EMPTY_MENU_TABLE);
     return s_pEmptyMenu;
 }
 
 QSharedPointer<SoftkeyManager::SOFTKEY_MENU> remoteMenu()
 {
-    if (!s_pRemoteMenu) {
-        MenuBuilder builder;
-        for (int i = 0; i < MENU_SIZE - 1; ++i)
-            builder.addMenu();
-        // The remote manager lives on its own thread: the press reaches it
-        // queued.
-        builder.addMenu(QSharedPointer<SoftkeySelectItem>::create(STR_SK_GO_TO_LOCAL, RemoteManager::m_pInstance,
-                                                                  "1onGotoLocal()"));
-        s_pRemoteMenu = builder.menu();
-    }
+    if (!s_pRemoteMenu)
+        s_pRemoteMenu = buildMenu(REMOTE_MENU_TABLE);
     return s_pRemoteMenu;
 }
 
