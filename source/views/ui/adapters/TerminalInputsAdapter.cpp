@@ -2,6 +2,7 @@
 
 #include "FunctionManager.h"
 #include "InputsOperation.h"
+#include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 
@@ -74,15 +75,14 @@ bool isSelectable(TERMINAL_RULE rule, int row)
     return false;
 }
 
-// In adjust the row drawn black is the input the adjustment point uses; the
-// adjustment decides that through the terminals it sets.
+// In adjust the row drawn black is the input the adjustment point uses.
 bool isBlack(TERMINAL_RULE rule, int row)
 {
     if (rule != TERMINAL_RULE::FRONT_ONLY)
         return isSelectable(rule, row);
-    int used = InputsOperation::instance()->terminals() == InputsOperation::TERMINALS_ISOLATED
-        ? InputsOperation::TERMINALS_ISOLATED
-        : InputsOperation::TERMINALS_FRONT;
+    AdjustOperation const* pAdjust = AdjustOperation::instance();
+    int used = pAdjust != nullptr && pAdjust->isInputFront() ? InputsOperation::TERMINALS_FRONT
+                                                              : InputsOperation::TERMINALS_ISOLATED;
     return row == used;
 }
 

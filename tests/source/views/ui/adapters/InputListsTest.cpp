@@ -4,7 +4,9 @@
 #include "adapters/InputDelayAdapters.h"
 #include "adapters/TerminalInputsAdapter.h"
 #include "adapters/TriggerOutputSettingsAdapter.h"
+#include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
+#include "support/Passcodes.h"
 #include "setup/TriggerOutput.h"
 #include "support/RegisterFiles.h"
 
@@ -72,6 +74,15 @@ TEST_F(InputListsTest, TerminalRowsFollowTheActiveFunction)
             c.prepare();
         EXPECT_EQ(terminalRows(), QString::fromUtf8(c.rows)) << c.function;
     }
+}
+
+TEST_F(InputListsTest, AdjustLetsOnlyTheFrontBeChosenAndDrawsThePointsInputBlack)
+{
+    knowPasscodes();
+    changeAndConfirm([this] { return m_pManager->setAdjust(USER_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    ASSERT_FALSE(AdjustOperation::instance()->isInputFront());
+    EXPECT_EQ(terminalRows(), QStringLiteral("161g 0g 0g 0g 0g 0b")) << "a point on the isolated input";
 }
 
 TEST_F(InputListsTest, TerminalListShowsTheChoicesAndRefusesAForbiddenOne)

@@ -25,6 +25,8 @@ public:
     bool setMask(std::string const&, std::string const&) override { return true; }
     bool setGateway(std::string const&, std::string const&) override { return true; }
     bool setDhcp(std::string const&, bool) override { return true; }
+    bool setMacAddress(std::string const&, std::string const&) override { return true; }
+    bool setLinkUp(std::string const&, bool) override { return true; }
 };
 
 } // namespace
