@@ -389,7 +389,7 @@ double AnalyzeOperation::currentApertureTime() const
 
 ModelAdapterBase* AnalyzeOperation::histogramBinSetupModel()
 {
-    return createOnFirstUse(m_pHistogramBinSetupModel, this);
+    return createOnFirstUseAs<AnalyzeHistogramBinSetupAdapter>(m_pHistogramBinSetupModel, this);
 }
 
 ModelAdapterBase* AnalyzeOperation::trendSetupModel()

@@ -1,7 +1,11 @@
 #include "MathOperation.h"
 
+#include "CreateOnFirstUse.h"
+#include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
+#include "primary/PrimaryOperation.h"
+#include "setup/MathSetupAdapters.h"
 
 namespace Kestrune {
 
@@ -41,6 +45,39 @@ void MathOperation::setPowerCycleDefaults(bool enableAutoRanging)
     setParameterCValue(DEFAULT_PARAMETER_C_VALUE);
     setParameterMValue(DEFAULT_PARAMETER_M_VALUE);
     setParameterZValue(DEFAULT_PARAMETER_Z_VALUE);
+    // The 4470A's command set averages four readings.
+    if (PrimaryOperation::isIn4470Remote()) {
+        setRollingAverageCount(EMULATION_4470_AVERAGE_COUNT);
+        setBlockAverageCount(EMULATION_4470_AVERAGE_COUNT);
+    }
+}
+
+MRESULT MathOperation::setParameterCFromReading()
+{
+    return setParameterCValue(lastMeasurement());
+}
+
+MRESULT MathOperation::setParameterZFromReading()
+{
+    return setParameterZValue(lastMeasurement());
+}
+
+double MathOperation::lastMeasurement() const
+{
+    PrimaryOperation const* pOperation =
+        m_pFunctionManager != nullptr ? m_pFunctionManager->activePrimaryOperation() : nullptr;
+    FormattedReading const* pReading = pOperation != nullptr ? pOperation->primaryReading() : nullptr;
+    return pReading != nullptr ? pReading->measurement() : MeasurementStatus::scpiNan();
+}
+
+ModelAdapterBase* MathOperation::mathSetupModel()
+{
+    return createOnFirstUseAs<MathSetupAdapter>(m_pMathSetupModel, this);
+}
+
+ModelAdapterBase* MathOperation::mathReferenceModel()
+{
+    return createOnFirstUseAs<MathReferenceAdapter>(m_pMathReferenceModel, this);
 }
 
 void MathOperation::updateUserInterface()

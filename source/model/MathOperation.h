@@ -4,8 +4,11 @@
 #include "SecondaryOperation.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
+
+class ModelAdapterBase;
 
 // The user's math settings: the (M x - C) / Z scaling with a switch for each
 // factor, a percent or decibel conversion and block or rolling averaging.
@@ -34,6 +37,7 @@ public:
     static constexpr double DEFAULT_PARAMETER_M_VALUE = 1.0;
     static constexpr double DEFAULT_PARAMETER_Z_VALUE = 1.0;
     static constexpr unsigned DEFAULT_AVERAGE_COUNT = 16;
+    static constexpr unsigned EMULATION_4470_AVERAGE_COUNT = 4;
     static constexpr unsigned MINIMUM_AVERAGE_COUNT = 1;
     static constexpr unsigned MAXIMUM_AVERAGE_COUNT = 100000;
     static constexpr MRESULT MR_MATH_NOT_AVAILABLE = -31746;
@@ -50,6 +54,9 @@ public:
     MRESULT setParameterCValue(double value);
     MRESULT setParameterMValue(double value);
     MRESULT setParameterZValue(double value);
+    // C or Z becomes the reading shown now.
+    MRESULT setParameterCFromReading();
+    MRESULT setParameterZFromReading();
     MRESULT setParameterCActivation(bool isActivated);
     MRESULT setParameterMActivation(bool isActivated);
     MRESULT setParameterZActivation(bool isActivated);
@@ -83,6 +90,11 @@ public:
     unsigned averageCount() const;
     bool isAnyParameterActivated() const;
     bool isSupported() const;
+    // The active function's reading shown now; 9.91e37 without one.
+    double lastMeasurement() const;
+
+    ModelAdapterBase* mathSetupModel();
+    ModelAdapterBase* mathReferenceModel();
 
     static INTERNATIONAL_STRING convertToStringEnum(MATH_REFERENCE_TYPE reference);
     static INTERNATIONAL_STRING convertToStringEnum(MATH_AVERAGE_TYPE type);
@@ -104,6 +116,8 @@ private:
     void emitScaling(bool isNormalized);
     void emitAveraging();
 
+    std::unique_ptr<ModelAdapterBase> m_pMathSetupModel;
+    std::unique_ptr<ModelAdapterBase> m_pMathReferenceModel;
     bool m_isActivated = false;
     bool m_isCActivated = false;
     bool m_isMActivated = false;
