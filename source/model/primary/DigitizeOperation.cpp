@@ -1,5 +1,6 @@
 #include "primary/DigitizeOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
@@ -8,6 +9,7 @@
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DciOperation.h"
+#include "primary/DigitizeAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"
@@ -124,6 +126,11 @@ MRESULT DigitizeOperation::reconfigure(double, double)
 QString DigitizeOperation::remoteFunctionName() const
 {
     return isInputSignalVoltage() ? QStringLiteral("DIG") : QStringLiteral("DIG:CURR");
+}
+
+ModelAdapterBase* DigitizeOperation::digitizeMeasureModel()
+{
+    return createOnFirstUseAs<DigitizeAdapter>(m_pDigitizeMeasureModel, nullptr);
 }
 
 void DigitizeOperation::setDisabled()

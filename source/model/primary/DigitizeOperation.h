@@ -64,6 +64,7 @@ public:
     // Digitize ranges are acknowledged per input: digitizeRangeChangeAcknowledged.
     void inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_RANGE_STATUS const& status) override;
     uint8_t resolutionAsIndex() const override;
+    ModelAdapterBase* digitizeMeasureModel();
     void refreshLanguageDependentText() override;
     QList<INTERNATIONAL_STRING> const& rangeLabelsList() const override;
     void updateRangeLists(DevorizeRanges* pRanges) override;
@@ -149,6 +150,7 @@ private:
 
     std::unique_ptr<DevorizeRanges> m_pVoltageRanges;
     std::unique_ptr<DevorizeRanges> m_pCurrentRanges;
+    std::unique_ptr<ModelAdapterBase> m_pDigitizeMeasureModel;
     DIGITIZING_INPUT m_input = VOLTS_INPUT;
     LOW_PASS_FILTER m_lowPassFilter = FILTER_3_MHZ;
     IMPEDANCE_AND_COUPLING m_voltageCoupling = DC_AUTO_IMPEDANCE;

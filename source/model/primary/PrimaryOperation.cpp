@@ -1,5 +1,6 @@
 #include "primary/PrimaryOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
@@ -11,6 +12,7 @@
 #include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
+#include "primary/AcquisitionAdapter.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
@@ -35,6 +37,11 @@ PrimaryOperation::~PrimaryOperation()
 {
     if (m_pLastOperation == this)
         m_pLastOperation = nullptr;
+}
+
+ModelAdapterBase* PrimaryOperation::acquisitionModel()
+{
+    return createOnFirstUseAs<AcquisitionAdapter>(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
 }
 
 void PrimaryOperation::initialize()

@@ -17,6 +17,7 @@
 namespace Kestrune {
 
 class DevorizeRanges;
+class ModelAdapterBase;
 class FormattedReading;
 class GlobalSetupOperation;
 class InputImpedanceSettings;
@@ -87,6 +88,7 @@ public:
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
     AcquisitionSettings* acquisitionSettings() const { return m_pAcquisitionSettings.get(); }
+    ModelAdapterBase* acquisitionModel();
     DevorizeRanges* activeRanges() const { return m_pActiveRanges; }
     void refreshUserInterface() { updateUserInterface(); }
     void clearMathMeasurements();
@@ -153,6 +155,7 @@ private:
     MRESULT configureRanges(double range, double resolution);
 
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
+    std::unique_ptr<ModelAdapterBase> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
 
