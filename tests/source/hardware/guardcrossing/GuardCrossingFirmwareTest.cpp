@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Kestrune;
 using Testing::typesOf;
 using Kestrune::simulation::InguardSimulator;
@@ -261,6 +263,20 @@ TEST_F(FirmwareLoadTest, FileThatCannotBeLoadedIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(splash, QStringList{FAILED});
         EXPECT_EQ(errors, QList<short>{GuardCrossingPort::FIRMWARE_FILE_REFUSED});
     }
+    EXPECT_FALSE(happensSoon([&] { return !received().isEmpty() || finished > 0; }));
+}
+
+TEST_F(FirmwareLoadTest, ImageOfAnotherUserIsRefused)
+{
+    // Only a privileged test run can hand a file to another user.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root";
+    const QString path = image(QStringLiteral("foreign.ldr"), {QStringLiteral("00")});
+    constexpr uid_t NOBODY = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), NOBODY, NOBODY), 0);
+    port->initializeUpdate(path, QString());
+    ASSERT_TRUE(waitForSplash(FAILED));
+    EXPECT_EQ(errors, QList<short>{GuardCrossingPort::FIRMWARE_FILE_REFUSED});
     EXPECT_FALSE(happensSoon([&] { return !received().isEmpty() || finished > 0; }));
 }
 

@@ -9,6 +9,7 @@
 #include "IoManager.h"
 #include "MainScreen.h"
 #include "PromptEvent.h"
+#include "ZeroOperation.h"
 #include "primary/DcvOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
@@ -327,4 +328,22 @@ TEST_F(AnalyzeTest, LeavingDigitizeLetsTheDisplayHoldHighSpeedBack)
         EXPECT_FALSE(HighSpeed::instance()->isHighSpeedActivated());
         EXPECT_FALSE(Testing::allowsHighSpeed(flag));
     }
+}
+
+// Not analyze, but the same whole instrument: the inguard's confirmation of
+// the range being zeroed names it on the prompt line.
+TEST_F(AnalyzeTest, RangeZeroNamesTheRangeInItsPrompt)
+{
+    ASSERT_TRUE(changeFunction(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    DcvOperation* dcv = DcvOperation::instance();
+    const int tenVolts = dcv->rangeLabelsList().indexOf(STR_SK_VOLTS_10);
+    ASSERT_GT(tenVolts, 0);
+    dcv->onRangeSelected(tenVolts);
+    ASSERT_TRUE(waitFor([dcv] { return dcv->rangingTables()->rangeUpperLimit() >= 10.0
+                                        && !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+    ASSERT_EQ(FunctionManager::instance()->setZeroOperation(), MR_OK);
+    ZeroOperation* zero = ZeroOperation::instance();
+    ASSERT_EQ(zero->zeroActiveRange(), MR_PENDING);
+    EXPECT_TRUE(waitFor([this] { return promptLabel()->text() == QStringLiteral("Input zero operation in progress: 10 V"); }))
+        << promptLabel()->text().toStdString();
 }
