@@ -2,16 +2,6 @@
 
 namespace Kestrune {
 
-AnalyzeHistogramBinSetupAdapter::AnalyzeHistogramBinSetupAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
-AnalyzeTrendSetupAdapter::AnalyzeTrendSetupAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
 void AnalyzeTrendSetupAdapter::onVerticalMaxChanged()
 {
     beginResetModel();
@@ -20,8 +10,7 @@ void AnalyzeTrendSetupAdapter::onVerticalMaxChanged()
 
 void AnalyzeTrendSetupAdapter::onVerticalMinChanged()
 {
-    beginResetModel();
-    endResetModel();
+    onVerticalMaxChanged();
 }
 
 } // namespace Kestrune

@@ -11,14 +11,14 @@ class AnalyzeHistogramBinSetupAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit AnalyzeHistogramBinSetupAdapter(QObject* parent = nullptr);
+    using ModelAdapterBase::ModelAdapterBase;
 };
 
 class AnalyzeTrendSetupAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit AnalyzeTrendSetupAdapter(QObject* parent = nullptr);
+    using ModelAdapterBase::ModelAdapterBase;
 
 public slots:
     // The vertical limits shown follow the operation's.

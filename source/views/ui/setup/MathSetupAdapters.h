@@ -11,14 +11,14 @@ class MathSetupAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit MathSetupAdapter(QObject* parent = nullptr);
+    using ModelAdapterBase::ModelAdapterBase;
 };
 
 class MathReferenceAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit MathReferenceAdapter(QObject* parent = nullptr);
+    using ModelAdapterBase::ModelAdapterBase;
 };
 
 } // namespace Kestrune
