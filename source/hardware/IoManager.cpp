@@ -15,12 +15,14 @@
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
+#include "rf/RfPowerSensor.h"
 #include "usb/UsbDevice.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
@@ -143,9 +145,12 @@ void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
 IoManager::IoManager()
 {
     registerMetaTypes();
+    m_pRfMutex = new QMutex;
+    m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
     moveToThread(m_pThread);
+    m_pRfSensor->moveToThread(m_pThread);
     m_pThread->setObjectName(QStringLiteral("IoManager"));
 }
 
@@ -153,6 +158,7 @@ IoManager::~IoManager()
 {
     stopThread();
     delete m_pThread;
+    delete m_pRfMutex;
 }
 
 void IoManager::stopThread()
@@ -182,6 +188,11 @@ void IoManager::releaseResources()
     m_pDisplayTimer = m_pTemperatureTimer = m_pFanTimer = m_pTimeStampTimer = m_pModelQueryTimer = nullptr;
     delete m_pPort;
     m_pPort = nullptr;
+    {
+        QMutexLocker lock(m_pRfMutex);
+        delete m_pRfSensor;
+        m_pRfSensor = nullptr;
+    }
     m_pQueue.reset();
 }
 
@@ -357,6 +368,7 @@ void IoManager::onContinueInitialization()
     initializeTriggers();
     initializeCapacitance();
     initializeFrequencyCounter();
+    initializeRfPower();
     initializeThermocouple();
     initializeTimers();
     initializeStorage();

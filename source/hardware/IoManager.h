@@ -4,6 +4,7 @@
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
+#include "NumericUnit.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <string>
 
+class QMutex;
 class QThread;
 class QTimer;
 
@@ -47,6 +49,7 @@ namespace Kestrune {
 
 class DevorizeRanges;
 class MeasurementQueue;
+class RfPowerSensor;
 
 // The instrument's I/O hub. Lives on its own thread with the guard-crossing
 // port and the measurement queue; brings the inguard into a known state at
@@ -176,6 +179,19 @@ public:
     // The same for a function with a secondary reading; either may be null.
     void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
 
+    // The RF power sensor, for the RF power function; each call holds the RF
+    // mutex. Callable from any thread.
+    bool isRfSensorInitialized() const;
+    void rfAbort();
+    void rfReset();
+    void rfTakeMeasurement();
+    bool rfSetFrequency(double hertz);
+    double rfFrequency() const;
+    bool rfSetAverageCount(unsigned count);
+    // The driver itself, whose poll and zero timing tests shorten on the
+    // I/O thread.
+    RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
+
 public slots:
     void onResumeInitialization();
     void onFirmwareUpdateFinished();
@@ -300,6 +316,17 @@ public slots:
     // Called on the USB watcher's thread.
     void onDeviceAdded(Quarl::usb::UsbDeviceInfo info);
     void onDeviceRemoved(Quarl::usb::UsbDeviceInfo info);
+
+    // The RF power sensor: the inguard's read requests, the sensor's
+    // signals and the RF power function's settings.
+    void onRfPowerZeroFunctionRequested();
+    void onRfPowerClearFunctionRequested();
+    void onRfPowerReferenceLevelChanged(bool isRelative, double level);
+    void onTriggerRfMeasurement();
+    void onAbortRfMeasurement();
+    void onRfMeasurementComplete(double measurement, bool isValid);
+    void onRfSensorInitializionComplete();
+    void onRfSensorUnplugged();
     // The look and feel's backlight settings, for the front panel.
     void onBrightnessChanged(int percent);
     void onDimmingLevelChanged(int percent);
@@ -335,6 +362,9 @@ signals:
     void selftestStepsListResponse(QVector<quint16> steps);
     void digitizeStartAcquisition();
     void digitizeCaptureProgress(uchar progress);
+    // The RF power sensor's description ("" once it is gone) and zero result.
+    void rfSensorInitializationComplete(QString const& description);
+    void rfPowerActivityResponse(int8_t response);
     // The run/stop key, for the digitize operation to abort its acquisition.
     void hardButtonRunStopEvent();
 
@@ -349,6 +379,7 @@ private slots:
     void onStart();
     void onCommunicationsReady();
     void onModelQueryTimeout();
+    void onRfZeroComplete(bool isDone);
 
 private:
     void initialize();
@@ -373,6 +404,7 @@ private:
     void initializeMath();
     void initializeTriggers();
     void initializeHighSpeed();
+    void initializeRfPower();
     void initializeStorage();
     void initializeStorageRelays();
     // The record's file in the storage directory, for a name of the form the
@@ -398,6 +430,8 @@ private:
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;
     QSharedPointer<MeasurementQueue> m_pQueue;
+    QMutex* m_pRfMutex = nullptr;
+    RfPowerSensor* m_pRfSensor = nullptr;
     QTimer* m_pDisplayTimer = nullptr;
     QTimer* m_pTemperatureTimer = nullptr;
     QTimer* m_pFanTimer = nullptr;

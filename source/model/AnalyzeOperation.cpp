@@ -6,12 +6,13 @@
 #include "IoManager.h"
 #include "NumericUnit.h"
 #include "PromptEvent.h"
+#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
+#include "adapters/AnalyzeTrendSetupAdapter.h"
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/MeasurementQueue.h"
-#include "setup/AnalyzeSetupAdapters.h"
 #include "setup/Capabilities.h"
 
 #include <cmath>
@@ -387,20 +388,19 @@ double AnalyzeOperation::currentApertureTime() const
     return m_pAcquisitionSettings->apertureTime();
 }
 
-ModelAdapterBase* AnalyzeOperation::histogramBinSetupModel()
+AnalyzeHistogramBinSetupAdapter* AnalyzeOperation::histogramBinSetupModel()
 {
-    return createOnFirstUseAs<AnalyzeHistogramBinSetupAdapter>(m_pHistogramBinSetupModel, this);
+    return createOnFirstUse(m_pHistogramBinSetupModel, this);
 }
 
-ModelAdapterBase* AnalyzeOperation::trendSetupModel()
+AnalyzeTrendSetupAdapter* AnalyzeOperation::trendSetupModel()
 {
     if (!m_pTrendSetupModel) {
-        auto pModel = std::make_unique<AnalyzeTrendSetupAdapter>(this);
-        connect(this, &AnalyzeOperation::verticalMaxChanged, pModel.get(),
+        m_pTrendSetupModel = std::make_unique<AnalyzeTrendSetupAdapter>(this);
+        connect(this, &AnalyzeOperation::verticalMaxChanged, m_pTrendSetupModel.get(),
                 &AnalyzeTrendSetupAdapter::onVerticalMaxChanged);
-        connect(this, &AnalyzeOperation::verticalMinChanged, pModel.get(),
+        connect(this, &AnalyzeOperation::verticalMinChanged, m_pTrendSetupModel.get(),
                 &AnalyzeTrendSetupAdapter::onVerticalMinChanged);
-        m_pTrendSetupModel = std::move(pModel);
     }
     return m_pTrendSetupModel.get();
 }

@@ -15,9 +15,10 @@
 namespace Kestrune {
 
 class AcquisitionSettings;
+class AnalyzeHistogramBinSetupAdapter;
+class AnalyzeTrendSetupAdapter;
 class IntValidatorWithPrompt;
 class IoManager;
-class ModelAdapterBase;
 class PrimaryOperation;
 
 // The analyze function: beside the active function it keeps the statistics
@@ -117,10 +118,11 @@ public:
     unsigned readIndex() const { return m_readIndex; }
     double elapsedTime() const { return m_elapsedTime; }
     IntValidatorWithPrompt* inputValidator() const { return m_pInputValidator.get(); }
-    HistogramBinning& histogramSettings() { return m_chartModel.getHistogramData(); }
+    HistogramBinning* histogramSettings() { return &m_chartModel.getHistogramData(); }
     AnalyzeChartAdapter& getTrendChartModel() { return m_chartModel; }
-    ModelAdapterBase* histogramBinSetupModel();
-    ModelAdapterBase* trendSetupModel();
+    // The setup lists, created on first use and owned.
+    AnalyzeHistogramBinSetupAdapter* histogramBinSetupModel();
+    AnalyzeTrendSetupAdapter* trendSetupModel();
     // The time between ticks; tests shorten it.
     void setUpdateInterval(int milliseconds) { m_updateTimer.setInterval(milliseconds); }
 
@@ -187,8 +189,8 @@ private:
     QTimer m_updateTimer;
     bool m_isChartingEnabled = false;
     TREND_SETUP_HORIZONTAL_SPAN_TYPE m_horizontalSpanType = TREND_SETUP_HORIZONTAL_SPAN_READINGS;
-    std::unique_ptr<ModelAdapterBase> m_pHistogramBinSetupModel;
-    std::unique_ptr<ModelAdapterBase> m_pTrendSetupModel;
+    std::unique_ptr<AnalyzeHistogramBinSetupAdapter> m_pHistogramBinSetupModel;
+    std::unique_ptr<AnalyzeTrendSetupAdapter> m_pTrendSetupModel;
     TREND_MODE_TYPE m_trendMode = TREND_MODE_ALL;
     TREND_SCALE_TYPE m_trendScale = TREND_SCALE_AUTO;
     HISTOGRAM_BIN_TYPE m_histogramBinType = HISTOGRAM_BIN_AUTO;

@@ -4,8 +4,9 @@
 #include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
+#include "adapters/MathReferenceAdapter.h"
+#include "adapters/MathSetupAdapter.h"
 #include "primary/PrimaryOperation.h"
-#include "setup/MathSetupAdapters.h"
 
 namespace Kestrune {
 
@@ -22,6 +23,26 @@ MathOperation::~MathOperation() = default;
 MathOperation* MathOperation::instance()
 {
     return fromManager<MathOperation>(FunctionManager::SUB_FN_MATH);
+}
+
+MathSetupAdapter* MathOperation::mathSetupModel()
+{
+    return createOnFirstUse(m_pMathSetupModel, nullptr);
+}
+
+MathReferenceAdapter* MathOperation::mathReferenceModel()
+{
+    return createOnFirstUse(m_pMathReferenceModel, nullptr);
+}
+
+MRESULT MathOperation::setParameterCFromReading()
+{
+    return setParameterCValue(lastMeasurement());
+}
+
+MRESULT MathOperation::setParameterZFromReading()
+{
+    return setParameterZValue(lastMeasurement());
 }
 
 void MathOperation::initialize()
@@ -52,32 +73,12 @@ void MathOperation::setPowerCycleDefaults(bool enableAutoRanging)
     }
 }
 
-MRESULT MathOperation::setParameterCFromReading()
-{
-    return setParameterCValue(lastMeasurement());
-}
-
-MRESULT MathOperation::setParameterZFromReading()
-{
-    return setParameterZValue(lastMeasurement());
-}
-
 double MathOperation::lastMeasurement() const
 {
     PrimaryOperation const* pOperation =
         m_pFunctionManager != nullptr ? m_pFunctionManager->activePrimaryOperation() : nullptr;
     FormattedReading const* pReading = pOperation != nullptr ? pOperation->primaryReading() : nullptr;
     return pReading != nullptr ? pReading->measurement() : MeasurementStatus::scpiNan();
-}
-
-ModelAdapterBase* MathOperation::mathSetupModel()
-{
-    return createOnFirstUseAs<MathSetupAdapter>(m_pMathSetupModel, this);
-}
-
-ModelAdapterBase* MathOperation::mathReferenceModel()
-{
-    return createOnFirstUseAs<MathReferenceAdapter>(m_pMathReferenceModel, this);
 }
 
 void MathOperation::updateUserInterface()

@@ -8,7 +8,8 @@
 
 namespace Kestrune {
 
-class ModelAdapterBase;
+class MathReferenceAdapter;
+class MathSetupAdapter;
 
 // The user's math settings: the (M x - C) / Z scaling with a switch for each
 // factor, a percent or decibel conversion and block or rolling averaging.
@@ -54,9 +55,6 @@ public:
     MRESULT setParameterCValue(double value);
     MRESULT setParameterMValue(double value);
     MRESULT setParameterZValue(double value);
-    // C or Z becomes the reading shown now.
-    MRESULT setParameterCFromReading();
-    MRESULT setParameterZFromReading();
     MRESULT setParameterCActivation(bool isActivated);
     MRESULT setParameterMActivation(bool isActivated);
     MRESULT setParameterZActivation(bool isActivated);
@@ -69,6 +67,9 @@ public:
     MRESULT setAveragingCount(unsigned count);
     void setActivation(bool isActivated);
     MRESULT setRemoteActivation(bool isActivated);
+    // The last primary reading of the active function becomes C or Z.
+    MRESULT setParameterCFromReading();
+    MRESULT setParameterZFromReading();
     MRESULT resetFactors(bool isResynchronised);
     MRESULT clearMeasurements(bool isResynchronised);
 
@@ -93,8 +94,9 @@ public:
     // The active function's reading shown now; 9.91e37 without one.
     double lastMeasurement() const;
 
-    ModelAdapterBase* mathSetupModel();
-    ModelAdapterBase* mathReferenceModel();
+    // The math list and the unit's reference list, created on first use and owned.
+    MathSetupAdapter* mathSetupModel();
+    MathReferenceAdapter* mathReferenceModel();
 
     static INTERNATIONAL_STRING convertToStringEnum(MATH_REFERENCE_TYPE reference);
     static INTERNATIONAL_STRING convertToStringEnum(MATH_AVERAGE_TYPE type);
@@ -116,8 +118,6 @@ private:
     void emitScaling(bool isNormalized);
     void emitAveraging();
 
-    std::unique_ptr<ModelAdapterBase> m_pMathSetupModel;
-    std::unique_ptr<ModelAdapterBase> m_pMathReferenceModel;
     bool m_isActivated = false;
     bool m_isCActivated = false;
     bool m_isMActivated = false;
@@ -131,6 +131,8 @@ private:
     unsigned m_blockAverageCount = DEFAULT_AVERAGE_COUNT;
     bool m_isUnitActivated = false;
     MATH_REFERENCE_TYPE m_reference = DB_UNITY;
+    std::unique_ptr<MathSetupAdapter> m_pMathSetupModel;
+    std::unique_ptr<MathReferenceAdapter> m_pMathReferenceModel;
 };
 
 } // namespace Kestrune

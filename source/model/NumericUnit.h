@@ -110,3 +110,4 @@ private:
 } // namespace Kestrune
 
 Q_DECLARE_METATYPE(Kestrune::NumericUnit)
+Q_DECLARE_METATYPE(Kestrune::NumericUnit::UNIT_TYPE)

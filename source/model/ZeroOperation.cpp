@@ -101,9 +101,14 @@ MRESULT ZeroOperation::clearZeroedRange()
 
 MRESULT ZeroOperation::clearZeroedFunction()
 {
-    // The RF sensor keeps its own zero, outside the inguard's transactions.
-    if (isRfPowerActive())
-        return request({CLEAR_FUNCTION, &ZeroOperation::rfPowerClearFunctionRequested, false});
+    // The RF sensor keeps its own zero, outside the inguard's transactions:
+    // no range confirmation follows, so the clear is done once it is sent.
+    if (isRfPowerActive()) {
+        const MRESULT result = request({CLEAR_FUNCTION, &ZeroOperation::rfPowerClearFunctionRequested, false});
+        if (result == MR_PENDING)
+            QMetaObject::invokeMethod(this, &ZeroOperation::onRfPowerClearSent, Qt::QueuedConnection);
+        return result;
+    }
     return request({CLEAR_FUNCTION, &ZeroOperation::clearFunctionRequested, true});
 }
 
@@ -160,6 +165,12 @@ void ZeroOperation::rangeChanged(PrimaryOperation* pOperation)
     case ZERO_NONE:
         break;
     }
+}
+
+void ZeroOperation::onRfPowerClearSent()
+{
+    if (m_inProgress == CLEAR_FUNCTION)
+        finishClearOrAbort(STR_ZEROING_FUNCTION_CLEARED, MR_OK);
 }
 
 void ZeroOperation::finishClearOrAbort(INTERNATIONAL_STRING prompt, MRESULT result)

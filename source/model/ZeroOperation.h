@@ -92,6 +92,7 @@ private:
 
     MRESULT request(REQUEST const& request);
     bool isRfPowerActive() const;
+    void onRfPowerClearSent();
     void finishClearOrAbort(INTERNATIONAL_STRING prompt, MRESULT result);
     void finishZero(bool isDone);
     static QString inProgressTextWithRange(PrimaryOperation* pOperation);

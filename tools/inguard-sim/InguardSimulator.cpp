@@ -30,6 +30,9 @@ constexpr quint32 BOOT_LOADER_VERSION = 0xF0000100;
 // Readings are made only while the line keeps up, so the output stays small.
 constexpr int OUTPUT_LIMIT = 4096;
 
+// The live trigger code of a finished RF sensor reading.
+constexpr quint32 RF_READING_EVENT = 14;
+
 } // namespace
 
 InguardSimulator::InguardSimulator(int descriptor)
@@ -237,6 +240,7 @@ void InguardSimulator::installDefaultHandlers()
     m_handlers.insert(SEND_END_TOKEN, [this](InGuardMessage const&, QByteArray const&) { return onEndToken(); });
     m_handlers.insert(FUNCTION_CHANGE_TOKEN, [this](InGuardMessage const& command, QByteArray const&) {
         m_functionChanged = true;
+        m_function = command.payloadAsLong();
         m_isUpdateModeSelected = command.payloadAsLong() == InGuardCommands::FIRMWARE_UPDATE_MODE;
         return QByteArray();
     });
@@ -253,8 +257,13 @@ void InguardSimulator::installDefaultHandlers()
     m_handlers.insert(LINE_FREQUENCY_QUERY, [this](InGuardMessage const&, QByteArray const&) {
         return word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
     });
-    m_handlers.insert(LIVE_TRIGGER, [](InGuardMessage const& command, QByteArray const&) {
-        return word(TRIGGER_LIVE_RESPONSE, command.payloadAsLong() & 0x7FFFu);
+    m_handlers.insert(LIVE_TRIGGER, [this](InGuardMessage const& command, QByteArray const&) {
+        const quint32 code = command.payloadAsLong() & 0x7FFFu;
+        QByteArray answer = word(TRIGGER_LIVE_RESPONSE, code);
+        // In RF power a finished sensor reading asks for the next one.
+        if (code == RF_READING_EVENT && m_function == InGuardCommands::RF_POWER)
+            answer += message(TRIGGER_RF_MEASUREMENT);
+        return answer;
     });
     m_handlers.insert(READY_FOR_MORE, [this](InGuardMessage const&, QByteArray const&) {
         m_bulkCredit = true;
@@ -287,6 +296,9 @@ QByteArray InguardSimulator::onEndToken()
         answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
         if (m_functionChanged)
             answer += real(TIMESTAMP_START, 1.0);
+        // Entering RF power starts the sensor's first reading.
+        if (m_functionChanged && m_function == InGuardCommands::RF_POWER)
+            answer += message(TRIGGER_RF_MEASUREMENT);
     }
     if (m_holdEnd) {
         m_heldEnd += answer;

@@ -132,6 +132,7 @@ private:
 
     bool m_inList = false;
     bool m_functionChanged = false;
+    quint32 m_function = 0;
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};

@@ -2,6 +2,7 @@
 
 #include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
+#include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
@@ -9,7 +10,6 @@
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DciOperation.h"
-#include "primary/DigitizeAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"
@@ -126,11 +126,6 @@ MRESULT DigitizeOperation::reconfigure(double, double)
 QString DigitizeOperation::remoteFunctionName() const
 {
     return isInputSignalVoltage() ? QStringLiteral("DIG") : QStringLiteral("DIG:CURR");
-}
-
-ModelAdapterBase* DigitizeOperation::digitizeMeasureModel()
-{
-    return createOnFirstUseAs<DigitizeAdapter>(m_pDigitizeMeasureModel, nullptr);
 }
 
 void DigitizeOperation::setDisabled()
@@ -428,6 +423,11 @@ unsigned DigitizeOperation::sampleCount() const
 bool DigitizeOperation::isDigitizeDataAvailable() const
 {
     return !dataAcquisitionInProgress() && sampleCount() > 0;
+}
+
+DigitizeAdapter* DigitizeOperation::digitizeMeasureModel()
+{
+    return createOnFirstUse(m_pMeasureModel, nullptr);
 }
 
 void DigitizeOperation::onUpdateProgress()

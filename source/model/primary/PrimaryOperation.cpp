@@ -11,8 +11,8 @@
 #include "SecondaryOperation.h"
 #include "UiManager.h"
 #include "UiRangeHelpers.h"
+#include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
-#include "primary/AcquisitionAdapter.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
@@ -39,9 +39,9 @@ PrimaryOperation::~PrimaryOperation()
         m_pLastOperation = nullptr;
 }
 
-ModelAdapterBase* PrimaryOperation::acquisitionModel()
+AcquisitionAdapter* PrimaryOperation::acquisitionModel()
 {
-    return createOnFirstUseAs<AcquisitionAdapter>(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
+    return createOnFirstUse(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
 }
 
 void PrimaryOperation::initialize()

@@ -1,18 +1,25 @@
 #include "MainScreen.h"
 
 #include "FontRepository.h"
+#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "InputsOperation.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
 #include "PromptEvent.h"
+#include "RemoteRestoreFunctionAction.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/PrimaryOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/ShuntPropertyList.h"
+#include "softkeys/RemoteMenus.h"
+#include "softkeys/SoftkeyManager.h"
+#include "widgets/SoftkeyButton.h"
 #include "ui_MainScreen.h"
 
 #include <QFontMetrics>
@@ -20,6 +27,8 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <new>
 
 namespace Kestrune {
 
@@ -40,6 +49,7 @@ bool isShuntFunction(FunctionManager::FUNCTION fn)
 MainScreen::MainScreen(QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
     , m_pPromptTimer(new QTimer(this))
+    , m_pSoftkeyManager(new SoftkeyManager(this))
     , m_pUi(std::make_unique<Ui_MainScreen>())
 {
     m_pUi->setupUi(this);
@@ -73,6 +83,7 @@ MainScreen::MainScreen(QWidget* parent)
 
 MainScreen::~MainScreen()
 {
+    releaseRemoteMenus();
     PromptEvent::detach();
     InstrumentException::detach();
     s_pInstance = nullptr;
@@ -95,6 +106,11 @@ void MainScreen::initialize()
     setShrunkPrimaryReading(QString());
     setShrunkSecondaryReading(QString());
 
+    connect(m_pSoftkeyManager, &SoftkeyManager::breadcrumbTextChanged, this, &MainScreen::showBreadcrumb);
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
+        connect(pKeys, &FrontPanelEvents::selectRequested, m_pSoftkeyManager, &SoftkeyManager::onItemSelect);
+        connect(pKeys, &FrontPanelEvents::softkeyRequested, this, &MainScreen::onSoftkeySelect);
+    }
     if (IoManager* pIo = IoManager::instance()) {
         connect(pIo, &IoManager::readingComplete, m_pUi->m_pMeasurementIcon,
                 &CustomWidget::MeasurementIndicator::onBlinkReady, Qt::QueuedConnection);
@@ -111,6 +127,9 @@ void MainScreen::initialize()
         connect(pLook, &LookAndFeel::languageChanged, this, &MainScreen::onLanguageChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
+    if (RfPowerOperation* pRfPower = RfPowerOperation::instance())
+        connect(pRfPower, &RfPowerOperation::updateScreenTitle, this, &MainScreen::onUpdateScreenTitle);
+    m_pSoftkeyManager->setLayout(softkeyLayout());
     setFocus();
 }
 
@@ -221,6 +240,53 @@ void MainScreen::onShowFatalErrorMessage(QString const& text)
     box->setWindowModality(Qt::WindowModal);
     m_pFatalErrorBox = box;
     box->show();
+}
+
+// A press shows its click for 100 ms before the key acts; presses meanwhile
+// are ignored.
+void MainScreen::onSoftkeySelect(int softkeyIndex)
+{
+    if (m_isSoftkeyBusy)
+        return;
+    m_selectedSoftkey = softkeyIndex;
+    m_isSoftkeyBusy = true;
+    if (softkeyIndex >= 0 && softkeyIndex < SOFTKEY_COUNT)
+        m_softkeyButtons.at(std::size_t(softkeyIndex))->animateClick(SOFTKEY_CLICK_MS);
+    QTimer::singleShot(SOFTKEY_CLICK_MS, this, &MainScreen::onSoftkeyRelease);
+}
+
+void MainScreen::onSoftkeyRelease()
+{
+    m_isSoftkeyBusy = false;
+    PromptEvent::clearPrompt();
+    m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
+}
+
+// Until the navigation between functions and setup areas exists, Back only
+// leaves a level that was entered with a history entry.
+void MainScreen::onBack()
+{
+    if (m_pSoftkeyManager->historySize() > 1)
+        m_pSoftkeyManager->onMenuBack();
+}
+
+void MainScreen::onRemoteControl(bool isLockedOut)
+{
+    m_pSoftkeyManager->remoteMenuActivated(true, isLockedOut);
+    if (m_pFunctionManager == nullptr)
+        return;
+    auto* pAction = new (std::nothrow) RemoteRestoreFunctionAction;
+    if (pAction != nullptr)
+        emit m_pFunctionManager->localAction(pAction);
+}
+
+void MainScreen::onLocalControl()
+{
+    m_pSoftkeyManager->remoteMenuActivated(false, false);
+    if (m_pFunctionManager != nullptr) {
+        if (PrimaryOperation* pOperation = m_pFunctionManager->activePrimaryOperation())
+            pOperation->refreshUserInterface();
+    }
 }
 
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)

@@ -26,6 +26,7 @@ class SoftkeyButton;
 namespace Kestrune {
 
 class FunctionOverlay;
+class SoftkeyManager;
 class UiManager;
 class Ui_MainScreen;
 
@@ -38,6 +39,7 @@ class MainScreen : public QWidget
 public:
     enum OVERLAY { FUNCTION_OVERLAY = 0, SETUP_OVERLAY = 1, INPUTS_OVERLAY = 2, RF_POWER_OVERLAY = 3 };
     static constexpr int SOFTKEY_COUNT = 5;
+    static constexpr int SOFTKEY_CLICK_MS = 100;
 
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
@@ -45,6 +47,7 @@ public:
     static MainScreen* instance();
     void initialize();
 
+    SoftkeyManager* softkeyManager() const { return m_pSoftkeyManager; }
     FunctionOverlay* functionOverlay() const { return m_pFunctionOverlay; }
     int currentOverlay() const;
     QLayout* softkeyLayout() const;
@@ -69,13 +72,18 @@ public slots:
     void onShowErrorMessage(QString const& text);
     void onShowFatalErrorMessage(QString const& text);
     void onShowShrunkenMeasurements(bool isEnabled);
+    void onSoftkeySelect(int softkeyIndex);
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
+    void onBack();
+    void onRemoteControl(bool isLockedOut);
+    void onLocalControl();
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
 
 protected:
     bool event(QEvent* event) override;
 
 private slots:
+    void onSoftkeyRelease();
     void onClearPrompt();
     void onUpdateScreenTitle(QString const& title);
     void onInputRoutingChanged(QString const& text);
@@ -102,11 +110,14 @@ private:
     bool m_isBreadcrumbPathShown = false;
     FunctionManager* m_pFunctionManager = nullptr;
     UiManager* m_pUiManager = nullptr;
+    SoftkeyManager* m_pSoftkeyManager;
     QStackedWidget* m_pOverlayStack = nullptr;
     FunctionOverlay* m_pFunctionOverlay = nullptr;
     std::unique_ptr<Ui_MainScreen> m_pUi;
     std::array<CustomWidget::SoftkeyButton*, SOFTKEY_COUNT> m_softkeyButtons{};
     QPointer<QMessageBox> m_pFatalErrorBox;
+    int m_selectedSoftkey = 0;
+    bool m_isSoftkeyBusy = false;
     bool m_isShrunkenShown = false;
     bool m_isSecondaryReadingVisible = false;
     FunctionManager::FUNCTION m_currentPrimaryFunction = FunctionManager::FN_NONE;

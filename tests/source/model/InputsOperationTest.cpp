@@ -81,11 +81,13 @@ TEST_F(InputsOperationTest, EachFunctionAcceptsItsTerminals)
 TEST_F(InputsOperationTest, RefusedTerminalsChangeNothing)
 {
     changeAndConfirm([this] { return m_pManager->setRfSensor(); }, FunctionManager::FN_RF_POWER);
+    // RF power selects the external port itself.
+    EXPECT_EQ(m_pInputs->terminals(), InputsOperation::TERMINALS_EXTERNAL_PORT);
     takeEvents();
-    EXPECT_EQ(m_pInputs->setTerminals(InputsOperation::TERMINALS_EXTERNAL_PORT), MR_PENDING);
+    EXPECT_EQ(m_pInputs->setTerminals(InputsOperation::TERMINALS_EXTERNAL_PORT), MR_NO_CHANGE);
     EXPECT_EQ(m_pInputs->setTerminals(InputsOperation::TERMINALS_FRONT), MR_NOT_SUPPORTED);
     EXPECT_EQ(m_pInputs->terminals(), InputsOperation::TERMINALS_EXTERNAL_PORT);
-    EXPECT_EQ(takeEvents(), QStringList({"inputs 7"}));
+    EXPECT_EQ(takeEvents(), QStringList());
 
     changeAndConfirm([this] { return m_pManager->setDci(); }, FunctionManager::FN_DCI);
     EXPECT_EQ(m_pInputs->setTerminals(InputsOperation::TERMINALS_SCAN_DIVISION), MR_NOT_SUPPORTED);

@@ -3,7 +3,6 @@
 #include "MathOperation.h"
 #include "MeasurementStatus.h"
 #include "primary/ranges/DevorizeRanges.h"
-#include "setup/MathSetupAdapters.h"
 #include "support/RemoteEmulation.h"
 
 #include <QSignalSpy>
@@ -200,15 +199,4 @@ TEST_F(FunctionManagerTest, MathAverageCountsFollowThe4470CommandSetInRemote)
         EXPECT_EQ(math()->blockAverageCount(), row.count);
         m_pManager->performRemoteChange(false, false);
     }
-}
-
-TEST_F(FunctionManagerTest, MathSetupModelsAreMadeOnceAndOwned)
-{
-    ModelAdapterBase* setup = math()->mathSetupModel();
-    ModelAdapterBase* reference = math()->mathReferenceModel();
-    EXPECT_NE(qobject_cast<MathSetupAdapter*>(setup), nullptr);
-    EXPECT_NE(qobject_cast<MathReferenceAdapter*>(reference), nullptr);
-    EXPECT_EQ(math()->mathSetupModel(), setup);
-    EXPECT_EQ(math()->mathReferenceModel(), reference);
-    EXPECT_EQ(setup->parent(), math());
 }

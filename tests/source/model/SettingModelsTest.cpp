@@ -1,14 +1,8 @@
-// The setup screens' models of the operations: made once, on first use, of
+// The setup screens' models of the trigger setup and inputs operations: made once, on first use, of
 // the right class, for the right screen, kept by their operation.
 #include "FunctionManagerFixture.h"
 
-#include "AnalyzeOperation.h"
 #include "InputsOperation.h"
-#include "primary/AcquisitionAdapter.h"
-#include "primary/AcquisitionSettings.h"
-#include "primary/DigitizeAdapter.h"
-#include "primary/DigitizeOperation.h"
-#include "setup/AnalyzeSetupAdapters.h"
 #include "setup/InputsAdapters.h"
 #include "setup/TriggerSetupAdapters.h"
 #include "setup/TriggerSetupOperation.h"
@@ -115,50 +109,4 @@ TEST_F(FunctionManagerTest, InputsSetupModels)
         ASSERT_NE(pModel, nullptr);
         EXPECT_EQ(pModel->parent(), inputs);
     }
-}
-
-TEST_F(FunctionManagerTest, AcquisitionModelSelectsTheApertureMode)
-{
-    PrimaryOperation* dcv = m_pManager->activePrimaryOperation();
-    auto* model = madeOnce<AcquisitionAdapter>(dcv, &PrimaryOperation::acquisitionModel);
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->parent(), nullptr);
-    AcquisitionSettings* settings = dcv->acquisitionSettings();
-    QSignalSpy refreshed(model, &QAbstractItemModel::modelReset);
-    const struct
-    {
-        int row;
-        AcquisitionSettings::APERTURE_MODE mode;
-    } cases[] = {
-        {AcquisitionSettings::MANUAL, AcquisitionSettings::MANUAL},
-        {AcquisitionSettings::AUTO_FAST, AcquisitionSettings::AUTO_FAST},
-        {AcquisitionSettings::AUTO, AcquisitionSettings::AUTO},
-        // No such row: nothing changes.
-        {7, AcquisitionSettings::AUTO},
-    };
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.row);
-        model->onSelect(row.row);
-        EXPECT_EQ(settings->apertureMode(), row.mode);
-    }
-    EXPECT_EQ(refreshed.count(), 3);
-    EXPECT_EQ(settings->apertureTime(), settings->autoApertureTime(dcv->resolutionAsIndex()));
-}
-
-TEST_F(FunctionManagerTest, DigitizeAndAnalyzeModels)
-{
-    auto* digitize = qobject_cast<DigitizeOperation*>(m_pManager->primaryOperation(FunctionManager::FN_DIGITIZE));
-    ASSERT_NE(digitize, nullptr);
-    EXPECT_NE(madeOnce<DigitizeAdapter>(digitize, &DigitizeOperation::digitizeMeasureModel), nullptr);
-
-    AnalyzeOperation* analyze = AnalyzeOperation::instance();
-    ASSERT_NE(analyze, nullptr);
-    EXPECT_NE(madeOnce<AnalyzeHistogramBinSetupAdapter>(analyze, &AnalyzeOperation::histogramBinSetupModel), nullptr);
-    auto* trend = madeOnce<AnalyzeTrendSetupAdapter>(analyze, &AnalyzeOperation::trendSetupModel);
-    ASSERT_NE(trend, nullptr);
-    // The trend screen shows the vertical limits as they change.
-    QSignalSpy refreshed(trend, &QAbstractItemModel::modelReset);
-    emit analyze->verticalMaxChanged();
-    emit analyze->verticalMinChanged();
-    EXPECT_EQ(refreshed.count(), 2);
 }

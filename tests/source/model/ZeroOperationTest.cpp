@@ -226,6 +226,15 @@ TEST_F(ZeroOperationTest, RfPowerZeroesThroughTheSensor)
 
     ASSERT_EQ(m_pZero->clearZeroedFunction(), MR_PENDING);
     EXPECT_EQ(m_pIo->takeEvents(), QStringList({"rf clear"}));
+    // No range confirmation follows a clear of the sensor: it is done once
+    // sent, and can be asked for again.
+    ASSERT_TRUE(waitFor([this] { return m_pIo->eventCount() == 1; }));
+    EXPECT_EQ(m_pIo->takeEvents(), QStringList({"acknowledged 0"}));
+    EXPECT_EQ(lastPrompt(), "Input zero function cleared.");
+    EXPECT_EQ(m_pZero->operationInProgress(), ZeroOperation::ZERO_NONE);
+    ASSERT_EQ(m_pZero->clearZeroedFunction(), MR_PENDING);
+    ASSERT_TRUE(waitFor([this] { return m_pIo->eventCount() == 2; }));
+    m_pIo->takeEvents();
 
     ASSERT_EQ(m_pZero->zeroActiveFunction(), MR_PENDING);
     ASSERT_TRUE(waitFor([this] { return m_pIo->eventCount() >= 4; }));

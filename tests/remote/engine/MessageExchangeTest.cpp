@@ -1,0 +1,213 @@
+// The message exchange driven through the fake port and the stub language.
+#include "RemoteFixture.h"
+
+#include "LanguageDispatcher.h"
+#include "remmain.h"
+
+#include <string>
+
+namespace {
+
+std::string nextError(RemoteFixture* fixture, FakePort& port)
+{
+    (void)fixture;
+    port.write("SYST:ERR?\n");
+    return port.read();
+}
+
+} // namespace
+
+TEST_F(RemoteFixture, TwoQueriesAnswerInOneResponseWithEndOnTheTerminator)
+{
+    EXPECT_EQ(query("*ESR?;*STB?\n"), "0;16\n");
+    EXPECT_TRUE(m_port->lastByteHadEnd());
+}
+
+TEST_F(RemoteFixture, ReadWithoutQueryReportsUnterminatedOnceUntilClear)
+{
+    command("A\n");
+    m_port->requestRead();
+    command("B\n");
+    m_port->requestRead();
+    EXPECT_EQ(nextError(this, *m_port), "-420,\"Query UNTERMINATED\"\n");
+    EXPECT_EQ(nextError(this, *m_port), "0,\"No error\"\n");
+
+    command("*CLS\n");
+    m_port->requestRead();
+    EXPECT_EQ(nextError(this, *m_port), "-420,\"Query UNTERMINATED\"\n");
+}
+
+TEST_F(RemoteFixture, ReadWithoutQueryIsNoErrorInTheEmulations)
+{
+    // A reported query error would set the query error event (4).
+    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458}) {
+        setLanguage(language);
+        command("A\n");
+        m_port->requestRead();
+        EXPECT_EQ(RemoteStatus::instance().esr(), 0) << language;
+        // The controller gives up its read.
+        Uunset_bits_in_Umx_flags(UMX_READ_REQUEST);
+    }
+}
+
+// 100000 bytes: the writer has queued all before the new message; 200000:
+// the writer still waits for room and gives up when the new message comes.
+class InterruptedResponse : public RemoteFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(InterruptedResponse, NewMessageInterruptsTheResponseAndIsAnswered)
+{
+    m_port->write("BIG? " + std::to_string(GetParam()) + "\n");
+    const std::string head = m_port->read(1000);
+    EXPECT_EQ(head.substr(0, 2), "#6");
+    EXPECT_EQ(head.size(), 1000u);
+
+    EXPECT_EQ(query("*STB?\n"), "4\n");
+    EXPECT_TRUE(m_port->lastByteHadEnd());
+    EXPECT_EQ(nextError(this, *m_port), "-410,\"Query INTERRUPTED\"\n");
+    EXPECT_EQ(query("*ESR?\n"), "4\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, InterruptedResponse, ::testing::Values(100000, 200000));
+
+TEST_F(RemoteFixture, ControllerThatSendsWithoutReadingDeadlocksAndLosesTheOutput)
+{
+    m_port->write("BIG? 65200;*STB?\n");
+    std::string lines;
+    for (int i = 0; i < 2500; ++i)
+        lines += "A\n";
+    m_port->write(lines);
+    ASSERT_TRUE(m_port->waitQuiet());
+
+    const auto log = stub::commandLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A"), 2500);
+    EXPECT_EQ(nextError(this, *m_port), "-430,\"Query DEADLOCK\"\n");
+    EXPECT_EQ(m_port->sent(), "-430,\"Query DEADLOCK\"\n");
+}
+
+TEST_F(RemoteFixture, TriggerInsideALineSplitsIt)
+{
+    m_port->write("A");
+    m_port->trigger();
+    m_port->write("B\n");
+    ASSERT_TRUE(m_port->waitQuiet());
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"A", "*TRG", "B"}));
+}
+
+TEST_F(RemoteFixture, LineLimitIs1124Characters)
+{
+    command(std::string(1124, 'A') + "\n");
+    EXPECT_EQ(nextError(this, *m_port), "0,\"No error\"\n");
+
+    command(std::string(1125, 'A') + "\n");
+    EXPECT_EQ(nextError(this, *m_port), "-223,\"Too much data;Command Buffer Overflow\"\n");
+    EXPECT_EQ(stub::commandLog().size(), 3u);
+}
+
+TEST_F(RemoteFixture, OverlongLineWithoutTerminatorIsDroppedUpToIt)
+{
+    m_port->write(std::string(3000, 'A'));
+    m_port->write("B;*STB?\n");
+    EXPECT_EQ(nextError(this, *m_port), "-223,\"Too much data;Command Buffer Overflow\"\n");
+    EXPECT_TRUE(stub::commandLog().size() == 1);
+}
+
+TEST_F(RemoteFixture, PartialLineWaitsWholeForItsTerminator)
+{
+    m_port->write("*CLS\n*ES");
+    ASSERT_TRUE(m_port->waitQuiet(std::chrono::milliseconds(20)) == false);
+    m_port->write("R?\n");
+    EXPECT_EQ(m_port->read(), "0\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*CLS", "*ESR?"}));
+}
+
+TEST_F(RemoteFixture, QueryAfterIndefiniteResponseIsRefused)
+{
+    EXPECT_EQ(query("*IDN?;*STB?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_EQ(nextError(this, *m_port),
+              "-440,\"Query UNTERMINATED after indefinite response\"\n");
+    EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
+TEST_F(RemoteFixture, DeviceClearEmptiesRingsAndReturnsToIdle)
+{
+    m_port->write("BIG? 70000\n");
+    m_port->read(10);
+    m_port->deviceClear();
+    EXPECT_EQ(Umx_state, UMX_IDLE);
+    EXPECT_TRUE(Ioutput.empty());
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+}
+
+TEST_F(RemoteFixture, TerminatorGoesOutUntranslatedWithEnd)
+{
+    m_settings.setValue(nv::PORT_CONTROL, 0, false);
+    setLanguage(REMLANG_3458);
+    EXPECT_EQ(query("*STB?\n"), "0\r");
+    EXPECT_TRUE(m_port->lastByteHadEnd());
+}
+
+TEST_F(RemoteFixture, EthernetLineEndIsAppliedOnce)
+{
+    startPort(REMPORT_ETHERNET);
+    m_settings.setValue(nv::ENET_CONTROL, 0x2000, false);
+    EXPECT_EQ(query("*ESR?;*STB?\n"), "0;0\r\n");
+    m_settings.setValue(nv::ENET_CONTROL, 0x1000, false);
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+}
+
+TEST_F(RemoteFixture, IdnAloneOnUsbtmcIsReportedToTheDriver)
+{
+    startPort(REMPORT_USBTMC);
+    EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_EQ(query("*IDN?;*CLS\n"), "QUARL,STUB,0,0\n");
+    ASSERT_TRUE(m_port->waitQuiet());
+    EXPECT_EQ(m_port->parsedMessages(), (std::vector<bool>{true, false}));
+}
+
+namespace {
+
+std::string doubled(void*, char* line)
+{
+    return std::string(line) + line;
+}
+
+} // namespace
+
+TEST_F(RemoteFixture, LineIsRewrittenOnceAndRefusedWhenTheRewriteWouldOverflow)
+{
+    LanguageDispatcher rewriting = stub::language();
+    rewriting.rewriteLine = doubled;
+    Uregister_language(REMLANG_3458, &rewriting);
+    setLanguage(REMLANG_3458);
+
+    command("A;\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"A", "A"}));
+    command(std::string(1100, 'B') + "\n");
+    EXPECT_EQ(stub::commandLog().size(), 2u);
+    command("C;\n");
+    EXPECT_EQ(stub::commandLog().size(), 4u);
+    Uregister_language(REMLANG_3458, &stub::language());
+}
+
+TEST_F(RemoteFixture, VerboseEthernetGreetsAfterAClearAndPromptsAfterEachMessage)
+{
+    startPort(REMPORT_ETHERNET);
+    RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, true);
+    m_port->deviceClear();
+    EXPECT_EQ(m_port->read(), "\n");
+    EXPECT_EQ(m_port->read(), "Kestrune Remote Ethernet Interface\n");
+    command("A\n");
+    EXPECT_EQ(m_port->read(), "1> 2> ");
+    RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, false);
+}
+
+TEST_F(RemoteFixture, UsbtmcTransferTakenInPartsContinuesWhereItStopped)
+{
+    startPort(REMPORT_USBTMC);
+    m_port->limitTransfer(4);
+    EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_TRUE(m_port->lastByteHadEnd());
+    EXPECT_EQ(RemoteStatus::instance().stb() & 16, 0);
+}

@@ -1,0 +1,122 @@
+// The input and output rings on their own.
+#include "RemoteFixture.h"
+
+#include "uoutput.h"
+
+#include <cstring>
+
+namespace {
+
+class RingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoteSettings::install(&m_settings);
+        Uinit_msgx();
+        Iclear_ibuf();
+        Iclear_obuf();
+        IsetLineBufferCount(0);
+    }
+    void TearDown() override { RemoteSettings::install(nullptr); }
+
+    MemoryRemoteSettings m_settings;
+};
+
+} // namespace
+
+TEST_F(RingsTest, OutputTakesExactlyItsFreeSpaceAndRefusesMoreWhole)
+{
+    const std::string first(1000, 'x');
+    ASSERT_TRUE(Iprint(first.c_str(), false));
+    const std::string rest(Ioqspace(), 'y');
+    EXPECT_EQ(rest.size(), IOUTPUT_SIZE - 1 - 1000);
+    ASSERT_TRUE(Iprint_raw(reinterpret_cast<const unsigned char*>(rest.data()),
+                           static_cast<unsigned int>(rest.size())));
+    EXPECT_EQ(Ioqspace(), 0u);
+    EXPECT_FALSE(Iprint("z", false));
+    EXPECT_EQ(Ioutput.used(), IOUTPUT_SIZE - 1);
+
+    Iclear_obuf();
+    EXPECT_FALSE(Iprint(std::string(IOUTPUT_SIZE, 'x').c_str(), false));
+    EXPECT_TRUE(Ioutput.empty());
+}
+
+TEST_F(RingsTest, EndMarksFollowTheRule)
+{
+    ASSERT_TRUE(Iprint("a\nb\n", true));
+    ASSERT_TRUE(Iprint("c\n", false));
+    const unsigned char bytes[] = {1, 2, 3};
+    ASSERT_TRUE(Iprint_eoi(bytes, 3));
+    const unsigned char expected[] = {1, 5, 1, 5, 1, 1, 1, 1, 5};
+    for (unsigned int i = 0; i < sizeof expected; ++i)
+        EXPECT_EQ(Ioutput.flags[i], expected[i]) << i;
+}
+
+TEST_F(RingsTest, InputHoldsSizeLessOneAndNeverOverwrites)
+{
+    const std::string full(IINPUT_SIZE - 1, 'a');
+    ASSERT_TRUE(Iput_input(reinterpret_cast<const unsigned char*>(full.data()),
+                           static_cast<unsigned int>(full.size()), false));
+    EXPECT_EQ(Iiqspace(), 0u);
+    const unsigned char more = 'b';
+    EXPECT_FALSE(Iput_input(&more, 1, false));
+    EXPECT_FALSE(Iput_trigger());
+    EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 1);
+    EXPECT_EQ(Umx_flags & UMX_PARSER_WANTED, 0);
+
+    Iinput_consume(1);
+    EXPECT_TRUE(Iput_input(&more, 1, true));
+    EXPECT_EQ(Iinput_flags(IINPUT_SIZE - 2), IFLAG_DATA | IFLAG_END);
+    EXPECT_NE(Umx_flags & UMX_PARSER_WANTED, 0);
+}
+
+TEST_F(RingsTest, PendingInputMovesWholeWithTheTriggerInASlotOfItsOwn)
+{
+    std::memcpy(pointerToLineBuffer(), "AB", 2);
+    IsetLineBufferCount(2);
+    Uset_bits_in_Umx_flags(UMX_INPUT_PENDING | UMX_TRIGGER_PENDING);
+    Ipending_input();
+    ASSERT_EQ(Iinput_count(), 3u);
+    EXPECT_EQ(Iinput_byte(0), 'A');
+    EXPECT_EQ(Iinput_flags(1), IFLAG_DATA);
+    EXPECT_EQ(Iinput_flags(2), IFLAG_TRIGGER);
+    EXPECT_EQ(Umx_flags & (UMX_INPUT_PENDING | UMX_TRIGGER_PENDING), 0);
+
+    // A trigger alone takes one slot marked 2.
+    Uset_bits_in_Umx_flags(UMX_TRIGGER_PENDING);
+    Ipending_input();
+    EXPECT_EQ(Iinput_count(), 4u);
+    EXPECT_EQ(Iinput_flags(3), IFLAG_TRIGGER);
+    EXPECT_EQ(Uget_pending(), 0);
+    Iinput_consume(2);
+    EXPECT_EQ(Uget_pending(), 1);
+}
+
+TEST_F(RingsTest, PendingInputThatDoesNotFitStaysOutside)
+{
+    const std::string almost(IINPUT_SIZE - 3, 'a');
+    ASSERT_TRUE(Iput_input(reinterpret_cast<const unsigned char*>(almost.data()),
+                           static_cast<unsigned int>(almost.size()), false));
+    std::memcpy(pointerToLineBuffer(), "XYZ", 3);
+    IsetLineBufferCount(3);
+    Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
+    Ipending_input();
+    EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 3);
+    EXPECT_NE(Umx_flags & UMX_INPUT_PENDING, 0);
+    Iinput_consume(1);
+    Ipending_input();
+    EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 1);
+    EXPECT_EQ(Iinput_byte(IINPUT_SIZE - 2), 'Z');
+}
+
+TEST_F(RingsTest, NewlinesOf3458ResponsesBecomeCrLfWithEndOnTheLf)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    Umx_state = UMX_QUERY;
+    Uprint("a\n");
+    ASSERT_EQ(Ioutput.used(), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Ioutput.data), 3), "a\r\n");
+    EXPECT_EQ(Ioutput.flags[1], IFLAG_DATA);
+    EXPECT_EQ(Ioutput.flags[2], IFLAG_DATA | IFLAG_END);
+}

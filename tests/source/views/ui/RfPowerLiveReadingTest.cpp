@@ -1,0 +1,56 @@
+// RF power on the main screen, over the whole program as it starts with a
+// sensor already plugged in: the sensor's description as the title and its
+// 1 mW on the meter in dBm, then in watts.
+#include "support/ui/InstrumentFixture.h"
+
+#include "FunctionManager.h"
+#include "MainScreen.h"
+#include "primary/RfPowerOperation.h"
+#include "rsnrpz_fake.h"
+#include "widgets/DigitalMeter.h"
+
+#include <QLabel>
+
+using namespace Kestrune;
+namespace fake = rfsensor::fake;
+
+namespace {
+
+class RfPowerLiveReading : public Testing::InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        fake::reset();
+        fake::plug(fake::defaultSensor());
+        InstrumentFixture::SetUp();
+    }
+
+    QString meterText() const
+    {
+        auto* meter = screen()->findChild<CustomWidget::DigitalMeter*>(QStringLiteral("m_pPrimaryReading"));
+        return meter != nullptr ? meter->text() : QString();
+    }
+
+    QString unitText() const
+    {
+        auto* label = screen()->findChild<QLabel*>(QStringLiteral("m_pPrimaryReadingUnits"));
+        return label != nullptr ? label->text() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(RfPowerLiveReading, TheSensorsMilliwattIsShownInDbmAndWatts)
+{
+    powerOn();
+    ASSERT_EQ(FunctionManager::instance()->setRfSensor(), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
+    EXPECT_EQ(unitText(), QStringLiteral("dBm"));
+    EXPECT_EQ(screen()->currentTitle(), QStringLiteral("PSZ-51, S/N: 100123"));
+
+    ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+    ASSERT_EQ(RfPowerOperation::instance()->setPrimaryUnit(RfPowerOperation::RF_WATTS), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("1.000 0"); })) << meterText().toStdString();
+    EXPECT_EQ(unitText(), QStringLiteral("mW"));
+}
