@@ -1,5 +1,6 @@
 #include "InputsOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
@@ -9,6 +10,7 @@
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/InputsAdapters.h"
 #include "setup/RemotePorts.h"
 
 #include <algorithm>
@@ -146,6 +148,26 @@ InputsOperation::InputsOperation()
 }
 
 InputsOperation::~InputsOperation() = default;
+
+ModelAdapterBase* InputsOperation::terminalInputsModel()
+{
+    return createOnFirstUseAs<TerminalInputsAdapter>(m_pTerminalInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::frontDelayInputsModel()
+{
+    return createOnFirstUseAs<FrontDelayInputsAdapter>(m_pFrontDelayInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::rearDelayInputsModel()
+{
+    return createOnFirstUseAs<RearDelayInputsAdapter>(m_pRearDelayInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::outputSignalSettingsModel()
+{
+    return createOnFirstUseAs<TriggerOutputSettingsAdapter>(m_pOutputSignalSettingsModel, this);
+}
 
 InputsOperation* InputsOperation::instance()
 {

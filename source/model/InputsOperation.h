@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
+
+class ModelAdapterBase;
 
 class FrontPanelManager;
 
@@ -105,6 +108,12 @@ public:
     void selectTerminalsWithoutScan();
     void updateFrontPanelTerminals();
 
+    // The setup screens, each made on first use and kept.
+    ModelAdapterBase* terminalInputsModel();
+    ModelAdapterBase* frontDelayInputsModel();
+    ModelAdapterBase* rearDelayInputsModel();
+    ModelAdapterBase* outputSignalSettingsModel();
+
 public slots:
     void onToggleExternalGuard(Kestrune::KeyIndexes const& keys);
 
@@ -135,6 +144,10 @@ private:
     MRESULT sendDelay(DELAY_SETTING const& delay, DelaySignal signal);
 
     FrontPanelManager* m_pFrontPanelManager = nullptr;
+    std::unique_ptr<ModelAdapterBase> m_pTerminalInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pFrontDelayInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pRearDelayInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pOutputSignalSettingsModel;
     INPUT_TYPE m_terminals = TERMINALS_FRONT;
     GUARD m_guard = GUARD_OFF;
     INPUT_TYPE m_previousTerminals = TERMINALS_FRONT;
