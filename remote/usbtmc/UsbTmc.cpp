@@ -239,6 +239,22 @@ bool hasPending()
     return !pendingBytes.empty();
 }
 
+// Whether the input ring holds a line the parser will take.
+bool inputHasLine()
+{
+    const unsigned int count = Iinput_count();
+    for (unsigned int i = 0; i < count; ++i)
+        if (Iinput_byte(i) == '\n' || (Iinput_flags(i) & (IFLAG_END | IFLAG_TRIGGER)))
+            return true;
+    return false;
+}
+
+// Nothing more can reach the output ring for what the host has sent.
+bool exchangeSettled()
+{
+    return !Uparse_running && !(Umx_flags & UMX_PARSER_WANTED) && !inputHasLine();
+}
+
 void sendFailed()
 {
     RemoteStatus::instance().pushError(-32587);
@@ -263,7 +279,7 @@ void answerRequest(const USBTMC488_MESSAGE* message)
         Umsgx_task();
         // A handler waiting for room is answered in parts.
         Uwait_until([] {
-            return usbDcasAbortSend || !Ioutput.empty() || (!Uparse_running && !(Umx_flags & UMX_PARSER_WANTED));
+            return usbDcasAbortSend || !Ioutput.empty() || exchangeSettled();
         });
         if (usbDcasAbortSend)
             return;
@@ -275,7 +291,7 @@ void answerRequest(const USBTMC488_MESSAGE* message)
             continue;
         }
         Umsgx_task();
-        if (!Ioutput.empty() || Uparse_running)
+        if (!Ioutput.empty() || !exchangeSettled())
             continue;
         if (hasPending()) {
             if (!sendPending())
@@ -516,13 +532,13 @@ void gadget_callback(const USBTMC488_MESSAGE* message)
 void USBTMCentry()
 {
     Iset_port_driver(REMPORT_USBTMC, &USBportRem.driver());
+    RemoteStatus::instance().setRemotePort(REMPORT_USBTMC);
     if (!USBportRem.getUsbState() && USBportRem.init(gadget_callback) != USBTMC488_SUCCESS) {
         USBportRem.closeUsb();
         Iset_port_driver(REMPORT_USBTMC, nullptr);
         return;
     }
     SetThreadName("USBTMC");
-    RemoteStatus::instance().setRemotePort(REMPORT_USBTMC);
     sleepMs(usbStartSettleMs);
     USBportRem.setRemote(false);
     USBportRem.setLockout(false);

@@ -560,6 +560,14 @@ void stop_io()
 
 // ---- responses -------------------------------------------------------------
 
+// The response is idle once its last packet is in the host's hands: set
+// before that write, so that a host acting on it never finds it in progress.
+void finishResponse()
+{
+    bulkin_inprogress = 0;
+    bulkin_state = STATE_IDLE;
+}
+
 int sendResponse(const USBTMC488_MESSAGE* message)
 {
     if (sending.exchange(true))
@@ -619,6 +627,9 @@ int sendResponse(const USBTMC488_MESSAGE* message)
                 out = bytes + sent;
                 sent += static_cast<std::uint32_t>(length);
             }
+            const bool needsShortPacket = length % packetSize == 0;
+            if (sent == size && size == remaining && !needsShortPacket)
+                finishResponse();
             const ssize_t written = writeEndpoint(bulkin_fd, out, length);
             if (written != static_cast<ssize_t>(length)) {
                 usbtmc488_tsprintf("%s: write error: wrote %d of %d bytes\n  localErrno=%d (%s)\n", __func__,
@@ -630,6 +641,8 @@ int sendResponse(const USBTMC488_MESSAGE* message)
         if (!failed && lastWrite % packetSize == 0) {
             // A transfer that fills its last packet is ended by a short one.
             const unsigned char shortPacket[HEADER_SIZE] = {DEV_DEP_MSG_IN};
+            if (size == remaining)
+                finishResponse();
             const ssize_t written = writeEndpoint(bulkin_fd, shortPacket, HEADER_SIZE);
             if (written != static_cast<ssize_t>(HEADER_SIZE)) {
                 usbtmc488_tsprintf("%s: short packet write error: wrote %d of %d bytes\n  localErrno=%d (%s)\n",
@@ -650,9 +663,8 @@ int sendResponse(const USBTMC488_MESSAGE* message)
             break;
     }
     lock(BULKIN_LOCK);
-    bulkin_inprogress = 0;
     if (bulkin_state != STATE_HALTED)
-        bulkin_state = STATE_IDLE;
+        finishResponse();
     unlock(BULKIN_LOCK);
     sending = false;
     return result;
