@@ -699,13 +699,19 @@ bool acknowledge()
     return files().read(ep0_fd, nullptr, 0) == 0;
 }
 
-bool reply(const unsigned char* bytes, size_t size)
+// Writes to ep0, retried on EINTR; true when all of it went.
+bool writeEp0(const unsigned char* bytes, size_t size, ssize_t& written)
 {
-    ssize_t written;
     do
         written = files().write(ep0_fd, bytes, size);
     while (written < 0 && errno == EINTR);
-    if (written == static_cast<ssize_t>(size))
+    return written == static_cast<ssize_t>(size);
+}
+
+bool reply(const unsigned char* bytes, size_t size)
+{
+    ssize_t written;
+    if (writeEp0(bytes, size, written))
         return true;
     usbtmc488_tsprintf("usbtmc488: %s: Error writing control endpoint response\nlocalErrno=%d (%s)\n", __func__,
                        errno, strerror(errno));
@@ -1092,10 +1098,7 @@ void buildStrings(const USBTMC488_DEVICE_INFO& info)
 bool writeAll(const unsigned char* bytes, size_t size)
 {
     ssize_t written;
-    do
-        written = files().write(ep0_fd, bytes, size);
-    while (written < 0 && errno == EINTR);
-    if (written == static_cast<ssize_t>(size))
+    if (writeEp0(bytes, size, written))
         return true;
     usbtmc488_tsprintf("usbtmc488: %s: dev init, wrote %d expected %d\n", __func__, static_cast<int>(written),
                        static_cast<int>(size));
