@@ -394,14 +394,6 @@ void TMC::closeUsb()
     usbtmc488_disable_interface();
 }
 
-int TMC::readData(char* buffer, const USBTMC488_MESSAGE* message)
-{
-    if (!buffer || !message->data)
-        return -1;
-    std::memcpy(buffer, message->data->buffer, message->data->length);
-    return static_cast<int>(message->data->length);
-}
-
 int TMC::sendData(char* buffer, unsigned int& length, bool end)
 {
     if (!buffer)

@@ -30,7 +30,6 @@ public:
 
     int init(USBTMC488_EVENT_HANDLER handler);
     void closeUsb();
-    int readData(char* buffer, const USBTMC488_MESSAGE* message);
     int sendData(char* buffer, unsigned int& length, bool end);
     bool setStatusByte(unsigned short status);
     bool sendServiceRequest(unsigned short status);
@@ -39,8 +38,6 @@ public:
     unsigned int driverBufferSize() const { return m_bufferSize; }
     void setRemote(bool on);
     void setLockout(bool on);
-    bool remote() const { return m_remote; }
-    bool lockout() const { return m_lockout; }
     void setPreviousRemoteState(bool on) { m_previousRemote = on; }
     bool getPreviousRemoteState() const { return m_previousRemote; }
     void goToLocal();
