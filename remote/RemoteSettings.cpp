@@ -49,3 +49,20 @@ bool MemoryRemoteSettings::setValue(nv::NV_ITEM item, int value, bool)
     m_values[item] = value;
     return true;
 }
+
+std::string MemoryRemoteSettings::text(nv::NV_ITEM item) const
+{
+    if (item < 0 || item >= nv::NV_ITEM_COUNT)
+        return {};
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    return m_texts[item];
+}
+
+bool MemoryRemoteSettings::setText(nv::NV_ITEM item, const std::string& text, bool)
+{
+    if (item < 0 || item >= nv::NV_ITEM_COUNT)
+        return false;
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    m_texts[item] = text;
+    return true;
+}

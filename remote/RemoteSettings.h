@@ -8,6 +8,8 @@
 #include "NvItems.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 class RemoteSettings
 {
@@ -19,6 +21,12 @@ public:
     // Stores the current value of an integer item and, with save, writes its
     // group. False when the store refused.
     virtual bool setValue(nv::NV_ITEM item, int value, bool save) = 0;
+    // Text items (addresses, host name); a store without them answers empty
+    // and refuses.
+    virtual std::string text(nv::NV_ITEM) const { return {}; }
+    virtual bool setText(nv::NV_ITEM, const std::string&, bool) { return false; }
+    // Writes the remote settings group.
+    virtual bool save() { return true; }
 
     // The settings in use; never null.
     static RemoteSettings& active();
@@ -34,7 +42,11 @@ public:
     MemoryRemoteSettings();
     int value(nv::NV_ITEM item) const override;
     bool setValue(nv::NV_ITEM item, int value, bool save) override;
+    std::string text(nv::NV_ITEM item) const override;
+    bool setText(nv::NV_ITEM item, const std::string& text, bool save) override;
 
 private:
     std::atomic<int> m_values[nv::NV_ITEM_COUNT];
+    mutable std::mutex m_textMutex;
+    std::string m_texts[nv::NV_ITEM_COUNT];
 };

@@ -1,13 +1,203 @@
 #include "remmain.h"
 
+#include "NvItems.h"
+#include "RemoteSettings.h"
+#include "RemoteStatus.h"
+#include "enettask.h"
 #include "event.h"
+#include "rings.h"
 #include "umsgx.h"
+#include "utilities.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+unsigned int REM_gpib_retry_ms = 1000;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+constexpr int GPIB_RETRIES = 10;
+
+enum : unsigned int {
+    EVENT_WORD_MASK = 0x1F | 0x7F0000 | REM_EVENT_GPIB_ADDRESS_REFRESH | REM_EVENT_GPIB_EOL_CHANGED,
+    PORT_BIT_USBTMC = 1, PORT_BIT_ETHERNET = 2, PORT_BIT_GPIB = 4,
+};
+
 std::atomic<bool> s_parser_dcl_has_run{false};
+std::atomic<bool> s_isThreadReady{false};
+std::atomic<bool> s_stop{false};
+std::atomic<bool> s_remotePortChanged{false};
+std::atomic<bool> s_remoteCommand{false};
+std::atomic<HubListener*> s_listener{nullptr};
+std::thread s_thread;
+std::mutex s_threadMutex;
+
+struct TaskBlock
+{
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    EVT events[EVT_COUNT];
+};
+TaskBlock s_taskBlock;
+EVTGROUP REMgroup("REM", &s_taskBlock.mutex, &s_taskBlock.cond, s_taskBlock.events);
+
+// The hub thread's own state.
+struct Hub
+{
+    int testCount = 0;
+    bool retryDue = false;
+    Clock::time_point retryAt;
+    bool lastRemote = false;
+    bool lastLockout = false;
+};
+
+void post(EVT_ID id, unsigned int bits)
+{
+    EVTnotifier.notify(id, bits).signal();
+}
+
+void startPortTask(unsigned int bits)
+{
+    ENUM_REMPORT port;
+    if (bits & PORT_BIT_USBTMC)
+        port = REMPORT_USBTMC;
+    else if (bits & PORT_BIT_ETHERNET)
+        port = REMPORT_ETHERNET;
+    else if (bits & PORT_BIT_GPIB)
+        port = REMPORT_GPIB;
+    else
+        return;
+    if (port == REMPORT_ETHERNET) {
+        ENETinitTask();
+        return;
+    }
+    // No GPIB or USBTMC task on this controller yet: the port becomes active
+    // so that the running task sees the change and ends.
+    RemoteStatus::instance().setRemotePort(port);
+    REMisRLCSignalNeeded();
+}
+
+void applyGpibAddress(HubListener* listener)
+{
+    if (listener)
+        listener->applyGpibAddress(REMgetInfo(REM_GS_GPIB_ADDRESS));
+}
+
+// The address refresh while another port is active retries on a deadline, so
+// other events are served meanwhile; the eleventh time applies it anyway.
+void refreshGpibAddress(Hub& hub, HubListener* listener)
+{
+    if (RemoteStatus::instance().remotePort() == REMPORT_GPIB || hub.testCount >= GPIB_RETRIES) {
+        hub.testCount = 0;
+        hub.retryDue = false;
+        applyGpibAddress(listener);
+        return;
+    }
+    ++hub.testCount;
+    hub.retryDue = true;
+    hub.retryAt = Clock::now() + std::chrono::milliseconds(REM_gpib_retry_ms);
+}
+
+void handleEventWord(Hub& hub, unsigned int bits, HubListener* listener)
+{
+    if (bits & REM_EVENT_GPIB_ADDRESS_REFRESH)
+        refreshGpibAddress(hub, listener);
+    if (bits & REM_EVENT_MSGX)
+        Umsgx_task();
+    if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED) {
+        if (listener)
+            listener->changeGpibAddress(bits & 0x1F);
+    } else if (bits & REM_EVENT_PORT_TYPE_CHANGED) {
+        if (listener)
+            listener->changePortType(bits & 0xF);
+    } else if (bits & REM_EVENT_EOL_CHANGED) {
+        if (listener)
+            listener->changeEthernetEol(bits & 0xFF);
+    } else if (bits & REM_EVENT_REMOTE_CHANGED) {
+        const auto [remote, lockout] = RemoteStatus::instance().remoteAndLockoutState();
+        if (remote != hub.lastRemote || lockout != hub.lastLockout) {
+            hub.lastRemote = remote;
+            hub.lastLockout = lockout;
+            if (listener)
+                listener->remoteChange(remote, lockout);
+        }
+    } else if (bits & REM_EVENT_DEVICE_CLEAR) {
+        if (listener)
+            REMsetParserDclHasRan(listener->measurementAborted());
+        Umsgx_task();
+    } else if (bits & REM_EVENT_GPIB_EOL_CHANGED) {
+        if (listener)
+            listener->changeGpibEol(bits & 0xFF);
+    }
+}
+
+void handleLanguage(unsigned int bits, HubListener* listener)
+{
+    const ENUM_REMLANG language = (bits & 4) ? REMLANG_3458 : (bits & 2) ? REMLANG_4470 : REMLANG_NATIVE;
+    if (listener)
+        listener->setRemoteEmulation(language);
+}
+
+void hubEntry()
+{
+    SetThreadName("REM");
+    REMgroup.setPref(REM_EVENT_WORD, EVENT_WORD_MASK);
+    REMgroup.setPref(REM_PORT_EVENT, 7);
+    REMgroup.setPref(REM_LANGUAGE_EVENT, 7);
+    EVTnotifier.regGroup(&REMgroup);
+    Iclear_ibuf();
+    Uparse_running = false;
+    previous_unterm = false;
+    REMreset();
+    REMpoweron();
+    Hub hub;
+    s_isThreadReady = true;
+    while (!s_stop) {
+        unsigned int waitMs = 0;
+        if (hub.retryDue) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(hub.retryAt - Clock::now());
+            if (left.count() <= 0) {
+                hub.retryDue = false;
+                post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_REFRESH);
+            } else {
+                waitMs = static_cast<unsigned int>(left.count());
+            }
+        }
+        REMgroup.wait(waitMs);
+        HubListener* listener = s_listener;
+        for (EVT_ID id = REMgroup.next(); id < EVT_COUNT && !s_stop; id = REMgroup.next()) {
+            unsigned int bits = 0;
+            REMgroup.accept(id, &bits);
+            if (id == REM_PORT_EVENT)
+                startPortTask(bits);
+            else if (id == REM_LANGUAGE_EVENT)
+                handleLanguage(bits, listener);
+            else if (id == REM_EVENT_WORD)
+                handleEventWord(hub, bits, listener);
+        }
+    }
+    EVTnotifier.unRegGroup(&REMgroup);
+    s_isThreadReady = false;
+}
+
+bool storedItem(nv::NV_ITEM item, int value)
+{
+    return RemoteSettings::active().setValue(item, value, true);
+}
+
+int lineEndBits(nv::NV_ITEM item)
+{
+    return RemoteSettings::active().value(item) & 0x3000;
+}
+
+bool storeLineEnd(nv::NV_ITEM item, unsigned int value)
+{
+    return storedItem(item, (RemoteSettings::active().value(item) & ~0x3000) | static_cast<int>(value));
+}
 
 } // namespace
 
@@ -33,5 +223,141 @@ void REMResetParserDclState()
 
 void REMpostMessageExchange()
 {
-    EVTnotifier.notify(0, REM_EVENT_MSGX).signal();
+    post(REM_EVENT_WORD, REM_EVENT_MSGX);
+}
+
+void REMinitTask(HubListener* listener)
+{
+    std::lock_guard<std::mutex> lock(s_threadMutex);
+    s_listener = listener;
+    if (s_thread.joinable())
+        return;
+    s_parser_dcl_has_run = false;
+    s_stop = false;
+    s_thread = std::thread(hubEntry);
+    pthread_setname_np(s_thread.native_handle(), "REMentry");
+}
+
+void REMstopTask()
+{
+    std::lock_guard<std::mutex> lock(s_threadMutex);
+    if (!s_thread.joinable())
+        return;
+    s_stop = true;
+    REMgroup.signal();
+    post(REM_EVENT_WORD, REM_EVENT_MSGX);
+    s_thread.join();
+    ENETstopTask();
+    s_listener = nullptr;
+}
+
+bool REMready()
+{
+    return s_isThreadReady;
+}
+
+void REMreset()
+{
+    Uinit_msgx();
+    Iinit();
+    Iclear_obuf();
+    RemoteStatus::instance().setRemote(false);
+    RemoteStatus::instance().setLockout(false);
+}
+
+void REMpoweron()
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    status.clear();
+    if (status.isPscEnabled()) {
+        status.clearMasks();
+    } else {
+        status.setEse(static_cast<unsigned char>(RemoteSettings::active().value(nv::REM_ESE) & 0xFF));
+        status.setSre(static_cast<unsigned char>(RemoteSettings::active().value(nv::REM_SRE) & 0xFF));
+    }
+    Iclear_obuf();
+    status.setStatusBit(STB_EVENT_SUMMARY, false);
+    REMSignalNewRemPort(RemoteSettings::active().value(nv::REM_PORT));
+    status.setEventBit(EVENT_POWER_ON, true);
+}
+
+void REMSignalNewRemPort(int port)
+{
+    switch (port) {
+    case REMPORT_ETHERNET: post(REM_PORT_EVENT, PORT_BIT_ETHERNET); break;
+    case REMPORT_USBTMC: post(REM_PORT_EVENT, PORT_BIT_USBTMC); break;
+    case REMPORT_GPIB: post(REM_PORT_EVENT, PORT_BIT_GPIB); break;
+    default: break;
+    }
+}
+
+int REMgetInfo(REM_GS selector)
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    switch (selector) {
+    case REM_GS_ENET_EOL: return lineEndBits(nv::ENET_CONTROL);
+    case REM_GS_ENET_VERBOSE: return status.isVerboseModeActive(REMPORT_ETHERNET) ? 1 : 0;
+    case REM_GS_GPIB_ADDRESS: return RemoteSettings::active().value(nv::REM_ADDR);
+    case REM_GS_PORT: return status.remotePort();
+    case REM_GS_IPADDR: return RemoteSettings::active().text(nv::IPADDR).empty() ? 0 : 1;
+    case REM_GS_LANGUAGE: return status.emulationLanguage();
+    case REM_GS_GPIB_EOL: return lineEndBits(nv::PORT_CONTROL);
+    default: return -1;
+    }
+}
+
+int REMsetInfo(REM_GS selector, unsigned int value)
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    const bool gpibActive = status.remotePort() == REMPORT_GPIB;
+    switch (selector) {
+    case REM_GS_ENET_EOL: {
+        const bool stored = storeLineEnd(nv::ENET_CONTROL, value);
+        ENETsetControl(static_cast<unsigned short>(RemoteSettings::active().value(nv::ENET_CONTROL)));
+        return stored ? 1 : 0;
+    }
+    case REM_GS_ENET_VERBOSE:
+        return status.setVerboseMode(REMPORT_ETHERNET, value != 0) ? 1 : 0;
+    case REM_GS_GPIB_ADDRESS:
+    case REM_GS_LANGUAGE: {
+        if (selector == REM_GS_GPIB_ADDRESS && (value < 1 || value > 30))
+            return 0;
+        if (selector == REM_GS_LANGUAGE && value > REMLANG_3458)
+            return 0;
+        const nv::NV_ITEM item = selector == REM_GS_GPIB_ADDRESS ? nv::REM_ADDR : nv::REM_LANG;
+        if (!storedItem(item, static_cast<int>(value)))
+            return 0;
+        if (gpibActive)
+            post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_REFRESH);
+        return 1;
+    }
+    case REM_GS_PORT:
+        if (value == static_cast<unsigned int>(status.remotePort()))
+            return 0;
+        s_remotePortChanged = true;
+        REMSignalNewRemPort(static_cast<int>(value));
+        return 1;
+    case REM_GS_SAVE:
+        RemoteSettings::active().save();
+        return 0;
+    case REM_GS_GPIB_EOL:
+        storeLineEnd(nv::PORT_CONTROL, value);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void REMisRLCSignalNeeded()
+{
+    if (s_remotePortChanged && s_remoteCommand) {
+        s_remotePortChanged = false;
+        s_remoteCommand = false;
+        post(REM_EVENT_WORD, REM_EVENT_REMOTE_CHANGED);
+    }
+}
+
+void REMsetRemoteCommand()
+{
+    s_remoteCommand = true;
 }

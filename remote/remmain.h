@@ -1,7 +1,12 @@
-// The remote hub's flags that the message exchange and the status registers
-// use: the unterminated-query mark and the record that a device clear ended
-// a running measurement.
+// The remote hub ("REM"): the long-lived task of the remote side. It runs the
+// remote power-on, starts the transport task of the selected port, applies
+// language changes, runs the message exchange on request and reports port
+// setting changes, device clears and remote/lockout changes to a HubListener
+// (the remote manager). REMgetInfo/REMsetInfo read and change the remote
+// settings for the views and the transports.
 #pragma once
+
+#include "RemoteTypes.h"
 
 // Forgets that an unterminated query was reported (RemoteStatus clear).
 void REMclearErrorFlags();
@@ -11,7 +16,66 @@ bool REMparserDclHasRan();
 void REMsetParserDclHasRan(bool ran);
 void REMResetParserDclState();
 
-// The hub's message-exchange event (event 0) and its bit.
-enum : unsigned int { REM_EVENT_MSGX = 0x40000, REM_EVENT_DEVICE_CLEAR = 0x80000 };
+// Hub event 0 bits (value bits 0-4 carry a port, address or line-end code).
+enum : unsigned int {
+    REM_EVENT_EOL_CHANGED = 0x10000,
+    REM_EVENT_GPIB_ADDRESS_CHANGED = 0x20000,
+    REM_EVENT_MSGX = 0x40000,
+    REM_EVENT_DEVICE_CLEAR = 0x80000,
+    REM_EVENT_PORT_TYPE_CHANGED = 0x100000,
+    REM_EVENT_REMOTE_CHANGED = 0x200000,
+    REM_EVENT_GPIB_ADDRESS_REFRESH = 0x1000000,
+    REM_EVENT_GPIB_EOL_CHANGED = 0x4000000,
+};
+// Hub event numbers.
+enum : unsigned int { REM_EVENT_WORD = 0, REM_PORT_EVENT = 1, REM_LANGUAGE_EVENT = 4 };
 // Asks the hub to run the message exchange.
 void REMpostMessageExchange();
+
+// What the hub tells the remote manager (and the GPIB device). Called on the
+// hub thread.
+class HubListener
+{
+public:
+    virtual ~HubListener() = default;
+    virtual void changeGpibAddress(int address) = 0;
+    virtual void changePortType(int portCode) = 0;
+    virtual void changeEthernetEol(int eolCode) = 0;
+    virtual void changeGpibEol(int eolCode) = 0;
+    virtual void remoteChange(bool remote, bool lockout) = 0;
+    // A device clear: aborts a running remote measurement; true when one was
+    // running.
+    virtual bool measurementAborted() = 0;
+    // The active language changed (the ports view takes it).
+    virtual void setRemoteEmulation(ENUM_REMLANG language) = 0;
+    // The GPIB device takes a new primary address.
+    virtual void applyGpibAddress(int address) = 0;
+};
+
+// Selectors of REMgetInfo and REMsetInfo.
+enum REM_GS {
+    REM_GS_ENET_EOL = 0, REM_GS_ENET_VERBOSE = 1, REM_GS_GPIB_ADDRESS = 3, REM_GS_PORT = 4,
+    REM_GS_IPADDR = 5, REM_GS_SAVE = 7, REM_GS_LANGUAGE = 8, REM_GS_GPIB_EOL = 9,
+};
+
+// Starts the hub thread (once); listener may be null until the manager exists.
+void REMinitTask(HubListener* listener);
+// Ends the hub thread and its transport task and waits for both (tests and
+// shutdown).
+void REMstopTask();
+bool REMready();
+// Rings, message exchange, remote and lockout state to their start.
+void REMreset();
+// The remote power-on sequence.
+void REMpoweron();
+// Asks the hub to start the transport task of port.
+void REMSignalNewRemPort(int port);
+int REMgetInfo(REM_GS selector);
+int REMsetInfo(REM_GS selector, unsigned int value);
+// Reports a remote/lockout change when a remote command changed the port.
+void REMisRLCSignalNeeded();
+void REMsetRemoteCommand();
+
+// How long the hub waits between GPIB address retries while another port is
+// active (1 s; tests shorten it).
+extern unsigned int REM_gpib_retry_ms;

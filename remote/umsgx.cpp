@@ -125,10 +125,17 @@ void Umx_read_state()
     }
 }
 
+// On Ethernet a response is complete once written: later input cannot
+// interrupt it.
+bool answeredOnEthernet()
+{
+    return activePort() == REMPORT_ETHERNET && hasFlags(UMX_MESSAGE_PARSED);
+}
+
 void Umx_query_state()
 {
     const bool parsed = hasFlags(UMX_MESSAGE_PARSED);
-    if (parsed && inputWaiting()) {
+    if (parsed && inputWaiting() && !answeredOnEthernet()) {
         setState(UMX_READ);
         Uabort(UERR_QUERY_INTERRUPTED);
     } else if (pendingOrTrigger() && Iinput.space() == 0
@@ -166,7 +173,7 @@ void Umx_send_state()
 
 void Umx_response_state()
 {
-    if (pendingOrTrigger()) {
+    if (pendingOrTrigger() && !answeredOnEthernet()) {
         setState(UMX_READ);
         Uabort(UERR_QUERY_INTERRUPTED);
         return;
@@ -493,6 +500,15 @@ void Uwait_until(const std::function<bool()>& done)
     ++s_waiters;
     s_wakeCondition.wait(lock, done);
     --s_waiters;
+}
+
+bool Uwait_until_for(const std::function<bool()>& done, unsigned int ms)
+{
+    std::unique_lock<std::mutex> lock(s_wakeMutex);
+    ++s_waiters;
+    const bool held = s_wakeCondition.wait_for(lock, std::chrono::milliseconds(ms), done);
+    --s_waiters;
+    return held;
 }
 
 unsigned int Uparser_generation()

@@ -89,6 +89,8 @@ void Uwake();
 // Waits until done() holds; done is checked under the wake lock after
 // every Uwake.
 void Uwait_until(const std::function<bool()>& done);
+// The same, giving up after ms milliseconds; whether done() held.
+bool Uwait_until_for(const std::function<bool()>& done, unsigned int ms);
 // Number of parser resets so far; a change tells waiters their line is gone.
 unsigned int Uparser_generation();
 // True on the parser thread once an abort, deadlock or device clear has

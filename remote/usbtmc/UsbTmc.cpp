@@ -391,6 +391,9 @@ int TMC::init(USBTMC488_EVENT_HANDLER handler)
 void TMC::closeUsb()
 {
     m_usbState = false;
+    // A request waiting for the exchange ends: the driver joins its thread.
+    usbDcasAbortSend = true;
+    Uwake();
     usbtmc488_disable_interface();
 }
 

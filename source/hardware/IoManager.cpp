@@ -362,6 +362,7 @@ void IoManager::onContinueInitialization()
     initializeAcv();
     initializeAci();
     initializeShunts();
+    initializeCalibration();
     initializeOhms();
     initializePrt();
     initializeDigitization();

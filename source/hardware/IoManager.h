@@ -8,10 +8,12 @@
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
+#include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "Singleton.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardMessage.h"
@@ -332,6 +334,18 @@ public slots:
     void onDimmingLevelChanged(int percent);
     void onScreenTimeoutChanged(int seconds);
 
+    // Calibration adjustment.
+    void onAdjustPointChanged(uint16_t pointId);
+    void onAdjustValue(double target);
+    void onApplyCalCorrectionChanged(Kestrune::AdjustOperation::APPLY_CORRECTION applyCorrections);
+    void onActiveStoreChanged(Kestrune::AdjustOperation::ACTIVE_STORES activeStore);
+    void onClearCertifiedStores();
+    void onCopyCertifiedStoresToBaseline();
+    // Self test.
+    void onRequestSelfTestStepList();
+    void onSetSelfTestStep(uint16_t stepId);
+    void onSendSelfTestLimits(Kestrune::SelfTestOperation::SELFTEST_LIMITS limits);
+
 signals:
     void continueInitialization();
     void initializationComplete();
@@ -395,6 +409,7 @@ private:
     void initializeAcv();
     void initializeAci();
     void initializeShunts();
+    void initializeCalibration();
     void initializeOhms();
     void initializeCapacitance();
     void initializePrt();

@@ -476,6 +476,11 @@ FunctionManager::ADJUST_ENTRY FunctionManager::setAdjust(QString const& passcode
     return entry;
 }
 
+void FunctionManager::setRemoteAdjustDefaults()
+{
+    emit certifiedStoresAdjustmentSelected();
+}
+
 FunctionManager::ADJUST_ENTRY FunctionManager::resetAdjust()
 {
     ADJUST_ENTRY entry;
@@ -646,6 +651,8 @@ void FunctionManager::onCompleteReset(bool isRemote)
         else
             pOperation->setPowerCycleDefaults(false);
     }
+    if (AdjustOperation* pAdjust = AdjustOperation::instance())
+        pAdjust->updateStoresLabel();
     // Statistics, display and trigger setup go out with DC volts.
     if (DcvOperation* pDcv = DcvOperation::instance())
         pDcv->setFullResetPending();

@@ -125,6 +125,8 @@ public:
     MRESULT activatePrimaryOperation(FUNCTION fn);
     ADJUST_ENTRY setAdjust(QString const& passcode);
     ADJUST_ENTRY resetAdjust();
+    // A remote client starts certified-stores adjustment: the main screen opens it.
+    void setRemoteAdjustDefaults();
     MRESULT gotoLastPrimaryFunction();
 
     MRESULT setInputs();
@@ -190,6 +192,8 @@ signals:
     void triggerRfReading(uint32_t count);
     void triggerSynReading(uint32_t count);
     void resynchInguard();
+    // The menus open the certified-stores adjustment.
+    void certifiedStoresAdjustmentSelected();
     void rangeChangeAcknowledged();
     void zeroActionAcknowledged(Kestrune::MRESULT mr);
     void localAction(Kestrune::CMD_ACTION_PTR pAction);

@@ -5,6 +5,7 @@
 #include "HighSpeed.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
+#include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
@@ -56,10 +57,8 @@ constexpr unsigned SCAN_TERMINALS = terminalBit(InputsOperation::TERMINALS_SCAN_
     | terminalBit(InputsOperation::TERMINALS_SCAN_DIVISION) | terminalBit(InputsOperation::TERMINALS_SCAN_DEVIATION);
 
 // The terminals each function accepts; a function not listed accepts all
-// but the scans. Resistance and the counter narrow their rows by their own
-// state (below); the adjustment operation will narrow its row by the
-// adjustment point's input, and until it reports that state its row holds the
-// state it starts in.
+// but the scans. Resistance, the counter and the adjustment narrow their rows
+// by their own state (below).
 struct ACCEPTED_TERMINALS
 {
     FunctionManager::FUNCTION function;
@@ -72,7 +71,6 @@ constexpr ACCEPTED_TERMINALS ACCEPTED[] = {
     {FunctionManager::FN_CAPACITANCE, ALL_TERMINALS},
     {FunctionManager::FN_THERMOCOUPLE, ALL_TERMINALS},
     {FunctionManager::FN_OHMS, ALL_TERMINALS},
-    {FunctionManager::FN_ADJUST, terminalBit(InputsOperation::TERMINALS_ISOLATED)},
     {FunctionManager::FN_RF_POWER, terminalBit(InputsOperation::TERMINALS_EXTERNAL_PORT)},
 };
 
@@ -89,6 +87,14 @@ unsigned counterTerminals(CounterOperation::FC_INPUT_PATH path)
     }
 }
 
+// The adjustment works on the one input its present point uses.
+InputsOperation::INPUT_TYPE adjustmentTerminals()
+{
+    AdjustOperation const* pAdjust = AdjustOperation::instance();
+    return pAdjust != nullptr && pAdjust->isInputFront() ? InputsOperation::TERMINALS_FRONT
+                                                         : InputsOperation::TERMINALS_ISOLATED;
+}
+
 unsigned acceptedTerminals(FunctionManager::FUNCTION function)
 {
     if (function == FunctionManager::FN_NONE)
@@ -99,6 +105,8 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
         if (pOhms != nullptr && pOhms->isTrueOhms() && pOhms->isInguardAutoRangingActive())
             return ALL_TERMINALS & ~SCAN_TERMINALS;
     }
+    if (function == FunctionManager::FN_ADJUST)
+        return terminalBit(adjustmentTerminals());
     if (function == FunctionManager::FN_COUNTER) {
         if (CounterOperation const* pCounter = CounterOperation::instance())
             return counterTerminals(pCounter->counterInputPath());
@@ -107,9 +115,6 @@ unsigned acceptedTerminals(FunctionManager::FUNCTION function)
         [function](ACCEPTED_TERMINALS const& accepted) { return accepted.function == function; });
     return row != std::end(ACCEPTED) ? row->terminals : ALL_TERMINALS & ~SCAN_TERMINALS;
 }
-
-// The adjustment works on the one input its present point uses.
-constexpr InputsOperation::INPUT_TYPE ADJUSTMENT_TERMINALS = InputsOperation::TERMINALS_ISOLATED;
 
 // Cut to 1 ms below 1 s, 10 ms below 10 s and 100 ms above.
 double delayResolution(double seconds)
@@ -367,7 +372,7 @@ void InputsOperation::updateFrontPanelTerminals()
     if (pPrimary == nullptr)
         return;
     if (pPrimary->functionAsEnumeration() == FunctionManager::FN_ADJUST)
-        m_terminals = ADJUSTMENT_TERMINALS;
+        m_terminals = adjustmentTerminals();
     uint8_t indicators = pPrimary->terminalsToIlluminate(this);
     if (isExternalGuardingEnabled() && !isRoutingDisabled() && !isRear())
         indicators |= FrontPanelManager::TI_GUARD_TERMINAL;

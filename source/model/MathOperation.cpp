@@ -1,7 +1,12 @@
 #include "MathOperation.h"
 
+#include "CreateOnFirstUse.h"
+#include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
+#include "adapters/MathReferenceAdapter.h"
+#include "adapters/MathSetupAdapter.h"
+#include "primary/PrimaryOperation.h"
 
 namespace Kestrune {
 
@@ -18,6 +23,39 @@ MathOperation::~MathOperation() = default;
 MathOperation* MathOperation::instance()
 {
     return fromManager<MathOperation>(FunctionManager::SUB_FN_MATH);
+}
+
+MathSetupAdapter* MathOperation::mathSetupModel()
+{
+    return createOnFirstUse(m_pMathSetupModel, nullptr);
+}
+
+MathReferenceAdapter* MathOperation::mathReferenceModel()
+{
+    return createOnFirstUse(m_pMathReferenceModel, nullptr);
+}
+
+namespace {
+
+// The last primary reading of the active function; not a number without one.
+double lastPrimaryReading()
+{
+    FunctionManager const* pManager = FunctionManager::m_pInstance;
+    PrimaryOperation const* pOperation = pManager != nullptr ? pManager->activePrimaryOperation() : nullptr;
+    FormattedReading const* pReading = pOperation != nullptr ? pOperation->primaryReading() : nullptr;
+    return pReading != nullptr ? pReading->measurement() : MeasurementStatus::scpiNan();
+}
+
+} // namespace
+
+MRESULT MathOperation::setParameterCFromReading()
+{
+    return setParameterCValue(lastPrimaryReading());
+}
+
+MRESULT MathOperation::setParameterZFromReading()
+{
+    return setParameterZValue(lastPrimaryReading());
 }
 
 void MathOperation::initialize()

@@ -4,8 +4,12 @@
 #include "SecondaryOperation.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
+
+class MathReferenceAdapter;
+class MathSetupAdapter;
 
 // The user's math settings: the (M x - C) / Z scaling with a switch for each
 // factor, a percent or decibel conversion and block or rolling averaging.
@@ -62,6 +66,9 @@ public:
     MRESULT setAveragingCount(unsigned count);
     void setActivation(bool isActivated);
     MRESULT setRemoteActivation(bool isActivated);
+    // The last primary reading of the active function becomes C or Z.
+    MRESULT setParameterCFromReading();
+    MRESULT setParameterZFromReading();
     MRESULT resetFactors(bool isResynchronised);
     MRESULT clearMeasurements(bool isResynchronised);
 
@@ -83,6 +90,10 @@ public:
     unsigned averageCount() const;
     bool isAnyParameterActivated() const;
     bool isSupported() const;
+
+    // The math list and the unit's reference list, created on first use and owned.
+    MathSetupAdapter* mathSetupModel();
+    MathReferenceAdapter* mathReferenceModel();
 
     static INTERNATIONAL_STRING convertToStringEnum(MATH_REFERENCE_TYPE reference);
     static INTERNATIONAL_STRING convertToStringEnum(MATH_AVERAGE_TYPE type);
@@ -117,6 +128,8 @@ private:
     unsigned m_blockAverageCount = DEFAULT_AVERAGE_COUNT;
     bool m_isUnitActivated = false;
     MATH_REFERENCE_TYPE m_reference = DB_UNITY;
+    std::unique_ptr<MathSetupAdapter> m_pMathSetupModel;
+    std::unique_ptr<MathReferenceAdapter> m_pMathReferenceModel;
 };
 
 } // namespace Kestrune

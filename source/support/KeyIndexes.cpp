@@ -36,6 +36,12 @@ bool KeyIndexes::isDefined() const
     return m_item != UNDEFINED && m_value != UNDEFINED;
 }
 
+void KeyIndexes::registerMetaType()
+{
+    qRegisterMetaType<KeyIndexes>("Kestrune::KeyIndexes");
+    qRegisterMetaType<KeyIndexes>("KeyIndexes");
+}
+
 bool operator==(KeyIndexes const& left, KeyIndexes const& right)
 {
     return left.value() == right.value();

@@ -27,6 +27,10 @@ public:
 
     bool isDefined() const;
 
+    // Registers the type under "Kestrune::KeyIndexes" and "KeyIndexes", so
+    // that method strings spelt either way resolve and queued calls carry it.
+    static void registerMetaType();
+
 private:
     static constexpr int UNDEFINED = -1;
 

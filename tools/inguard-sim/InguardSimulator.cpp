@@ -180,6 +180,12 @@ void InguardSimulator::setHandler(unsigned short type, Handler handler)
     m_handlers.insert(type, std::move(handler));
 }
 
+void InguardSimulator::setListHandler(ListHandler handler)
+{
+    Lock lock(m_mutex);
+    m_listHandler = std::move(handler);
+}
+
 void InguardSimulator::setBootLoaderStatus(quint16 status)
 {
     Lock lock(m_mutex);
@@ -259,6 +265,7 @@ void InguardSimulator::installDefaultHandlers()
 QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
 {
     m_inList = true;
+    m_listStart = m_received.size();
     m_functionChanged = false;
     m_isUpdateModeSelected = false;
     m_listStatus = 0;
@@ -284,6 +291,8 @@ QByteArray InguardSimulator::onEndToken()
         // Entering RF power starts the sensor's first reading.
         if (m_functionChanged && m_function == InGuardCommands::RF_POWER)
             answer += message(TRIGGER_RF_MEASUREMENT);
+        if (m_listHandler)
+            answer += m_listHandler(m_received.mid(m_listStart, m_received.size() - 1 - m_listStart));
     }
     if (m_holdEnd) {
         m_heldEnd += answer;

@@ -44,6 +44,9 @@ public:
     // received command (and its data packet, if any); what it returns is
     // sent back.
     using Handler = std::function<QByteArray(InGuardMessage const& command, QByteArray const& data)>;
+    // Called on the simulator's thread at the end of each command list with
+    // the list's commands; what it returns follows the list's answer.
+    using ListHandler = std::function<QByteArray(QVector<InGuardMessage> const& commands)>;
 
     // The descriptor stays the caller's; it is switched to non-blocking.
     explicit InguardSimulator(int descriptor);
@@ -77,6 +80,7 @@ public:
 
     // Replaces (or adds) the answer to one command type.
     void setHandler(unsigned short type, Handler handler);
+    void setListHandler(ListHandler handler);
 
     // The status the boot loader acknowledges the load's start and each line
     // with (0, the default: accepted).
@@ -115,6 +119,8 @@ private:
     std::condition_variable_any m_commandReceived;
     FrameDecoder m_decoder{FrameDecoder::TO_INGUARD};
     QHash<unsigned short, Handler> m_handlers;
+    ListHandler m_listHandler;
+    int m_listStart = 0;
     QVector<InGuardMessage> m_received;
     QByteArray m_output;
     int m_refused = 0;

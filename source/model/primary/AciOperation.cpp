@@ -4,7 +4,7 @@
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "UiRangeHelpers.h"
-#include "primary/AcSettingsAdapter.h"
+#include "adapters/AciSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"

@@ -5,6 +5,7 @@
 #include "FormattedReading.h"
 #include "IoManager.h"
 #include "UiRangeHelpers.h"
+#include "adapters/AciShuntSettingsAdapter.h"
 #include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"

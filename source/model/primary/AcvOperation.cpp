@@ -5,7 +5,7 @@
 #include "HardwareUpdate.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
-#include "primary/AcSettingsAdapter.h"
+#include "adapters/AcvSettingsAdapter.h"
 #include "primary/ranges/RangeFactories.h"
 
 #include <array>

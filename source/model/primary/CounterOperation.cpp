@@ -8,7 +8,7 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "UiRangeHelpers.h"
-#include "primary/CounterSettingsAdapter.h"
+#include "adapters/CounterSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"

@@ -3,6 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "UiRangeHelpers.h"
+#include "adapters/DciShuntSettingsAdapter.h"
 #include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"

@@ -1,6 +1,8 @@
 #include "primary/DigitizeOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
+#include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
@@ -414,6 +416,11 @@ unsigned DigitizeOperation::sampleCount() const
 bool DigitizeOperation::isDigitizeDataAvailable() const
 {
     return !dataAcquisitionInProgress() && sampleCount() > 0;
+}
+
+DigitizeAdapter* DigitizeOperation::digitizeMeasureModel()
+{
+    return createOnFirstUse(m_pMeasureModel, nullptr);
 }
 
 void DigitizeOperation::onUpdateProgress()

@@ -11,6 +11,8 @@
 
 namespace Kestrune {
 
+class DigitizeAdapter;
+
 // Digitizing: the inguard samples voltage or current at a fixed aperture and
 // the samples collect in the measurement queue for the waveform and for
 // remote transfer. The operation chooses the input with its coupling and
@@ -110,6 +112,9 @@ public:
     unsigned sampleCount() const;
     bool isDigitizeDataAvailable() const;
 
+    // The Measure Setup list, created on first use and owned.
+    DigitizeAdapter* digitizeMeasureModel();
+
 public slots:
     void onToggleRangeType(Kestrune::KeyIndexes const& keys);
     void onInputCouplingZinChanged(int index);
@@ -149,6 +154,7 @@ private:
 
     std::unique_ptr<DevorizeRanges> m_pVoltageRanges;
     std::unique_ptr<DevorizeRanges> m_pCurrentRanges;
+    std::unique_ptr<DigitizeAdapter> m_pMeasureModel;
     DIGITIZING_INPUT m_input = VOLTS_INPUT;
     LOW_PASS_FILTER m_lowPassFilter = FILTER_3_MHZ;
     IMPEDANCE_AND_COUPLING m_voltageCoupling = DC_AUTO_IMPEDANCE;

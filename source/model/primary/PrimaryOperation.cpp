@@ -1,5 +1,6 @@
 #include "primary/PrimaryOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
@@ -10,6 +11,7 @@
 #include "SecondaryOperation.h"
 #include "UiManager.h"
 #include "UiRangeHelpers.h"
+#include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -35,6 +37,11 @@ PrimaryOperation::~PrimaryOperation()
 {
     if (m_pLastOperation == this)
         m_pLastOperation = nullptr;
+}
+
+AcquisitionAdapter* PrimaryOperation::acquisitionModel()
+{
+    return createOnFirstUse(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
 }
 
 void PrimaryOperation::initialize()

@@ -16,6 +16,7 @@
 
 namespace Kestrune {
 
+class AcquisitionAdapter;
 class DevorizeRanges;
 class FormattedReading;
 class GlobalSetupOperation;
@@ -87,6 +88,8 @@ public:
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
     AcquisitionSettings* acquisitionSettings() const { return m_pAcquisitionSettings.get(); }
+    // The aperture-mode list over the acquisition settings, created on first use and owned.
+    AcquisitionAdapter* acquisitionModel();
     DevorizeRanges* activeRanges() const { return m_pActiveRanges; }
     void refreshUserInterface() { updateUserInterface(); }
     void clearMathMeasurements();
@@ -153,6 +156,7 @@ private:
     MRESULT configureRanges(double range, double resolution);
 
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
+    std::unique_ptr<AcquisitionAdapter> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
 

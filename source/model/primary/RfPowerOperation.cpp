@@ -7,7 +7,7 @@
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
-#include "RfPowerSettingsAdapter.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"

@@ -4,6 +4,7 @@
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
+#include "adapters/LimitsAdapter.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/AccessControl.h"
 #include "setup/GlobalSetupAdapters.h"
@@ -434,7 +435,7 @@ AdjustPasscodeAdapter* GlobalSetupOperation::adjustPasscodeModel()
 
 LimitsAdapter* GlobalSetupOperation::limitsSetupModel()
 {
-    return createOnFirstUse(m_pLimits);
+    return createOnFirstUse(m_pLimits, nullptr);
 }
 
 } // namespace Kestrune

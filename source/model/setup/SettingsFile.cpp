@@ -27,6 +27,12 @@ int SettingsFile::readInt(QString const& key, int fallback, int minimum, int max
     return isNumber && value >= minimum && value <= maximum ? value : fallback;
 }
 
+QString SettingsFile::readText(QString const& key)
+{
+    const QSettings settings(Quarl::Paths::resolve(PATH), QSettings::IniFormat);
+    return settings.value(key).toString();
+}
+
 bool SettingsFile::write(QString const& key, int value)
 {
     QSettings settings(Quarl::Paths::resolve(PATH), QSettings::IniFormat);

@@ -17,6 +17,8 @@ public:
     // The whole number stored under key when it lies in [minimum, maximum];
     // fallback for a missing, unreadable or out-of-range value.
     static int readInt(QString const& key, int fallback, int minimum, int maximum);
+    // The text stored under key; empty when missing.
+    static QString readText(QString const& key);
 
     // Writes key at once. A failure is posted once, not again until a write
     // has succeeded; the caller's setting applies either way.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <net/route.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -68,6 +69,14 @@ bool setInterfaceAddress(std::string const& interface, std::string const& text, 
     if (!toSocketAddress(text, &entry.ifr_addr))
         return false;
     return RequestSocket().request(request, &entry);
+}
+
+bool namedRequest(std::string const& interface, ifreq& entry)
+{
+    if (interface.empty() || interface.size() >= sizeof entry.ifr_name)
+        return false;
+    std::strncpy(entry.ifr_name, interface.c_str(), sizeof entry.ifr_name - 1);
+    return true;
 }
 
 rtentry defaultRoute(std::string& interface)
@@ -199,6 +208,35 @@ bool Network::setGateway(std::string const& interface, std::string const& gatewa
     rtentry old = defaultRoute(device);
     socket.request(SIOCDELRT, &old);
     return socket.request(SIOCADDRT, &route);
+}
+
+bool Network::setMacAddress(std::string const& interface, std::string const& mac)
+{
+    ifreq entry{};
+    unsigned char bytes[6];
+    char rest = 0;
+    if (!namedRequest(interface, entry)
+        || std::sscanf(mac.c_str(), "%hhx:%hhx:%hhx:%hhx:%hhx:%hhx%c", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
+               &bytes[4], &bytes[5], &rest) != 6)
+        return false;
+    entry.ifr_hwaddr.sa_family = ARPHRD_ETHER;
+    std::memcpy(entry.ifr_hwaddr.sa_data, bytes, sizeof bytes);
+    return RequestSocket().request(SIOCSIFHWADDR, &entry);
+}
+
+bool Network::setLinkUp(std::string const& interface, bool up)
+{
+    ifreq entry{};
+    if (!namedRequest(interface, entry))
+        return false;
+    RequestSocket socket;
+    if (!socket.request(SIOCGIFFLAGS, &entry))
+        return false;
+    if (up)
+        entry.ifr_flags |= IFF_UP;
+    else
+        entry.ifr_flags &= ~IFF_UP;
+    return socket.request(SIOCSIFFLAGS, &entry);
 }
 
 bool Network::setDhcp(std::string const& interface, bool on)

@@ -20,6 +20,9 @@ public:
     virtual bool setGateway(std::string const& interface, std::string const& gateway) = 0;
     // On: one DHCP lease request; off: nothing to do.
     virtual bool setDhcp(std::string const& interface, bool on) = 0;
+    // Six hexadecimal bytes joined by colons; the link must be down.
+    virtual bool setMacAddress(std::string const& interface, std::string const& mac) = 0;
+    virtual bool setLinkUp(std::string const& interface, bool up) = 0;
 };
 
 // The machine's own interfaces: socket requests for addresses and routes,
@@ -32,6 +35,8 @@ public:
     bool setMask(std::string const& interface, std::string const& mask) override;
     bool setGateway(std::string const& interface, std::string const& gateway) override;
     bool setDhcp(std::string const& interface, bool on) override;
+    bool setMacAddress(std::string const& interface, std::string const& mac) override;
+    bool setLinkUp(std::string const& interface, bool up) override;
     // The net mask of the interface while it is up.
     bool getMask(std::string const& interface, std::string& mask) const;
     // The gateway of the interface's default route in "/proc/net/route".

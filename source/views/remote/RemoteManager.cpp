@@ -1,5 +1,6 @@
 #include "RemoteManager.h"
 
+#include "FunctionManager.h"
 #include "MResult.h"
 
 #include <QList>
@@ -31,6 +32,16 @@ RemoteManager::~RemoteManager() = default;
 void RemoteManager::startThread()
 {
     QMetaObject::invokeMethod(this, &RemoteManager::initializationComplete, Qt::QueuedConnection);
+}
+
+// Until the remote status and its hub report the change, the return to local
+// goes straight to the function manager, on the function manager's thread.
+void RemoteManager::onGotoLocal()
+{
+    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
+        QMetaObject::invokeMethod(
+            pFunctions, [pFunctions] { pFunctions->performRemoteChange(false, false); }, Qt::QueuedConnection);
+    }
 }
 
 QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)

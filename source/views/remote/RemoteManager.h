@@ -71,6 +71,11 @@ public:
 
     static void setConditionSink(RemoteConditionSink* pSink);
 
+public slots:
+    // The front panel's "Go to Local" key, reached queued on the remote
+    // thread: the instrument returns to local control.
+    void onGotoLocal();
+
 signals:
     void remoteAction(Kestrune::CMD_ACTION_PTR pAction);
     void initializationComplete();

@@ -1,20 +1,65 @@
 #include "RemoteStorage.h"
 
-#include <QMutexLocker>
+#include "Errors.h"
+#include "NvGroup.h"
+#include "Paths.h"
+#include "nv.h"
+#include "setup/SettingsFile.h"
+
+#include <exception>
 
 namespace Kestrune {
+
+namespace {
+
+// The store's files lie below the same root as every other fixed path.
+void useInstrumentRoot()
+{
+    nv::setRoot(Quarl::Paths::root().toStdString());
+}
+
+} // namespace
+
+const QString RemoteStorage::MAC_ADDRESS_KEY = QStringLiteral("Remote/MacAddress");
 
 RemoteStorage::RemoteStorage(QObject* parent)
     : QObject(parent)
 {
+    useInstrumentRoot();
 }
 
-RemoteStorage::~RemoteStorage() = default;
+RemoteStorage::~RemoteStorage()
+{
+    if (m_isInstalled)
+        RemoteSettings::install(nullptr);
+}
+
+void RemoteStorage::initialize()
+{
+    useInstrumentRoot();
+    const std::string address = SettingsFile::readText(MAC_ADDRESS_KEY).toStdString();
+    nv::setMacDefault(nv::isMacAddress(address) ? address : std::string());
+    try {
+        openStore();
+    } catch (std::exception const& exception) {
+        KESTRUNE_POST_EXCEPTION(exception);
+    } catch (...) {
+        KESTRUNE_POST_UNKNOWN_EXCEPTION();
+    }
+    RemoteSettings::install(&m_settings);
+    m_isInstalled = true;
+}
+
+void RemoteStorage::openStore()
+{
+    nv::init();
+}
 
 QString RemoteStorage::serialNumber() const
 {
-    QMutexLocker locker(&m_mutex);
-    return QString::fromUtf8(m_serialNumber);
+    char buffer[nv::BLOCK_SIZE + 1];
+    const unsigned int length = nv::get(nv::SERNUM, buffer, sizeof buffer, nv::CURRENT);
+    return QString::fromUtf8(buffer, int(length));
 }
 
 int RemoteStorage::setSerialNumber(QString const& serialNumber)
@@ -22,9 +67,7 @@ int RemoteStorage::setSerialNumber(QString const& serialNumber)
     const QByteArray item = serialNumber.toUtf8();
     if (item.size() > SERIAL_NUMBER_SIZE)
         return 0;
-    QMutexLocker locker(&m_mutex);
-    m_serialNumber = item;
-    return 1;
+    return nv::set(nv::SERNUM, item.constData(), unsigned(item.size()), nv::CURRENT, true) ? 1 : 0;
 }
 
 } // namespace Kestrune

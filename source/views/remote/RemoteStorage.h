@@ -1,32 +1,42 @@
 #pragma once
 
+#include "NvRemoteSettings.h"
 #include "Singleton.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 namespace Kestrune {
 
-// Only the serial-number item so far, held in memory: the non-volatile store
-// behind it lands with the remote I/O work.
+// The user-interface side of the non-volatile store: opens it at power-on
+// (the remote settings then come from it) and keeps the serial number.
 class RemoteStorage : public QObject, public Quarl::Singleton<RemoteStorage>
 {
     Q_OBJECT
 public:
-    // Size of the serial-number item in the store.
+    // Longest serial number in bytes the identity accepts.
     static constexpr int SERIAL_NUMBER_SIZE = 40;
+    // Settings-file key of the factory MAC address, the store's default.
+    static const QString MAC_ADDRESS_KEY;
 
     explicit RemoteStorage(QObject* parent = nullptr);
     ~RemoteStorage() override;
 
+    // Loads the store; an exception is posted and start-up goes on with the
+    // defaults. A missing or damaged file is not an exception.
+    void initialize();
+
     virtual QString serialNumber() const;
-    // Non-zero when the item was written, 0 when the store refused it.
+    // Non-zero when the item was written, 0 when it is too long or the store
+    // refused it.
     virtual int setSerialNumber(QString const& serialNumber);
 
+protected:
+    virtual void openStore();
+
 private:
-    mutable QMutex m_mutex;
-    QByteArray m_serialNumber;
+    NvRemoteSettings m_settings;
+    bool m_isInstalled = false;
 };
 
 } // namespace Kestrune

@@ -1,19 +1,30 @@
 #include "MainScreen.h"
 
+#include "BackNavigation.h"
+#include "Errors.h"
 #include "FontRepository.h"
+#include "FrontPanelEvents.h"
 #include "FrontPanelManager.h"
 #include "InputsOperation.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
+#include "PrimaryFunctionStatus.h"
 #include "PromptEvent.h"
+#include "RemoteRestoreFunctionAction.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
+#include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/ShuntPropertyList.h"
+#include "softkeys/MenuManager.h"
+#include "softkeys/RemoteMenus.h"
+#include "softkeys/SoftkeyManager.h"
+#include "widgets/SoftkeyButton.h"
 #include "ui_MainScreen.h"
 
 #include <QFontMetrics>
@@ -21,6 +32,8 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <new>
 
 namespace Kestrune {
 
@@ -41,6 +54,9 @@ bool isShuntFunction(FunctionManager::FUNCTION fn)
 MainScreen::MainScreen(QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
     , m_pPromptTimer(new QTimer(this))
+    , m_pSoftkeyManager(new SoftkeyManager(this))
+    , m_pMenuManager(std::make_unique<MenuManager>(m_pSoftkeyManager))
+    , m_pPrimaryFunctionStatus(std::make_unique<PrimaryFunctionStatus>())
     , m_pUi(std::make_unique<Ui_MainScreen>())
 {
     m_pUi->setupUi(this);
@@ -74,6 +90,8 @@ MainScreen::MainScreen(QWidget* parent)
 
 MainScreen::~MainScreen()
 {
+    m_pMenuManager.reset();
+    releaseRemoteMenus();
     PromptEvent::detach();
     InstrumentException::detach();
     s_pInstance = nullptr;
@@ -96,6 +114,11 @@ void MainScreen::initialize()
     setShrunkPrimaryReading(QString());
     setShrunkSecondaryReading(QString());
 
+    connect(m_pSoftkeyManager, &SoftkeyManager::breadcrumbTextChanged, this, &MainScreen::showBreadcrumb);
+    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
+        connect(pKeys, &FrontPanelEvents::selectRequested, m_pSoftkeyManager, &SoftkeyManager::onItemSelect);
+        connect(pKeys, &FrontPanelEvents::softkeyRequested, this, &MainScreen::onSoftkeySelect);
+    }
     if (IoManager* pIo = IoManager::instance()) {
         connect(pIo, &IoManager::readingComplete, m_pUi->m_pMeasurementIcon,
                 &CustomWidget::MeasurementIndicator::onBlinkReady, Qt::QueuedConnection);
@@ -105,6 +128,8 @@ void MainScreen::initialize()
     if (m_pFunctionManager != nullptr) {
         connect(m_pFunctionManager, &FunctionManager::primaryFunctionChanged, this, &MainScreen::onPrimaryFunction,
                 Qt::UniqueConnection);
+        connect(m_pFunctionManager, &FunctionManager::secondaryFunctionChanged, this,
+                &MainScreen::onSecondaryFunction, Qt::UniqueConnection);
     }
     if (ShuntPropertyList* pShunts = ShuntPropertyList::m_pInstance)
         connect(pShunts, &ShuntPropertyList::propertiesChanged, this, &MainScreen::onShuntPropertiesChanged);
@@ -112,8 +137,9 @@ void MainScreen::initialize()
         connect(pLook, &LookAndFeel::languageChanged, this, &MainScreen::onLanguageChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
-    if (RfPowerOperation* pRfPower = RfPowerOperation::instance())
-        connect(pRfPower, &RfPowerOperation::updateScreenTitle, this, &MainScreen::onUpdateScreenTitle);
+    m_pSoftkeyManager->setLayout(softkeyLayout());
+    m_pMenuManager->initialize();
+    m_pPrimaryFunctionStatus->initialize();
     setFocus();
 }
 
@@ -123,8 +149,11 @@ void MainScreen::initializeOverlays()
     m_pFunctionOverlay->initialize();
     m_pOverlayStack = new QStackedWidget(this);
     m_pOverlayStack->setObjectName(QStringLiteral("m_pOverlayStack"));
-    // The setup, inputs and RF power overlays join at their indexes.
+    // The setup, inputs and RF power overlays take their places here as they
+    // are built; until then their places are empty pages.
     m_pOverlayStack->addWidget(m_pFunctionOverlay);
+    for (int index = SETUP_OVERLAY; index <= RF_POWER_OVERLAY; ++index)
+        m_pOverlayStack->addWidget(new QWidget);
     m_pOverlayStack->setCurrentIndex(FUNCTION_OVERLAY);
     setOverlayLayout(m_pOverlayStack);
 }
@@ -226,8 +255,109 @@ void MainScreen::onShowFatalErrorMessage(QString const& text)
     box->show();
 }
 
+// A press shows its click for 100 ms before the key acts; presses meanwhile
+// are ignored.
+void MainScreen::onSoftkeySelect(int softkeyIndex)
+{
+    if (m_isSoftkeyBusy)
+        return;
+    m_selectedSoftkey = softkeyIndex;
+    m_isSoftkeyBusy = true;
+    if (softkeyIndex >= 0 && softkeyIndex < SOFTKEY_COUNT)
+        m_softkeyButtons.at(std::size_t(softkeyIndex))->animateClick(SOFTKEY_CLICK_MS);
+    QTimer::singleShot(SOFTKEY_CLICK_MS, this, &MainScreen::onSoftkeyRelease);
+}
+
+void MainScreen::onSoftkeyRelease()
+{
+    m_isSoftkeyBusy = false;
+    PromptEvent::clearPrompt();
+    m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
+}
+
+void MainScreen::onBack()
+{
+    try {
+        goBack();
+    } catch (std::exception const& exception) {
+        KESTRUNE_POST_EXCEPTION(exception);
+    } catch (...) {
+        KESTRUNE_POST_UNKNOWN_EXCEPTION();
+    }
+}
+
+// A self test's run states and the adjust function's calibration selection
+// menu join the state as those screens are built.
+void MainScreen::goBack()
+{
+    BackState state;
+    state.historySize = m_pSoftkeyManager->historySize();
+    state.primary = m_currentPrimaryFunction;
+    if (m_pFunctionManager != nullptr)
+        state.secondary = m_pFunctionManager->activeSecondaryFunction();
+    const BackAction action = backAction(state);
+    // Before the power-on has made the function manager only menu levels
+    // can be left.
+    if (m_pFunctionManager == nullptr) {
+        if (action == BackAction::MENU_BACK || action == BackAction::ADJUST_MENU_BACK)
+            m_pSoftkeyManager->onMenuBack();
+        return;
+    }
+    switch (action) {
+    case BackAction::NOTHING:
+        break;
+    case BackAction::LAST_FUNCTION_THEN_SETUP:
+        m_pFunctionManager->gotoLastPrimaryFunction();
+        m_pFunctionManager->activateSecondaryOperation(FunctionManager::SUB_FN_SETUP);
+        break;
+    case BackAction::LAST_FUNCTION:
+        m_pFunctionManager->gotoLastPrimaryFunction();
+        break;
+    case BackAction::PRIMARY_ROOT:
+        onPrimaryFunction(state.primary);
+        break;
+    case BackAction::SECONDARY_ROOT:
+        onSecondaryFunction(state.secondary);
+        break;
+    case BackAction::CALIBRATION_SELECTION:
+        m_pFunctionManager->resetSecondary();
+        showOverlay(FUNCTION_OVERLAY);
+        onShowShrunkenMeasurements(false);
+        break;
+    case BackAction::ADJUST_MENU_BACK:
+        m_pFunctionManager->resetSecondary();
+        showOverlay(FUNCTION_OVERLAY);
+        onShowShrunkenMeasurements(false);
+        m_pSoftkeyManager->onMenuBack();
+        break;
+    case BackAction::MENU_BACK:
+        m_pSoftkeyManager->onMenuBack();
+        break;
+    }
+}
+
+void MainScreen::onRemoteControl(bool isLockedOut)
+{
+    m_pSoftkeyManager->remoteMenuActivated(true, isLockedOut);
+    if (m_pFunctionManager == nullptr)
+        return;
+    auto* pAction = new (std::nothrow) RemoteRestoreFunctionAction;
+    if (pAction != nullptr)
+        emit m_pFunctionManager->localAction(pAction);
+}
+
+void MainScreen::onLocalControl()
+{
+    m_pSoftkeyManager->remoteMenuActivated(false, false);
+    if (m_pFunctionManager != nullptr) {
+        if (PrimaryOperation* pOperation = m_pFunctionManager->activePrimaryOperation())
+            pOperation->refreshUserInterface();
+    }
+}
+
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
 {
+    m_isSoftkeyBusy = false;
     m_currentPrimaryFunction = fn;
     onShowShrunkenMeasurements(false);
     if (m_pFunctionManager != nullptr)
@@ -237,6 +367,7 @@ void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
         hideBreadCrumbTitle();
     setFunctionTitle(fn);
     m_pUi->m_pPromptLabel->clear();
+    updateRfPowerTitleLink(fn);
 
     if (m_pFunctionOverlay == nullptr)
         return;
@@ -267,6 +398,172 @@ void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
         m_pFunctionOverlay->showGenericFunction();
         break;
     }
+    m_pMenuManager->showFunction(fn);
+    if (fn != FunctionManager::FN_ADJUST && fn != FunctionManager::FN_SELF_TEST)
+        m_pSoftkeyManager->resetMenuHistory();
+}
+
+// RF power sends its title only while it is the function: a late title
+// would overwrite another screen's.
+void MainScreen::updateRfPowerTitleLink(FunctionManager::FUNCTION fn)
+{
+    RfPowerOperation* pRfPower = RfPowerOperation::instance();
+    if (fn != FunctionManager::FN_RF_POWER || pRfPower == nullptr) {
+        disconnect(m_rfPowerTitleLink);
+        m_rfPowerTitleLink = {};
+    } else if (!m_rfPowerTitleLink) {
+        m_rfPowerTitleLink = connect(pRfPower, &RfPowerOperation::updateScreenTitle, this,
+                                     &MainScreen::onUpdateScreenTitle);
+    }
+}
+
+// How each setup area is entered. Shrunken texts are filled before the
+// overlay changes, so they are those of the overlay shown until then.
+struct MainScreen::SetupEntry {
+    enum OVERLAY_CHANGE { UNCHANGED, ACTIVE_FUNCTION, SETUP, INPUTS };
+    enum SHRUNKEN { KEEP, OFF, ON };
+    bool fillsShrunkenTexts;
+    OVERLAY_CHANGE overlay;
+    INTERNATIONAL_STRING breadcrumb; // STR_NULL keeps the title line
+    void (MenuManager::*showMenu)();
+    SHRUNKEN shrunken;
+};
+
+namespace {
+
+using Entry = MainScreen::SetupEntry;
+
+} // namespace
+
+void MainScreen::enterSetup(SetupEntry const& entry)
+{
+    if (entry.fillsShrunkenTexts)
+        setShrunkPrimaryAndSecondaryReading();
+    (m_pMenuManager.get()->*entry.showMenu)();
+    switch (entry.overlay) {
+    case SetupEntry::UNCHANGED:
+        break;
+    case SetupEntry::ACTIVE_FUNCTION:
+        showActiveFunctionOverlay();
+        break;
+    case SetupEntry::SETUP:
+        showOverlay(SETUP_OVERLAY);
+        break;
+    case SetupEntry::INPUTS:
+        showOverlay(INPUTS_OVERLAY);
+        break;
+    }
+    if (entry.breadcrumb != STR_NULL)
+        showBreadcrumb({entry.breadcrumb});
+    if (entry.shrunken != SetupEntry::KEEP)
+        onShowShrunkenMeasurements(entry.shrunken == SetupEntry::ON);
+}
+
+void MainScreen::showActiveFunctionOverlay()
+{
+    if (m_currentPrimaryFunction == FunctionManager::FN_RF_POWER) {
+        showOverlay(RF_POWER_OVERLAY);
+        return;
+    }
+    showOverlay(FUNCTION_OVERLAY);
+    if (m_currentPrimaryFunction == FunctionManager::FN_DIGITIZE)
+        m_pFunctionOverlay->showDigitize();
+    else
+        m_pFunctionOverlay->showGenericFunction();
+}
+
+void MainScreen::onSecondaryFunction(FunctionManager::SUB_FUNCTION sub)
+{
+    m_isSoftkeyBusy = false;
+    hideBreadCrumbTitle();
+    PromptEvent::clearPrompt();
+    setFunctionTitle(m_currentPrimaryFunction);
+    const bool isAdjust = m_currentPrimaryFunction == FunctionManager::FN_ADJUST;
+    if (!isAdjust)
+        m_pSoftkeyManager->closeMenu();
+    switch (sub) {
+    case FunctionManager::SUB_FN_INPUTS:
+        onInputsSetup();
+        break;
+    case FunctionManager::SUB_FN_ZERO:
+        onZeroSetup();
+        break;
+    case FunctionManager::SUB_FN_MATH:
+        onMathSetup();
+        break;
+    case FunctionManager::SUB_FN_ANALYZE:
+        onAnalyzeSetup();
+        break;
+    case FunctionManager::SUB_FN_SETUP:
+        onInstrumentSetup();
+        break;
+    case FunctionManager::SUB_FN_MEMORY_SETUP:
+        onMemorySetup();
+        break;
+    case FunctionManager::SUB_FN_TRIGGER_SETUP:
+        onTriggerSetup();
+        break;
+    case FunctionManager::SUB_FN_FUNC:
+        onMoreSetup();
+        break;
+    default:
+        break;
+    }
+    if (!isAdjust)
+        m_pSoftkeyManager->resetMenuHistory();
+}
+
+void MainScreen::onZeroSetup()
+{
+    enterSetup({false, Entry::ACTIVE_FUNCTION, STR_ZERO, &MenuManager::showZeroMenu, Entry::OFF});
+}
+
+// Digitize analyzes on its own charts, with no menu of its own here.
+void MainScreen::onAnalyzeSetup()
+{
+    if (m_currentPrimaryFunction == FunctionManager::FN_DIGITIZE) {
+        showOverlay(FUNCTION_OVERLAY);
+        m_pFunctionOverlay->showDigitize();
+        onShowShrunkenMeasurements(false);
+        return;
+    }
+    if (m_currentPrimaryFunction == FunctionManager::FN_RF_POWER)
+        m_pFunctionOverlay->showGenericFunction();
+    enterSetup({false, Entry::ACTIVE_FUNCTION, STR_ANALYZE, &MenuManager::showNonDigitizeAnalyzeSettings, Entry::OFF});
+}
+
+void MainScreen::onInstrumentSetup()
+{
+    if (GlobalSetupOperation* pSetup = GlobalSetupOperation::instance())
+        pSetup->getCalInfo(0);
+    enterSetup({true, Entry::SETUP, STR_INSTRUMENT_SETUP, &MenuManager::showSetup, Entry::ON});
+}
+
+void MainScreen::onInputsSetup()
+{
+    enterSetup({true, Entry::INPUTS, STR_INPUTS, &MenuManager::showInputs, Entry::ON});
+}
+
+void MainScreen::onMathSetup()
+{
+    enterSetup({true, Entry::UNCHANGED, STR_NULL, &MenuManager::showMathScreen, Entry::ON});
+}
+
+void MainScreen::onTriggerSetup()
+{
+    enterSetup({true, Entry::UNCHANGED, STR_NULL, &MenuManager::showTriggerSettings, Entry::ON});
+}
+
+void MainScreen::onMemorySetup()
+{
+    enterSetup({true, Entry::SETUP, STR_MEMORY_SETUP, &MenuManager::showMemorySetup, Entry::ON});
+}
+
+void MainScreen::onMoreSetup()
+{
+    if (isShuntFunction(m_currentPrimaryFunction))
+        showShuntTitle();
+    enterSetup({false, Entry::UNCHANGED, STR_NULL, &MenuManager::showMoreFunctions, Entry::KEEP});
 }
 
 void MainScreen::setFunctionTitle(FunctionManager::FUNCTION fn)

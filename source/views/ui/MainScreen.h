@@ -26,6 +26,9 @@ class SoftkeyButton;
 namespace Kestrune {
 
 class FunctionOverlay;
+class MenuManager;
+class PrimaryFunctionStatus;
+class SoftkeyManager;
 class UiManager;
 class Ui_MainScreen;
 
@@ -38,6 +41,7 @@ class MainScreen : public QWidget
 public:
     enum OVERLAY { FUNCTION_OVERLAY = 0, SETUP_OVERLAY = 1, INPUTS_OVERLAY = 2, RF_POWER_OVERLAY = 3 };
     static constexpr int SOFTKEY_COUNT = 5;
+    static constexpr int SOFTKEY_CLICK_MS = 100;
 
     explicit MainScreen(QWidget* parent = nullptr);
     ~MainScreen() override;
@@ -45,6 +49,9 @@ public:
     static MainScreen* instance();
     void initialize();
 
+    SoftkeyManager* softkeyManager() const { return m_pSoftkeyManager; }
+    MenuManager* menuManager() const { return m_pMenuManager.get(); }
+    PrimaryFunctionStatus* primaryFunctionStatus() const { return m_pPrimaryFunctionStatus.get(); }
     FunctionOverlay* functionOverlay() const { return m_pFunctionOverlay; }
     int currentOverlay() const;
     QLayout* softkeyLayout() const;
@@ -60,6 +67,7 @@ public:
     void setShrunkPrimaryAndSecondaryReading();
     void setSecondaryReadingLabelStatus(bool isVisible) { m_isSecondaryReadingVisible = isVisible; }
     static QString formatReading(QString const& value, NumericUnit const& unit);
+    struct SetupEntry;
 
 public slots:
     void onPrimaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
@@ -69,13 +77,27 @@ public slots:
     void onShowErrorMessage(QString const& text);
     void onShowFatalErrorMessage(QString const& text);
     void onShowShrunkenMeasurements(bool isEnabled);
+    void onSoftkeySelect(int softkeyIndex);
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
+    void onSecondaryFunction(Kestrune::FunctionManager::SUB_FUNCTION sub);
+    void onZeroSetup();
+    void onAnalyzeSetup();
+    void onInstrumentSetup();
+    void onInputsSetup();
+    void onMathSetup();
+    void onTriggerSetup();
+    void onMemorySetup();
+    void onMoreSetup();
+    void onBack();
+    void onRemoteControl(bool isLockedOut);
+    void onLocalControl();
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
 
 protected:
     bool event(QEvent* event) override;
 
 private slots:
+    void onSoftkeyRelease();
     void onClearPrompt();
     void onUpdateScreenTitle(QString const& title);
     void onInputRoutingChanged(QString const& text);
@@ -86,6 +108,10 @@ private slots:
     void onAdjustActiveStoreChanged(INTERNATIONAL_STRING id);
 
 private:
+    void enterSetup(SetupEntry const& entry);
+    void showActiveFunctionOverlay();
+    void updateRfPowerTitleLink(FunctionManager::FUNCTION fn);
+    void goBack();
     bool onPromptEvent(QEvent* event);
     void showPrompt(QString const& text);
     void setFunctionTitle(FunctionManager::FUNCTION fn);
@@ -102,11 +128,19 @@ private:
     bool m_isBreadcrumbPathShown = false;
     FunctionManager* m_pFunctionManager = nullptr;
     UiManager* m_pUiManager = nullptr;
+    SoftkeyManager* m_pSoftkeyManager;
+    // No parent: it goes with the screen, before the soft-key manager.
+    std::unique_ptr<MenuManager> m_pMenuManager;
+    std::unique_ptr<PrimaryFunctionStatus> m_pPrimaryFunctionStatus;
     QStackedWidget* m_pOverlayStack = nullptr;
     FunctionOverlay* m_pFunctionOverlay = nullptr;
     std::unique_ptr<Ui_MainScreen> m_pUi;
     std::array<CustomWidget::SoftkeyButton*, SOFTKEY_COUNT> m_softkeyButtons{};
     QPointer<QMessageBox> m_pFatalErrorBox;
+    // Held only while RF power is the function.
+    QMetaObject::Connection m_rfPowerTitleLink;
+    int m_selectedSoftkey = 0;
+    bool m_isSoftkeyBusy = false;
     bool m_isShrunkenShown = false;
     bool m_isSecondaryReadingVisible = false;
     FunctionManager::FUNCTION m_currentPrimaryFunction = FunctionManager::FN_NONE;

@@ -1,5 +1,7 @@
 #include "UiEditManager.h"
 
+#include "MainScreen.h"
+
 #include <memory>
 
 namespace Kestrune {
@@ -20,6 +22,45 @@ UiEditManager* UiEditManager::instance()
 void UiEditManager::onEditModeChanged(bool isBeginEdit)
 {
     m_isEditEnabled = isBeginEdit;
+}
+
+bool UiEditManager::endEdit()
+{
+    if (!m_isEditEnabled)
+        return false;
+    m_isEditEnabled = false;
+    emit editModeChanged(false, nullptr);
+    return true;
+}
+
+void UiEditManager::onBackSelected()
+{
+    if (endEdit())
+        return;
+    if (MainScreen* pScreen = MainScreen::instance())
+        pScreen->onBack();
+}
+
+// The main screen runs the key's action through its own connection either
+// way.
+void UiEditManager::onSoftkeySelect(int)
+{
+    endEdit();
+}
+
+void UiEditManager::onNplcEditModeSelected(KeyIndexes const&)
+{
+    emit editLeftItem();
+}
+
+void UiEditManager::onApertureEditModeSelected(KeyIndexes const&)
+{
+    emit editRightItem();
+}
+
+void UiEditManager::onEditAdjustTargetSelected(KeyIndexes const&)
+{
+    emit editAdjustTargetItem();
 }
 
 } // namespace Kestrune

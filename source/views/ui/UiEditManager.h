@@ -1,11 +1,17 @@
 #pragma once
 
+#include "KeyIndexes.h"
+
 #include <QObject>
+
+class QEvent;
 
 namespace Kestrune {
 
-// Whether a value is being edited in a popup: the popups report the start and
-// end of an edit here, and the input validators only complain during one.
+// Whether a value is being edited in a popup. While an edit is in progress,
+// Back or a soft key only ends it; otherwise Back goes to the main screen's
+// navigation. Also relays a few requests between menu items, operations and
+// popups.
 class UiEditManager : public QObject
 {
     Q_OBJECT
@@ -15,11 +21,29 @@ public:
 
     bool isEditEnabled() const { return m_isEditEnabled; }
 
+signals:
+    void editModeChanged(bool isBeginEdit, QEvent* pEvent);
+    void editModeChanged(bool isBeginEdit);
+    void editLeftItem();
+    void editRightItem();
+    void editAdjustTargetItem();
+    void disableCapLoISoftkey(bool isDisabled);
+    void disableOhmsLoISoftkey(bool isDisabled);
+    void disableCounterRangeSoftkey(bool isDisabled);
+    void disableCounterZinSoftkey(bool isDisabled);
+
 public slots:
     void onEditModeChanged(bool isBeginEdit);
+    void onBackSelected();
+    void onSoftkeySelect(int softkeyIndex);
+    void onNplcEditModeSelected(Kestrune::KeyIndexes const& keyIndex);
+    void onApertureEditModeSelected(Kestrune::KeyIndexes const& keyIndex);
+    void onEditAdjustTargetSelected(Kestrune::KeyIndexes const& keyIndex);
 
 private:
     UiEditManager() = default;
+    // Ends an edit in progress; false when none was.
+    bool endEdit();
 
     bool m_isEditEnabled = false;
 };

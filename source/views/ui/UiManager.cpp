@@ -1,12 +1,15 @@
 #include "UiManager.h"
 
+#include "FrontPanelEvents.h"
 #include "FunctionManager.h"
 #include "InstrumentException.h"
 #include "IoManager.h"
 #include "MainScreen.h"
 #include "MathOperation.h"
 #include "RemoteManager.h"
+#include "RemoteStorage.h"
 #include "SecondaryOperation.h"
+#include "UiEditManager.h"
 #include "WidgetStyle.h"
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
@@ -145,9 +148,10 @@ void UiManager::onPowerOnIoPending()
 
 void UiManager::onPowerOnHardwarePending()
 {
-    // The serial number and versions are known before any model area asks.
-    // The remote storage is initialised here too, first, once it has a
-    // start-up of its own.
+    // The store is open and the serial number and versions are known before
+    // any model area asks.
+    if (RemoteStorage* pStorage = RemoteStorage::instance())
+        pStorage->initialize();
     if (Capabilities* pCapabilities = Capabilities::m_pInstance)
         pCapabilities->initialize();
     if (m_pFunctionManager != nullptr)
@@ -157,6 +161,10 @@ void UiManager::onPowerOnHardwarePending()
 
 void UiManager::onPowerUpHardwareReady()
 {
+    if (m_pFunctionManager != nullptr) {
+        connect(m_pFunctionManager, &FunctionManager::underRemoteControl, m_pMainScreen, &MainScreen::onRemoteControl);
+        connect(m_pFunctionManager, &FunctionManager::underLocalControl, m_pMainScreen, &MainScreen::onLocalControl);
+    }
     connect(this, &UiManager::primaryFormattedReadingChanged, m_pMainScreen,
             &MainScreen::onPrimaryFormattedReadingChanged);
     connect(this, &UiManager::secondaryFormattedReadingChanged, m_pMainScreen,
@@ -201,6 +209,11 @@ void UiManager::onSystemReady()
     if (m_pMainScreen != nullptr && m_pFunctionManager != nullptr) {
         m_pFunctionManager->unlockFunctionChanges();
         m_pFunctionManager->gotoLastPrimaryFunction();
+        if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
+            connect(pKeys, &FrontPanelEvents::backRequested, UiEditManager::instance(), &UiEditManager::onBackSelected);
+            connect(pKeys, &FrontPanelEvents::softkeyRequested, UiEditManager::instance(),
+                    &UiEditManager::onSoftkeySelect);
+        }
     }
     m_splash.close();
     m_pStartTimer->stop();

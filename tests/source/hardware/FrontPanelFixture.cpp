@@ -26,6 +26,8 @@ FrontPanelTest::FrontPanelTest()
 {
     Kestrune::Capabilities::m_pInstance = &m_capabilities;
     Kestrune::FrontPanelEvents::m_pInstance = &m_keyFilter;
+    // Only what reaches the key filter is looked at here, not what it does.
+    QCoreApplication::instance()->removeEventFilter(&m_keyFilter);
     m_keyFilter.installEventFilter(&m_keys);
     Kestrune::PromptEvent::attach(&m_screen);
     Kestrune::FrontPanelManager::unlockFrontPanelKeys();

@@ -195,8 +195,10 @@ TEST_F(FunctionManagerTest, RemoteResetDuringAdjustmentEndsInDcv)
 
     // The reset does not lock; DCV comes back in the next turn.
     ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DCV; }));
-    // Outside the 3458A command set a reset ranges manually, on 1050 V.
-    EXPECT_EQ(m_pInguard->takeEvents(), QStringList({"begin", "function 0", "range 6", "end"}));
+    // Leaving adjustment deselects its point in a transaction of its own;
+    // outside the 3458A command set a reset ranges manually, on 1050 V.
+    EXPECT_EQ(m_pInguard->takeEvents(),
+        QStringList({"begin", "end", "begin", "function 0", "range 6", "end"}));
     EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
 }
 

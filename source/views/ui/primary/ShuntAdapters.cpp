@@ -30,17 +30,6 @@ ManageShuntsAdapter::ManageShuntsAdapter(QObject* parent)
 {
 }
 
-DciShuntSettingsAdapter::DciShuntSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
-AciShuntSettingsAdapter::AciShuntSettingsAdapter(AciShuntSettings* pSettings, QObject* parent)
-    : ModelAdapterBase(parent)
-    , m_pSettings(pSettings)
-{
-}
-
 ShuntAcDcDifferenceAdapter::ShuntAcDcDifferenceAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {

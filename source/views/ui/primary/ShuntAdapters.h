@@ -4,8 +4,6 @@
 
 namespace Kestrune {
 
-class AciShuntSettings;
-
 // The screens of the shunt functions, created by the shunt operations on
 // first use.
 
@@ -28,26 +26,6 @@ class ManageShuntsAdapter : public ModelAdapterBase
     Q_OBJECT
 public:
     explicit ManageShuntsAdapter(QObject* parent = nullptr);
-};
-
-// Aperture and shunt corrections of DC current through a shunt.
-class DciShuntSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit DciShuntSettingsAdapter(QObject* parent = nullptr);
-};
-
-class AciShuntSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    AciShuntSettingsAdapter(AciShuntSettings* pSettings, QObject* parent = nullptr);
-
-    AciShuntSettings* settings() const { return m_pSettings; }
-
-private:
-    AciShuntSettings* m_pSettings;
 };
 
 // The AC-DC difference points of the highlighted shunt.

@@ -87,9 +87,4 @@ AdjustPasscodeAdapter::AdjustPasscodeAdapter(QObject* parent)
 {
 }
 
-LimitsAdapter::LimitsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
 } // namespace Kestrune

@@ -70,11 +70,4 @@ public:
     explicit AdjustPasscodeAdapter(QObject* parent = nullptr);
 };
 
-class LimitsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit LimitsAdapter(QObject* parent = nullptr);
-};
-
 } // namespace Kestrune

@@ -6,7 +6,7 @@
 #include "UiManager.h"
 #include "UiRangeHelpers.h"
 #include "primary/OhmsOperation.h"
-#include "primary/OhmsSettingsAdapter.h"
+#include "adapters/OhmsSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
 
@@ -105,7 +105,7 @@ TEST_F(OhmsOperationTest, PowerOnStateListsAndAdapter)
 
     auto* pAdapter = qobject_cast<OhmsSettingsAdapter*>(ohms()->settingsAdapter());
     ASSERT_NE(pAdapter, nullptr);
-    EXPECT_EQ(pAdapter->entry(), 0);
+    EXPECT_EQ(pAdapter->screenEntryIndex(), 0);
     EXPECT_EQ(ohms()->settingsAdapter(), pAdapter);
 }
 

@@ -2,6 +2,8 @@
 
 #include "FormattedReading.h"
 #include "UiRangeHelpers.h"
+#include "adapters/AciShuntSettingsAdapter.h"
+#include "adapters/DciShuntSettingsAdapter.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/DciShuntOperation.h"
 #include "primary/ShuntAdapters.h"

@@ -40,6 +40,7 @@ protected:
         m_pAccess = std::make_unique<AccessControl>();
         AccessControl::m_pInstance = m_pAccess.get();
         RemoteStorage::m_pInstance = &m_storage;
+        m_storage.initialize();
         m_pCapabilities = std::make_unique<Capabilities>();
     }
 
@@ -161,7 +162,7 @@ TEST_F(CapabilitiesTest, SerialNumberNeedsFactoryAccess)
         m_pAccess->validatePassword(passcode);
         EXPECT_EQ(m_pCapabilities->setSerialNumber(QStringLiteral("KS100")), -31744);
         EXPECT_EQ(m_pCapabilities->serialNumber(), QStringLiteral("000000"));
-        EXPECT_TRUE(m_storage.serialNumber().isEmpty());
+        EXPECT_EQ(m_storage.serialNumber(), QStringLiteral("0000000000"));
     }
     AccessControl::m_pInstance = nullptr;
     EXPECT_EQ(m_pCapabilities->setSerialNumber(QStringLiteral("KS100")), -31744);

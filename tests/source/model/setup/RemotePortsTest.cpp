@@ -28,6 +28,8 @@ public:
     bool setMask(std::string const& interface, std::string const& mask) override { return apply("mask", interface, mask); }
     bool setGateway(std::string const& interface, std::string const& gateway) override { return apply("gateway", interface, gateway); }
     bool setDhcp(std::string const& interface, bool on) override { return apply("dhcp", interface, on ? "on" : "off"); }
+    bool setMacAddress(std::string const& interface, std::string const& mac) override { return apply("mac", interface, mac); }
+    bool setLinkUp(std::string const& interface, bool up) override { return apply("link", interface, up ? "up" : "down"); }
 
     QStringList take()
     {

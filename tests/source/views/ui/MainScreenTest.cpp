@@ -2,6 +2,9 @@
 
 #include "PromptEvent.h"
 #include "UiHelpers.h"
+#include "overlays/FunctionOverlay.h"
+#include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyManager.h"
 #include "language/Language.h"
 
 #include <QLabel>
@@ -213,4 +216,69 @@ TEST_F(MainScreenLines, ALanguageChangeRetranslatesTitles)
     EXPECT_EQ(screen.currentTitle(), german);
     EXPECT_EQ(label("m_pBreadCrumb")->text(), german);
     EXPECT_EQ(label("m_pFunctionLabel")->text(), functionTitle);
+}
+
+TEST_F(MainScreenLines, EachSetupAreaHasItsOverlayBreadcrumbAndShrunkenReading)
+{
+    using FM = FunctionManager;
+    enum SHRUNKEN { KEPT, CLEARED, FILLED, BLANKS };
+    const struct
+    {
+        FM::SUB_FUNCTION area;
+        FM::FUNCTION fn;
+        int overlay;
+        INTERNATIONAL_STRING breadcrumb; // STR_NULL: hidden
+        SHRUNKEN shrunken;
+    } cases[] = {
+        {FM::SUB_FN_ZERO, FM::FN_DCV, MainScreen::FUNCTION_OVERLAY, STR_ZERO, CLEARED},
+        {FM::SUB_FN_ZERO, FM::FN_RF_POWER, MainScreen::RF_POWER_OVERLAY, STR_ZERO, CLEARED},
+        {FM::SUB_FN_ANALYZE, FM::FN_OHMS, MainScreen::FUNCTION_OVERLAY, STR_ANALYZE, CLEARED},
+        {FM::SUB_FN_ANALYZE, FM::FN_RF_POWER, MainScreen::RF_POWER_OVERLAY, STR_ANALYZE, CLEARED},
+        {FM::SUB_FN_ANALYZE, FM::FN_DIGITIZE, MainScreen::FUNCTION_OVERLAY, STR_NULL, CLEARED},
+        {FM::SUB_FN_SETUP, FM::FN_DCV, MainScreen::SETUP_OVERLAY, STR_INSTRUMENT_SETUP, FILLED},
+        {FM::SUB_FN_INPUTS, FM::FN_DCV, MainScreen::INPUTS_OVERLAY, STR_INPUTS, FILLED},
+        // Filled from the overlay shown before: RF power's has no function readings.
+        {FM::SUB_FN_INPUTS, FM::FN_RF_POWER, MainScreen::INPUTS_OVERLAY, STR_INPUTS, BLANKS},
+        {FM::SUB_FN_MATH, FM::FN_DCI, MainScreen::FUNCTION_OVERLAY, STR_NULL, FILLED},
+        {FM::SUB_FN_TRIGGER_SETUP, FM::FN_ACV, MainScreen::FUNCTION_OVERLAY, STR_NULL, FILLED},
+        {FM::SUB_FN_MEMORY_SETUP, FM::FN_DCV, MainScreen::SETUP_OVERLAY, STR_MEMORY_SETUP, FILLED},
+        {FM::SUB_FN_FUNC, FM::FN_DCV, MainScreen::FUNCTION_OVERLAY, STR_NULL, KEPT},
+        {FM::SUB_FN_NONE, FM::FN_DCV, MainScreen::FUNCTION_OVERLAY, STR_NULL, KEPT},
+    };
+    const QString marker = QStringLiteral("marker");
+    for (auto const& row : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << row.area << ", function " << row.fn);
+        screen.onPrimaryFunction(row.fn);
+        screen.onShowShrunkenMeasurements(true);
+        screen.setShrunkPrimaryReading(marker);
+        const QString filled = screen.functionOverlay()->primaryReadingAsText(row.fn) + QLatin1Char(' ')
+                               + screen.functionOverlay()->primaryReadingUnitAsText(row.fn);
+
+        screen.onSecondaryFunction(row.area);
+        EXPECT_EQ(screen.currentOverlay(), row.overlay);
+        EXPECT_EQ(screen.isBreadcrumbVisible(), row.breadcrumb != STR_NULL);
+        if (row.breadcrumb != STR_NULL) {
+            EXPECT_EQ(screen.currentTitle(), language::translateToString(row.breadcrumb));
+        }
+        const QString expected[] = {marker, QString(), filled, QStringLiteral(" ")};
+        EXPECT_EQ(label("m_pShrunkPrimaryReading")->text(), expected[row.shrunken]);
+        EXPECT_EQ(label("m_pFunctionLabel")->text(), FunctionManager::translatedPrimaryTitle(row.fn));
+    }
+}
+
+TEST_F(MainScreenLines, BackBeforeThePowerOnOnlyLeavesMenuLevels)
+{
+    for (FunctionManager::FUNCTION fn : {FunctionManager::FN_SELF_TEST, FunctionManager::FN_ADJUST}) {
+        SCOPED_TRACE(int(fn));
+        screen.onPrimaryFunction(fn);
+        screen.softkeyManager()->newMenu(MenuManager::emptySoftkeyMenu(0));
+        screen.softkeyManager()->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+        ASSERT_EQ(screen.softkeyManager()->historySize(), 1);
+        screen.onBack();
+        EXPECT_EQ(screen.softkeyManager()->historySize(), 1) << "no function to go back to";
+        EXPECT_EQ(screen.currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+        screen.softkeyManager()->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+        screen.onBack();
+        EXPECT_EQ(screen.softkeyManager()->historySize(), 1) << "a menu level is left";
+    }
 }

@@ -12,6 +12,7 @@
 #include "guardcrossing/MessageTypes.h"
 
 #include <QAbstractState>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -123,9 +124,11 @@ public:
     QVector<QPair<int, Qt::KeyboardModifiers>> presses;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    // Installed on the application after the key filter, so it sees the keys
+    // sent to the key filter first.
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        if (watched == FrontPanelEvents::instance() && event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             presses.append({key->key(), key->modifiers()});
         }
@@ -139,7 +142,7 @@ TEST_F(PowerOn, PanelKeysPressedByNameReachTheKeyFilter)
 {
     powerOn();
     KeyPresses keys;
-    FrontPanelEvents::instance()->installEventFilter(&keys);
+    QCoreApplication::instance()->installEventFilter(&keys);
     ASSERT_TRUE(pressKey(QStringLiteral("DCV")));
     ASSERT_TRUE(pressKey(QStringLiteral("TRIG SETUP")));
     EXPECT_FALSE(pressKey(QStringLiteral("NO SUCH KEY")));
@@ -155,7 +158,7 @@ TEST_F(PowerOn, AFatalErrorWhileRunningLocksTheKeysBeforeItsBoxShows)
     powerOn();
     ASSERT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
     KeyPresses keys;
-    FrontPanelEvents::instance()->installEventFilter(&keys);
+    QCoreApplication::instance()->installEventFilter(&keys);
 
     postError(FATAL_ERROR_CODE);
     // The box opens from the event loop, never inside the report.

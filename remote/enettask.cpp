@@ -1,0 +1,485 @@
+#include "enettask.h"
+
+#include "PortDriver.h"
+#include "RemoteSettings.h"
+#include "RemoteStatus.h"
+#include "remmain.h"
+#include "rings.h"
+#include "umsgx.h"
+#include "event.h"
+#include "utilities.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+std::atomic<unsigned int> ENET_accept_wait_ms{1000};
+std::atomic<unsigned int> ENET_read_wait_ms{2000};
+std::atomic<unsigned int> ENET_input_room_ms{5000};
+
+namespace {
+
+constexpr int CLOSED = -19;
+constexpr unsigned char CR = 13, LF = 10, ETX = 3, DC4 = 20;
+// Waits on the engine's wake-ups are cut into slices so that a port change
+// or a stop is seen while waiting.
+constexpr unsigned int WAIT_SLICE_MS = 50;
+
+std::atomic<int> s_host{CLOSED};
+std::atomic<int> s_client{CLOSED};
+std::atomic<unsigned short> s_control{0};
+std::atomic<bool> s_clear{false};
+std::atomic<bool> s_stop{false};
+std::atomic<bool> s_serving{false};
+std::mutex s_sendMutex;
+std::mutex s_addressMutex;
+std::string s_listenAddress = "0.0.0.0";
+std::mutex s_threadMutex;
+std::thread s_thread;
+
+bool taskGoesOn()
+{
+    return !s_stop && RemoteStatus::instance().remotePort() == REMPORT_ETHERNET;
+}
+
+// Waits until done() holds, at most ms; false also when the task must end.
+bool waitFor(const std::function<bool()>& done, unsigned int ms)
+{
+    unsigned int waited = 0;
+    while (!done()) {
+        if (!taskGoesOn() || waited >= ms)
+            return false;
+        const unsigned int slice = std::min(WAIT_SLICE_MS, ms - waited);
+        Uwait_until_for(done, slice);
+        waited += slice;
+    }
+    return true;
+}
+
+constexpr unsigned int FOREVER = ~0u;
+
+void closeSocket(std::atomic<int>& socket)
+{
+    const int fd = socket.exchange(CLOSED);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void setCork(int fd, int on)
+{
+    setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+}
+
+int sendAll(void*, const unsigned char* bytes, unsigned int n, bool, unsigned int* accepted)
+{
+    *accepted = n;
+    if (Udcas_pending)
+        return 0;
+    std::lock_guard<std::mutex> lock(s_sendMutex);
+    const int fd = s_client;
+    unsigned int sent = 0;
+    while (fd >= 0 && sent < n) {
+        const ssize_t result = ::send(fd, bytes + sent, n - sent, MSG_NOSIGNAL);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            // The reader sees the broken link and clears; the response goes on.
+            std::perror("ENET sendv error");
+            break;
+        }
+        sent += static_cast<unsigned int>(result);
+    }
+    return 0;
+}
+
+void flushClient(void*)
+{
+    std::lock_guard<std::mutex> lock(s_sendMutex);
+    const int fd = s_client;
+    if (fd < 0)
+        return;
+    setCork(fd, 0);
+    setCork(fd, 1);
+}
+
+void clearInput(void*)
+{
+    s_clear = true;
+}
+
+const PortDriver s_driver = [] {
+    PortDriver driver{};
+    driver.send = sendAll;
+    driver.flush = flushClient;
+    driver.clearInput = clearInput;
+    return driver;
+}();
+
+unsigned short configuredPort()
+{
+    return static_cast<unsigned short>(RemoteSettings::active().value(nv::REM_ENET_PORT) & 0xFFFF);
+}
+
+std::string listenAddress()
+{
+    std::lock_guard<std::mutex> lock(s_addressMutex);
+    return s_listenAddress;
+}
+
+// The listening socket and where it is bound.
+struct Listener
+{
+    unsigned short port = 0;
+    std::string address;
+    bool failed = false;
+
+    bool stale() const { return s_host >= 0 && (port != configuredPort() || address != listenAddress()); }
+
+    // A port in use is an error: no other port is taken in its place.
+    bool open()
+    {
+        port = configuredPort();
+        address = listenAddress();
+        const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (fd < 0) {
+            std::perror("ENET openHostPort socket error");
+            return false;
+        }
+        const int on = 1;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
+            std::perror("ENET openHostPort setsockopt error");
+        } else if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
+            std::fprintf(stderr, "ENET openHostPort address not valid: %s\n", address.c_str());
+        } else if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
+            std::perror("ENET openHostPort bind error");
+        } else if (::listen(fd, 1) < 0) {
+            std::perror("ENET openHostPort listen error");
+        } else {
+            s_host = fd;
+            return true;
+        }
+        ::close(fd);
+        return false;
+    }
+
+    // 1 when a client was accepted, 0 when none came, -1 on failure.
+    int accept()
+    {
+        pollfd waiting{s_host, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(ENET_accept_wait_ms.load()));
+        if (ready < 0) {
+            if (errno == EINTR)
+                return 0;
+            std::perror("acceptClient select error");
+            return -1;
+        }
+        if (ready == 0)
+            return 0;
+        const int fd = ::accept(s_host, nullptr, nullptr);
+        if (fd < 0) {
+            std::perror("acceptClient accept error");
+            return -1;
+        }
+        // No listening socket while a client is served: a second one is refused.
+        closeSocket(s_host);
+        setCork(fd, 1);
+        s_client = fd;
+        return 1;
+    }
+
+    // One pass while no client is connected; true when one was accepted.
+    bool serve()
+    {
+        if (stale())
+            closeSocket(s_host);
+        if (s_host < 0 && !open()) {
+            if (!failed)
+                RemoteStatus::instance().pushError(ENET_ERR_OPEN);
+            failed = true;
+            waitFor([] { return false; }, ENET_accept_wait_ms);
+            return false;
+        }
+        failed = false;
+        const int result = accept();
+        if (result < 0)
+            RemoteStatus::instance().pushError(ENET_ERR_OPEN);
+        return result > 0;
+    }
+};
+
+// Turns the client's bytes into lines for the input ring.
+class LineAssembler
+{
+public:
+    void reset()
+    {
+        m_index = 0;
+        m_quote = 0;
+        m_block = Block::NONE;
+    }
+
+    void take(unsigned char c)
+    {
+        if (s_clear.exchange(false))
+            reset();
+        if (m_swallow) {
+            m_swallow = false;
+            if (c == CR || c == LF)
+                return;
+        }
+        if (m_block == Block::DATA) {
+            if (append(c) && --m_left == 0)
+                m_block = Block::NONE;
+            return;
+        }
+        switch (c) {
+        case CR:
+        case LF:
+            if (append(LF)) {
+                m_swallow = true;
+                transfer(false);
+            }
+            break;
+        case ETX:
+            reset();
+            requestDeviceClear();
+            break;
+        case DC4:
+            transfer(true);
+            break;
+        default:
+            if (append(c))
+                track(c);
+            break;
+        }
+    }
+
+    static void requestDeviceClear()
+    {
+        Udcas_pending = true;
+        Uwake();
+        EVTnotifier.notify(REM_EVENT_WORD, REM_EVENT_DEVICE_CLEAR).signal();
+    }
+
+private:
+    enum class Block { NONE, HASH, DIGITS, DATA };
+
+    bool append(unsigned char c)
+    {
+        if (m_index >= ENET_LINE_SIZE) {
+            RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
+            reset();
+            return false;
+        }
+        m_line[m_index++] = c;
+        return true;
+    }
+
+    // Follows strings and # blocks so that block bytes are taken as data.
+    void track(unsigned char c)
+    {
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+            return;
+        }
+        switch (m_block) {
+        case Block::HASH:
+            m_block = (c >= '1' && c <= '9') ? Block::DIGITS : Block::NONE;
+            m_digits = c - '0';
+            m_left = 0;
+            return;
+        case Block::DIGITS:
+            if (c < '0' || c > '9') {
+                m_block = Block::NONE;
+                return;
+            }
+            m_left = m_left * 10 + (c - '0');
+            if (--m_digits == 0)
+                m_block = m_left > 0 ? Block::DATA : Block::NONE;
+            return;
+        default:
+            break;
+        }
+        if (c == '"' || c == '\'')
+            m_quote = c;
+        else if (c == '#')
+            m_block = Block::HASH;
+    }
+
+    // Waits for room rather than losing the line: TCP holds the client
+    // meanwhile. Only a ring without room for the whole wait drops it.
+    void transfer(bool trigger)
+    {
+        const unsigned int need = m_index + (trigger ? 1 : 0);
+        const bool room = waitFor([need] { return Iiqspace() >= need; }, ENET_input_room_ms);
+        if (!room) {
+            if (taskGoesOn())
+                RemoteStatus::instance().pushError(ENET_ERR_INPUT_FULL);
+            reset();
+            return;
+        }
+        if (m_index > 0)
+            Iput_input(m_line, m_index, false);
+        if (trigger)
+            Iput_trigger();
+        m_index = 0;
+        m_quote = 0;
+        m_block = Block::NONE;
+        // Run here rather than handed to the hub: one thread hop less per line.
+        Umsgx_task();
+    }
+
+    unsigned char m_line[ENET_LINE_SIZE];
+    unsigned int m_index = 0;
+    bool m_swallow = false;
+    unsigned char m_quote = 0;
+    Block m_block = Block::NONE;
+    int m_digits = 0;
+    unsigned long m_left = 0;
+};
+
+// The parser thread may be sending: the shutdown ends a blocked send, and
+// the descriptor is released only under the send mutex, so that no send goes
+// to a number the system has handed out again.
+void closeClient()
+{
+    const int fd = s_client;
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    std::lock_guard<std::mutex> lock(s_sendMutex);
+    closeSocket(s_client);
+}
+
+bool exchangeIdle()
+{
+    return Iinput.empty() && !Uparse_running && !Udcas_pending;
+}
+
+void closeClientAndClear()
+{
+    closeClient();
+    LineAssembler::requestDeviceClear();
+}
+
+// Serves the connected client until it leaves or the task ends.
+void serveClient(LineAssembler& line)
+{
+    unsigned char bytes[4096];
+    while (taskGoesOn()) {
+        pollfd waiting{s_client, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(ENET_read_wait_ms.load()));
+        if (ready < 0 && errno != EINTR)
+            std::perror("select error");
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::recv(s_client, bytes, sizeof bytes, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (errno != ECONNRESET)
+                RemoteStatus::instance().pushError(ENET_ERR_READ);
+            closeClientAndClear();
+            return;
+        }
+        if (n == 0) {
+            // A half-closed client still gets the answers to what it sent.
+            waitFor(exchangeIdle, FOREVER);
+            closeClientAndClear();
+            return;
+        }
+        for (ssize_t i = 0; i < n && taskGoesOn(); ++i) {
+            // A device clear in progress would wipe the bytes: they wait.
+            if (Udcas_pending)
+                waitFor([] { return !Udcas_pending; }, FOREVER);
+            line.take(bytes[i]);
+        }
+    }
+}
+
+void enetEntry()
+{
+    SetThreadName("ENET");
+    RemoteStatus& status = RemoteStatus::instance();
+    status.setRemotePort(REMPORT_ETHERNET);
+    Iset_port_driver(REMPORT_ETHERNET, &s_driver);
+    status.setRemote(false);
+    REMisRLCSignalNeeded();
+    Listener listener;
+    LineAssembler line;
+    while (taskGoesOn()) {
+        if (!listener.serve())
+            continue;
+        s_clear = false;
+        line.reset();
+        Uprompt1();
+        flushClient(nullptr);
+        serveClient(line);
+    }
+    while (Uparse_running && !s_stop)
+        Uwait_until_for([] { return !Uparse_running; }, WAIT_SLICE_MS);
+    closeClient();
+    closeSocket(s_host);
+    Iset_port_driver(REMPORT_ETHERNET, nullptr);
+    s_serving = false;
+}
+
+void joinTask()
+{
+    if (s_thread.joinable())
+        s_thread.join();
+}
+
+} // namespace
+
+void ENETinitTask()
+{
+    std::lock_guard<std::mutex> lock(s_threadMutex);
+    if (s_serving && RemoteStatus::instance().remotePort() == REMPORT_ETHERNET)
+        return;
+    joinTask();
+    s_stop = false;
+    s_clear = false;
+    s_serving = true;
+    s_thread = std::thread(enetEntry);
+    pthread_setname_np(s_thread.native_handle(), "ENETentry");
+}
+
+void ENETstopTask()
+{
+    std::lock_guard<std::mutex> lock(s_threadMutex);
+    s_stop = true;
+    Uwake();
+    joinTask();
+}
+
+void ENETsetControl(unsigned short control)
+{
+    s_control = control;
+}
+
+unsigned short ENETcontrol()
+{
+    return s_control;
+}
+
+void ENETset_listen_address(const char* address)
+{
+    std::lock_guard<std::mutex> lock(s_addressMutex);
+    s_listenAddress = address ? address : "0.0.0.0";
+}

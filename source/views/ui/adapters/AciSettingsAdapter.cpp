@@ -1,0 +1,12 @@
+#include "adapters/AciSettingsAdapter.h"
+
+#include "adapters/CommonRows.h"
+
+namespace Kestrune {
+
+AciSettingsAdapter::AciSettingsAdapter(AcSettings* pSettings, QObject* parent)
+    : AcSettingsAdapter(pSettings, {CommonRows::signalCoupling(pSettings)}, parent)
+{
+}
+
+} // namespace Kestrune

@@ -1,0 +1,67 @@
+#include "adapters/CommonRows.h"
+
+#include "language/Language.h"
+#include "primary/AcSettings.h"
+#include "primary/ShuntOperation.h"
+
+namespace Kestrune::CommonRows {
+
+namespace {
+
+constexpr int TWO_CHOICES = 2;
+constexpr int APERTURE_ROW = 0;
+
+} // namespace
+
+SettingRow aperture(std::function<PrimaryOperation*()> operation)
+{
+    SettingRow row;
+    row.name = STR_APERTURE_PLC;
+    row.cells = {[operation] {
+        return language::translateToString(
+            AcquisitionSettings::convertToStringEnum(operation()->acquisitionSettings()->apertureMode()));
+    }};
+    row.hasArrow = true;
+    return row;
+}
+
+SettingRow signalCoupling(AcSettings* pSettings)
+{
+    SettingRow row;
+    row.name = STR_SIGNAL_PATH_COUPLING;
+    row.cells = {[pSettings] {
+        return language::translateToString(OperationBase::convertToStringEnum(pSettings->signalCoupling()));
+    }};
+    row.choice = [pSettings] { return int(pSettings->signalCoupling()); };
+    row.choiceCount = TWO_CHOICES;
+    row.setChoice = [pSettings](int value) { pSettings->setSignalCoupling(OperationBase::COUPLING(value), true); };
+    return row;
+}
+
+SettingRow shuntCorrections(std::function<ShuntOperation*()> operation, int rowIndex)
+{
+    SettingRow row;
+    row.name = STR_SHUNT_CORRECTIONS;
+    row.cells = {[operation] {
+        return language::translateToString(ShuntOperation::convertToStringEnum(operation()->corrections()));
+    }};
+    row.choice = [operation] { return int(operation()->corrections()); };
+    row.choiceCount = TWO_CHOICES;
+    row.setChoice = [operation](int value) {
+        operation()->setCorrections(ShuntOperation::SHUNT_CORRECTIONS(value));
+    };
+    row.refreshed = {{rowIndex, 1}};
+    return row;
+}
+
+TableStyle apertureListStyle(std::function<void()> openAperture)
+{
+    TableStyle style;
+    style.selectRow = [openAperture](int row) {
+        if (row == APERTURE_ROW)
+            openAperture();
+    };
+    return style;
+}
+
+} // namespace Kestrune::CommonRows

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "adapters/SettingTableAdapter.h"
+
+#include <functional>
+
+namespace Kestrune {
+
+class AcSettings;
+class PrimaryOperation;
+class ShuntOperation;
+
+// Rows that several settings lists share.
+namespace CommonRows {
+
+// "Aperture/PLC": the function's aperture mode; choosing it opens the aperture popup.
+SettingRow aperture(std::function<PrimaryOperation*()> operation);
+
+// "Signal path coupling": AC or DC.
+SettingRow signalCoupling(AcSettings* pSettings);
+
+// "Shunt Corrections": on at position 0, off at 1.
+SettingRow shuntCorrections(std::function<ShuntOperation*()> operation, int row);
+
+// Select on row 0 (the aperture) opens the aperture popup; any select
+// repaints the first column.
+TableStyle apertureListStyle(std::function<void()> openAperture);
+
+} // namespace CommonRows
+
+} // namespace Kestrune

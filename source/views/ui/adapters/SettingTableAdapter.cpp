@@ -1,0 +1,203 @@
+#include "adapters/SettingTableAdapter.h"
+
+#include "language/Language.h"
+
+#include <QLocale>
+#include <QPen>
+
+#include <cfloat>
+#include <cmath>
+
+namespace Kestrune {
+
+SettingTableAdapter::SettingTableAdapter(TableStyle style, QObject* parent)
+    : ModelAdapterBase(parent)
+    , m_style(std::move(style))
+{
+}
+
+void SettingTableAdapter::setRows(std::vector<SettingRow> rows)
+{
+    m_rows = std::move(rows);
+    onTranslate();
+}
+
+int SettingTableAdapter::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int SettingTableAdapter::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : m_style.columns;
+}
+
+bool SettingTableAdapter::isRowEnabled(SettingRow const& row) const
+{
+    return !row.isEnabled || row.isEnabled();
+}
+
+bool SettingTableAdapter::isEditableCell(SettingRow const& row, int column) const
+{
+    return row.editColumn >= 0 && (column == row.editColumn || m_style.isWholeRowEditable);
+}
+
+QVariant SettingTableAdapter::data(QModelIndex const& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    SettingRow const& row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(row, index.row(), index.column());
+    case Qt::DecorationRole:
+        return row.hasArrow ? QVariant(true) : QVariant();
+    case Qt::BackgroundRole:
+        return m_style.background.isValid() ? QVariant(m_style.background) : QVariant();
+    case Qt::ForegroundRole:
+        return foreground(row, index.column());
+    case UserEditableRole:
+        return m_style.isWholeRowEditable && row.editColumn >= 0 ? QVariant(true) : QVariant();
+    case ItemSelectableRole:
+        return m_style.currentRow ? QVariant(index.row() == m_style.currentRow()) : QVariant();
+    case KeyIndexRole:
+        return row.choice ? createKeyIndex(row.choice(), row.choiceCount) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant SettingTableAdapter::display(SettingRow const& row, int rowIndex, int column) const
+{
+    if (column == 0) {
+        QString name = row.currentName ? language::translateToString(row.currentName())
+                                       : m_names.value(rowIndex);
+        return m_style.isRadioList ? name : name + m_style.nameSuffix;
+    }
+    size_t cell = size_t(column - 1);
+    if (cell >= row.cells.size() || !row.cells[cell])
+        return QVariant();
+    QString text = row.cells[cell]();
+    return StringHelpers::labelBreakToSpace(text);
+}
+
+QVariant SettingTableAdapter::foreground(SettingRow const& row, int column) const
+{
+    if (!m_style.foreground.isValid())
+        return QVariant();
+    bool isNameCell = column == 0 && !m_style.isRadioList;
+    return QPen(isNameCell || isRowEnabled(row) ? m_style.foreground : QColor(Qt::gray));
+}
+
+Qt::ItemFlags SettingTableAdapter::flags(QModelIndex const& index) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return NO_ITEM_FLAGS;
+    SettingRow const& row = m_rows[size_t(index.row())];
+    if (!isRowEnabled(row))
+        return NO_ITEM_FLAGS;
+    if (m_style.isRadioList)
+        return index.column() == 0 ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    if (isEditableCell(row, index.column()))
+        return EDITABLE_ITEM_FLAGS;
+    return index.column() == 0 ? m_style.nameFlags : SELECTABLE_ITEM_FLAGS;
+}
+
+bool SettingTableAdapter::readNumber(QVariant const& value, double& number)
+{
+    bool isNumber = false;
+    if (value.type() == QVariant::String) {
+        QString text = value.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        number = c.toDouble(text, &isNumber);
+    } else {
+        number = value.toDouble(&isNumber);
+    }
+    return isNumber && std::isfinite(number);
+}
+
+bool SettingTableAdapter::convert(SettingRow const& row, QVariant const& value, double& number) const
+{
+    if (!readNumber(value, number))
+        return false;
+    switch (row.conversion) {
+    case EDIT_CONVERSION::REAL:
+        return true;
+    case EDIT_CONVERSION::SINGLE_PRECISION:
+        if (std::fabs(number) > double(FLT_MAX))
+            return false;
+        number = double(float(number));
+        return true;
+    case EDIT_CONVERSION::COUNT:
+        number = std::trunc(number);
+        return number >= 0.0 && number <= row.countMaximum;
+    }
+    return false;
+}
+
+bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+        return false;
+    SettingRow const& row = m_rows[size_t(index.row())];
+    if (index.column() != row.editColumn || !row.setValue)
+        return false;
+    double number = 0.0;
+    bool isAccepted = convert(row, value, number) && isSuccess(row.setValue(number));
+    if (isAccepted || m_style.repaintsRefusedEdits)
+        emit dataChanged(index, index);
+    return isAccepted;
+}
+
+void SettingTableAdapter::onTranslate()
+{
+    m_names.clear();
+    for (SettingRow const& row : m_rows)
+        m_names << language::translateToString(row.name);
+}
+
+void SettingTableAdapter::onSelectMenu(QModelIndex index)
+{
+    if (!m_style.selectRow)
+        return;
+    m_selectedRow = index.row();
+    emit dataChanged(index, index);
+}
+
+void SettingTableAdapter::onSelect()
+{
+    if (!m_style.selectRow || m_selectedRow < 0)
+        return;
+    m_style.selectRow(m_selectedRow);
+    refreshAllRows(m_style.selectRepaintColumn);
+}
+
+void SettingTableAdapter::applyChoice(int rowIndex, KeyIndexes const& keyIndexes)
+{
+    SettingRow const& row = m_rows.at(size_t(rowIndex));
+    int value = keyIndexes.value();
+    int count = row.positions.empty() ? row.choiceCount : int(row.positions.size());
+    // A position outside the menu cannot stand for any value.
+    if (value < 0 || value >= count)
+        return;
+    row.setChoice(row.positions.empty() ? value : row.positions[size_t(value)]);
+    for (TableCell const& cell : row.refreshed)
+        refreshRow(cell.row, cell.column);
+    emit selectionChanged(keyIndexes);
+}
+
+void SettingTableAdapter::refreshCells(std::initializer_list<TableCell> cells)
+{
+    for (TableCell const& cell : cells)
+        refreshRow(cell.row, cell.column);
+}
+
+void SettingTableAdapter::refreshAllRows(int column)
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, column));
+}
+
+} // namespace Kestrune

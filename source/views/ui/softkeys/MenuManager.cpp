@@ -1,0 +1,147 @@
+#include "MenuManager.h"
+
+#include "CoreMenuTables.h"
+#include "MainScreen.h"
+#include "ModelAdapterBase.h"
+#include "SoftkeySelectItem.h"
+#include "primary/SelfTestOperation.h"
+
+#include <QMap>
+#include <QMetaType>
+
+namespace Kestrune {
+
+MenuManager::MenuManager(SoftkeyManager* softkeyManager)
+    : m_pSoftkeyManager(softkeyManager)
+{
+    qRegisterMetaType<QMap<QString, QString>>("QMap<QString, QString>");
+}
+
+MenuManager::~MenuManager() = default;
+
+MenuManager* MenuManager::instance()
+{
+    MainScreen* screen = MainScreen::instance();
+    return screen != nullptr ? screen->menuManager() : nullptr;
+}
+
+// The menu areas prebuild here, in their order, what their slots and
+// adapters need before the first menu is shown, and connect their adapters'
+// requests for further levels. So far only the model's requests are followed.
+void MenuManager::initialize()
+{
+    FunctionManager* pFunctions = FunctionManager::m_pInstance;
+    if (pFunctions == nullptr)
+        return;
+    connect(pFunctions, &FunctionManager::certifiedStoresAdjustmentSelected, this,
+            &MenuManager::certifiedStoresAdjustmentSelected, Qt::UniqueConnection);
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
+        connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
+                Qt::UniqueConnection);
+}
+
+void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
+{
+    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
+        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
+                                         CommandAction::PENDING_SELF_TEST);
+    }
+}
+
+MenuManager::MENU MenuManager::menu(MenuTable const& table)
+{
+    MENU& cached = m_tableMenus[&table];
+    if (!cached)
+        cached = buildMenu(table);
+    return cached;
+}
+
+// The function root menus come with the function menus; until then no
+// function has one and its keys stay as they are.
+MenuManager::MENU MenuManager::primaryFunctionMenu(int function) const
+{
+    if (function < 0 || function >= FUNCTION_COUNT)
+        return nullptr;
+    return m_functionMenus.at(std::size_t(function));
+}
+
+void MenuManager::showFunction(FunctionManager::FUNCTION function)
+{
+    if (MENU root = primaryFunctionMenu(function))
+        m_pSoftkeyManager->newMenu(root);
+}
+
+void MenuManager::showEmptyRoot()
+{
+    m_pSoftkeyManager->newMenu(menu(EMPTY_MENU_TABLE));
+}
+
+void MenuManager::showSetup()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showMoreFunctions()
+{
+    m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
+}
+
+void MenuManager::showZeroMenu()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showInputs()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showMathScreen()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showTriggerSettings()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showMemorySetup()
+{
+    showEmptyRoot();
+}
+
+void MenuManager::showNonDigitizeAnalyzeSettings()
+{
+    showEmptyRoot();
+}
+
+MenuManager::MENU MenuManager::emptySoftkeyMenu(int)
+{
+    MenuManager* manager = instance();
+    return manager != nullptr ? manager->menu(EMPTY_MENU_TABLE) : nullptr;
+}
+
+QSharedPointer<SoftkeyItemBase> MenuManager::rejectItemFactory()
+{
+    return QSharedPointer<SoftkeySelectItem>::create(STR_SK_NO, instance(), "1onMessageConfirmationNoSelected()");
+}
+
+QSharedPointer<SoftkeyItemBase> MenuManager::confirmItemFactory()
+{
+    return QSharedPointer<SoftkeySelectItem>::create(STR_SK_YES, instance(), "1onDeleteRecordConfirmSelected()");
+}
+
+QSharedPointer<SoftkeyItemBase> MenuManager::pageUpItemFactory(ModelAdapterBase* adapter)
+{
+    return QSharedPointer<SoftkeySelectItem>::create(STR_SK_PAGE_UP, adapter,
+                                                     "2pageUpRequested(const Kestrune::KeyIndexes&)");
+}
+
+QSharedPointer<SoftkeyItemBase> MenuManager::pageDownItemFactory(ModelAdapterBase* adapter)
+{
+    return QSharedPointer<SoftkeySelectItem>::create(STR_SK_PAGE_DOWN, adapter,
+                                                     "2pageDownRequested(const Kestrune::KeyIndexes&)");
+}
+
+} // namespace Kestrune

@@ -1,0 +1,203 @@
+#include "HubFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class EthernetTest : public HubFixture
+{
+};
+
+TEST_F(EthernetTest, IdentityQueryAnswersOneLine)
+{
+    startAndConnect();
+    EXPECT_EQ(query("*IDN?\r\n"), "QUARL,STUB,0,0\n");
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
+// socat sends and half-closes at once: both answers still come, each with
+// its terminator, and the second *ESR? reads no query error.
+TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
+{
+    startAndConnect();
+    m_client.send("*ESR?\n*ESR?\n");
+    m_client.shutdownWrite();
+    EXPECT_EQ(m_client.readToEnd(), "128\n0\n");
+    EXPECT_TRUE(m_client.closedByPeer());
+    TcpClient next;
+    ASSERT_TRUE(connectClient(next));
+    next.send("*ESR?\n");
+    EXPECT_EQ(next.readThrough(), "0\n");
+}
+
+TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
+{
+    startAndConnect();
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    TcpClient second;
+    EXPECT_FALSE(second.connect(m_port));
+    m_client.close();
+    ASSERT_TRUE(connectClient(second));
+    second.send("*ESR?\n");
+    EXPECT_EQ(second.readThrough(), "128\n");
+}
+
+TEST_F(EthernetTest, EndOfTextDropsThePartialLineAndClears)
+{
+    startAndConnect();
+    m_client.send(std::string("*ES\x03", 4));
+    EXPECT_EQ(query("*ESR?\n"), "128\n");
+    EXPECT_EQ(m_listener.count("aborted"), 1);
+    m_client.send(std::string("A\x14", 2));
+    ASSERT_TRUE(eventually([] { return stub::commandLog().size() >= 3; }));
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?", "A", "*TRG"}));
+}
+
+TEST_F(EthernetTest, LineEndFollowsTheControlWord)
+{
+    struct Case
+    {
+        int control;
+        const char* answer;
+    };
+    for (const Case& c : {Case{0x2000, "128\r\n"}, Case{0x0000, "128\r"}, Case{0x1000, "128\n"}}) {
+        m_settings.setValue(nv::ENET_CONTROL, c.control, true);
+        startAndConnect();
+        m_client.send("*ESR?\n");
+        EXPECT_EQ(m_client.readBytes(std::string(c.answer).size()), c.answer) << c.control;
+        m_client.close();
+        REMstopTask();
+    }
+}
+
+TEST_F(EthernetTest, VerboseModeGreetsAndPrompts)
+{
+    m_settings.setValue(nv::REM_ENET_VERBOSE, 1, true);
+    startAndConnect();
+    EXPECT_EQ(m_client.readThrough("1> "), "\nKestrune Remote Ethernet Interface\n1> ");
+    EXPECT_EQ(query("*ESR?\n"), "128\n");
+    EXPECT_EQ(m_client.readThrough("> "), "2> ");
+}
+
+TEST_F(EthernetTest, OverlongLineIsDroppedAndLaterLinesWork)
+{
+    startAndConnect();
+    m_client.send(std::string(ENET_LINE_SIZE + 1, 'A'));
+    EXPECT_EQ(query("SYST:ERR?\n"), "-223,\"Too much data;Line too long (greater than 350 characters)\"\n");
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"SYST:ERR?", "*STB?"}));
+}
+
+// CR LF, LF CR, CR CR end one line each; a CR or LF that follows a line end
+// is swallowed however late it comes.
+TEST_F(EthernetTest, LineEndPairsEndOneLine)
+{
+    startAndConnect();
+    EXPECT_EQ(query("*ESR?\r"), "128\n");
+    EXPECT_EQ(query("\n*ESR?\n\r"), "0\n");
+    m_client.send("*STB?\r\r*STB?\r\n");
+    EXPECT_EQ(m_client.readBytes(4), "0\n0\n");
+    ASSERT_TRUE(eventually([] { return stub::commandLog().size() == 4; }));
+}
+
+TEST_F(EthernetTest, DefiniteLengthBlockBytesAreData)
+{
+    startAndConnect();
+    m_client.send(std::string("DATA #14\x03\x14\r'\n", 13));
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    const std::vector<std::string> log = stub::commandLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].substr(0, 10), std::string("DATA #14\x03\x14", 10));
+    EXPECT_EQ(m_listener.count("aborted"), 0);
+}
+
+TEST_F(EthernetTest, PortInUseIsReportedAndTakenOnceFreed)
+{
+    TcpClient blocker;
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(m_port);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    startHub();
+    RemoteError error;
+    ASSERT_TRUE(eventually([&] {
+        error = RemoteStatus::instance().popError();
+        return error.code() != 0;
+    }));
+    EXPECT_EQ(error.code(), -300);
+    ::close(holder);
+    ASSERT_TRUE(connectClient(m_client));
+    EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+}
+
+TEST_F(EthernetTest, ListeningPortFollowsTheSetting)
+{
+    startAndConnect();
+    m_client.close();
+    const unsigned short next = freePort();
+    m_settings.setValue(nv::REM_ENET_PORT, next, true);
+    m_port = next;
+    ASSERT_TRUE(connectClient(m_client));
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
+// While the parser is busy the ring fills; the task stops reading instead of
+// dropping lines, and every line is run once room comes back.
+TEST_F(EthernetTest, FullInputRingHoldsTheClient)
+{
+    startAndConnect();
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += "*STB?\n";
+    m_client.send(many);
+    std::string answers = m_client.readBytes(2 * 2000);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 2000);
+    EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+}
+
+// A device clear that takes its time: the bytes after ETX wait for its end
+// instead of being wiped by it.
+TEST_F(EthernetTest, BytesDuringADeviceClearWaitForItsEnd)
+{
+    Udcas_settle_ms = 50;
+    startAndConnect();
+    m_client.send(std::string("*ES\x03*ESR?\n", 10));
+    EXPECT_EQ(m_client.readThrough(), "128\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?"}));
+}
+
+TEST_F(EthernetTest, ResetClientIsClearedAtOnce)
+{
+    startAndConnect();
+    m_client.send("*ESR?\n");
+    EXPECT_EQ(m_client.readThrough(), "128\n");
+    m_client.reset();
+    ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == 1; }));
+    TcpClient next;
+    ASSERT_TRUE(connectClient(next));
+    next.send("SYST:ERR?\n");
+    EXPECT_EQ(next.readThrough(), "0,\"No error\"\n");
+}
+
+// A controller that sends without reading: the answer fills the socket, the
+// parser waits to write, the input ring fills and the task waits for room;
+// only a wait longer than the limit drops the line.
+TEST_F(EthernetTest, LineWithoutRoomForTheWholeWaitIsDropped)
+{
+    ENET_input_room_ms = 100;
+    startAndConnect();
+    const unsigned int big = 32u << 20;
+    m_client.send("BIG? " + std::to_string(big) + "\n");
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "*CLS\n";
+    m_client.send(lines);
+    RemoteError error;
+    ASSERT_TRUE(eventually([&] {
+        error = RemoteStatus::instance().popError();
+        return error.code() != 0;
+    }));
+    EXPECT_EQ(error.code(), -223);
+    EXPECT_EQ(error.text(), "Too much data;Input buffer full");
+}
+} // namespace

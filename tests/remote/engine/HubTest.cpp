@@ -1,0 +1,138 @@
+#include "HubFixture.h"
+
+#include "event.h"
+
+namespace {
+
+class HubTest : public HubFixture
+{
+protected:
+    void post(EVT_ID id, unsigned int bits) { EVTnotifier.notify(id, bits).signal(); }
+};
+
+TEST_F(HubTest, PowerOnClearsStatusSetsPowerOnAndStartsTheStoredPort)
+{
+    startAndConnect();
+    EXPECT_EQ(query("*ESR?;*SRE?;*ESE?\n"), "128;0;0\n");
+}
+
+TEST_F(HubTest, PowerOnWithoutStatusClearLoadsTheStoredMasks)
+{
+    m_settings.setValue(nv::REM_PSC, 0, true);
+    m_settings.setValue(nv::REM_ESE, 0x124, true);
+    m_settings.setValue(nv::REM_SRE, 0x10, true);
+    startAndConnect();
+    EXPECT_EQ(query("*ESE?;*SRE?\n"), "36;16\n");
+}
+
+TEST_F(HubTest, SettingsTable)
+{
+    startHub();
+    struct Case
+    {
+        REM_GS selector;
+        unsigned int value;
+        int result;
+    };
+    const Case cases[] = {
+        {REM_GS_GPIB_ADDRESS, 31, 0}, {REM_GS_GPIB_ADDRESS, 0, 0}, {REM_GS_GPIB_ADDRESS, 7, 1},
+        {REM_GS_PORT, REMPORT_ETHERNET, 0}, {REM_GS_LANGUAGE, 3, 0}, {REM_GS_LANGUAGE, 1, 1},
+        {REM_GS_GPIB_EOL, 0x2000, 0}, {REM_GS_ENET_EOL, 0x2000, 1}, {static_cast<REM_GS>(6), 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(REMsetInfo(c.selector, c.value), c.result) << c.selector << " " << c.value;
+    EXPECT_EQ(REMgetInfo(REM_GS_GPIB_ADDRESS), 7);
+    EXPECT_EQ(REMgetInfo(REM_GS_LANGUAGE), 1);
+    EXPECT_EQ(REMgetInfo(REM_GS_GPIB_EOL), 0x2000);
+    EXPECT_EQ(REMgetInfo(REM_GS_ENET_EOL), 0x2000);
+    EXPECT_EQ(ENETcontrol() & 0x3000, 0x2000);
+    EXPECT_EQ(REMgetInfo(REM_GS_PORT), REMPORT_ETHERNET);
+    EXPECT_EQ(REMgetInfo(static_cast<REM_GS>(6)), -1);
+    EXPECT_EQ(m_listener.count("apply-address"), 0);
+}
+
+TEST_F(HubTest, PortChangeEndsTheEthernetTaskAndBackStartsIt)
+{
+    startAndConnect();
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_GPIB), 1);
+    ASSERT_TRUE(eventually([] { return REMgetInfo(REM_GS_PORT) == REMPORT_GPIB; }));
+    EXPECT_TRUE(m_client.readToEnd().empty());
+    EXPECT_TRUE(m_client.closedByPeer());
+    REMsetRemoteCommand();
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_ETHERNET), 1);
+    ASSERT_TRUE(connectClient(m_client));
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
+TEST_F(HubTest, EventsReachTheListener)
+{
+    startHub();
+    // Event words gather bits: each post waits for its call.
+    const std::pair<EVT_ID, unsigned int> posts[] = {
+        {REM_LANGUAGE_EVENT, 4}, {REM_LANGUAGE_EVENT, 2}, {REM_LANGUAGE_EVENT, 1},
+        {REM_EVENT_WORD, REM_EVENT_GPIB_EOL_CHANGED | 1}, {REM_EVENT_WORD, REM_EVENT_EOL_CHANGED | 4},
+        {REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_CHANGED | 30},
+        {REM_EVENT_WORD, REM_EVENT_PORT_TYPE_CHANGED | 2},
+    };
+    std::size_t calls = 0;
+    for (const auto& [id, bits] : posts) {
+        post(id, bits);
+        ASSERT_TRUE(eventually([&] { return m_listener.calls().size() == calls + 1; }));
+        ++calls;
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"language", REMLANG_3458}, {"language", REMLANG_4470}, {"language", REMLANG_NATIVE},
+        {"gpib-eol", 1}, {"enet-eol", 4}, {"gpib-address", 30}, {"port-type", 2},
+    };
+    EXPECT_EQ(m_listener.calls(), expected);
+}
+
+TEST_F(HubTest, RemoteChangeIsReportedOnlyWhenTheStateMoves)
+{
+    startAndConnect();
+    RemoteStatus::instance().setRemote(true);
+    ASSERT_TRUE(eventually([&] { return m_listener.count("remote") == 1; }));
+    post(REM_EVENT_WORD, REM_EVENT_REMOTE_CHANGED);
+    RemoteStatus::instance().setRemote(false);
+    ASSERT_TRUE(eventually([&] { return m_listener.count("remote") == 2; }));
+    const auto calls = m_listener.calls();
+    EXPECT_EQ(calls.front(), (std::pair<std::string, int>{"remote", 2}));
+    EXPECT_EQ(calls.back(), (std::pair<std::string, int>{"remote", 0}));
+}
+
+// The address refresh while another port is active retries on a deadline in
+// the loop: other events are served meanwhile, and the eleventh try applies
+// the address anyway.
+TEST_F(HubTest, GpibAddressRetryKeepsTheHubServing)
+{
+    REM_gpib_retry_ms = 60000;
+    startAndConnect();
+    post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_REFRESH);
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    post(REM_LANGUAGE_EVENT, 2);
+    ASSERT_TRUE(eventually([&] { return m_listener.count("language") == 1; }));
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_GPIB), 1);
+    ASSERT_TRUE(eventually([] { return REMgetInfo(REM_GS_PORT) == REMPORT_GPIB; }));
+    EXPECT_EQ(m_listener.count("apply-address"), 0);
+    REMstopTask();
+    m_settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
+
+    REM_gpib_retry_ms = 1;
+    startHub();
+    post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_REFRESH);
+    ASSERT_TRUE(eventually([&] { return m_listener.count("apply-address") == 1; }));
+    EXPECT_EQ(m_listener.calls().back(), (std::pair<std::string, int>{"apply-address", 18}));
+}
+
+TEST_F(HubTest, DeviceClearAbortsTheMeasurementAndKeepsThePrompt)
+{
+    m_settings.setValue(nv::REM_ENET_VERBOSE, 1, true);
+    startAndConnect();
+    EXPECT_EQ(m_client.readThrough("1> "), "\nKestrune Remote Ethernet Interface\n1> ");
+    m_client.send("\x03");
+    EXPECT_EQ(m_client.readThrough("1> "), "\nKestrune Remote Ethernet Interface\n1> ");
+    EXPECT_EQ(m_listener.count("aborted"), 1);
+    EXPECT_FALSE(REMparserDclHasRan());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "KeyIndexes.h"
+#include "ModelAdapterBase.h"
+#include "setup/LookAndFeel.h"
+#include "source/model/FunctionManagerFixture.h"
+
+#include <QAbstractItemModel>
+#include <QPen>
+#include <QString>
+
+namespace Testing {
+
+// The setting adapters over the real operations of a running function
+// manager (DC volts active), with the look and feel whose language change
+// they follow.
+class AdapterTest : public FunctionManagerTest
+{
+public:
+    // One cell as the delegates see it: "text | flags | pen | key | arrow",
+    // the key as page/item=value.
+    static QString describe(QAbstractItemModel const& model, int row, int column)
+    {
+        QModelIndex index = model.index(row, column);
+        QVariant foreground = model.data(index, Qt::ForegroundRole);
+        QString pen = QStringLiteral("none");
+        if (foreground.userType() == qMetaTypeId<QPen>()) {
+            QColor colour = foreground.value<QPen>().color();
+            pen = colour == Qt::black ? QStringLiteral("black")
+                : colour == Qt::gray  ? QStringLiteral("grey")
+                : colour == Qt::white ? QStringLiteral("white")
+                                      : colour.name();
+        } else if (foreground.isValid()) {
+            pen = QStringLiteral("not a pen");
+        }
+        QVariant keyIndex = model.data(index, Kestrune::KeyIndexRole);
+        QString keyText = QStringLiteral("-");
+        if (keyIndex.isValid()) {
+            auto k = keyIndex.value<Kestrune::KeyIndexes>();
+            keyText = QStringLiteral("%1/%2=%3").arg(k.menuPage()).arg(k.item()).arg(k.value());
+        }
+        bool hasArrow = model.data(index, Qt::DecorationRole).toBool();
+        return QStringLiteral("%1 | %2 | %3 | %4%5")
+            .arg(model.data(index, Qt::DisplayRole).toString())
+            .arg(int(model.flags(index)))
+            .arg(pen, keyText, hasArrow ? QStringLiteral(" | arrow") : QString());
+    }
+
+    static Kestrune::KeyIndexes key(int value)
+    {
+        Kestrune::KeyIndexes keyIndexes;
+        keyIndexes.setValue(value);
+        return keyIndexes;
+    }
+
+protected:
+    void SetUp() override
+    {
+        Kestrune::LookAndFeel::m_pInstance = &m_look;
+        FunctionManagerTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        FunctionManagerTest::TearDown();
+        m_look.setLanguage(Kestrune::LookAndFeel::ENGLISH);
+        Kestrune::LookAndFeel::m_pInstance = nullptr;
+    }
+
+    Kestrune::LookAndFeel m_look;
+};
+
+} // namespace Testing

@@ -1,0 +1,220 @@
+#include "AdapterFixture.h"
+
+#include "AnalyzeOperation.h"
+#include "MathOperation.h"
+#include "adapters/AciSettingsAdapter.h"
+#include "adapters/AciShuntSettingsAdapter.h"
+#include "adapters/AcquisitionAdapter.h"
+#include "adapters/AcvSettingsAdapter.h"
+#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
+#include "adapters/AnalyzeTrendSetupAdapter.h"
+#include "adapters/CounterSettingsAdapter.h"
+#include "adapters/DciShuntSettingsAdapter.h"
+#include "adapters/DigitizeAdapter.h"
+#include "adapters/LimitsAdapter.h"
+#include "adapters/MathReferenceAdapter.h"
+#include "adapters/MathSetupAdapter.h"
+#include "adapters/OhmsSettingsAdapter.h"
+#include "adapters/RfPowerSettingsAdapter.h"
+#include "primary/AciOperation.h"
+#include "primary/AciShuntOperation.h"
+#include "primary/AciShuntSettings.h"
+#include "primary/AcvOperation.h"
+#include "primary/CounterOperation.h"
+#include "primary/DciShuntOperation.h"
+#include "primary/DigitizeOperation.h"
+#include "primary/OhmsOperation.h"
+#include "primary/RfPowerOperation.h"
+#include "setup/GlobalSetupOperation.h"
+
+#include <QAbstractItemModelTester>
+#include <QMetaMethod>
+
+#include <functional>
+#include <memory>
+
+using namespace Kestrune;
+
+namespace Testing {
+
+namespace {
+
+// Collects the model tester's reports while alive.
+class ModelTestReports
+{
+public:
+    ModelTestReports()
+    {
+        m_reports.clear();
+        m_previous = qInstallMessageHandler(&ModelTestReports::collect);
+    }
+    ~ModelTestReports() { qInstallMessageHandler(m_previous); }
+
+    QStringList const& reports() const { return m_reports; }
+
+private:
+    static void collect(QtMsgType, QMessageLogContext const& context, QString const& message)
+    {
+        if (QByteArray(context.category) == "qt.modeltest")
+            m_reports << message;
+    }
+
+    inline static QStringList m_reports;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+class AdapterHarnessTest : public AdapterTest
+{
+protected:
+    struct ADAPTER
+    {
+        const char* name;
+        ModelAdapterBase* pAdapter;
+        // The same list made anew, for comparing translations.
+        std::function<ModelAdapterBase*()> make;
+    };
+
+    // Every adapter the operations make, as the menus reach them.
+    std::vector<ADAPTER> adapters()
+    {
+        AcSettings* pAcv = AcvOperation::instance()->acSettings();
+        AcSettings* pAci = AciOperation::instance()->acSettings();
+        PrimaryOperation* pDcv = m_pManager->activePrimaryOperation();
+        return {
+            {"ACV", AcvOperation::instance()->settingsAdapter(), [pAcv] { return new AcvSettingsAdapter(pAcv, nullptr); }},
+            {"ACI", AciOperation::instance()->settingsAdapter(), [pAci] { return new AciSettingsAdapter(pAci, nullptr); }},
+            {"ACI shunt", AciShuntOperation::instance()->settingsAdapter(),
+                [] { return new AciShuntSettingsAdapter(AciShuntOperation::instance()->settings(), nullptr); }},
+            {"ohms", OhmsOperation::instance()->settingsAdapter(), [] { return new OhmsSettingsAdapter(0, nullptr); }},
+            {"DCI shunt", DciShuntOperation::instance()->dciShuntSettings(),
+                [] { return new DciShuntSettingsAdapter(nullptr); }},
+            {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
+                [] { return new DigitizeAdapter(nullptr); }},
+            {"counter", CounterOperation::instance()->settingsAdapter(),
+                [] { return new CounterSettingsAdapter(nullptr); }},
+            {"RF power", RfPowerOperation::instance()->settingsAdapter(),
+                [] { return new RfPowerSettingsAdapter(nullptr); }},
+            {"aperture", pDcv->acquisitionModel(),
+                [pDcv] { return new AcquisitionAdapter(pDcv, pDcv->acquisitionSettings(), nullptr); }},
+            {"math", MathOperation::instance()->mathSetupModel(), [] { return new MathSetupAdapter(nullptr); }},
+            {"reference", MathOperation::instance()->mathReferenceModel(),
+                [] { return new MathReferenceAdapter(nullptr); }},
+            {"limits", GlobalSetupOperation::instance()->limitsSetupModel(), [] { return new LimitsAdapter(nullptr); }},
+            {"trend", AnalyzeOperation::instance()->trendSetupModel(),
+                [] { return new AnalyzeTrendSetupAdapter(AnalyzeOperation::instance()); }},
+            {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
+                [] { return new AnalyzeHistogramBinSetupAdapter(nullptr); }},
+        };
+    }
+};
+
+TEST_F(AdapterHarnessTest, EveryAdapterPassesTheModelTesterSaveForItsPen)
+{
+    for (ADAPTER const& adapter : adapters()) {
+        ModelTestReports reports;
+        {
+            QAbstractItemModelTester tester(adapter.pAdapter, QAbstractItemModelTester::FailureReportingMode::Warning);
+        }
+        // The delegates draw with a pen where a tester may expect a brush or
+        // colour; that is the one report allowed.
+        for (QString const& report : reports.reports())
+            EXPECT_TRUE(report.contains(QStringLiteral("ForegroundRole"))) << adapter.name << ": " << report.toStdString();
+    }
+}
+
+TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
+{
+    struct CASE
+    {
+        const char* name;
+        QObject* pReceiver;
+        std::vector<const char*> slotStrings;
+    };
+    const CASE cases[] = {
+        {"ACV", AcvOperation::instance()->settingsAdapter(),
+            {"1onSignalCouplingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onFrequencyCouplingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onFrequencyBandwidthLimitMenuItem(const Kestrune::KeyIndexes&)",
+                "1onFrequencyResolutionMenuItem(const Kestrune::KeyIndexes&)",
+                "1onPeakToPeakMethodMenuItem(const Kestrune::KeyIndexes&)",
+                "1onDeleteRow(const Kestrune::KeyIndexes&)", "1onDeleteAllRows(const Kestrune::KeyIndexes&)"}},
+        {"ACI", AciOperation::instance()->settingsAdapter(),
+            {"1onSignalCouplingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"ACI shunt", AciShuntOperation::instance()->settingsAdapter(),
+            {"1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onShuntCorrectionMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"DCI shunt", DciShuntOperation::instance()->dciShuntSettings(),
+            {"1onShuntCorrectionMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"ohms", OhmsOperation::instance()->settingsAdapter(), {"1onFilterMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"digitize", DigitizeOperation::instance()->digitizeMeasureModel(),
+            {"1onLowPassFilterItem(const Kestrune::KeyIndexes&)"}},
+        {"counter", CounterOperation::instance()->settingsAdapter(),
+            {"1onFrequencyCouplingMenuItem(const Kestrune::KeyIndexes&)",
+                "1onCounterBandwidthLimitMenuItem(const Kestrune::KeyIndexes&)",
+                "1onCounterInputPathMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"RF power", RfPowerOperation::instance()->settingsAdapter(),
+            {"1onLastReadingSelected(const Kestrune::KeyIndexes&)"}},
+        {"math", MathOperation::instance()->mathSetupModel(),
+            {"1onParameterCStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onParameterZStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onParameterMStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onMathAverageStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onParameterUnitStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onParameterStatusChanged(const Kestrune::KeyIndexes&)",
+                "1onParameterCLastReading(const Kestrune::KeyIndexes&)",
+                "1onParameterZLastReading(const Kestrune::KeyIndexes&)",
+                "1onResetParameters(const Kestrune::KeyIndexes&)"}},
+        {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
+            {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
+                "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},
+        {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
+            {"1onHistogramLowCentreItemChanged(const Kestrune::KeyIndexes&)",
+                "1onHistogramHighSpanItemChanged(const Kestrune::KeyIndexes&)"}},
+    };
+    for (CASE const& c : cases) {
+        for (const char* slot : c.slotStrings) {
+            ASSERT_EQ(slot[0], '1');
+            QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+            int index = c.pReceiver->metaObject()->indexOfSlot(signature.constData());
+            ASSERT_GE(index, 0) << c.name << " " << slot;
+            EXPECT_EQ(c.pReceiver->metaObject()->method(index).parameterType(0), qMetaTypeId<KeyIndexes>())
+                << c.name << " " << slot;
+        }
+        // The items that follow the highlight connect to this signal by name.
+        QByteArray selection = QMetaObject::normalizedSignature("selectionChanged(const Kestrune::KeyIndexes&)");
+        EXPECT_GE(c.pReceiver->metaObject()->indexOfSignal(selection.constData()), 0) << c.name;
+    }
+}
+
+TEST_F(AdapterHarnessTest, LanguageChangeTranslatesEveryNameAgain)
+{
+    std::vector<ADAPTER> lists = adapters();
+    std::vector<QStringList> english;
+    for (ADAPTER const& adapter : lists) {
+        QStringList names;
+        for (int row = 0; row < adapter.pAdapter->rowCount(); ++row)
+            names << adapter.pAdapter->data(adapter.pAdapter->index(row, 0)).toString();
+        english.push_back(names);
+    }
+
+    ASSERT_EQ(m_look.setLanguage(LookAndFeel::GERMAN), MR_OK);
+    int changedNames = 0;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        ModelAdapterBase* pAdapter = lists[i].pAdapter;
+        std::unique_ptr<ModelAdapterBase> pMadeInGerman(lists[i].make());
+        ASSERT_EQ(pAdapter->rowCount(), pMadeInGerman->rowCount());
+        for (int row = 0; row < pAdapter->rowCount(); ++row) {
+            QString name = pAdapter->data(pAdapter->index(row, 0)).toString();
+            EXPECT_EQ(name, pMadeInGerman->data(pMadeInGerman->index(row, 0)).toString())
+                << lists[i].name << " row " << row;
+            changedNames += name != english[i].at(row) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changedNames, 20);
+}
+
+} // namespace Testing

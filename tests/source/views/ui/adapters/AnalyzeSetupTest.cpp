@@ -1,0 +1,122 @@
+#include "AdapterFixture.h"
+
+#include "AnalyzeOperation.h"
+#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
+#include "adapters/AnalyzeTrendSetupAdapter.h"
+#include "primary/PrimaryOperation.h"
+#include "primary/ranges/DevorizeRanges.h"
+
+#include <QSignalSpy>
+
+using namespace Kestrune;
+
+namespace Testing {
+
+class AnalyzeSetupTest : public AdapterTest
+{
+protected:
+    AnalyzeOperation* analyze() { return AnalyzeOperation::instance(); }
+    double fullScale() { return m_pManager->activePrimaryOperation()->activeRanges()->fullScaleLimit(); }
+
+    static bool edit(QAbstractItemModel* pModel, int row, QString const& text)
+    {
+        return pModel->setData(pModel->index(row, 1), text, Qt::EditRole);
+    }
+    static QString shown(QAbstractItemModel* pModel, int row, int column = 1)
+    {
+        return pModel->data(pModel->index(row, column)).toString();
+    }
+};
+
+TEST_F(AnalyzeSetupTest, VerticalLimitsFollowTheOperationInSinglePrecision)
+{
+    AnalyzeTrendSetupAdapter* pAdapter = analyze()->trendSetupModel();
+    EXPECT_EQ(analyze()->trendSetupModel(), pAdapter);
+    ASSERT_GE(fullScale(), 3.0);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+
+    ASSERT_EQ(analyze()->setVerticalMax(2.5), MR_OK);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), pAdapter->index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), pAdapter->index(0, 1));
+    EXPECT_EQ(shown(pAdapter, 0), QStringLiteral("2.500000"));
+
+    EXPECT_TRUE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, QStringLiteral("1.123456789")));
+    EXPECT_EQ(analyze()->getVerticalMin(), double(1.123456789f));
+    EXPECT_EQ(shown(pAdapter, 1), QStringLiteral("1.123457"));
+    // A maximum below the minimum, or beyond the range, is refused.
+    EXPECT_FALSE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, QStringLiteral("0.5")));
+    EXPECT_FALSE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, QString::number(fullScale() * 2)));
+    EXPECT_FALSE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, QStringLiteral("1e300")));
+    EXPECT_EQ(shown(pAdapter, 0), QStringLiteral("2.500000"));
+
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            QModelIndex index = pAdapter->index(row, column);
+            EXPECT_EQ(pAdapter->flags(index), EDITABLE_ITEM_FLAGS);
+            EXPECT_TRUE(pAdapter->data(index, UserEditableRole).toBool());
+        }
+    }
+    EXPECT_EQ(shown(pAdapter, 0, 0), QStringLiteral("Vertical Max:"));
+    EXPECT_EQ(describe(*pAdapter, 1, 0), QStringLiteral("Vertical Min: | 163 | black | -"));
+}
+
+TEST_F(AnalyzeSetupTest, BinCountOutsideOneToAHundredIsRefused)
+{
+    AnalyzeHistogramBinSetupAdapter* pAdapter = analyze()->histogramBinSetupModel();
+    HistogramBinning* pBins = analyze()->histogramSettings();
+    struct CASE
+    {
+        const char* typed;
+        bool isAccepted;
+        int count;
+    };
+    const CASE cases[] = {
+        {"50", true, 50},
+        {"0", false, 50},
+        {"101", false, 50},
+        // Not taken as its low byte.
+        {"257", false, 50},
+        {"100", true, 100},
+        {"12.9", true, 12},
+        {"abc", false, 12},
+        {"-1", false, 12},
+    };
+    for (CASE const& c : cases) {
+        EXPECT_EQ(edit(pAdapter, AnalyzeHistogramBinSetupAdapter::ROW_BIN_COUNT, QString::fromUtf8(c.typed)),
+            c.isAccepted)
+            << c.typed;
+        EXPECT_EQ(pBins->manualBinCount(), c.count) << c.typed;
+        EXPECT_EQ(shown(pAdapter, 0), QString::number(c.count)) << c.typed;
+    }
+}
+
+TEST_F(AnalyzeSetupTest, LimitModeKeysRenameBothLimitRows)
+{
+    AnalyzeHistogramBinSetupAdapter* pAdapter = analyze()->histogramBinSetupModel();
+    HistogramBinning* pBins = analyze()->histogramSettings();
+    pBins->setFunctionRange(-10.0, 10.0);
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
+
+    pAdapter->onHistogramLowCentreItemChanged(key(0));
+    EXPECT_FALSE(pBins->histogramLowCentreBin());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(describe(*pAdapter, 0, 0), QStringLiteral("# Bins: | 163 | none | -"));
+    EXPECT_EQ(describe(*pAdapter, 1, 0), QStringLiteral("Low: | 163 | none | 0/0=0"));
+    EXPECT_EQ(describe(*pAdapter, 2, 0), QStringLiteral("High: | 163 | none | 0/0=0"));
+    EXPECT_TRUE(edit(pAdapter, AnalyzeHistogramBinSetupAdapter::ROW_LOW_CENTRE, QStringLiteral("1.123456789")));
+    EXPECT_EQ(shown(pAdapter, 1), QStringLiteral("1.123457"));
+    EXPECT_FALSE(edit(pAdapter, AnalyzeHistogramBinSetupAdapter::ROW_HIGH_SPAN, QStringLiteral("0")));
+
+    pAdapter->onHistogramHighSpanItemChanged(key(1));
+    EXPECT_TRUE(pBins->histogramLowCentreBin());
+    EXPECT_EQ(describe(*pAdapter, 1, 0), QStringLiteral("Center: | 163 | none | 0/1=1"));
+    EXPECT_EQ(describe(*pAdapter, 2, 0), QStringLiteral("Span: | 163 | none | 0/1=1"));
+    EXPECT_TRUE(edit(pAdapter, AnalyzeHistogramBinSetupAdapter::ROW_HIGH_SPAN, QStringLiteral("4")));
+    EXPECT_EQ(shown(pAdapter, 2), QString::number(pBins->getSpanRange(), 'f', 6));
+    EXPECT_EQ(pBins->getSpanRange(), 4.0);
+}
+
+} // namespace Testing
