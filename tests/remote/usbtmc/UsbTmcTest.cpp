@@ -252,8 +252,11 @@ TEST_F(UsbFixture, IdnAloneKeepsLocalAndIdnWithAnotherCommandGoesRemote)
     startTask();
     m_host.classRequest(160, 1, 1);
     EXPECT_EQ(answer("*IDN?\n", 1), "QUARL,STUB,0,0\n");
+    // The parser reports the message's end after the answer has gone out.
+    waitQuiet();
     EXPECT_EQ(usb::usbtmcRemoteLocalState(), usb::LOCS);
     EXPECT_EQ(answer("*IDN?;*CLS\n", 3), "QUARL,STUB,0,0\n");
+    waitQuiet();
     EXPECT_EQ(usb::usbtmcRemoteLocalState(), usb::REMS);
 }
 
