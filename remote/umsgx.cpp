@@ -437,6 +437,7 @@ void Uparse()
     if (!Iinput.empty())
         Uset_bits_in_Umx_flags(UMX_PARSER_WANTED);
     Uparse_running = false;
+    Uwake();
     Umsgx_task();
 }
 

@@ -1,9 +1,9 @@
 #include "InputsOperation.h"
 
+#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
-#include "CreateOnFirstUse.h"
 #include "MathHelpers.h"
 #include "adapters/InputDelayAdapters.h"
 #include "adapters/TerminalInputsAdapter.h"
@@ -150,6 +150,26 @@ InputsOperation::InputsOperation()
 }
 
 InputsOperation::~InputsOperation() = default;
+
+ModelAdapterBase* InputsOperation::terminalInputsModel()
+{
+    return createOnFirstUseAs<TerminalInputsAdapter>(m_pTerminalInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::frontDelayInputsModel()
+{
+    return createOnFirstUseAs<FrontDelayInputsAdapter>(m_pFrontDelayInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::rearDelayInputsModel()
+{
+    return createOnFirstUseAs<RearDelayInputsAdapter>(m_pRearDelayInputsModel, this);
+}
+
+ModelAdapterBase* InputsOperation::outputSignalSettingsModel()
+{
+    return createOnFirstUseAs<TriggerOutputSettingsAdapter>(m_pOutputSignalSettingsModel, this);
+}
 
 InputsOperation* InputsOperation::instance()
 {
@@ -406,26 +426,6 @@ void InputsOperation::refreshLanguageDependentText()
 {
     emit terminalsSettingChanged(language::translateToString(convertToStringEnum(m_terminals)));
     emit externalGuardSettingChanged(guardingToString(m_guard));
-}
-
-TerminalInputsAdapter* InputsOperation::terminalInputsModel()
-{
-    return createOnFirstUse(m_pTerminalInputsModel, nullptr);
-}
-
-FrontDelayInputsAdapter* InputsOperation::frontDelayInputsModel()
-{
-    return createOnFirstUse(m_pFrontDelayInputsModel, nullptr);
-}
-
-RearDelayInputsAdapter* InputsOperation::rearDelayInputsModel()
-{
-    return createOnFirstUse(m_pRearDelayInputsModel, nullptr);
-}
-
-TriggerOutputSettingsAdapter* InputsOperation::outputSignalSettingsModel()
-{
-    return createOnFirstUse(m_pOutputSignalSettingsModel, nullptr);
 }
 
 } // namespace Kestrune

@@ -12,11 +12,9 @@
 
 namespace Kestrune {
 
-class FrontDelayInputsAdapter;
+class ModelAdapterBase;
+
 class FrontPanelManager;
-class RearDelayInputsAdapter;
-class TerminalInputsAdapter;
-class TriggerOutputSettingsAdapter;
 
 // The input terminals (front, rear, the front/rear scans and the special
 // inputs), external guarding and the settling delays of the front and rear
@@ -110,11 +108,11 @@ public:
     void selectTerminalsWithoutScan();
     void updateFrontPanelTerminals();
 
-    // The lists of the inputs menus, made on first use.
-    TerminalInputsAdapter* terminalInputsModel();
-    FrontDelayInputsAdapter* frontDelayInputsModel();
-    RearDelayInputsAdapter* rearDelayInputsModel();
-    TriggerOutputSettingsAdapter* outputSignalSettingsModel();
+    // The setup screens, each made on first use and kept.
+    ModelAdapterBase* terminalInputsModel();
+    ModelAdapterBase* frontDelayInputsModel();
+    ModelAdapterBase* rearDelayInputsModel();
+    ModelAdapterBase* outputSignalSettingsModel();
 
 public slots:
     void onToggleExternalGuard(Kestrune::KeyIndexes const& keys);
@@ -146,6 +144,10 @@ private:
     MRESULT sendDelay(DELAY_SETTING const& delay, DelaySignal signal);
 
     FrontPanelManager* m_pFrontPanelManager = nullptr;
+    std::unique_ptr<ModelAdapterBase> m_pTerminalInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pFrontDelayInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pRearDelayInputsModel;
+    std::unique_ptr<ModelAdapterBase> m_pOutputSignalSettingsModel;
     INPUT_TYPE m_terminals = TERMINALS_FRONT;
     GUARD m_guard = GUARD_OFF;
     INPUT_TYPE m_previousTerminals = TERMINALS_FRONT;
@@ -153,10 +155,6 @@ private:
     DELAY_SETTING m_frontDelay;
     DELAY_SETTING m_rearDelay;
     bool m_isHardwareUpdateDeferred = true;
-    std::unique_ptr<TerminalInputsAdapter> m_pTerminalInputsModel;
-    std::unique_ptr<FrontDelayInputsAdapter> m_pFrontDelayInputsModel;
-    std::unique_ptr<RearDelayInputsAdapter> m_pRearDelayInputsModel;
-    std::unique_ptr<TriggerOutputSettingsAdapter> m_pOutputSignalSettingsModel;
 };
 
 } // namespace Kestrune

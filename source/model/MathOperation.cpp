@@ -35,27 +35,14 @@ MathReferenceAdapter* MathOperation::mathReferenceModel()
     return createOnFirstUse(m_pMathReferenceModel, nullptr);
 }
 
-namespace {
-
-// The last primary reading of the active function; not a number without one.
-double lastPrimaryReading()
-{
-    FunctionManager const* pManager = FunctionManager::m_pInstance;
-    PrimaryOperation const* pOperation = pManager != nullptr ? pManager->activePrimaryOperation() : nullptr;
-    FormattedReading const* pReading = pOperation != nullptr ? pOperation->primaryReading() : nullptr;
-    return pReading != nullptr ? pReading->measurement() : MeasurementStatus::scpiNan();
-}
-
-} // namespace
-
 MRESULT MathOperation::setParameterCFromReading()
 {
-    return setParameterCValue(lastPrimaryReading());
+    return setParameterCValue(lastMeasurement());
 }
 
 MRESULT MathOperation::setParameterZFromReading()
 {
-    return setParameterZValue(lastPrimaryReading());
+    return setParameterZValue(lastMeasurement());
 }
 
 void MathOperation::initialize()
@@ -79,6 +66,19 @@ void MathOperation::setPowerCycleDefaults(bool enableAutoRanging)
     setParameterCValue(DEFAULT_PARAMETER_C_VALUE);
     setParameterMValue(DEFAULT_PARAMETER_M_VALUE);
     setParameterZValue(DEFAULT_PARAMETER_Z_VALUE);
+    // The 4470A's command set averages four readings.
+    if (PrimaryOperation::isIn4470Remote()) {
+        setRollingAverageCount(EMULATION_4470_AVERAGE_COUNT);
+        setBlockAverageCount(EMULATION_4470_AVERAGE_COUNT);
+    }
+}
+
+double MathOperation::lastMeasurement() const
+{
+    PrimaryOperation const* pOperation =
+        m_pFunctionManager != nullptr ? m_pFunctionManager->activePrimaryOperation() : nullptr;
+    FormattedReading const* pReading = pOperation != nullptr ? pOperation->primaryReading() : nullptr;
+    return pReading != nullptr ? pReading->measurement() : MeasurementStatus::scpiNan();
 }
 
 void MathOperation::updateUserInterface()

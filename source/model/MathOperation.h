@@ -38,6 +38,7 @@ public:
     static constexpr double DEFAULT_PARAMETER_M_VALUE = 1.0;
     static constexpr double DEFAULT_PARAMETER_Z_VALUE = 1.0;
     static constexpr unsigned DEFAULT_AVERAGE_COUNT = 16;
+    static constexpr unsigned EMULATION_4470_AVERAGE_COUNT = 4;
     static constexpr unsigned MINIMUM_AVERAGE_COUNT = 1;
     static constexpr unsigned MAXIMUM_AVERAGE_COUNT = 100000;
     static constexpr MRESULT MR_MATH_NOT_AVAILABLE = -31746;
@@ -90,6 +91,8 @@ public:
     unsigned averageCount() const;
     bool isAnyParameterActivated() const;
     bool isSupported() const;
+    // The active function's reading shown now; 9.91e37 without one.
+    double lastMeasurement() const;
 
     // The math list and the unit's reference list, created on first use and owned.
     MathSetupAdapter* mathSetupModel();

@@ -2,6 +2,9 @@
 
 #include "HardwareUpdate.h"
 #include "PromptEvent.h"
+#include "UiRangeHelpers.h"
+#include "primary/PrimaryOperation.h"
+#include "primary/ranges/DevorizeRanges.h"
 #include "language/Language.h"
 
 namespace Kestrune {
@@ -128,12 +131,27 @@ void ZeroOperation::onAbortZeroFunctionRequested()
     emit resynchInguardOnZeroAbort();
 }
 
-void ZeroOperation::rangeChanged(PrimaryOperation*)
+// The progress prompt with the name of the range being zeroed.
+QString ZeroOperation::inProgressTextWithRange(PrimaryOperation* pOperation)
+{
+    QString text = inProgressText();
+    if (pOperation == nullptr)
+        return text;
+    UiRangeHelpers::LabelList const& labels = pOperation->rangeLabelsList();
+    DevorizeRanges* pRanges = pOperation->rangingTables();
+    if (labels.isEmpty() || pRanges == nullptr)
+        return text;
+    const INTERNATIONAL_STRING range =
+        UiRangeHelpers::inguardIndexToRangeStringId(labels, pRanges, pRanges->inguardIndex());
+    return text + QLatin1Char(' ') + language::translateToString(range);
+}
+
+void ZeroOperation::rangeChanged(PrimaryOperation* pOperation)
 {
     switch (m_inProgress) {
     case ZERO_RANGE:
     case ZERO_FUNCTION:
-        PromptEvent::postPrompt(inProgressText(), 0);
+        PromptEvent::postPrompt(inProgressTextWithRange(pOperation), 0);
         break;
     case CLEAR_RANGE:
         finishClearOrAbort(STR_ZEROING_RANGE_CLEARED, MR_OK);

@@ -95,6 +95,7 @@ private:
     void onRfPowerClearSent();
     void finishClearOrAbort(INTERNATIONAL_STRING prompt, MRESULT result);
     void finishZero(bool isDone);
+    static QString inProgressTextWithRange(PrimaryOperation* pOperation);
 
     std::atomic<bool> m_isZeroing{false};
     ZEROING_OPERATION_TYPE m_inProgress = ZERO_NONE;

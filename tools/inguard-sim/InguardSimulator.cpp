@@ -119,6 +119,15 @@ void InguardSimulator::setReadingValues(double first, double second)
     m_second = second;
 }
 
+void InguardSimulator::streamSequence(QVector<double> const& values)
+{
+    Lock lock(m_mutex);
+    m_sequence = values;
+    m_sequenceIndex = 0;
+    m_streaming = !values.isEmpty();
+    wake();
+}
+
 void InguardSimulator::setReadingInterval(std::chrono::microseconds interval)
 {
     Lock lock(m_mutex);
@@ -184,6 +193,12 @@ void InguardSimulator::setListHandler(ListHandler handler)
 {
     Lock lock(m_mutex);
     m_listHandler = std::move(handler);
+}
+
+void InguardSimulator::setBootLoaderLineLimit(int lines)
+{
+    Lock lock(m_mutex);
+    m_bootLoaderLineLimit = lines;
 }
 
 void InguardSimulator::setBootLoaderStatus(quint16 status)
@@ -411,6 +426,9 @@ QByteArray InguardSimulator::bootLoaderAnswer(FrameDecoder::Frame const& frame)
     case FIRMWARE_LINE:
         if (!m_firmwareLoads.isEmpty())
             m_firmwareLoads.last().lines.append(frame.data);
+        if (m_bootLoaderLineLimit >= 0 && !m_firmwareLoads.isEmpty()
+            && m_firmwareLoads.last().lines.size() > m_bootLoaderLineLimit)
+            return {};
         return bootLoaderStatus(m_bootLoaderStatus);
     case FIRMWARE_UPDATE_FINISH:
         m_isBootLoader = false;
@@ -449,6 +467,10 @@ QByteArray InguardSimulator::nextReading()
     using namespace InguardEncoder;
     const quint32 time = m_timeWord++;
     const quint8 range = m_rangeStatus.rangeIndex;
+    if (m_sequenceIndex < m_sequence.size()) {
+        m_first = m_sequence.at(m_sequenceIndex++);
+        m_streaming = m_sequenceIndex < m_sequence.size();
+    }
     switch (m_readingKind) {
     case SINGLE:
         return real(SINGLE_READING, m_first);

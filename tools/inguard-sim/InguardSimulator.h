@@ -69,6 +69,8 @@ public:
     void setReadingInterval(std::chrono::microseconds interval);
     void setBulkRecords(int recordsPerPacket);
     void setStreaming(bool isStreaming);
+    // Streams these first values once, in order, and then stops streaming.
+    void streamSequence(QVector<double> const& values);
 
     // Misbehaviour on request.
     void dropAcknowledgements(int count);
@@ -85,6 +87,9 @@ public:
     // The status the boot loader acknowledges the load's start and each line
     // with (0, the default: accepted).
     void setBootLoaderStatus(quint16 status);
+    // The boot loader acknowledges this many lines of an image and then goes
+    // silent; negative (the default) for no limit.
+    void setBootLoaderLineLimit(int lines);
     bool isBootLoader() const;
     QVector<FIRMWARE_LOAD> firmwareLoads() const;
 
@@ -146,6 +151,8 @@ private:
     bool m_streaming = false;
     bool m_bulkCredit = true;
     quint32 m_timeWord = 0;
+    QVector<double> m_sequence;
+    int m_sequenceIndex = 0;
     std::chrono::steady_clock::time_point m_nextReading;
 
     int m_dropAcknowledgements = 0;
@@ -156,6 +163,7 @@ private:
 
     bool m_isBootLoader = false;
     quint16 m_bootLoaderStatus = 0;
+    int m_bootLoaderLineLimit = -1;
     QVector<FIRMWARE_LOAD> m_firmwareLoads;
 };
 

@@ -8,8 +8,12 @@
 #include "guardcrossing/StatusErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kestrune {
 
@@ -63,10 +67,13 @@ void GuardCrossingPort::requestUpdate()
     }
     const FirmwareFiles file = m_firmwareFiles.takeFirst();
     m_fileTypeInProgress = file.type;
-    readUpdateFileIntoMemory(file.path);
     // Refused before anything of the file goes out, so the inguard is not
     // left with part of an image that could never be completed.
-    const QString refusal = refusalOfUpdateFile();
+    QString refusal = refusalOfUpdatePath(file.path);
+    if (refusal.isEmpty()) {
+        readUpdateFileIntoMemory(file.path);
+        refusal = refusalOfUpdateFile();
+    }
     if (!refusal.isEmpty()) {
         failUpdate(FIRMWARE_FILE_REFUSED,
                    QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(file.path, refusal));
@@ -98,6 +105,29 @@ void GuardCrossingPort::readUpdateFileIntoMemory(QString const& path)
         m_updateByteCount += quint32(line.size());
     }
     m_updateByteCount /= CHARACTERS_PER_BYTE;
+}
+
+// Only an image that nobody but this program's user could have written or
+// swapped goes into the inguard: a regular file, not a link, in a folder of
+// that user, neither writable by others. Empty when so; otherwise why not.
+// A missing file is left to the read, which finds it empty.
+QString GuardCrossingPort::refusalOfUpdatePath(QString const& path)
+{
+    struct stat file = {};
+    if (::lstat(QFile::encodeName(path).constData(), &file) != 0)
+        return QString();
+    if (!S_ISREG(file.st_mode))
+        return QStringLiteral("not a regular file");
+    struct stat folder = {};
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folderPath.constData(), &folder) != 0)
+        return QStringLiteral("folder not found");
+    const uid_t user = ::geteuid();
+    if (file.st_uid != user || folder.st_uid != user)
+        return QStringLiteral("not owned by the program's user");
+    if ((file.st_mode & S_IWOTH) != 0 || (folder.st_mode & S_IWOTH) != 0)
+        return QStringLiteral("writable by others");
+    return QString();
 }
 
 // Empty when the lines in memory can be sent; otherwise why not.
@@ -187,10 +217,14 @@ void GuardCrossingPort::onStartFpgaUpdate()
     sendLoadMessage(InGuardMessage(InGuardMessage::payloadFromWord(1), FIRMWARE_UPDATE_START));
 }
 
-// Every message of a load awaits its answer before the next one goes out.
+// Every message of a load awaits its answer before the next one goes out,
+// and every answer is timed: a boot loader that goes silent mid-load ends the
+// load instead of leaving it waiting. A begin token has its own timer.
 void GuardCrossingPort::sendLoadMessage(InGuardMessage const& message)
 {
     m_isInFlight = true;
+    if (message.type() != SEND_BEGIN_TOKEN)
+        m_pEndAckTimer->start();
     send(message);
 }
 

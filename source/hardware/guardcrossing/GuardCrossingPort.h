@@ -292,6 +292,7 @@ private:
     void requestUpdate();
     void readUpdateFileIntoMemory(QString const& path);
     QString refusalOfUpdateFile() const;
+    static QString refusalOfUpdatePath(QString const& path);
     void sendUpdateBegin();
     void performFirmwareUpdateModeSelect();
     void gotoFirmwareUpdateMode();

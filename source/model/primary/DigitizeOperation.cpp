@@ -131,6 +131,13 @@ QString DigitizeOperation::remoteFunctionName() const
 void DigitizeOperation::setDisabled()
 {
     stopAcquisition();
+    // The display and the statistics hold the fast mode back again as the
+    // I/O manager has them: only digitizing could ignore them.
+    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    if (pHighSpeed != nullptr && m_pIoManager != nullptr) {
+        pHighSpeed->set(HighSpeed::HS_DISPLAY_OFF, !m_pIoManager->isDisplayEnabled());
+        pHighSpeed->set(HighSpeed::HS_STATISTICS_OFF, !m_pIoManager->isStatisticsEnabled());
+    }
     PrimaryOperation::setDisabled();
 }
 

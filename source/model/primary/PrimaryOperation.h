@@ -18,6 +18,7 @@ namespace Kestrune {
 
 class AcquisitionAdapter;
 class DevorizeRanges;
+class ModelAdapterBase;
 class FormattedReading;
 class GlobalSetupOperation;
 class InputImpedanceSettings;

@@ -5,6 +5,7 @@
 #include "MathHelpers.h"
 #include "language/Language.h"
 #include "setup/RemotePorts.h"
+#include "setup/TriggerSetupAdapters.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,76 @@ TriggerSetupOperation::TriggerSetupOperation()
 }
 
 TriggerSetupOperation::~TriggerSetupOperation() = default;
+
+namespace {
+
+using ModelFactory = ModelAdapterBase* (*)(TriggerSetupOperation*);
+
+template <class Adapter, int SCREEN>
+ModelAdapterBase* makeForScreen(TriggerSetupOperation* pOperation)
+{
+    return new Adapter(SCREEN, pOperation);
+}
+
+template <class Adapter>
+ModelAdapterBase* make(TriggerSetupOperation* pOperation)
+{
+    return new Adapter(pOperation);
+}
+
+// The initiate-mode lists follow the mode as it changes.
+template <class Adapter>
+ModelAdapterBase* makeRefreshed(TriggerSetupOperation* pOperation)
+{
+    auto* pAdapter = new Adapter(pOperation);
+    QObject::connect(pOperation, &TriggerSetupOperation::intiateModeRefresh, pAdapter,
+                     &Adapter::onInitiateModeRefresh);
+    return pAdapter;
+}
+
+// In the order of SETTING_MODEL; the numbers are the screens each shows.
+const ModelFactory s_settingModels[] = {
+    makeForScreen<TriggerSetupAdapter, -1>,
+    makeForScreen<TriggerSignalLevelAdapter, -1>,
+    makeForScreen<TriggerEventAdapter, 4>,
+    makeForScreen<TriggerEventAdapter, 2>,
+    makeForScreen<TriggerEventAdapter, 3>,
+    makeRefreshed<TriggerInitiateModeAdapter>,
+    makeForScreen<TriggerCountsAndTimerAdapter, 3>,
+    makeForScreen<TriggerCountsAndTimerAdapter, 4>,
+    makeForScreen<TriggerCountsAndTimerAdapter, 2>,
+    makeForScreen<TriggerEpochStartStopAdapter, 1>,
+    makeForScreen<TriggerEditEpochStartAdapter, 0>,
+    makeForScreen<TriggerEditEpochStopAdapter, 1>,
+    make<TriggerExternalEdgeAdapter>,
+    make<Arm2ExternalEdgeAdapter>,
+    make<Arm1ExternalEdgeAdapter>,
+    make<AdvancedTriggerArm2DelayAdapter>,
+    make<AdvancedTriggerArm1DelayAdapter>,
+    make<AdvancedTriggerEventDelayAdapter>,
+    make<AdvancedTriggerEventHoldoffAdapter>,
+    makeRefreshed<TriggerExtendedSettingsAdapter>,
+    make<TriggerSummaryExternalEdgeAdapter>,
+    make<TriggerSummaryTimerAdapter>,
+};
+static_assert(std::size(s_settingModels) == TriggerSetupOperation::SETTING_MODEL_COUNT);
+
+} // namespace
+
+ModelAdapterBase* TriggerSetupOperation::settingModel(SETTING_MODEL model)
+{
+    std::unique_ptr<ModelAdapterBase>& pModel = m_settingModels.at(std::size_t(model));
+    if (!pModel)
+        pModel.reset(s_settingModels[model](this));
+    return pModel.get();
+}
+
+ModelAdapterBase* TriggerSetupOperation::extendedSettingsSignalLevelModel()
+{
+    auto* pModel = static_cast<TriggerSignalLevelAdapter*>(signalLevelModel());
+    pModel->setScreenEntryIndex(EXTENDED_SIGNAL_LEVEL_ENTRY);
+    return pModel;
+}
 
 TriggerSetupOperation* TriggerSetupOperation::instance()
 {

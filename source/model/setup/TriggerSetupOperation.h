@@ -14,8 +14,10 @@
 #include <QTime>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace Kestrune {
 
@@ -23,6 +25,8 @@ namespace Kestrune {
 // measurements are initiated (continuously or inside an epoch window), the
 // level trigger, the rear trigger input's edge, the rear sync output, and
 // how many readings a complete trigger sequence gives.
+class ModelAdapterBase;
+
 class TriggerSetupOperation : public SecondaryOperation
 {
     Q_OBJECT
@@ -136,6 +140,63 @@ public:
 
     static QString translateString(EXTERNAL_EDGE edge);
 
+    // The setup screens, each made on first use and kept.
+    enum SETTING_MODEL {
+        SUMMARY_TRIGGER_MODEL,
+        SIGNAL_LEVEL_MODEL,
+        ADVANCED_TRIGGER_SETUP_MODEL,
+        ADVANCED_ARM2_EVENT_MODEL,
+        ADVANCED_ARM1_EVENT_MODEL,
+        ADVANCED_TRIGGER_INITIATE_MODE_MODEL,
+        ARM1_ADVANCED_DELAYS_COUNTS_MODEL,
+        TRIGGER_EVENT_ADVANCED_DELAYS_COUNTS_MODEL,
+        ARM2_ADVANCED_DELAYS_COUNTS_MODEL,
+        EPOCH_START_STOP_MODEL,
+        EDIT_EPOCH_START_MODEL,
+        EDIT_EPOCH_STOP_MODEL,
+        EXTERNAL_EDGE_MODEL,
+        ARM2_EXTERNAL_EDGE_MODEL,
+        ARM1_EXTERNAL_EDGE_MODEL,
+        ADVANCED_TRIGGER_ARM2_DELAY_MODEL,
+        ADVANCED_TRIGGER_ARM1_DELAY_MODEL,
+        ADVANCED_TRIGGER_EVENT_DELAY_MODEL,
+        ADVANCED_TRIGGER_EVENT_HOLDOFF_MODEL,
+        EXTENDED_TRIGGER_MODEL,
+        EXTERNAL_EDGE_SETTINGS_MODEL,
+        TRIGGER_TIMER_SETTINGS_MODEL,
+        SETTING_MODEL_COUNT
+    };
+    // The screen entry the signal level list opens on from the extended settings.
+    static constexpr int EXTENDED_SIGNAL_LEVEL_ENTRY = 5;
+
+    ModelAdapterBase* settingModel(SETTING_MODEL model);
+    ModelAdapterBase* summaryTriggerModel() { return settingModel(SUMMARY_TRIGGER_MODEL); }
+    ModelAdapterBase* signalLevelModel() { return settingModel(SIGNAL_LEVEL_MODEL); }
+    ModelAdapterBase* extendedSettingsSignalLevelModel();
+    ModelAdapterBase* advancedTriggerSetupModel() { return settingModel(ADVANCED_TRIGGER_SETUP_MODEL); }
+    ModelAdapterBase* advancedArm2EventModel() { return settingModel(ADVANCED_ARM2_EVENT_MODEL); }
+    ModelAdapterBase* advancedArm1EventModel() { return settingModel(ADVANCED_ARM1_EVENT_MODEL); }
+    ModelAdapterBase* advancedTriggerInitiateModeModel() { return settingModel(ADVANCED_TRIGGER_INITIATE_MODE_MODEL); }
+    ModelAdapterBase* arm1AdvancedDelaysCountsModel() { return settingModel(ARM1_ADVANCED_DELAYS_COUNTS_MODEL); }
+    ModelAdapterBase* triggerEventAdvancedDelaysCountsModel()
+    {
+        return settingModel(TRIGGER_EVENT_ADVANCED_DELAYS_COUNTS_MODEL);
+    }
+    ModelAdapterBase* arm2AdvancedDelaysCountsModel() { return settingModel(ARM2_ADVANCED_DELAYS_COUNTS_MODEL); }
+    ModelAdapterBase* epochStartStopModel() { return settingModel(EPOCH_START_STOP_MODEL); }
+    ModelAdapterBase* triggerEditEpochStartSettings() { return settingModel(EDIT_EPOCH_START_MODEL); }
+    ModelAdapterBase* triggerEditEpochStopSettings() { return settingModel(EDIT_EPOCH_STOP_MODEL); }
+    ModelAdapterBase* externalEdgeModel() { return settingModel(EXTERNAL_EDGE_MODEL); }
+    ModelAdapterBase* arm2ExternalEdgeModel() { return settingModel(ARM2_EXTERNAL_EDGE_MODEL); }
+    ModelAdapterBase* arm1ExternalEdgeModel() { return settingModel(ARM1_EXTERNAL_EDGE_MODEL); }
+    ModelAdapterBase* advancedTriggerArm2DelayModel() { return settingModel(ADVANCED_TRIGGER_ARM2_DELAY_MODEL); }
+    ModelAdapterBase* advancedTriggerArm1DelayModel() { return settingModel(ADVANCED_TRIGGER_ARM1_DELAY_MODEL); }
+    ModelAdapterBase* advancedTriggerEventDelayModel() { return settingModel(ADVANCED_TRIGGER_EVENT_DELAY_MODEL); }
+    ModelAdapterBase* advancedTriggerEventHoldoffModel() { return settingModel(ADVANCED_TRIGGER_EVENT_HOLDOFF_MODEL); }
+    ModelAdapterBase* extendedTriggerModel() { return settingModel(EXTENDED_TRIGGER_MODEL); }
+    ModelAdapterBase* externalEdgeSettingsModel() { return settingModel(EXTERNAL_EDGE_SETTINGS_MODEL); }
+    ModelAdapterBase* triggerTimerSettingsModel() { return settingModel(TRIGGER_TIMER_SETTINGS_MODEL); }
+
 public slots:
     void onSetInitiateMode(int mode);
     void onRunStopStateChange(unsigned short state);
@@ -170,6 +231,7 @@ private:
     static QString dateTimeText(QDateTime const& value);
     static LIVE_TRIGGER_EVENT overrideEvent(LIVE_TRIGGER_EVENT first, unsigned int layer);
 
+    std::array<std::unique_ptr<ModelAdapterBase>, SETTING_MODEL_COUNT> m_settingModels;
     TriggerSettings m_arm1;
     TriggerSettings m_arm2;
     TriggerSettings m_trigger;

@@ -15,4 +15,13 @@ Object* createOnFirstUse(std::unique_ptr<Object>& pObject, Args&&... args)
     return pObject.get();
 }
 
+// The same for a holder of a base class: the object made is a Concrete.
+template <class Concrete, class Base, class... Args>
+Base* createOnFirstUseAs(std::unique_ptr<Base>& pObject, Args&&... args)
+{
+    if (!pObject)
+        pObject = std::make_unique<Concrete>(std::forward<Args>(args)...);
+    return pObject.get();
+}
+
 } // namespace Kestrune

@@ -1,5 +1,9 @@
 #include "FunctionManagerFixture.h"
+#include "FormattedReading.h"
 #include "MathOperation.h"
+#include "MeasurementStatus.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "support/RemoteEmulation.h"
 
 #include <QSignalSpy>
 
@@ -148,4 +152,51 @@ TEST_F(FunctionManagerTest, MathRemoteActivationNeedsAFunctionWithMath)
     EXPECT_EQ(math()->setRemoteActivation(true), MathOperation::MR_MATH_NOT_AVAILABLE);
     EXPECT_FALSE(math()->isActivated());
     EXPECT_FALSE(math()->isSupported());
+}
+
+TEST_F(FunctionManagerTest, MathFactorsFromTheReadingShown)
+{
+    PrimaryOperation* dcv = m_pManager->activePrimaryOperation();
+    ASSERT_NE(dcv, nullptr);
+    FormattedReading* reading = dcv->primaryReading();
+    ASSERT_NE(reading, nullptr);
+    const uint8_t range = reading->ranges()->devorizeIndex();
+
+    reading->displayMeasurement(3.5, range);
+    EXPECT_EQ(math()->lastMeasurement(), 3.5);
+    EXPECT_EQ(math()->setParameterCFromReading(), MR_OK);
+    EXPECT_EQ(math()->parameterCValue(), 3.5);
+    EXPECT_EQ(math()->setParameterZFromReading(), MR_OK);
+    EXPECT_EQ(math()->parameterZValue(), 3.5);
+
+    // A zero divisor and an overload are refused; the factors stay.
+    reading->displayMeasurement(0.0, range);
+    EXPECT_EQ(math()->setParameterZFromReading(), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(math()->parameterZValue(), 3.5);
+    reading->displayMeasurement(MeasurementStatus::scpiOverRange(), range);
+    EXPECT_EQ(math()->setParameterCFromReading(), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(math()->parameterCValue(), 3.5);
+}
+
+TEST_F(FunctionManagerTest, MathAverageCountsFollowThe4470CommandSetInRemote)
+{
+    const struct
+    {
+        RemotePorts::REMOTE_EMULATION emulation;
+        bool isRemote;
+        unsigned count;
+    } cases[] = {
+        {RemotePorts::EMULATION_4470, true, 4},
+        {RemotePorts::EMULATION_4470, false, 16},
+        {RemotePorts::EMULATION_3458, true, 16},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(int(row.emulation) * 10 + int(row.isRemote));
+        Testing::RemoteEmulation emulation(row.emulation);
+        m_pManager->performRemoteChange(row.isRemote, false);
+        math()->setPowerCycleDefaults(false);
+        EXPECT_EQ(math()->rollingAverageCount(), row.count);
+        EXPECT_EQ(math()->blockAverageCount(), row.count);
+        m_pManager->performRemoteChange(false, false);
+    }
 }

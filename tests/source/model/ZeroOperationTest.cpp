@@ -1,4 +1,5 @@
 #include "FunctionManagerFixture.h"
+#include "primary/ranges/DevorizeRanges.h"
 #include "PromptEvent.h"
 #include "ZeroOperation.h"
 #include "support/RecordingScreen.h"
@@ -148,6 +149,22 @@ TEST_F(ZeroOperationTest, ZeroEndsWithTheActivityResponse)
         EXPECT_TRUE(m_pIo->takeEvents().isEmpty());
         m_pManager->resetSecondary();
     }
+}
+
+TEST_F(ZeroOperationTest, RangeZeroNamesTheRangeOnceConfirmed)
+{
+    PrimaryOperation* dcv = m_pManager->activePrimaryOperation();
+    ASSERT_EQ(dcv->functionAsEnumeration(), FunctionManager::FN_DCV);
+    // The inguard is on the 10 V range.
+    DevorizeRanges* ranges = dcv->rangingTables();
+    ranges->setRangeFromInguardIndex(ranges->devorizeIndexToInguardIndex(ranges->findDevorizeIndex(10.0)));
+    enableZero();
+    ASSERT_EQ(m_pZero->zeroActiveRange(), MR_PENDING);
+    EXPECT_EQ(lastPrompt(), "Input zero operation in progress:");
+    m_pIo->confirmRange();
+    EXPECT_EQ(lastPrompt(), "Input zero operation in progress: 10 V");
+    EXPECT_EQ(m_screen.promptTimeouts.last(), 0);
+    EXPECT_TRUE(m_pZero->isZeroing());
 }
 
 TEST_F(ZeroOperationTest, ClearsEndWithTheRangeConfirmation)

@@ -3,8 +3,12 @@
 
 #include "UiManager.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Kestrune;
 using Testing::typesOf;
@@ -227,6 +231,28 @@ TEST_F(FirmwareLoadTest, FileThatCannotBeLoadedIsRefusedBeforeAnythingIsSent)
              return image(QStringLiteral("long.ldr"),
                           {QStringLiteral("00"), QString(int(MAXIMUM_PACKET_SIZE) - 1, QLatin1Char('0'))});
          }},
+        // Images anyone else could have written or swapped.
+        {"writable by others",
+         [this] {
+             const QString path = image(QStringLiteral("open.ldr"), {QStringLiteral("00")});
+             QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther);
+             return path;
+         }},
+        {"in a folder writable by others",
+         [this] {
+             const QString path = image(QStringLiteral("shared/fpga.ldr"), {QStringLiteral("00")});
+             const QString folder = QFileInfo(path).absolutePath();
+             QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOther);
+             return path;
+         }},
+        {"symbolic link",
+         [this] {
+             const QString target = image(QStringLiteral("target.ldr"), {QStringLiteral("00")});
+             const QString link = root.file(QStringLiteral("/home/Kestrune/download/link.ldr"));
+             QFile::link(target, link);
+             return link;
+         }},
+        {"folder", [this] { return QFileInfo(image(QStringLiteral("sub/x.ldr"), {QStringLiteral("00")})).absolutePath(); }},
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.name);
@@ -238,6 +264,35 @@ TEST_F(FirmwareLoadTest, FileThatCannotBeLoadedIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(errors, QList<short>{GuardCrossingPort::FIRMWARE_FILE_REFUSED});
     }
     EXPECT_FALSE(happensSoon([&] { return !received().isEmpty() || finished > 0; }));
+}
+
+TEST_F(FirmwareLoadTest, ImageOfAnotherUserIsRefused)
+{
+    // Only a privileged test run can hand a file to another user.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root";
+    const QString path = image(QStringLiteral("foreign.ldr"), {QStringLiteral("00")});
+    constexpr uid_t NOBODY = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), NOBODY, NOBODY), 0);
+    port->initializeUpdate(path, QString());
+    ASSERT_TRUE(waitForSplash(FAILED));
+    EXPECT_EQ(errors, QList<short>{GuardCrossingPort::FIRMWARE_FILE_REFUSED});
+    EXPECT_FALSE(happensSoon([&] { return !received().isEmpty() || finished > 0; }));
+}
+
+TEST_F(FirmwareLoadTest, BootLoaderSilentMidLoadEndsItWithinTheTimeOut)
+{
+    port->setAcknowledgeTimeout(50);
+    simulator.setBootLoaderLineLimit(3);
+    port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), repeated(QStringLiteral("00"), 6)));
+    ASSERT_TRUE(waitForSplash(FAILED));
+
+    EXPECT_EQ(splash.last(), FAILED);
+    EXPECT_EQ(errors, QList<short>{-22472});
+    // The fourth line went unanswered; nothing follows it.
+    EXPECT_FALSE(happensSoon([&] { return typesOf(received()).count(FIRMWARE_LINE) > 4 || finished > 0; }));
+    EXPECT_EQ(typesOf(received()).count(FIRMWARE_LINE), 4);
+    EXPECT_EQ(typesOf(received()).last(), FIRMWARE_LINE);
 }
 
 struct LOADER_STATUS_CASE

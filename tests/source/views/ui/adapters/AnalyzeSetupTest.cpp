@@ -33,6 +33,9 @@ TEST_F(AnalyzeSetupTest, VerticalLimitsFollowTheOperationInSinglePrecision)
     AnalyzeTrendSetupAdapter* pAdapter = analyze()->trendSetupModel();
     EXPECT_EQ(analyze()->trendSetupModel(), pAdapter);
     ASSERT_GE(fullScale(), 3.0);
+    // The analyze screen's refresh takes the active range's limits.
+    analyze()->updateUserInterface();
+    ASSERT_EQ(analyze()->getRangeValue(), fullScale());
     QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
 
     ASSERT_EQ(analyze()->setVerticalMax(2.5), MR_OK);

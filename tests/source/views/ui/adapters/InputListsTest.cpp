@@ -22,11 +22,12 @@ class InputListsTest : public AdapterTest
 {
 protected:
     InputsOperation* inputs() { return InputsOperation::instance(); }
+    TerminalInputsAdapter* terminals() { return qobject_cast<TerminalInputsAdapter*>(inputs()->terminalInputsModel()); }
 
     // The six terminal rows as "flags pen" words, e.g. "161b 0g".
     QString terminalRows()
     {
-        TerminalInputsAdapter* pAdapter = inputs()->terminalInputsModel();
+        TerminalInputsAdapter* pAdapter = terminals();
         QStringList rows;
         for (int row = 0; row < pAdapter->rowCount(); ++row) {
             QString cell = describe(*pAdapter, row, 0).section(QStringLiteral(" | "), 1, 2);
@@ -87,7 +88,8 @@ TEST_F(InputListsTest, AdjustLetsOnlyTheFrontBeChosenAndDrawsThePointsInputBlack
 
 TEST_F(InputListsTest, TerminalListShowsTheChoicesAndRefusesAForbiddenOne)
 {
-    TerminalInputsAdapter* pAdapter = inputs()->terminalInputsModel();
+    TerminalInputsAdapter* pAdapter = terminals();
+    ASSERT_NE(pAdapter, nullptr);
     EXPECT_EQ(pAdapter, inputs()->terminalInputsModel());
     const char* texts[] = {"Front", "Rear", "Scan: Front - Rear", "Scan: Front / Rear", "Scan: (Front - Rear) / Rear",
                            "Isolated"};
@@ -123,13 +125,14 @@ TEST_F(InputListsTest, DelayListsTakeATypedManualDelay)
         const char* name;
     };
     const CASE cases[] = {
-        {"front", inputs()->frontDelayInputsModel(), [this] { return inputs()->frontDelayState(); },
+        {"front", qobject_cast<SettingTableAdapter*>(inputs()->frontDelayInputsModel()), [this] { return inputs()->frontDelayState(); },
             [this] { return inputs()->frontDelayPeriod(); }, "Front Delay"},
-        {"rear", inputs()->rearDelayInputsModel(), [this] { return inputs()->rearDelayState(); },
+        {"rear", qobject_cast<SettingTableAdapter*>(inputs()->rearDelayInputsModel()), [this] { return inputs()->rearDelayState(); },
             [this] { return inputs()->rearDelay(); }, "Rear Delay"},
     };
     for (CASE const& c : cases) {
         SettingTableAdapter* pAdapter = c.pAdapter;
+        ASSERT_NE(pAdapter, nullptr) << c.list;
         QString name = QString::fromUtf8(c.name);
         QModelIndex manual = pAdapter->index(1, 0);
         EXPECT_EQ(describe(*pAdapter, 0, 0), name + QStringLiteral(": Auto | 161 | black | -")) << c.list;
@@ -170,7 +173,8 @@ TEST_F(InputListsTest, OutputListMarksTheEventChosen)
     output.initialize();
     TriggerOutput::m_pInstance = &output;
     TriggerOutput* pOutput = &output;
-    TriggerOutputSettingsAdapter* pAdapter = inputs()->outputSignalSettingsModel();
+    auto* pAdapter = qobject_cast<TriggerOutputSettingsAdapter*>(inputs()->outputSignalSettingsModel());
+    ASSERT_NE(pAdapter, nullptr);
     const char* texts[] = {"OFF", "Signal Acquired", "Aperture open", "Reading counts complete", "On Event",
                            "Reading complete"};
     ASSERT_EQ(pAdapter->rowCount(), 6);

@@ -1,0 +1,73 @@
+// Throughput of remote ports: BIG? answers through the USBTMC port, from the
+// parser thread through the function driver to the host simulator.
+#include "FakeFunctionFs.h"
+#include "FakePort.h"
+#include "GadgetControl.h"
+#include "RemoteSettings.h"
+#include "RemoteStatus.h"
+#include "StubLanguage.h"
+#include "UsbHostSimulator.h"
+#include "UsbTmc.h"
+#include "rings.h"
+#include "umsgx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <thread>
+
+static void BM_UsbtmcBigAnswer(benchmark::State& state)
+{
+    char root[] = "/tmp/kestrune-usbbenchXXXXXX";
+    if (!mkdtemp(root)) {
+        state.SkipWithError("no temporary root");
+        return;
+    }
+    setenv("KESTRUNE_ROOT", root, 1);
+    MemoryRemoteSettings settings;
+    RemoteSettings::install(&settings);
+    functionfs::RecordingGadgetControl gadget;
+    functionfs::FakeFunctionFs functionFs;
+    functionfs::GadgetControl::install(&gadget);
+    functionfs::FunctionFsFiles::install(&functionFs);
+    usbtmc488_set_settle_scale(0);
+    usb::usbStartSettleMs = 0;
+    usb::usbCablePollMs = 10;
+    Uregister_language(REMLANG_NATIVE, &stub::language());
+    {
+        FakePort hub(REMPORT_USBTMC);
+        Uinit_msgx();
+        Iclear_ibuf();
+        Iclear_obuf();
+        RemoteStatus::instance().clear();
+        usb::Identity identity;
+        identity.vendorId = 0x1234;
+        identity.productId = 0x0001;
+        usb::USBportRem.setIdentity(identity);
+        std::thread task([] { usb::USBTMCentry(); });
+        UsbHostSimulator host(functionFs);
+        if (!functionFs.waitInitWrites(2, std::chrono::seconds(10)) || !host.enable())
+            state.SkipWithError("the port did not start");
+        const unsigned int size = static_cast<unsigned int>(state.range(0));
+        const std::string command = "BIG? " + std::to_string(size) + "\n";
+        std::uint8_t tag = 1;
+        std::size_t bytes = 0;
+        for (auto _ : state) {
+            host.sendOut(command, tag++);
+            for (const auto& transfer : host.readMessage(tag, 16384))
+                bytes += transfer.payload.size();
+            tag = static_cast<std::uint8_t>(tag + 8);
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+        settings.setValue(nv::REM_PORT, REMPORT_GPIB, false);
+        task.join();
+    }
+    functionfs::FunctionFsFiles::install(nullptr);
+    functionfs::GadgetControl::install(nullptr);
+    RemoteSettings::install(nullptr);
+    unsetenv("KESTRUNE_ROOT");
+    std::system((std::string("rm -rf ") + root).c_str());
+}
+BENCHMARK(BM_UsbtmcBigAnswer)->Arg(60000)->UseRealTime();
+
+BENCHMARK_MAIN();

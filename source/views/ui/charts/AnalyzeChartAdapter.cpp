@@ -1,0 +1,141 @@
+#include "charts/AnalyzeChartAdapter.h"
+
+#include "AnalyzeOperation.h"
+#include "MeasurementStatus.h"
+#include "NumericUnit.h"
+#include "primary/ranges/DevorizeRanges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrune {
+
+AnalyzeChartAdapter::AnalyzeChartAdapter(AnalyzeOperation* pOperation)
+    : m_pOperation(pOperation)
+{
+}
+
+AnalyzeChartAdapter::~AnalyzeChartAdapter() = default;
+
+void AnalyzeChartAdapter::setRanges(DevorizeRanges const* pRanges)
+{
+    m_pRanges.reset(pRanges != nullptr ? pRanges->clone() : nullptr);
+}
+
+// The value as the display shows it: in the prefix of the active resolution,
+// to its decimal places.
+double AnalyzeChartAdapter::roundedAsDisplayed(double value)
+{
+    if (!m_pRanges)
+        return value;
+    if (m_pRanges->isInguardAutoRangingActive())
+        m_pRanges->setDevorizeIndex(m_pRanges->findDevorizeIndex(value));
+    const Resolution resolution = m_pRanges->resolution();
+    const double prefix = std::pow(10.0, NumericUnit::asExponent(resolution.unitPrefix()));
+    const double places = std::pow(10.0, resolution.decimalPlaces());
+    return std::round(value / prefix * places) / places * prefix;
+}
+
+void AnalyzeChartAdapter::countLevels()
+{
+    if (!m_pRanges)
+        return;
+    const double step =
+        m_pRanges->resolution().fullScaleLimit() / std::pow(10.0, m_pRanges->resolutionAsDigits());
+    if (!(step > 0.0))
+        return;
+    const double levels = (m_dataMaximum - m_dataMinimum) / step + 1.0;
+    m_levelCount = unsigned(std::min(levels, double(MAXIMUM_LEVEL_COUNT)));
+}
+
+void AnalyzeChartAdapter::appendPoint(double value)
+{
+    if (!MeasurementStatus::isNotInfinite(value)) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        m_values.push_back(infinity);
+        m_tree.append(infinity);
+        m_isInfinite = true;
+        return;
+    }
+    const double rounded = roundedAsDisplayed(value);
+    m_values.push_back(rounded);
+    m_tree.append(rounded);
+    m_dataMinimum = std::min(m_dataMinimum, rounded);
+    m_dataMaximum = std::max(m_dataMaximum, rounded);
+    countLevels();
+}
+
+void AnalyzeChartAdapter::appendTimestamp(double seconds)
+{
+    if (std::isfinite(seconds))
+        m_timestamps.push_back(seconds);
+}
+
+void AnalyzeChartAdapter::autoOnceVerticalRange()
+{
+    // Nothing ordinary charted yet: the range stays as it is.
+    if (m_dataMaximum < m_dataMinimum)
+        return;
+    const double margin = (m_dataMaximum - m_dataMinimum) / 10.0;
+    m_verticalMin = m_dataMinimum - margin;
+    m_verticalMax = m_dataMaximum + margin;
+}
+
+void AnalyzeChartAdapter::calculateHarmonics()
+{
+    m_histogram.calculateHarmonics(m_values);
+}
+
+void AnalyzeChartAdapter::calculateHistogram()
+{
+    m_histogram.calculateHistogram(m_values, m_dataMinimum, m_dataMaximum, uint8_t(m_levelCount));
+}
+
+void AnalyzeChartAdapter::init()
+{
+    reset();
+    if (m_pRanges)
+        m_rangeValue = m_pRanges->rangeUpperLimit();
+    resetVerticalRange();
+    m_horizontalMin = 0.0;
+    m_horizontalMax = 0.0;
+    m_histogram.setFunctionRange(m_verticalMin, m_verticalMax);
+}
+
+void AnalyzeChartAdapter::reset()
+{
+    m_values.clear();
+    m_timestamps.clear();
+    m_tree.clear();
+    m_isInfinite = false;
+    m_levelCount = 1;
+    m_dataMinimum = std::numeric_limits<double>::max();
+    m_dataMaximum = -std::numeric_limits<double>::max();
+    m_histogram.reset();
+    resetVerticalRange();
+    m_horizontalMin = 0.0;
+    m_horizontalMax = 0.0;
+}
+
+void AnalyzeChartAdapter::start()
+{
+    updateTrendScaleType(true);
+    updateHorizontalScaleType();
+}
+
+void AnalyzeChartAdapter::resetVerticalRange()
+{
+    m_verticalMax = m_rangeValue;
+    m_verticalMin = -m_rangeValue;
+}
+
+void AnalyzeChartAdapter::updateHorizontalScaleType()
+{
+    const bool isTimeSpan =
+        m_pOperation->getTrendSetupHorizontalSpanType() == AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_TIME;
+    if (isTimeSpan == m_isTimeScale)
+        return;
+    m_isTimeScale = isTimeSpan && isTimeScaleDataAvailable();
+}
+
+} // namespace Kestrune

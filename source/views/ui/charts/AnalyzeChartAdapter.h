@@ -1,0 +1,93 @@
+#pragma once
+
+#include "calculations/HistogramBinning.h"
+#include "calculations/MinMaxTree.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Kestrune {
+
+class AnalyzeOperation;
+class DevorizeRanges;
+
+// The data behind the analyze charts: the readings (rounded as the display
+// shows them) with their time stamps, the min/max tree the trend chart draws
+// from, the histogram and harmonics bins, and the chart ranges. Drawing is
+// the overlays' business. GUI thread.
+class AnalyzeChartAdapter
+{
+public:
+    // The most distinct reading levels the histogram bins tell apart.
+    static constexpr unsigned MAXIMUM_LEVEL_COUNT = 255;
+
+    explicit AnalyzeChartAdapter(AnalyzeOperation* pOperation);
+    ~AnalyzeChartAdapter();
+
+    AnalyzeChartAdapter(AnalyzeChartAdapter const&) = delete;
+    AnalyzeChartAdapter& operator=(AnalyzeChartAdapter const&) = delete;
+
+    void appendPoint(double value);
+    void appendTimestamp(double seconds);
+    void autoOnceVerticalRange();
+    void calculateHarmonics();
+    void calculateHistogram();
+    HistogramBinning& getHistogramData() { return m_histogram; }
+    HistogramBinning const& getHistogramData() const { return m_histogram; }
+
+    double getVerticalMin() const { return m_verticalMin; }
+    double getVerticalMax() const { return m_verticalMax; }
+    void setVerticalMin(double value) { m_verticalMin = value; }
+    void setVerticalMax(double value) { m_verticalMax = value; }
+    double getHorizontalMin() const { return m_horizontalMin; }
+    double getHorizontalMax() const { return m_horizontalMax; }
+
+    void init();
+    void reset();
+    void stop() { reset(); }
+    void start();
+    void resetVerticalRange();
+    void setRangeValue(double value) { m_rangeValue = value; }
+    // Keeps a copy: rounding re-selects the range for each reading and must
+    // not move the active function's own range.
+    void setRanges(DevorizeRanges const* pRanges);
+    void updateHorizontalScaleType();
+    void updateTrendScaleType(bool automatic) { m_isAutoScale = automatic; }
+
+    bool isInfinite() const { return m_isInfinite; }
+    bool isTimeScaleDataAvailable() const { return !m_timestamps.empty(); }
+    bool isTimeScale() const { return m_isTimeScale; }
+    bool isAutoScale() const { return m_isAutoScale; }
+    unsigned levelCount() const { return m_levelCount; }
+    double dataMinimum() const { return m_dataMinimum; }
+    double dataMaximum() const { return m_dataMaximum; }
+    std::vector<double> const& values() const { return m_values; }
+    std::vector<double> const& timestamps() const { return m_timestamps; }
+    MinMaxTree<double> const& minMaxTree() const { return m_tree; }
+
+private:
+    double roundedAsDisplayed(double value);
+    void countLevels();
+
+    AnalyzeOperation* m_pOperation;
+    std::vector<double> m_values;
+    std::vector<double> m_timestamps;
+    MinMaxTree<double> m_tree;
+    double m_dataMinimum = std::numeric_limits<double>::max();
+    double m_dataMaximum = -std::numeric_limits<double>::max();
+    bool m_isInfinite = false;
+    unsigned m_levelCount = 1;
+    HistogramBinning m_histogram;
+    double m_horizontalMin = 0.0;
+    double m_horizontalMax = 0.0;
+    double m_verticalMin = 0.0;
+    double m_verticalMax = 0.0;
+    bool m_isAutoScale = true;
+    bool m_isTimeScale = false;
+    double m_rangeValue = 0.0;
+    std::unique_ptr<DevorizeRanges> m_pRanges;
+};
+
+} // namespace Kestrune

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "ModelAdapterBase.h"
+
+namespace Kestrune {
+
+// The trigger setup screens, created by the trigger setup operation on first
+// use. Those shared by several layers or screens know which one they show.
+
+class TriggerScreenAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    TriggerScreenAdapter(int screenIndex, QObject* parent);
+
+    int screenIndex() const { return m_screenIndex; }
+
+protected:
+    void setScreenIndex(int index) { m_screenIndex = index; }
+
+private:
+    int m_screenIndex;
+};
+
+class TriggerSetupAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+class TriggerSignalLevelAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+
+    // The same list opens on another entry when reached from another screen.
+    void setScreenEntryIndex(int index) { setScreenIndex(index); }
+};
+
+class TriggerEventAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+class TriggerCountsAndTimerAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+class TriggerEpochStartStopAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+class TriggerEditEpochStartAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+class TriggerEditEpochStopAdapter : public TriggerScreenAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerScreenAdapter::TriggerScreenAdapter;
+};
+
+// The initiate-mode lists show other rows once the mode changes.
+class TriggerInitiateModeAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    explicit TriggerInitiateModeAdapter(QObject* parent = nullptr);
+
+public slots:
+    void onInitiateModeRefresh();
+};
+
+class TriggerExtendedSettingsAdapter : public TriggerInitiateModeAdapter
+{
+    Q_OBJECT
+public:
+    using TriggerInitiateModeAdapter::TriggerInitiateModeAdapter;
+};
+
+class TriggerExternalEdgeAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class Arm1ExternalEdgeAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class Arm2ExternalEdgeAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class AdvancedTriggerArm1DelayAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class AdvancedTriggerArm2DelayAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class AdvancedTriggerEventDelayAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class AdvancedTriggerEventHoldoffAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class TriggerSummaryExternalEdgeAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+class TriggerSummaryTimerAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    using ModelAdapterBase::ModelAdapterBase;
+};
+
+} // namespace Kestrune

@@ -1,0 +1,114 @@
+// The setup screens' models of the trigger setup and inputs operations: made once, on first use, of
+// the right class, for the right screen, kept by their operation.
+#include "FunctionManagerFixture.h"
+
+#include "InputsOperation.h"
+#include "adapters/InputDelayAdapters.h"
+#include "adapters/TerminalInputsAdapter.h"
+#include "adapters/TriggerOutputSettingsAdapter.h"
+#include "setup/TriggerSetupAdapters.h"
+#include "setup/TriggerSetupOperation.h"
+
+#include <QSignalSpy>
+
+using namespace Kestrune;
+using Testing::FunctionManagerTest;
+
+namespace {
+
+// A model accessor, called twice: the same object, of class Adapter.
+template <class Adapter, class Operation>
+Adapter* madeOnce(Operation* pOperation, ModelAdapterBase* (Operation::*accessor)())
+{
+    ModelAdapterBase* pFirst = (pOperation->*accessor)();
+    EXPECT_EQ((pOperation->*accessor)(), pFirst);
+    return qobject_cast<Adapter*>(pFirst);
+}
+
+} // namespace
+
+TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
+{
+    using T = TriggerSetupOperation;
+    T* trigger = T::instance();
+    ASSERT_NE(trigger, nullptr);
+    const struct
+    {
+        char const* name;
+        ModelAdapterBase* (T::*accessor)();
+        int screen;
+    } screens[] = {
+        {"summary", &T::summaryTriggerModel, -1},
+        {"advanced trigger", &T::advancedTriggerSetupModel, 4},
+        {"arm 2 event", &T::advancedArm2EventModel, 2},
+        {"arm 1 event", &T::advancedArm1EventModel, 3},
+        {"arm 1 counts", &T::arm1AdvancedDelaysCountsModel, 3},
+        {"trigger counts", &T::triggerEventAdvancedDelaysCountsModel, 4},
+        {"arm 2 counts", &T::arm2AdvancedDelaysCountsModel, 2},
+        {"epoch", &T::epochStartStopModel, 1},
+        {"epoch start", &T::triggerEditEpochStartSettings, 0},
+        {"epoch stop", &T::triggerEditEpochStopSettings, 1},
+    };
+    for (auto const& row : screens) {
+        SCOPED_TRACE(row.name);
+        auto* pModel = madeOnce<TriggerScreenAdapter>(trigger, row.accessor);
+        ASSERT_NE(pModel, nullptr);
+        EXPECT_EQ(pModel->screenIndex(), row.screen);
+        EXPECT_EQ(pModel->parent(), trigger);
+    }
+    // The three event screens and the three counts screens are distinct objects.
+    EXPECT_NE(trigger->advancedArm1EventModel(), trigger->advancedArm2EventModel());
+    EXPECT_NE(trigger->arm1AdvancedDelaysCountsModel(), trigger->triggerEventAdvancedDelaysCountsModel());
+    EXPECT_NE(qobject_cast<TriggerEventAdapter*>(trigger->advancedTriggerSetupModel()), nullptr);
+    EXPECT_NE(qobject_cast<TriggerCountsAndTimerAdapter*>(trigger->arm2AdvancedDelaysCountsModel()), nullptr);
+
+    EXPECT_NE(madeOnce<TriggerExternalEdgeAdapter>(trigger, &T::externalEdgeModel), nullptr);
+    EXPECT_NE(madeOnce<Arm2ExternalEdgeAdapter>(trigger, &T::arm2ExternalEdgeModel), nullptr);
+    EXPECT_NE(madeOnce<Arm1ExternalEdgeAdapter>(trigger, &T::arm1ExternalEdgeModel), nullptr);
+    EXPECT_NE(madeOnce<AdvancedTriggerArm2DelayAdapter>(trigger, &T::advancedTriggerArm2DelayModel), nullptr);
+    EXPECT_NE(madeOnce<AdvancedTriggerArm1DelayAdapter>(trigger, &T::advancedTriggerArm1DelayModel), nullptr);
+    EXPECT_NE(madeOnce<AdvancedTriggerEventDelayAdapter>(trigger, &T::advancedTriggerEventDelayModel), nullptr);
+    EXPECT_NE(madeOnce<AdvancedTriggerEventHoldoffAdapter>(trigger, &T::advancedTriggerEventHoldoffModel), nullptr);
+    EXPECT_NE(madeOnce<TriggerSummaryExternalEdgeAdapter>(trigger, &T::externalEdgeSettingsModel), nullptr);
+    EXPECT_NE(madeOnce<TriggerSummaryTimerAdapter>(trigger, &T::triggerTimerSettingsModel), nullptr);
+}
+
+TEST_F(FunctionManagerTest, TriggerSignalLevelListOpensOnItsEntryFromTheExtendedSettings)
+{
+    TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
+    auto* level = qobject_cast<TriggerSignalLevelAdapter*>(trigger->signalLevelModel());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->screenIndex(), -1);
+    EXPECT_EQ(trigger->extendedSettingsSignalLevelModel(), level);
+    EXPECT_EQ(level->screenIndex(), TriggerSetupOperation::EXTENDED_SIGNAL_LEVEL_ENTRY);
+}
+
+TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)
+{
+    TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
+    ModelAdapterBase* lists[] = {trigger->advancedTriggerInitiateModeModel(), trigger->extendedTriggerModel()};
+    EXPECT_NE(qobject_cast<TriggerInitiateModeAdapter*>(lists[0]), nullptr);
+    EXPECT_NE(qobject_cast<TriggerExtendedSettingsAdapter*>(lists[1]), nullptr);
+    QSignalSpy first(lists[0], &QAbstractItemModel::modelReset);
+    QSignalSpy second(lists[1], &QAbstractItemModel::modelReset);
+    emit trigger->intiateModeRefresh();
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(second.count(), 1);
+}
+
+TEST_F(FunctionManagerTest, InputsSetupModels)
+{
+    auto* inputs = qobject_cast<InputsOperation*>(m_pManager->secondaryOperation(FunctionManager::SUB_FN_INPUTS));
+    ASSERT_NE(inputs, nullptr);
+    using I = InputsOperation;
+    ModelAdapterBase* models[] = {
+        madeOnce<TerminalInputsAdapter>(inputs, &I::terminalInputsModel),
+        madeOnce<FrontDelayInputsAdapter>(inputs, &I::frontDelayInputsModel),
+        madeOnce<RearDelayInputsAdapter>(inputs, &I::rearDelayInputsModel),
+        madeOnce<TriggerOutputSettingsAdapter>(inputs, &I::outputSignalSettingsModel),
+    };
+    for (ModelAdapterBase* pModel : models) {
+        ASSERT_NE(pModel, nullptr);
+        EXPECT_EQ(pModel->parent(), inputs);
+    }
+}
