@@ -17,6 +17,7 @@
 #include "queue/MeasurementQueue.h"
 #include "usb/UsbDevice.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -183,6 +184,9 @@ void IoManager::releaseResources()
     delete m_pPort;
     m_pPort = nullptr;
     m_pQueue.reset();
+    // Calls the thread queued to the manager while this one waited would
+    // reach the released port and queue.
+    QCoreApplication::removePostedEvents(this);
 }
 
 void IoManager::startThread()

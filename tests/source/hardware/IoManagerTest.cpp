@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <functional>
 
 using namespace Kestrune;
 using Kestrune::simulation::InguardEncoder::word;
@@ -44,6 +45,20 @@ TEST_F(IoManagerTest, RunsOnItsOwnNamedThread)
 {
     EXPECT_EQ(io->thread()->objectName(), QStringLiteral("IoManager"));
     EXPECT_NE(io->thread(), QThread::currentThread());
+}
+
+// The manager's thread keeps queuing empty lists to itself, so some are
+// still queued when it is stopped: they must not reach the released port.
+TEST_F(IoManagerTest, UpdatesQueuedBehindTheStopAreDropped)
+{
+    startUp();
+    std::function<void()> resynchronise = [&] {
+        io->onResynchInguard();
+        QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+    io->stopThread();
+    EXPECT_TRUE(io->thread()->isFinished());
 }
 
 TEST_F(IoManagerTest, StartUpSendsNeutralListAndModelQueryThenCompletes)
@@ -439,17 +454,18 @@ TEST_F(IoManagerTest, StreamedReadingsReachTheDisplayThroughTheRefresh)
     EXPECT_GT(readingsCompleted, 0);
 
     // However many readings came in, one refresh shows the latest once and a
-    // refresh with nothing new shows nothing.
+    // refresh with nothing new shows nothing. Counted on the manager's
+    // thread, between its own timer's refreshes.
     int shown = 0;
-    QMetaObject::Connection counter =
-        QObject::connect(io, &IoManager::readingComplete, io, [&shown] { ++shown; }, Qt::DirectConnection);
     int afterFirst = 0;
     onIoThread([&] {
+        const QMetaObject::Connection counter =
+            QObject::connect(io, &IoManager::readingComplete, io, [&shown] { ++shown; }, Qt::DirectConnection);
         io->onDisplayRefresh();
         afterFirst = shown;
         io->onDisplayRefresh();
+        QObject::disconnect(counter);
     });
-    QObject::disconnect(counter);
     EXPECT_LE(afterFirst, 1);
     EXPECT_EQ(shown, afterFirst);
 }

@@ -51,10 +51,12 @@ void InstrumentFixture::startPowerOn()
 void InstrumentFixture::powerOn()
 {
     startPowerOn();
+    // The function is active before its list is confirmed; the confirmation
+    // unlocks the panel's keys.
     ASSERT_TRUE(waitFor([] {
         FunctionManager* functions = FunctionManager::instance();
         return functions->activePrimaryFunction() == FunctionManager::FN_DCV
-            && !functions->isFunctionInterfaceLocked();
+            && !functions->isFunctionInterfaceLocked() && !FrontPanelManager::areFrontPanelKeysLocked();
     }));
 }
 
