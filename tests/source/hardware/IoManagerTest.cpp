@@ -47,8 +47,9 @@ TEST_F(IoManagerTest, RunsOnItsOwnNamedThread)
     EXPECT_NE(io->thread(), QThread::currentThread());
 }
 
-// The manager's thread keeps queuing empty lists to itself, so some are
-// still queued when it is stopped: they must not reach the released port.
+// The manager's thread keeps queuing calls to itself that send empty lists,
+// so one is still queued when it is stopped: it must not reach the released
+// port.
 TEST_F(IoManagerTest, UpdatesQueuedBehindTheStopAreDropped)
 {
     startUp();
@@ -147,6 +148,26 @@ TEST_F(IoManagerTest, FunctionChangeIsOneListAndBlanksTheReadings)
     ASSERT_TRUE(waitFor([this] { return !primaryReadings.isEmpty(); }));
     EXPECT_EQ(primaryReadings.first(), MeasurementStatus::scpiNan());
     EXPECT_EQ(io->displayMode(), IoManager::DISPLAY_PRIMARY);
+}
+
+// The empty list goes out where it was asked for, whole: an update queued
+// behind the request can neither come first nor fall inside it.
+TEST_F(IoManagerTest, AResynchronisationIsOneEmptyListInItsPlace)
+{
+    startUp();
+    ASSERT_TRUE(waitFor([this] { return hasCommand(received(), INGUARD_TEMPERATURE_QUERY); }));
+    const int before = received().size();
+
+    onIoThread([this] {
+        io->onResynchInguard();
+        io->onBeginHardwareUpdate();
+        io->onHardwareRangeChangeRequested(3);
+        io->onEndHardwareUpdate();
+    });
+
+    const QVector<QByteArray> expected = listOf({}) + listOf({commandBytes(RANGE_CHANGE, 3)});
+    ASSERT_TRUE(waitFor([&] { return received().size() >= before + expected.size(); }));
+    EXPECT_EQ(bytesOf(received().mid(before)), expected);
 }
 
 TEST_F(IoManagerTest, EachFunctionPostsItsCodeAndChoosesItsDisplayMode)
