@@ -321,9 +321,10 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
     manager->lockFunctionChanges();
     GetParam().misbehave(simulator);
 
+    const int before = received().size();
     runList({{FUNCTION_CHANGE_TOKEN, 1}});
     port->sendMessage(InGuardMessage::PAYLOAD{}, MODEL_NUMBER_QUERY);
-    ASSERT_TRUE(waitFor([&] { return typesOf(received()).contains(GetParam().lastSent); }));
+    ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(GetParam().lastSent); }));
     port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitFor([&] { return !isLocked(); }));
     EXPECT_EQ(errors, QList<short>{GetParam().error});
@@ -369,8 +370,9 @@ protected:
     void abandonAListAtItsEnd()
     {
         simulator.holdEndAcknowledgement(true);
+        const int before = received().size();
         runList({{RANGE_CHANGE, 1}});
-        ASSERT_TRUE(waitFor([this] { return typesOf(received()).contains(SEND_END_TOKEN); }));
+        ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(SEND_END_TOKEN); }));
         port->setAcknowledgeTimeout(50);
         ASSERT_TRUE(waitFor([this] { return failed.size() == 1; }));
         ASSERT_EQ(errors, QList<short>{-22472});
@@ -434,9 +436,10 @@ TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
     simulator.setReadingValues(4.0, 0.0);
     simulator.setReadingInterval(std::chrono::microseconds(1000));
     simulator.setStreaming(true);
+    const int before = received().size();
     runList({{RANGE_CHANGE, 1}});
     // Short only for the end's answer, which never comes.
-    ASSERT_TRUE(waitFor([&] { return typesOf(received()).contains(SEND_END_TOKEN); }));
+    ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(SEND_END_TOKEN); }));
     port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitFor([&] { return errors.contains(-22472); }));
     EXPECT_TRUE(waitFor([&] { return sink->readings.contains(4.0); })) << "one missed answer froze the readings";
