@@ -18,6 +18,7 @@
 #include "rf/RfPowerSensor.h"
 #include "usb/UsbDevice.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -194,6 +195,9 @@ void IoManager::releaseResources()
         m_pRfSensor = nullptr;
     }
     m_pQueue.reset();
+    // Calls the thread queued to the manager while this one waited would
+    // reach the released port and queue.
+    QCoreApplication::removePostedEvents(this);
 }
 
 void IoManager::startThread()

@@ -78,9 +78,10 @@ void IoManager::onOperationCompletePending()
 void IoManager::onResynchInguard()
 {
     // An empty list: the inguard answers with its ranges, which the port
-    // swallows.
-    QMetaObject::invokeMethod(this, &IoManager::onBeginHardwareUpdate, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &IoManager::onEndHardwareUpdate, Qt::QueuedConnection);
+    // swallows. Built in one step, so an update queued meanwhile cannot
+    // fall inside it.
+    onBeginHardwareUpdate();
+    onEndHardwareUpdate();
 }
 
 void IoManager::sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)

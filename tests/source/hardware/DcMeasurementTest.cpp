@@ -117,17 +117,28 @@ TEST_F(DcMeasurement, AResetRestoresDisplayStatisticsAndTriggerSetupWithDcVolts)
 
     const int before = received().size();
     ASSERT_EQ(functions.reset(false), MR_PENDING);
-    ASSERT_TRUE(waitFor([&] { return received().size() > before && !functions.isFunctionInterfaceLocked(); }));
+    // The list: DC volts' commands, then the trigger setup's, then the end.
+    // The lock may open on the completion of a list sent for the display or
+    // the statistics, before the reset's own list has been read.
+    const QVector<QByteArray> expected = dcvPowerOnCommands();
+    QVector<InGuardMessage> list;
+    ASSERT_TRUE(waitFor([&] {
+        const QVector<InGuardMessage> sent = received().mid(before);
+        for (int begin = 0; begin + 1 < sent.size(); ++begin) {
+            if (!sent.at(begin).isSendBeginToken() || sent.at(begin + 1).bytes() != expected.first())
+                continue;
+            for (int end = begin + 1; end < sent.size(); ++end) {
+                if (sent.at(end).type() == SEND_END_TOKEN) {
+                    list = sent.mid(begin + 1, end - begin - 1);
+                    return !functions.isFunctionInterfaceLocked();
+                }
+            }
+        }
+        return false;
+    }));
     EXPECT_TRUE(io->isDisplayEnabled());
     EXPECT_TRUE(io->isStatisticsEnabled());
 
-    // The list: DC volts' commands, then the trigger setup's, then the end.
-    const QVector<QByteArray> expected = dcvPowerOnCommands();
-    const QVector<InGuardMessage> all = received();
-    int begin = all.size() - 1;
-    while (begin > 0 && !all.at(begin).isSendBeginToken())
-        --begin;
-    const QVector<InGuardMessage> list = all.mid(begin + 1, all.size() - begin - 2);
     ASSERT_GT(list.size(), expected.size());
     QVector<QByteArray> dcvPart;
     for (InGuardMessage const& message : list.mid(0, expected.size()))

@@ -206,11 +206,15 @@ TEST_F(FrontPanelTest, AnUnansweredCommandTimesOutLikeARefusal)
     const std::size_t before = m_panel.lineCount();
     m_manager.setReplyTimeout(10);
     m_panel.setReply(FrontPanelSimulator::Reply::SILENT);
+    // The panel answers again from the third command on; switched on the
+    // panel's side, as the test may only look after the third has gone out.
+    m_panel.setLineObserver([this, before](std::string const&) {
+        if (m_panel.lineCount() == before + 8)
+            m_panel.setReply(FrontPanelSimulator::Reply::ACKNOWLEDGE);
+    });
     m_manager.sendLedState(1, true);
     m_manager.sendLedState(2, true);
     m_manager.sendLedState(3, true);
-    ASSERT_TRUE(waitForLines(before + 8));
-    m_panel.setReply(FrontPanelSimulator::Reply::ACKNOWLEDGE);
     ASSERT_TRUE(waitForLines(before + 9));
     EXPECT_EQ(linesAfter(m_panel, before),
               (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));

@@ -16,6 +16,43 @@ using namespace Kestrune;
 
 namespace Testing {
 
+namespace {
+
+// The command lists among `messages` whose end token has arrived, each
+// without its begin and end tokens.
+QVector<QVector<QByteArray>> listsOf(QVector<InGuardMessage> const& messages)
+{
+    QVector<QVector<QByteArray>> lists;
+    QVector<QByteArray> list;
+    bool isInList = false;
+    for (InGuardMessage const& message : messages) {
+        if (message.isSendBeginToken()) {
+            list.clear();
+            isInList = true;
+        } else if (message.type() == SEND_END_TOKEN) {
+            if (isInList)
+                lists.append(list);
+            isInList = false;
+        } else if (isInList) {
+            list.append(message.bytes());
+        }
+    }
+    return lists;
+}
+
+::testing::AssertionResult showLists(QVector<QVector<QByteArray>> const& lists)
+{
+    auto failure = ::testing::AssertionFailure() << "the lists were:";
+    for (QVector<QByteArray> const& list : lists) {
+        failure << "\n  list:";
+        for (QByteArray const& bytes : list)
+            failure << "\n    " << bytes.toHex(' ').toStdString();
+    }
+    return failure;
+}
+
+} // namespace
+
 void IoManagerTest::SetUp()
 {
     ASSERT_TRUE(terminal.isOpen());
@@ -77,6 +114,15 @@ void IoManagerTest::onIoThread(std::function<void()> const& call)
     QMetaObject::invokeMethod(io, call, Qt::BlockingQueuedConnection);
 }
 
+bool IoManagerTest::waitUntilReadingsCount()
+{
+    return waitFor([this] {
+        bool isReady = false;
+        onIoThread([&] { isReady = io->port()->isReadyForMeasurements(); });
+        return isReady;
+    });
+}
+
 void IoManagerTest::inguardSays(QByteArray const& bytes)
 {
     simulator.setHandler(INGUARD_TEMPERATURE_QUERY, [bytes](InGuardMessage const&, QByteArray const&) { return bytes; });
@@ -125,9 +171,17 @@ void IoManagerRelays::restoreLastFunction()
 {
     functions.unlockFunctionChanges();
     ASSERT_EQ(functions.gotoLastPrimaryFunction(), MR_OK);
-    ASSERT_TRUE(waitFor([this] {
-        return functions.activePrimaryFunction() == FunctionManager::FN_DCV && !functions.isFunctionInterfaceLocked();
+    // DC volts is active before its list goes out: tests count what is sent
+    // after the whole list, and readings streamed after it.
+    const QByteArray dcv = commandBytes(FUNCTION_CHANGE_TOKEN, InGuardCommands::DC_VOLTAGE);
+    ASSERT_TRUE(waitFor([&] {
+        if (functions.activePrimaryFunction() != FunctionManager::FN_DCV || functions.isFunctionInterfaceLocked())
+            return false;
+        const QVector<QVector<QByteArray>> lists = listsOf(received());
+        return std::any_of(lists.cbegin(), lists.cend(),
+                           [&](QVector<QByteArray> const& list) { return list.value(0) == dcv; });
     }));
+    ASSERT_TRUE(waitUntilReadingsCount());
 }
 
 void RunningRelays::SetUp()
@@ -166,34 +220,6 @@ void RunningRelays::waitUntilUnlocked()
         failure << "\n  " << bytes.toHex(' ').toStdString();
     return failure;
 }
-
-namespace {
-
-// The command lists among `messages`, each without its begin and end tokens.
-QVector<QVector<QByteArray>> listsOf(QVector<InGuardMessage> const& messages)
-{
-    QVector<QVector<QByteArray>> lists;
-    for (InGuardMessage const& message : messages) {
-        if (message.isSendBeginToken())
-            lists.append(QVector<QByteArray>());
-        else if (message.type() != SEND_END_TOKEN && !lists.isEmpty())
-            lists.last().append(message.bytes());
-    }
-    return lists;
-}
-
-::testing::AssertionResult showLists(QVector<QVector<QByteArray>> const& lists)
-{
-    auto failure = ::testing::AssertionFailure() << "the lists were:";
-    for (QVector<QByteArray> const& list : lists) {
-        failure << "\n  list:";
-        for (QByteArray const& bytes : list)
-            failure << "\n    " << bytes.toHex(' ').toStdString();
-    }
-    return failure;
-}
-
-} // namespace
 
 ::testing::AssertionResult IoManagerRelays::listsSince(int before, QVector<QVector<QByteArray>> expected)
 {

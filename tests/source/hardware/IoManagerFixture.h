@@ -48,6 +48,9 @@ protected:
     void startUp();
     // Runs `call` on the manager's thread and waits until it has run.
     void onIoThread(std::function<void()> const& call);
+    // Waits until no command list is being built, waits or is in flight, so
+    // the inguard's readings count again.
+    bool waitUntilReadingsCount();
     // Makes the simulated inguard answer the next temperature query with `bytes`.
     void inguardSays(QByteArray const& bytes);
     // The commands the inguard received after the port's resynchronising list.

@@ -279,6 +279,9 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
         return reply + word(TRIGGER_LIVE_RESPONSE, code);
     });
     ASSERT_EQ(GlobalSetupOperation::instance()->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_OK);
+    // The storage target may send a list; readings that come while a list
+    // waits are not counted.
+    ASSERT_TRUE(waitUntilReadingsCount());
     QSignalSpy runStop(io, &IoManager::runStopStateChange);
 
     // Ended by the run/stop key: the inguard reports the end of the data.

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <functional>
 
 using namespace Kestrune;
 using Kestrune::simulation::InguardEncoder::word;
@@ -44,6 +45,21 @@ TEST_F(IoManagerTest, RunsOnItsOwnNamedThread)
 {
     EXPECT_EQ(io->thread()->objectName(), QStringLiteral("IoManager"));
     EXPECT_NE(io->thread(), QThread::currentThread());
+}
+
+// The manager's thread keeps queuing calls to itself that send empty lists,
+// so one is still queued when it is stopped: it must not reach the released
+// port.
+TEST_F(IoManagerTest, UpdatesQueuedBehindTheStopAreDropped)
+{
+    startUp();
+    std::function<void()> resynchronise = [&] {
+        io->onResynchInguard();
+        QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+    io->stopThread();
+    EXPECT_TRUE(io->thread()->isFinished());
 }
 
 TEST_F(IoManagerTest, StartUpSendsNeutralListAndModelQueryThenCompletes)
@@ -132,6 +148,26 @@ TEST_F(IoManagerTest, FunctionChangeIsOneListAndBlanksTheReadings)
     ASSERT_TRUE(waitFor([this] { return !primaryReadings.isEmpty(); }));
     EXPECT_EQ(primaryReadings.first(), MeasurementStatus::scpiNan());
     EXPECT_EQ(io->displayMode(), IoManager::DISPLAY_PRIMARY);
+}
+
+// The empty list goes out where it was asked for, whole: an update queued
+// behind the request can neither come first nor fall inside it.
+TEST_F(IoManagerTest, AResynchronisationIsOneEmptyListInItsPlace)
+{
+    startUp();
+    ASSERT_TRUE(waitFor([this] { return hasCommand(received(), INGUARD_TEMPERATURE_QUERY); }));
+    const int before = received().size();
+
+    onIoThread([this] {
+        io->onResynchInguard();
+        io->onBeginHardwareUpdate();
+        io->onHardwareRangeChangeRequested(3);
+        io->onEndHardwareUpdate();
+    });
+
+    const QVector<QByteArray> expected = listOf({}) + listOf({commandBytes(RANGE_CHANGE, 3)});
+    ASSERT_TRUE(waitFor([&] { return received().size() >= before + expected.size(); }));
+    EXPECT_EQ(bytesOf(received().mid(before)), expected);
 }
 
 TEST_F(IoManagerTest, EachFunctionPostsItsCodeAndChoosesItsDisplayMode)
@@ -439,17 +475,18 @@ TEST_F(IoManagerTest, StreamedReadingsReachTheDisplayThroughTheRefresh)
     EXPECT_GT(readingsCompleted, 0);
 
     // However many readings came in, one refresh shows the latest once and a
-    // refresh with nothing new shows nothing.
+    // refresh with nothing new shows nothing. Counted on the manager's
+    // thread, between its own timer's refreshes.
     int shown = 0;
-    QMetaObject::Connection counter =
-        QObject::connect(io, &IoManager::readingComplete, io, [&shown] { ++shown; }, Qt::DirectConnection);
     int afterFirst = 0;
     onIoThread([&] {
+        const QMetaObject::Connection counter =
+            QObject::connect(io, &IoManager::readingComplete, io, [&shown] { ++shown; }, Qt::DirectConnection);
         io->onDisplayRefresh();
         afterFirst = shown;
         io->onDisplayRefresh();
+        QObject::disconnect(counter);
     });
-    QObject::disconnect(counter);
     EXPECT_LE(afterFirst, 1);
     EXPECT_EQ(shown, afterFirst);
 }

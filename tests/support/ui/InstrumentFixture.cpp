@@ -8,12 +8,15 @@
 #include "MainScreen.h"
 #include "SingleInstanceObjects.h"
 #include "UiManager.h"
+#include "guardcrossing/InGuardCommands.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Kestrune;
 
@@ -51,10 +54,19 @@ void InstrumentFixture::startPowerOn()
 void InstrumentFixture::powerOn()
 {
     startPowerOn();
-    ASSERT_TRUE(waitFor([] {
+    // DC volts is active before its list goes out, and the panel's keys
+    // open with a confirmed list.
+    ASSERT_TRUE(waitFor([this] {
         FunctionManager* functions = FunctionManager::instance();
-        return functions->activePrimaryFunction() == FunctionManager::FN_DCV
-            && !functions->isFunctionInterfaceLocked();
+        if (functions->activePrimaryFunction() != FunctionManager::FN_DCV || functions->isFunctionInterfaceLocked()
+            || FrontPanelManager::areFrontPanelKeysLocked())
+            return false;
+        const QVector<InGuardMessage> commands = inguard.receivedCommands();
+        const auto dcv = std::find_if(commands.cbegin(), commands.cend(), [](InGuardMessage const& message) {
+            return message.type() == FUNCTION_CHANGE_TOKEN && message.payloadAsWord() == InGuardCommands::DC_VOLTAGE;
+        });
+        return std::any_of(dcv, commands.cend(),
+                           [](InGuardMessage const& message) { return message.type() == SEND_END_TOKEN; });
     }));
 }
 

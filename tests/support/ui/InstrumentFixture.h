@@ -40,7 +40,8 @@ protected:
     // main's steps after the objects exist: the UI manager's and then the
     // front panel's initialisation.
     void startPowerOn();
-    // Starts the power-on and waits until the last function is restored.
+    // Starts the power-on and waits until the last function is restored and
+    // the inguard has read its list.
     void powerOn();
 
     static bool waitFor(std::function<bool()> const& condition);

@@ -182,9 +182,11 @@ class SilenceDuringALoad : public FirmwareLoadTest, public testing::WithParamInt
 
 TEST_P(SilenceDuringALoad, EndsItWithTheTimeOutAndTheErrorOnTheSplash)
 {
-    port->setAcknowledgeTimeout(50);
     GetParam().misbehave(simulator);
     port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), {QStringLiteral("00")}));
+    // Answers before the last command sent come in their own time.
+    ASSERT_TRUE(waitFor([&] { return received().size() >= GetParam().commandsSent; }));
+    port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitForSplash(FAILED));
 
     EXPECT_EQ(splash, QStringList{FAILED});

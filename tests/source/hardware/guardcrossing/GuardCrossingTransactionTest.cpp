@@ -194,8 +194,13 @@ TEST_F(GuardCrossingPortTest, TheRingHoldsSixtyThreeListsAndReportsTheNext)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).value<short>(), GuardCrossingPort::LIST_RING_FULL_ERROR);
 
+    // The lists drain one by one, each a few rounds of the wait's loop: the
+    // deadline holds for each list, not for all of them.
     simulator.holdEndAcknowledgement(false);
-    ASSERT_TRUE(waitFor([&] { return transactions == 64 && !port->isBusy(); }));
+    for (int done = transactions; done < 64; done = transactions)
+        ASSERT_TRUE(waitFor([&] { return transactions > done; })) << done << " lists completed";
+    ASSERT_TRUE(waitFor([&] { return !port->isBusy(); }));
+    EXPECT_EQ(transactions, 64);
     const QVector<InGuardMessage> commands = received();
     EXPECT_EQ(commands.size(), 64 * 3);
     EXPECT_EQ(commands.at(commands.size() - 2).payloadAsWord(), 63) << "the 64th closed while in flight is lost";
@@ -300,6 +305,9 @@ struct TIMEOUT_CASE
     const char* name;
     short error;
     std::function<void(InguardSimulator&)> misbehave;
+    // The last command the port sends before it waits in vain; answers
+    // before it come in their own time.
+    unsigned short lastSent;
 };
 
 class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::WithParamInterface<TIMEOUT_CASE>
@@ -311,11 +319,13 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
     QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
     FrontPanelManager::lockFrontPanelKeys();
     manager->lockFunctionChanges();
-    port->setAcknowledgeTimeout(50);
     GetParam().misbehave(simulator);
 
+    const int before = received().size();
     runList({{FUNCTION_CHANGE_TOKEN, 1}});
     port->sendMessage(InGuardMessage::PAYLOAD{}, MODEL_NUMBER_QUERY);
+    ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(GetParam().lastSent); }));
+    port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitFor([&] { return !isLocked(); }));
     EXPECT_EQ(errors, QList<short>{GetParam().error});
     EXPECT_FALSE(port->isInFlight());
@@ -337,9 +347,10 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
 
 INSTANTIATE_TEST_SUITE_P(
     GuardCrossingPort, AcknowledgementTimeouts,
-    testing::Values(TIMEOUT_CASE{"ready_not_received", -22473, [](InguardSimulator& s) { s.setSilent(true); }},
-                    TIMEOUT_CASE{"complete_not_received", -22472,
-                                 [](InguardSimulator& s) { s.holdEndAcknowledgement(true); }}),
+    testing::Values(
+        TIMEOUT_CASE{"ready_not_received", -22473, [](InguardSimulator& s) { s.setSilent(true); }, SEND_BEGIN_TOKEN},
+        TIMEOUT_CASE{"complete_not_received", -22472, [](InguardSimulator& s) { s.holdEndAcknowledgement(true); },
+                     SEND_END_TOKEN}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // After an end time-out the inguard's late RESPONSE_END of the abandoned list
@@ -354,11 +365,15 @@ protected:
         QObject::connect(port, &GuardCrossingPort::transactionFailed, port, [this](short code) { failed.append(code); });
     }
 
+    // The begin answer comes in its own time; the end's is held until the
+    // short time-out has passed.
     void abandonAListAtItsEnd()
     {
-        port->setAcknowledgeTimeout(50);
         simulator.holdEndAcknowledgement(true);
+        const int before = received().size();
         runList({{RANGE_CHANGE, 1}});
+        ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(SEND_END_TOKEN); }));
+        port->setAcknowledgeTimeout(50);
         ASSERT_TRUE(waitFor([this] { return failed.size() == 1; }));
         ASSERT_EQ(errors, QList<short>{-22472});
     }
@@ -421,8 +436,11 @@ TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
     simulator.setReadingValues(4.0, 0.0);
     simulator.setReadingInterval(std::chrono::microseconds(1000));
     simulator.setStreaming(true);
-    port->setAcknowledgeTimeout(50);
+    const int before = received().size();
     runList({{RANGE_CHANGE, 1}});
+    // Short only for the end's answer, which never comes.
+    ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(SEND_END_TOKEN); }));
+    port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitFor([&] { return errors.contains(-22472); }));
     EXPECT_TRUE(waitFor([&] { return sink->readings.contains(4.0); })) << "one missed answer froze the readings";
 }

@@ -29,7 +29,13 @@ TEST_F(CounterLiveReading, RearBncShowsTheFrequency)
     EXPECT_EQ(InputsOperation::instance()->terminals(), InputsOperation::TERMINALS_REAR_BNC);
     // The terminals go in the counter's own list, which is sent once: the
     // terminals travel twice, for DC volts at power-on and for the counter.
-    const QVector<unsigned short> commands = inguardCommands();
+    // The lock may open before the inguard has read the counter's list.
+    QVector<unsigned short> commands;
+    ASSERT_TRUE(waitFor([&] {
+        commands = inguardCommands();
+        const int path = commands.lastIndexOf(COUNTER_INPUT_PATH);
+        return path >= 0 && commands.indexOf(SEND_END_TOKEN, path) > path;
+    }));
     EXPECT_EQ(commands.count(COUNTER_INPUT_PATH), 1);
     EXPECT_EQ(commands.count(INPUT_SOURCE_CHANGE_TOKEN), 2);
 
