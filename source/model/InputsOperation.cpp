@@ -5,12 +5,14 @@
 #include "HardwareUpdate.h"
 #include "HighSpeed.h"
 #include "MathHelpers.h"
+#include "adapters/InputDelayAdapters.h"
+#include "adapters/TerminalInputsAdapter.h"
+#include "adapters/TriggerOutputSettingsAdapter.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
-#include "setup/InputsAdapters.h"
 #include "setup/RemotePorts.h"
 
 #include <algorithm>

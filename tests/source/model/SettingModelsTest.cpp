@@ -3,7 +3,9 @@
 #include "FunctionManagerFixture.h"
 
 #include "InputsOperation.h"
-#include "setup/InputsAdapters.h"
+#include "adapters/InputDelayAdapters.h"
+#include "adapters/TerminalInputsAdapter.h"
+#include "adapters/TriggerOutputSettingsAdapter.h"
 #include "setup/TriggerSetupAdapters.h"
 #include "setup/TriggerSetupOperation.h"
 

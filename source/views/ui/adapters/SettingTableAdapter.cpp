@@ -60,6 +60,10 @@ QVariant SettingTableAdapter::data(QModelIndex const& index, int role) const
         return m_style.isWholeRowEditable && row.editColumn >= 0 ? QVariant(true) : QVariant();
     case ItemSelectableRole:
         return m_style.currentRow ? QVariant(index.row() == m_style.currentRow()) : QVariant();
+    case UserMaskRole:
+        return row.inputMask.isEmpty() ? QVariant() : QVariant(row.inputMask);
+    case UserValidationRole:
+        return row.validator != nullptr ? QVariant::fromValue(row.validator) : QVariant();
     case KeyIndexRole:
         return row.choice ? createKeyIndex(row.choice(), row.choiceCount) : QVariant();
     default:
@@ -72,6 +76,8 @@ QVariant SettingTableAdapter::display(SettingRow const& row, int rowIndex, int c
     if (column == 0) {
         QString name = row.currentName ? language::translateToString(row.currentName())
                                        : m_names.value(rowIndex);
+        if (m_style.isRadioList && !row.cells.empty())
+            return name + QStringLiteral(": ") + row.cells.front()();
         return m_style.isRadioList ? name : name + m_style.nameSuffix;
     }
     size_t cell = size_t(column - 1);
@@ -96,10 +102,10 @@ Qt::ItemFlags SettingTableAdapter::flags(QModelIndex const& index) const
     SettingRow const& row = m_rows[size_t(index.row())];
     if (!isRowEnabled(row))
         return NO_ITEM_FLAGS;
-    if (m_style.isRadioList)
-        return index.column() == 0 ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
     if (isEditableCell(row, index.column()))
         return EDITABLE_ITEM_FLAGS;
+    if (m_style.isRadioList)
+        return index.column() == 0 ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
     return index.column() == 0 ? m_style.nameFlags : SELECTABLE_ITEM_FLAGS;
 }
 
@@ -142,11 +148,13 @@ bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& valu
     if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
         return false;
     SettingRow const& row = m_rows[size_t(index.row())];
-    if (index.column() != row.editColumn || !row.setValue)
+    // A row out of reach cannot be edited either.
+    if (index.column() != row.editColumn || (!row.setValue && !row.setText) || !isRowEnabled(row))
         return false;
     double number = 0.0;
-    bool isAccepted = convert(row, value, number) && isSuccess(row.setValue(number));
-    if (isAccepted || m_style.repaintsRefusedEdits)
+    bool isAccepted = row.setText ? isSuccess(row.setText(value.toString()))
+                                  : convert(row, value, number) && isSuccess(row.setValue(number));
+    if (isAccepted ? m_style.repaintsAcceptedEdits : m_style.repaintsRefusedEdits)
         emit dataChanged(index, index);
     return isAccepted;
 }

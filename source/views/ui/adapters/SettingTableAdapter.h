@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QValidator>
 
 #include <functional>
 #include <initializer_list>
@@ -34,7 +35,8 @@ struct SettingRow
     INTERNATIONAL_STRING name = STR_NULL;
     // A name that follows the model, read at each call instead of name.
     std::function<INTERNATIONAL_STRING()> currentName;
-    // The texts of columns 1, 2, ...
+    // The texts of columns 1, 2, ...; a radio list shows the first after the
+    // name and a colon.
     std::vector<std::function<QString()>> cells;
     // Null: always enabled. A disabled row has no flags and a grey pen.
     std::function<bool()> isEnabled;
@@ -55,6 +57,11 @@ struct SettingRow
     EDIT_CONVERSION conversion = EDIT_CONVERSION::REAL;
     double countMaximum = 0.0;
     std::function<MRESULT(double)> setValue;
+    // A text edit: the typed text goes to the setter as it stands.
+    std::function<MRESULT(QString const&)> setText;
+    // What the line editor is given for the edit.
+    QString inputMask;
+    QValidator* validator = nullptr;
 };
 
 // What differs between the adapters beyond their rows.
@@ -71,7 +78,8 @@ struct TableStyle
     Qt::ItemFlags nameFlags = NO_ITEM_FLAGS;
     // Every cell of an editable row is editable and says so.
     bool isWholeRowEditable = false;
-    // A refused edit repaints its cell from the model too.
+    // Whether an accepted or a refused edit repaints its cell from the model.
+    bool repaintsAcceptedEdits = true;
     bool repaintsRefusedEdits = true;
     // Radio lists: the row drawn set.
     std::function<int()> currentRow;
@@ -108,6 +116,8 @@ protected:
     void applyChoice(int row, KeyIndexes const& keyIndexes);
     void refreshCells(std::initializer_list<TableCell> cells);
     void refreshAllRows(int column);
+    // The row remembered by onSelectMenu, -1 before the first.
+    int selectedRow() const { return m_selectedRow; }
 
 private:
     // The number a typed text or value stands for; false for anything but a

@@ -10,46 +10,11 @@ namespace Kestrune {
 // The screens of the instrument setup menus, created by the global setup
 // operation on first use.
 
-class DisplaySettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit DisplaySettingsAdapter(QObject* parent = nullptr);
-
-    // The time entry field's text ("09:09;_" mask): true when the clock took it.
-    bool setTime(QVariant const& value);
-
-public slots:
-    // The AM (value 0) and PM keys turn the shown time into that half of the day.
-    void on12HrAmPmKeysAppend(Kestrune::KeyIndexes const& keyIndexes);
-};
-
 class LanguageSettingsAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit LanguageSettingsAdapter(QObject* parent = nullptr);
-};
-
-class InstrumentSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit InstrumentSettingsAdapter(QObject* parent = nullptr);
-};
-
-class RemoteSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit RemoteSettingsAdapter(QObject* parent = nullptr);
-};
-
-class RemoteEthernetSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit RemoteEthernetSettingsAdapter(QObject* parent = nullptr);
 };
 
 class CalibrationAdjustmentAdapter : public ModelAdapterBase

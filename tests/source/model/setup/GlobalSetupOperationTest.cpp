@@ -9,6 +9,7 @@
 #include "support/StoredSetting.h"
 #include "support/Passcodes.h"
 #include "setup/GlobalSetupAdapters.h"
+#include "adapters/InstrumentSettingsAdapter.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "UiEditManager.h"
 #include "setup/DateAndTime.h"
-#include "setup/GlobalSetupAdapters.h"
+#include "adapters/DisplaySettingsAdapter.h"
 #include "support/FakeClocks.h"
 #include "support/TemporaryRoot.h"
 

@@ -1,0 +1,223 @@
+#include "adapters/DisplaySettingsAdapter.h"
+
+#include "IntValidatorWithPrompt.h"
+#include "UiEditManager.h"
+#include "setup/DateAndTime.h"
+#include "setup/LookAndFeel.h"
+
+#include <QRegularExpression>
+
+#include <climits>
+
+namespace Kestrune {
+
+namespace {
+
+const QString AM = QStringLiteral("AM");
+const QString PM = QStringLiteral("PM");
+// "hh:mm AM"
+constexpr int TWELVE_HOUR_TEXT_LENGTH = 8;
+constexpr int DATE_FORMATS = 3;
+constexpr int TIME_FORMATS = 2;
+constexpr int SECONDS_PER_MINUTE = 60;
+constexpr int MINUTES_PER_HOUR = 60;
+const QString TIMER_MASK = QStringLiteral("09:09;_");
+// By time format: 12-hour, 24-hour.
+const QString TIME_MASKS[] = {QStringLiteral("09:09;_"), QStringLiteral("09:09;_")};
+// By date format: MM/dd/yyyy, dd/MM/yyyy, yyyy-MM-dd.
+const QString DATE_MASKS[] = {QStringLiteral("09/09/9999;_"), QStringLiteral("09/09/9999;_"),
+                              QStringLiteral("9999-09-09;_")};
+
+DateAndTime* clock()
+{
+    return DateAndTime::instance();
+}
+
+LookAndFeel* look()
+{
+    return LookAndFeel::instance();
+}
+
+bool isEditInProgress()
+{
+    UiEditManager const* pEdit = UiEditManager::instance();
+    return pEdit != nullptr && pEdit->isEditEnabled();
+}
+
+} // namespace
+
+TableStyle DisplaySettingsAdapter::displayList(DisplaySettingsAdapter* pAdapter)
+{
+    TableStyle style;
+    style.nameFlags = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    style.selectRow = [pAdapter](int row) {
+        if (row == ROW_LANGUAGE)
+            emit pAdapter->languageOverlayRequested(ROW_LANGUAGE);
+    };
+    return style;
+}
+
+DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
+    : SettingTableAdapter(displayList(this), parent)
+{
+    SettingRow language;
+    language.name = STR_LANGUAGE;
+    language.cells = {[] { return look()->languageAsString(); }};
+
+    SettingRow date;
+    date.name = STR_DATE;
+    date.cells = {[] { return clock()->formattedDate(); }};
+    date.editColumn = 1;
+    date.setText = [](QString const& text) { return clock()->setFormattedDate(text); };
+
+    SettingRow dateFormat;
+    dateFormat.name = STR_DATE_FORMAT;
+    dateFormat.cells = {[] { return clock()->dateFormatToString(); }};
+    dateFormat.choice = [] { return clock()->dateFormatAsIndex(); };
+    dateFormat.choiceCount = DATE_FORMATS;
+    dateFormat.setChoice = [](int value) { clock()->setDateFormat(DateAndTime::DATE_FORMAT(value)); };
+    dateFormat.refreshed = {{ROW_DATE_FORMAT, 1}, {ROW_DATE, 1}};
+
+    SettingRow time;
+    time.name = STR_TIME;
+    time.cells = {[] { return clock()->formattedTime(); }};
+    time.choice = [] { return clock()->timeModeAsIndex(); };
+    time.choiceCount = TIME_FORMATS;
+    time.editColumn = 1;
+    time.setText = [](QString const& text) { return setTime(text) ? MR_OK : MR_INV_PARAM; };
+
+    SettingRow timeFormat;
+    timeFormat.name = STR_TIME_FORMAT;
+    timeFormat.cells = {[] { return clock()->timeFormatToString(); }};
+    timeFormat.choice = [] { return clock()->timeFormatAsIndex(); };
+    timeFormat.choiceCount = TIME_FORMATS;
+    timeFormat.setChoice = [](int value) { clock()->setTimeFormat(DateAndTime::TIME_FORMAT(value)); };
+    timeFormat.refreshed = {{ROW_TIME_FORMAT, 1}, {ROW_TIME, 1}};
+
+    SettingRow brightness;
+    brightness.name = STR_BRIGHTNESS;
+    brightness.cells = {[] { return QStringLiteral("%1%").arg(look()->displayBrightness()); }};
+    brightness.editColumn = 1;
+    brightness.conversion = EDIT_CONVERSION::COUNT;
+    brightness.countMaximum = INT_MAX;
+    brightness.setValue = [](double percent) { return look()->setDisplayBrightness(int(percent)); };
+    brightness.validator = look() != nullptr ? look()->validatorForBrightness() : nullptr;
+
+    SettingRow dimmer;
+    dimmer.name = STR_BACKLIGHT_DIMMER;
+    dimmer.cells = {[] { return formatTimeAsHoursMinutes(look()->screenTimeout()); }};
+    dimmer.editColumn = 1;
+    dimmer.inputMask = TIMER_MASK;
+    dimmer.setText = [](QString const& text) {
+        int seconds = dimmerSeconds(text);
+        return seconds < 0 ? MR_INV_PARAM : look()->setScreenTimeout(seconds);
+    };
+
+    std::vector<SettingRow> rows;
+    rows.push_back(std::move(language));
+    rows.push_back(std::move(date));
+    rows.push_back(std::move(dateFormat));
+    rows.push_back(std::move(time));
+    rows.push_back(std::move(timeFormat));
+    rows.push_back(std::move(brightness));
+    rows.push_back(std::move(dimmer));
+    setRows(std::move(rows));
+
+    if (clock() != nullptr) {
+        connect(clock(), &DateAndTime::timeChanged, this, &DisplaySettingsAdapter::onTimeChanged);
+        connect(clock(), &DateAndTime::dateChanged, this, &DisplaySettingsAdapter::onDateChanged);
+    }
+}
+
+QVariant DisplaySettingsAdapter::data(QModelIndex const& index, int role) const
+{
+    // The masks follow the formats in force.
+    if (role == UserMaskRole && index.isValid() && index.column() == 1 && clock() != nullptr) {
+        if (index.row() == ROW_DATE)
+            return DATE_MASKS[clock()->dateFormatAsIndex()];
+        if (index.row() == ROW_TIME)
+            return TIME_MASKS[clock()->timeFormatAsIndex()];
+    }
+    return SettingTableAdapter::data(index, role);
+}
+
+bool DisplaySettingsAdapter::setTime(QVariant const& value)
+{
+    DateAndTime* pClock = clock();
+    if (pClock == nullptr)
+        return false;
+    QString text = value.toString();
+    if (!pClock->isTwentyFourHour())
+        text += QLatin1Char(' ') + AM;
+    return isSuccess(pClock->setFormattedTime(text));
+}
+
+int DisplaySettingsAdapter::dimmerSeconds(QString const& text)
+{
+    // Hours and minutes are read as decimal, with one or two hour digits.
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})\\s*$"));
+    QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return -1;
+    int hours = match.captured(1).toInt();
+    int minutes = match.captured(2).toInt();
+    if (minutes >= MINUTES_PER_HOUR)
+        return -1;
+    return (hours * MINUTES_PER_HOUR + minutes) * SECONDS_PER_MINUTE;
+}
+
+void DisplaySettingsAdapter::onSelectMenu(QModelIndex index)
+{
+    SettingTableAdapter::onSelectMenu(index);
+    emit trackIndex();
+}
+
+void DisplaySettingsAdapter::onTimeChanged()
+{
+    // The running clock leaves an edit of the time alone.
+    if (!isEditInProgress())
+        refreshRow(ROW_TIME, 1);
+}
+
+void DisplaySettingsAdapter::onDateChanged()
+{
+    refreshRow(ROW_DATE, 1);
+}
+
+void DisplaySettingsAdapter::onFormatDateItem(KeyIndexes const& keyIndexes)
+{
+    applyChoice(ROW_DATE_FORMAT, keyIndexes);
+}
+
+void DisplaySettingsAdapter::onFormatTimeItem(KeyIndexes const& keyIndexes)
+{
+    int value = keyIndexes.value();
+    if (value < 0 || value >= TIME_FORMATS)
+        return;
+    clock()->setTimeFormat(DateAndTime::TIME_FORMAT(value));
+    refreshCells({{ROW_TIME_FORMAT, 1}, {ROW_TIME, 1}});
+    if (value == DateAndTime::TWELVE_HOUR)
+        emit updateTimeMenu(keyIndexes);
+    emit selectionChanged(keyIndexes);
+}
+
+void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
+{
+    DateAndTime* pClock = clock();
+    if (pClock == nullptr || isEditInProgress()) {
+        emit selectionChanged(keyIndexes);
+        return;
+    }
+    QString text = pClock->formattedTime();
+    if (text.contains(AM) || text.contains(PM)) {
+        text.chop(3);
+        // The blinking colon may be showing as a blank.
+        text.replace(QLatin1Char(' '), QLatin1Char(':'));
+        text += QLatin1Char(' ') + ((keyIndexes.value() & 0xFF) != 0 ? PM : AM);
+        pClock->setFormattedTime(text.rightJustified(TWELVE_HOUR_TEXT_LENGTH, QLatin1Char('0')));
+        refreshRow(ROW_TIME, 1);
+    }
+    emit selectionChanged(keyIndexes);
+}
+
+} // namespace Kestrune

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "adapters/SettingTableAdapter.h"
+
+namespace Kestrune {
+
+// The display settings: language, date and time with their formats (typed
+// in place), brightness and the backlight dimmer.
+class DisplaySettingsAdapter : public SettingTableAdapter
+{
+    Q_OBJECT
+public:
+    enum ROW {
+        ROW_LANGUAGE = 0,
+        ROW_DATE,
+        ROW_DATE_FORMAT,
+        ROW_TIME,
+        ROW_TIME_FORMAT,
+        ROW_BRIGHTNESS,
+        ROW_BACKLIGHT_DIMMER
+    };
+
+    explicit DisplaySettingsAdapter(QObject* parent = nullptr);
+
+    // The time entry field's text ("09:09;_" mask): true when the clock took it.
+    static bool setTime(QVariant const& value);
+    // "h:mm" or "hh:mm" as seconds since midnight; -1 for anything else.
+    static int dimmerSeconds(QString const& text);
+
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+
+public slots:
+    void onSelectMenu(QModelIndex index) override;
+
+signals:
+    void trackIndex();
+    void updateTimeMenu(Kestrune::KeyIndexes const& keyIndexes);
+    void languageOverlayRequested(int row);
+
+public slots:
+    void onTimeChanged();
+    void onDateChanged();
+    void onFormatDateItem(Kestrune::KeyIndexes const& keyIndexes);
+    void onFormatTimeItem(Kestrune::KeyIndexes const& keyIndexes);
+    // The AM (value 0) and PM keys turn the shown time into that half of the day.
+    void on12HrAmPmKeysAppend(Kestrune::KeyIndexes const& keyIndexes);
+
+private:
+    static TableStyle displayList(DisplaySettingsAdapter* pAdapter);
+};
+
+} // namespace Kestrune
