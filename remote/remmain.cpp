@@ -35,6 +35,8 @@ std::atomic<bool> s_remoteCommand{false};
 std::atomic<HubListener*> s_listener{nullptr};
 std::thread s_thread;
 std::mutex s_threadMutex;
+// Indexed by ENUM_REMPORT.
+std::atomic<REMportTaskStarter> s_portTaskStarters[3] = {};
 
 struct TaskBlock
 {
@@ -75,8 +77,10 @@ void startPortTask(unsigned int bits)
         ENETinitTask();
         return;
     }
-    // No GPIB or USBTMC task on this controller yet: the port becomes active
-    // so that the running task sees the change and ends.
+    if (const REMportTaskStarter start = s_portTaskStarters[port]) {
+        start();
+        return;
+    }
     RemoteStatus::instance().setRemotePort(port);
     REMisRLCSignalNeeded();
 }
@@ -279,6 +283,12 @@ void REMpoweron()
     status.setStatusBit(STB_EVENT_SUMMARY, false);
     REMSignalNewRemPort(RemoteSettings::active().value(nv::REM_PORT));
     status.setEventBit(EVENT_POWER_ON, true);
+}
+
+void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start)
+{
+    if (port == REMPORT_GPIB || port == REMPORT_USBTMC)
+        s_portTaskStarters[port] = start;
 }
 
 void REMSignalNewRemPort(int port)

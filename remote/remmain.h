@@ -70,6 +70,12 @@ void REMreset();
 void REMpoweron();
 // Asks the hub to start the transport task of port.
 void REMSignalNewRemPort(int port);
+// Starts the transport task of one port. The Ethernet task is part of this
+// library; the USB and GPIB ones live in libraries above it and register
+// their starters here. A port without one only becomes the active port, so
+// that the running task sees the change and ends. Null removes a starter.
+using REMportTaskStarter = void (*)();
+void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start);
 int REMgetInfo(REM_GS selector);
 int REMsetInfo(REM_GS selector, unsigned int value);
 // Reports a remote/lockout change when a remote command changed the port.

@@ -2,6 +2,8 @@
 
 #include "event.h"
 
+#include <atomic>
+
 namespace {
 
 class HubTest : public HubFixture
@@ -136,3 +138,36 @@ TEST_F(HubTest, DeviceClearAbortsTheMeasurementAndKeepsThePrompt)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> s_usbStarts{0};
+
+void recordUsbStart()
+{
+    ++s_usbStarts;
+}
+
+} // namespace
+
+TEST_F(HubTest, UsbPortEventRunsTheRegisteredStarterAndWithoutOneOnlyChangesThePort)
+{
+    startAndConnect();
+    s_usbStarts = 0;
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_USBTMC), 1);
+    ASSERT_TRUE(eventually([] { return REMgetInfo(REM_GS_PORT) == REMPORT_USBTMC; }));
+    EXPECT_TRUE(m_client.readToEnd().empty());
+    EXPECT_TRUE(m_client.closedByPeer());
+    EXPECT_EQ(s_usbStarts, 0);
+
+    REMsetPortTaskStarter(REMPORT_USBTMC, recordUsbStart);
+    REMSignalNewRemPort(REMPORT_USBTMC);
+    EXPECT_TRUE(eventually([] { return s_usbStarts == 1; }));
+    // The Ethernet task stays the hub's own.
+    REMsetPortTaskStarter(REMPORT_ETHERNET, recordUsbStart);
+    EXPECT_EQ(REMsetInfo(REM_GS_PORT, REMPORT_ETHERNET), 1);
+    ASSERT_TRUE(connectClient(m_client));
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    REMsetPortTaskStarter(REMPORT_USBTMC, nullptr);
+    EXPECT_EQ(s_usbStarts, 1);
+}
