@@ -39,12 +39,6 @@ TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
         int screen;
     } screens[] = {
         {"summary", &T::summaryTriggerModel, -1},
-        {"advanced trigger", &T::advancedTriggerSetupModel, 4},
-        {"arm 2 event", &T::advancedArm2EventModel, 2},
-        {"arm 1 event", &T::advancedArm1EventModel, 3},
-        {"arm 1 counts", &T::arm1AdvancedDelaysCountsModel, 3},
-        {"trigger counts", &T::triggerEventAdvancedDelaysCountsModel, 4},
-        {"arm 2 counts", &T::arm2AdvancedDelaysCountsModel, 2},
         {"epoch", &T::epochStartStopModel, 1},
         {"epoch start", &T::triggerEditEpochStartSettings, 0},
         {"epoch stop", &T::triggerEditEpochStopSettings, 1},
@@ -55,6 +49,35 @@ TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
         ASSERT_NE(pModel, nullptr);
         EXPECT_EQ(pModel->screenIndex(), row.screen);
         EXPECT_EQ(pModel->parent(), trigger);
+    }
+    // The per-layer screens know the row of the extended table they are entered through.
+    const struct
+    {
+        char const* name;
+        ModelAdapterBase* (T::*accessor)();
+        int screen;
+        bool isEventList;
+    } layerScreens[] = {
+        {"advanced trigger", &T::advancedTriggerSetupModel, 4, true},
+        {"arm 2 event", &T::advancedArm2EventModel, 2, true},
+        {"arm 1 event", &T::advancedArm1EventModel, 3, true},
+        {"arm 1 counts", &T::arm1AdvancedDelaysCountsModel, 3, false},
+        {"trigger counts", &T::triggerEventAdvancedDelaysCountsModel, 4, false},
+        {"arm 2 counts", &T::arm2AdvancedDelaysCountsModel, 2, false},
+    };
+    for (auto const& row : layerScreens) {
+        SCOPED_TRACE(row.name);
+        if (row.isEventList) {
+            auto* pModel = madeOnce<TriggerEventAdapter>(trigger, row.accessor);
+            ASSERT_NE(pModel, nullptr);
+            EXPECT_EQ(pModel->screenEntryIndex(), row.screen);
+            EXPECT_EQ(pModel->parent(), trigger);
+        } else {
+            auto* pModel = madeOnce<TriggerCountsAndTimerAdapter>(trigger, row.accessor);
+            ASSERT_NE(pModel, nullptr);
+            EXPECT_EQ(pModel->screenEntryIndex(), row.screen);
+            EXPECT_EQ(pModel->parent(), trigger);
+        }
     }
     // The three event screens and the three counts screens are distinct objects.
     EXPECT_NE(trigger->advancedArm1EventModel(), trigger->advancedArm2EventModel());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSummaryPopupAdapters.h"
 
 namespace Kestrune {
 
@@ -37,20 +40,6 @@ public:
 
     // The same list opens on another entry when reached from another screen.
     void setScreenEntryIndex(int index) { setScreenIndex(index); }
-};
-
-class TriggerEventAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-class TriggerCountsAndTimerAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
 };
 
 class TriggerEpochStartStopAdapter : public TriggerScreenAdapter
@@ -107,48 +96,6 @@ public:
 };
 
 class Arm2ExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerArm1DelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerArm2DelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerEventDelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerEventHoldoffAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class TriggerSummaryExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class TriggerSummaryTimerAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:

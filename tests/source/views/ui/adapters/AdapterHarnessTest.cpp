@@ -16,6 +16,9 @@
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
 #include "adapters/RfPowerSettingsAdapter.h"
+#include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSummaryPopupAdapters.h"
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
@@ -26,6 +29,7 @@
 #include "primary/OhmsOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/TriggerSetupOperation.h"
 
 #include <QAbstractItemModelTester>
 #include <QMetaMethod>
@@ -106,6 +110,18 @@ protected:
                 [] { return new AnalyzeTrendSetupAdapter(AnalyzeOperation::instance()); }},
             {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
                 [] { return new AnalyzeHistogramBinSetupAdapter(nullptr); }},
+            {"arm 1 event", TriggerSetupOperation::instance()->advancedArm1EventModel(),
+                [] { return new TriggerEventAdapter(3, nullptr); }},
+            {"trigger counts", TriggerSetupOperation::instance()->triggerEventAdvancedDelaysCountsModel(),
+                [] { return new TriggerCountsAndTimerAdapter(4, nullptr); }},
+            {"event delay", TriggerSetupOperation::instance()->advancedTriggerEventDelayModel(),
+                [] { return new AdvancedTriggerEventDelayAdapter(nullptr); }},
+            {"holdoff", TriggerSetupOperation::instance()->advancedTriggerEventHoldoffModel(),
+                [] { return new AdvancedTriggerEventHoldoffAdapter(nullptr); }},
+            {"edge popup", TriggerSetupOperation::instance()->externalEdgeSettingsModel(),
+                [] { return new TriggerSummaryExternalEdgeAdapter(nullptr); }},
+            {"timer popup", TriggerSetupOperation::instance()->triggerTimerSettingsModel(),
+                [] { return new TriggerSummaryTimerAdapter(nullptr); }},
         };
     }
 };
@@ -168,6 +184,8 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
                 "1onParameterCLastReading(const Kestrune::KeyIndexes&)",
                 "1onParameterZLastReading(const Kestrune::KeyIndexes&)",
                 "1onResetParameters(const Kestrune::KeyIndexes&)"}},
+        {"edge popup", TriggerSetupOperation::instance()->externalEdgeSettingsModel(),
+            {"1onExtTrigBncSettingItem(const Kestrune::KeyIndexes&)"}},
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},
