@@ -101,9 +101,9 @@ TEST_F(FunctionManagerTest, TriggerSignalLevelListOpensOnItsEntryFromTheExtended
     TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
     auto* level = qobject_cast<TriggerSignalLevelAdapter*>(trigger->signalLevelModel());
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->screenIndex(), -1);
+    EXPECT_EQ(level->screenEntryIndex(), -1);
     EXPECT_EQ(trigger->extendedSettingsSignalLevelModel(), level);
-    EXPECT_EQ(level->screenIndex(), TriggerSetupOperation::EXTENDED_SIGNAL_LEVEL_ENTRY);
+    EXPECT_EQ(level->screenEntryIndex(), TriggerSetupOperation::EXTENDED_SIGNAL_LEVEL_ENTRY);
 }
 
 TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)

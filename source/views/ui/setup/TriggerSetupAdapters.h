@@ -3,6 +3,7 @@
 #include "ModelAdapterBase.h"
 #include "adapters/TriggerDelayAdapters.h"
 #include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
 
 namespace Kestrune {
@@ -30,16 +31,6 @@ class TriggerSetupAdapter : public TriggerScreenAdapter
     Q_OBJECT
 public:
     using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-class TriggerSignalLevelAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-
-    // The same list opens on another entry when reached from another screen.
-    void setScreenEntryIndex(int index) { setScreenIndex(index); }
 };
 
 class TriggerEpochStartStopAdapter : public TriggerScreenAdapter

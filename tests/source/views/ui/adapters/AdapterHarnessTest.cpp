@@ -18,6 +18,7 @@
 #include "adapters/RfPowerSettingsAdapter.h"
 #include "adapters/TriggerDelayAdapters.h"
 #include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
@@ -122,6 +123,8 @@ protected:
                 [] { return new TriggerSummaryExternalEdgeAdapter(nullptr); }},
             {"timer popup", TriggerSetupOperation::instance()->triggerTimerSettingsModel(),
                 [] { return new TriggerSummaryTimerAdapter(nullptr); }},
+            {"level", TriggerSetupOperation::instance()->signalLevelModel(),
+                [] { return new TriggerSignalLevelAdapter(-1, nullptr); }},
         };
     }
 };
@@ -186,6 +189,10 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
                 "1onResetParameters(const Kestrune::KeyIndexes&)"}},
         {"edge popup", TriggerSetupOperation::instance()->externalEdgeSettingsModel(),
             {"1onExtTrigBncSettingItem(const Kestrune::KeyIndexes&)"}},
+        {"level", TriggerSetupOperation::instance()->signalLevelModel(),
+            {"1onAdvancedSignalCouplingItem(const Kestrune::KeyIndexes&)",
+                "1onAdvancedSignalSlopeItem(const Kestrune::KeyIndexes&)",
+                "1onAdvancedSignalFilterItem(const Kestrune::KeyIndexes&)"}},
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},

@@ -2,6 +2,7 @@
 
 #include "adapters/TriggerDelayAdapters.h"
 #include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
 #include "setup/TriggerSetupOperation.h"
 #include "support/RegisterFiles.h"
@@ -258,6 +259,42 @@ TEST_F(TriggerListsTest, SummaryTimerPopupEditsTheTriggerLayersTimer)
         EXPECT_DOUBLE_EQ(pLayer->timer(), 1.5) << refused;
     }
     EXPECT_DOUBLE_EQ(layer(TriggerSettings::ARM_1_LAYER)->timer(), layer(TriggerSettings::ARM_2_LAYER)->timer());
+}
+
+TEST_F(TriggerListsTest, LevelListShowsTheLevelTriggerAndTakesItsKeys)
+{
+    auto* pAdapter = qobject_cast<TriggerSignalLevelAdapter*>(trigger()->signalLevelModel());
+    ASSERT_NE(pAdapter, nullptr);
+    QSignalSpy chosen(pAdapter, &ModelAdapterBase::selectionChanged);
+    pAdapter->onAdvancedSignalCouplingItem(key(1));
+    pAdapter->onAdvancedSignalSlopeItem(key(0));
+    pAdapter->onAdvancedSignalFilterItem(key(1));
+    ASSERT_TRUE(pAdapter->setData(pAdapter->index(2, 1), QStringLiteral("25")));
+    EXPECT_EQ(chosen.count(), 3);
+
+    // Each key's position: coupling DC 1, slope + at 0, filter OFF 1.
+    const char* rows[] = {"DC | 161 | black | 0/1=1", "+ | 161 | black | 0/0=0", "25% | 163 | black | -",
+                          "OFF | 161 | black | 0/1=1"};
+    const char* names[] = {"Coupling:", "Slope:", "Level:", "Filter:"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(describe(*pAdapter, row, 1), QString::fromUtf8(rows[row])) << row;
+        EXPECT_EQ(pAdapter->data(pAdapter->index(row, 0)).toString(), QString::fromUtf8(names[row])) << row;
+        EXPECT_EQ(int(pAdapter->flags(pAdapter->index(row, 0))), 160) << row;
+    }
+
+    // Any key other than the first is the second choice; slope's first key is +.
+    pAdapter->onAdvancedSignalCouplingItem(key(0));
+    pAdapter->onAdvancedSignalSlopeItem(key(5));
+    pAdapter->onAdvancedSignalFilterItem(key(0));
+    EXPECT_EQ(trigger()->couplingMode(), OperationBase::AC_COUPLING);
+    EXPECT_EQ(trigger()->slopeSetting(), TriggerSetupOperation::SLOPE_NEGATIVE);
+    EXPECT_EQ(trigger()->filterSetting(), TriggerSetupOperation::FILTER_ON);
+    EXPECT_EQ(describe(*pAdapter, 1, 1), QStringLiteral("- | 161 | black | 0/1=1"));
+
+    for (const char* refused : {"201", "-201", "nan", "abc"}) {
+        EXPECT_FALSE(pAdapter->setData(pAdapter->index(2, 1), QString::fromUtf8(refused))) << refused;
+        EXPECT_EQ(trigger()->signalLevel(), 25) << refused;
+    }
 }
 
 } // namespace Testing
