@@ -112,10 +112,13 @@ TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)
     ModelAdapterBase* lists[] = {trigger->advancedTriggerInitiateModeModel(), trigger->extendedTriggerModel()};
     EXPECT_NE(qobject_cast<TriggerInitiateModeAdapter*>(lists[0]), nullptr);
     EXPECT_NE(qobject_cast<TriggerExtendedSettingsAdapter*>(lists[1]), nullptr);
-    QSignalSpy first(lists[0], &QAbstractItemModel::modelReset);
+    // The initiate-mode list repaints its continuous row and moves the key highlight.
+    QSignalSpy first(lists[0], &QAbstractItemModel::dataChanged);
+    QSignalSpy firstKeys(lists[0], &ModelAdapterBase::selectionChanged);
     QSignalSpy second(lists[1], &QAbstractItemModel::modelReset);
     emit trigger->intiateModeRefresh();
     EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(firstKeys.count(), 1);
     EXPECT_EQ(second.count(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ModelAdapterBase.h"
 #include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
@@ -54,22 +55,15 @@ public:
     using TriggerScreenAdapter::TriggerScreenAdapter;
 };
 
-// The initiate-mode lists show other rows once the mode changes.
-class TriggerInitiateModeAdapter : public ModelAdapterBase
+// The extended overview shows other rows once the initiate mode changes.
+class TriggerExtendedSettingsAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit TriggerInitiateModeAdapter(QObject* parent = nullptr);
+    explicit TriggerExtendedSettingsAdapter(QObject* parent = nullptr);
 
 public slots:
     void onInitiateModeRefresh();
-};
-
-class TriggerExtendedSettingsAdapter : public TriggerInitiateModeAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerInitiateModeAdapter::TriggerInitiateModeAdapter;
 };
 
 class TriggerExternalEdgeAdapter : public ModelAdapterBase

@@ -17,6 +17,7 @@
 #include "adapters/OhmsSettingsAdapter.h"
 #include "adapters/RfPowerSettingsAdapter.h"
 #include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
@@ -125,6 +126,8 @@ protected:
                 [] { return new TriggerSummaryTimerAdapter(nullptr); }},
             {"level", TriggerSetupOperation::instance()->signalLevelModel(),
                 [] { return new TriggerSignalLevelAdapter(-1, nullptr); }},
+            {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
+                [] { return new TriggerInitiateModeAdapter(nullptr); }},
         };
     }
 };
@@ -193,6 +196,8 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
             {"1onAdvancedSignalCouplingItem(const Kestrune::KeyIndexes&)",
                 "1onAdvancedSignalSlopeItem(const Kestrune::KeyIndexes&)",
                 "1onAdvancedSignalFilterItem(const Kestrune::KeyIndexes&)"}},
+        {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
+            {"1onInitiateModeItem(const Kestrune::KeyIndexes&)"}},
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},

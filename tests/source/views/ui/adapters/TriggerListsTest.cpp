@@ -1,6 +1,7 @@
 #include "AdapterFixture.h"
 
 #include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
@@ -295,6 +296,42 @@ TEST_F(TriggerListsTest, LevelListShowsTheLevelTriggerAndTakesItsKeys)
         EXPECT_FALSE(pAdapter->setData(pAdapter->index(2, 1), QString::fromUtf8(refused))) << refused;
         EXPECT_EQ(trigger()->signalLevel(), 25) << refused;
     }
+}
+
+TEST_F(TriggerListsTest, InitiateModeListFollowsContinuousInitiation)
+{
+    auto* pAdapter = qobject_cast<TriggerInitiateModeAdapter*>(trigger()->advancedTriggerInitiateModeModel());
+    ASSERT_NE(pAdapter, nullptr);
+    ASSERT_TRUE(isSuccess(trigger()->setInitiateContinuousMode(TriggerSetupOperation::CONTINUOUS_ON)));
+    EXPECT_EQ(describe(*pAdapter, 0, 0), QStringLiteral("Continuous: ON | 161 | black | 0/0=0"));
+    EXPECT_EQ(describe(*pAdapter, 1, 0), QStringLiteral("Epoch | 161 | black | -"));
+    EXPECT_EQ(pAdapter->data(pAdapter->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_TRUE(pAdapter->data(pAdapter->index(0, 0), ItemSelectableRole).toBool());
+
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy keys(pAdapter, &ModelAdapterBase::selectionChanged);
+    pAdapter->onInitiateModeItem(key(1));
+    EXPECT_EQ(trigger()->initiateContinuousMode(), TriggerSetupOperation::CONTINUOUS_OFF);
+    EXPECT_EQ(describe(*pAdapter, 0, 0), QStringLiteral("Continuous: OFF | 161 | black | 0/1=1"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(keys.count(), 1);
+
+    // A change made elsewhere moves the key highlight to item and value 0.
+    ASSERT_TRUE(isSuccess(trigger()->setInitiateContinuousMode(TriggerSetupOperation::CONTINUOUS_ON)));
+    keys.clear();
+    pAdapter->onInitiateModeRefresh();
+    ASSERT_EQ(keys.count(), 1);
+    auto highlighted = keys.at(0).at(0).value<KeyIndexes>();
+    EXPECT_EQ(highlighted.item(), 0);
+    EXPECT_EQ(highlighted.value(), 0);
+
+    pAdapter->onSelectMenu(pAdapter->index(1, 0));
+    pAdapter->onSelect();
+    EXPECT_EQ(trigger()->initiateMode(), TriggerSetupOperation::INITIATE_EPOCH);
+    EXPECT_TRUE(pAdapter->data(pAdapter->index(1, 0), ItemSelectableRole).toBool());
+
+    changeAndConfirm([this] { return m_pManager->setDigitize(); }, FunctionManager::FN_DIGITIZE);
+    EXPECT_EQ(describe(*pAdapter, 0, 0).section(QStringLiteral(" | "), 2, 2), QStringLiteral("grey"));
 }
 
 } // namespace Testing
