@@ -324,6 +324,12 @@ TEST_F(TriggerListsTest, InitiateModeListFollowsContinuousInitiation)
     auto highlighted = keys.at(0).at(0).value<KeyIndexes>();
     EXPECT_EQ(highlighted.item(), 0);
     EXPECT_EQ(highlighted.value(), 0);
+    ASSERT_TRUE(isSuccess(trigger()->setInitiateContinuousMode(TriggerSetupOperation::CONTINUOUS_OFF)));
+    pAdapter->onInitiateModeRefresh();
+    ASSERT_EQ(keys.count(), 2);
+    highlighted = keys.at(1).at(0).value<KeyIndexes>();
+    EXPECT_EQ(highlighted.item(), 1);
+    EXPECT_EQ(highlighted.value(), 1);
 
     pAdapter->onSelectMenu(pAdapter->index(1, 0));
     pAdapter->onSelect();
