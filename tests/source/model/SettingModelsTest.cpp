@@ -39,12 +39,6 @@ TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
         int screen;
     } screens[] = {
         {"summary", &T::summaryTriggerModel, -1},
-        {"advanced trigger", &T::advancedTriggerSetupModel, 4},
-        {"arm 2 event", &T::advancedArm2EventModel, 2},
-        {"arm 1 event", &T::advancedArm1EventModel, 3},
-        {"arm 1 counts", &T::arm1AdvancedDelaysCountsModel, 3},
-        {"trigger counts", &T::triggerEventAdvancedDelaysCountsModel, 4},
-        {"arm 2 counts", &T::arm2AdvancedDelaysCountsModel, 2},
         {"epoch", &T::epochStartStopModel, 1},
         {"epoch start", &T::triggerEditEpochStartSettings, 0},
         {"epoch stop", &T::triggerEditEpochStopSettings, 1},
@@ -55,6 +49,35 @@ TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
         ASSERT_NE(pModel, nullptr);
         EXPECT_EQ(pModel->screenIndex(), row.screen);
         EXPECT_EQ(pModel->parent(), trigger);
+    }
+    // The per-layer screens know the row of the extended table they are entered through.
+    const struct
+    {
+        char const* name;
+        ModelAdapterBase* (T::*accessor)();
+        int screen;
+        bool isEventList;
+    } layerScreens[] = {
+        {"advanced trigger", &T::advancedTriggerSetupModel, 4, true},
+        {"arm 2 event", &T::advancedArm2EventModel, 2, true},
+        {"arm 1 event", &T::advancedArm1EventModel, 3, true},
+        {"arm 1 counts", &T::arm1AdvancedDelaysCountsModel, 3, false},
+        {"trigger counts", &T::triggerEventAdvancedDelaysCountsModel, 4, false},
+        {"arm 2 counts", &T::arm2AdvancedDelaysCountsModel, 2, false},
+    };
+    for (auto const& row : layerScreens) {
+        SCOPED_TRACE(row.name);
+        if (row.isEventList) {
+            auto* pModel = madeOnce<TriggerEventAdapter>(trigger, row.accessor);
+            ASSERT_NE(pModel, nullptr);
+            EXPECT_EQ(pModel->screenEntryIndex(), row.screen);
+            EXPECT_EQ(pModel->parent(), trigger);
+        } else {
+            auto* pModel = madeOnce<TriggerCountsAndTimerAdapter>(trigger, row.accessor);
+            ASSERT_NE(pModel, nullptr);
+            EXPECT_EQ(pModel->screenEntryIndex(), row.screen);
+            EXPECT_EQ(pModel->parent(), trigger);
+        }
     }
     // The three event screens and the three counts screens are distinct objects.
     EXPECT_NE(trigger->advancedArm1EventModel(), trigger->advancedArm2EventModel());
@@ -78,9 +101,9 @@ TEST_F(FunctionManagerTest, TriggerSignalLevelListOpensOnItsEntryFromTheExtended
     TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
     auto* level = qobject_cast<TriggerSignalLevelAdapter*>(trigger->signalLevelModel());
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->screenIndex(), -1);
+    EXPECT_EQ(level->screenEntryIndex(), -1);
     EXPECT_EQ(trigger->extendedSettingsSignalLevelModel(), level);
-    EXPECT_EQ(level->screenIndex(), TriggerSetupOperation::EXTENDED_SIGNAL_LEVEL_ENTRY);
+    EXPECT_EQ(level->screenEntryIndex(), TriggerSetupOperation::EXTENDED_SIGNAL_LEVEL_ENTRY);
 }
 
 TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)
@@ -89,10 +112,13 @@ TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)
     ModelAdapterBase* lists[] = {trigger->advancedTriggerInitiateModeModel(), trigger->extendedTriggerModel()};
     EXPECT_NE(qobject_cast<TriggerInitiateModeAdapter*>(lists[0]), nullptr);
     EXPECT_NE(qobject_cast<TriggerExtendedSettingsAdapter*>(lists[1]), nullptr);
-    QSignalSpy first(lists[0], &QAbstractItemModel::modelReset);
+    // The initiate-mode list repaints its continuous row and moves the key highlight.
+    QSignalSpy first(lists[0], &QAbstractItemModel::dataChanged);
+    QSignalSpy firstKeys(lists[0], &ModelAdapterBase::selectionChanged);
     QSignalSpy second(lists[1], &QAbstractItemModel::modelReset);
     emit trigger->intiateModeRefresh();
     EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(firstKeys.count(), 1);
     EXPECT_EQ(second.count(), 1);
 }
 

@@ -64,4 +64,26 @@ TableStyle apertureListStyle(std::function<void()> openAperture)
     return style;
 }
 
+std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::function<QString()> manualText,
+    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual, QValidator* pValidator)
+{
+    SettingRow automatic;
+    automatic.name = name;
+    automatic.cells = {[] { return language::translateToString(STR_SK_AUTO); }};
+
+    SettingRow manual;
+    manual.name = name;
+    manual.cells = {std::move(manualText)};
+    manual.editColumn = 0;
+    manual.validator = pValidator;
+    manual.setValue = [setManual, selectManual](double seconds) {
+        MRESULT result = setManual(seconds);
+        return isSuccess(result) ? selectManual() : result;
+    };
+    std::vector<SettingRow> rows;
+    rows.push_back(std::move(automatic));
+    rows.push_back(std::move(manual));
+    return rows;
+}
+
 } // namespace Kestrune::CommonRows

@@ -26,6 +26,13 @@ SettingRow shuntCorrections(std::function<ShuntOperation*()> operation, int row)
 // repaints the first column.
 TableStyle apertureListStyle(std::function<void()> openAperture);
 
+// The two rows of a delay list, both named name: "Auto", and the manual
+// value typed in place. A typed value that the setter takes also selects
+// manual.
+std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::function<QString()> manualText,
+    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual,
+    QValidator* pValidator = nullptr);
+
 } // namespace CommonRows
 
 } // namespace Kestrune

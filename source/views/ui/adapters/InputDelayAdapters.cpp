@@ -1,8 +1,8 @@
 #include "adapters/InputDelayAdapters.h"
 
 #include "InputsOperation.h"
+#include "adapters/CommonRows.h"
 #include "UiFormatters.h"
-#include "language/Language.h"
 
 namespace Kestrune {
 
@@ -45,25 +45,10 @@ TableStyle delayList(DELAY_ACCESS const& access)
 
 std::vector<SettingRow> delayRows(DELAY_ACCESS const& access)
 {
-    SettingRow automatic;
-    automatic.name = access.name;
-    automatic.cells = {[] { return language::translateToString(InputsOperation::convertToStringEnum(
-                                InputsOperation::DELAY_AUTOMATIC)); }};
-
-    SettingRow manual;
-    manual.name = access.name;
-    manual.cells = {[access] { return UiFormatters::inputDelayAsFormattedString((inputs()->*access.period)()); }};
-    manual.editColumn = 0;
-    manual.setValue = [access](double seconds) {
-        MRESULT result = (inputs()->*access.setPeriod)(seconds);
-        if (!isSuccess(result))
-            return result;
-        return (inputs()->*access.setState)(InputsOperation::DELAY_MANUAL);
-    };
-    std::vector<SettingRow> rows;
-    rows.push_back(std::move(automatic));
-    rows.push_back(std::move(manual));
-    return rows;
+    return CommonRows::automaticOrManualRows(
+        access.name, [access] { return UiFormatters::inputDelayAsFormattedString((inputs()->*access.period)()); },
+        [access](double seconds) { return (inputs()->*access.setPeriod)(seconds); },
+        [access] { return (inputs()->*access.setState)(InputsOperation::DELAY_MANUAL); });
 }
 
 } // namespace

@@ -8,12 +8,12 @@ TriggerScreenAdapter::TriggerScreenAdapter(int screenIndex, QObject* parent)
 {
 }
 
-TriggerInitiateModeAdapter::TriggerInitiateModeAdapter(QObject* parent)
+TriggerExtendedSettingsAdapter::TriggerExtendedSettingsAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {
 }
 
-void TriggerInitiateModeAdapter::onInitiateModeRefresh()
+void TriggerExtendedSettingsAdapter::onInitiateModeRefresh()
 {
     beginResetModel();
     endResetModel();

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerInitiateModeAdapter.h"
+#include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSignalLevelAdapter.h"
+#include "adapters/TriggerSummaryPopupAdapters.h"
 
 namespace Kestrune {
 
@@ -29,30 +34,6 @@ public:
     using TriggerScreenAdapter::TriggerScreenAdapter;
 };
 
-class TriggerSignalLevelAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-
-    // The same list opens on another entry when reached from another screen.
-    void setScreenEntryIndex(int index) { setScreenIndex(index); }
-};
-
-class TriggerEventAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-class TriggerCountsAndTimerAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
 class TriggerEpochStartStopAdapter : public TriggerScreenAdapter
 {
     Q_OBJECT
@@ -74,22 +55,15 @@ public:
     using TriggerScreenAdapter::TriggerScreenAdapter;
 };
 
-// The initiate-mode lists show other rows once the mode changes.
-class TriggerInitiateModeAdapter : public ModelAdapterBase
+// The extended overview shows other rows once the initiate mode changes.
+class TriggerExtendedSettingsAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
-    explicit TriggerInitiateModeAdapter(QObject* parent = nullptr);
+    explicit TriggerExtendedSettingsAdapter(QObject* parent = nullptr);
 
 public slots:
     void onInitiateModeRefresh();
-};
-
-class TriggerExtendedSettingsAdapter : public TriggerInitiateModeAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerInitiateModeAdapter::TriggerInitiateModeAdapter;
 };
 
 class TriggerExternalEdgeAdapter : public ModelAdapterBase
@@ -107,48 +81,6 @@ public:
 };
 
 class Arm2ExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerArm1DelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerArm2DelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerEventDelayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class AdvancedTriggerEventHoldoffAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class TriggerSummaryExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class TriggerSummaryTimerAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:

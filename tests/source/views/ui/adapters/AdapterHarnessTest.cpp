@@ -16,6 +16,11 @@
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
 #include "adapters/RfPowerSettingsAdapter.h"
+#include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerInitiateModeAdapter.h"
+#include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSignalLevelAdapter.h"
+#include "adapters/TriggerSummaryPopupAdapters.h"
 #include "primary/AciOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
@@ -26,6 +31,7 @@
 #include "primary/OhmsOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/TriggerSetupOperation.h"
 
 #include <QAbstractItemModelTester>
 #include <QMetaMethod>
@@ -106,6 +112,22 @@ protected:
                 [] { return new AnalyzeTrendSetupAdapter(AnalyzeOperation::instance()); }},
             {"bins", AnalyzeOperation::instance()->histogramBinSetupModel(),
                 [] { return new AnalyzeHistogramBinSetupAdapter(nullptr); }},
+            {"arm 1 event", TriggerSetupOperation::instance()->advancedArm1EventModel(),
+                [] { return new TriggerEventAdapter(3, nullptr); }},
+            {"trigger counts", TriggerSetupOperation::instance()->triggerEventAdvancedDelaysCountsModel(),
+                [] { return new TriggerCountsAndTimerAdapter(4, nullptr); }},
+            {"event delay", TriggerSetupOperation::instance()->advancedTriggerEventDelayModel(),
+                [] { return new AdvancedTriggerEventDelayAdapter(nullptr); }},
+            {"holdoff", TriggerSetupOperation::instance()->advancedTriggerEventHoldoffModel(),
+                [] { return new AdvancedTriggerEventHoldoffAdapter(nullptr); }},
+            {"edge popup", TriggerSetupOperation::instance()->externalEdgeSettingsModel(),
+                [] { return new TriggerSummaryExternalEdgeAdapter(nullptr); }},
+            {"timer popup", TriggerSetupOperation::instance()->triggerTimerSettingsModel(),
+                [] { return new TriggerSummaryTimerAdapter(nullptr); }},
+            {"level", TriggerSetupOperation::instance()->signalLevelModel(),
+                [] { return new TriggerSignalLevelAdapter(-1, nullptr); }},
+            {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
+                [] { return new TriggerInitiateModeAdapter(nullptr); }},
         };
     }
 };
@@ -168,6 +190,14 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
                 "1onParameterCLastReading(const Kestrune::KeyIndexes&)",
                 "1onParameterZLastReading(const Kestrune::KeyIndexes&)",
                 "1onResetParameters(const Kestrune::KeyIndexes&)"}},
+        {"edge popup", TriggerSetupOperation::instance()->externalEdgeSettingsModel(),
+            {"1onExtTrigBncSettingItem(const Kestrune::KeyIndexes&)"}},
+        {"level", TriggerSetupOperation::instance()->signalLevelModel(),
+            {"1onAdvancedSignalCouplingItem(const Kestrune::KeyIndexes&)",
+                "1onAdvancedSignalSlopeItem(const Kestrune::KeyIndexes&)",
+                "1onAdvancedSignalFilterItem(const Kestrune::KeyIndexes&)"}},
+        {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
+            {"1onInitiateModeItem(const Kestrune::KeyIndexes&)"}},
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},
