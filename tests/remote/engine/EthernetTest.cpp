@@ -42,7 +42,7 @@ TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
     EXPECT_EQ(second.readThrough(), "128\n");
 }
 
-TEST_F(EthernetTest, EndOfTextDropsThePartialLineAndClears)
+TEST_F(EthernetTest, EndOfTextDropsAnUnfinishedLineAndClears)
 {
     startAndConnect();
     m_client.send(std::string("*ES\x03", 4));

@@ -47,7 +47,7 @@ protected:
     Testing::TemporaryRoot root;
 };
 
-TEST_F(UsbSticks, TheSysfsWalkFindsThePartitionOrTheDisk)
+TEST_F(UsbSticks, TheSysfsWalkFindsAPartitionOrTheDisk)
 {
     addStick("1-1", true);
     addStick("1-2", false);
