@@ -327,3 +327,13 @@ void FakePort::messageParsed(void* context, bool idnAlone)
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_parsedMessages.push_back(idnAlone);
 }
+
+void resetEngineForTest()
+{
+    Uinit_msgx();
+    Iclear_ibuf();
+    Iclear_obuf();
+    RemoteStatus::instance().clear();
+    RemoteStatus::instance().setPsc(true);
+    previous_unterm = false;
+}

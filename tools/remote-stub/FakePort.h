@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+// Puts the message exchange, both rings and the status registers back to
+// their power-on state (PSC on) before a test starts a port of its own.
+void resetEngineForTest();
+
 class FakePort
 {
 public:

@@ -37,12 +37,7 @@ protected:
     {
         m_port.reset();
         m_port = std::make_unique<FakePort>(port);
-        Uinit_msgx();
-        Iclear_ibuf();
-        Iclear_obuf();
-        RemoteStatus::instance().clear();
-        RemoteStatus::instance().setPsc(true);
-        previous_unterm = false;
+        resetEngineForTest();
     }
 
     void setLanguage(ENUM_REMLANG language)

@@ -43,12 +43,7 @@ protected:
             Uregister_language(language, &stub::language());
         stub::clearCommandLog();
         m_hub = std::make_unique<FakePort>(REMPORT_USBTMC);
-        Uinit_msgx();
-        Iclear_ibuf();
-        Iclear_obuf();
-        RemoteStatus::instance().clear();
-        RemoteStatus::instance().setPsc(true);
-        previous_unterm = false;
+        resetEngineForTest();
         usb::Identity identity;
         identity.vendorId = 0x1234;
         identity.productId = 0xABCD;
