@@ -8,7 +8,9 @@ namespace Kestrune::InGuardSelectors {
 
 // Every model setting that reaches the inguard as a 1-based selector. One
 // command may carry settings of several senders with rules of their own.
-enum SELECTOR {
+// A fixed underlying type: any int is a value, so a slip outside the rows is
+// found by the lookup instead of being undefined.
+enum SELECTOR : int {
     INPUT_IMPEDANCE_SELECTOR,
     TERMINALS_SELECTOR,
     GUARD_SELECTOR,
