@@ -145,7 +145,7 @@ void MainScreen::initialize()
 
 void MainScreen::initializeOverlays()
 {
-    m_pFunctionOverlay = new FunctionOverlay;
+    m_pFunctionOverlay = new FunctionOverlay(m_pPrimaryFunctionStatus.get());
     m_pFunctionOverlay->initialize();
     m_pOverlayStack = new QStackedWidget(this);
     m_pOverlayStack->setObjectName(QStringLiteral("m_pOverlayStack"));
@@ -279,6 +279,8 @@ void MainScreen::onBack()
 {
     try {
         goBack();
+        if (m_pFunctionOverlay != nullptr)
+            m_pFunctionOverlay->updateAfterBack();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
     } catch (...) {
