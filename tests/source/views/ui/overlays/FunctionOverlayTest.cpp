@@ -1,8 +1,10 @@
 // The function overlay of the running program: its pages, the chart choice,
 // the status band and the titles, over the analyze operation's own signals.
+#include "support/ui/GrabHelpers.h"
 #include "support/ui/InstrumentFixture.h"
 
 #include "AnalyzeOperation.h"
+#include "FormattedReading.h"
 #include "MainScreen.h"
 #include "PromptEvent.h"
 #include "UiManager.h"
@@ -13,6 +15,8 @@
 #include "overlays/MeasurementOverlay.h"
 #include "overlays/StatisticsOverlay.h"
 #include "overlays/StatusGridOverlay.h"
+#include "charts/TrendChart.h"
+#include "primary/DcvOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "softkeys/SoftkeyBlankItem.h"
 #include "softkeys/SoftkeyManager.h"
@@ -220,4 +224,50 @@ TEST_F(FunctionOverlayTest, TheShrunkenDisplayShowsTheReadingPageButNotTheDigiti
         EXPECT_EQ(overlay->secondaryReadingAsText(row.fn), QString::fromLatin1(row.secondary));
         EXPECT_EQ(overlay->secondaryReadingUnitAsText(row.fn), QString::fromLatin1(row.secondaryUnit));
     }
+}
+
+TEST_F(FunctionOverlayTest, AStreamedReadingFillsTheShrunkenDisplayWithItsOwnTexts)
+{
+    QString readingText;
+    NumericUnit readingUnit;
+    QObject::connect(DcvOperation::instance()->primaryReading(), &FormattedReading::formattedReadingChanged, screen(),
+                     [&](MeasurementStatus::MEASUREMENT_STATUS, QString text, NumericUnit unit) {
+                         readingText = text;
+                         readingUnit = unit;
+                     });
+    inguard.setReadingValues(1.2345678, 0.0);
+    inguard.setStreaming(true);
+    // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+    DcvOperation::instance()->onRangeSelected(3);
+    ASSERT_TRUE(waitFor([&] { return overlay->primaryReadingAsText(FunctionManager::FN_DCV) == "1.234 568"; }))
+        << overlay->primaryReadingAsText(FunctionManager::FN_DCV).toStdString();
+    inguard.setStreaming(false);
+    EXPECT_EQ(overlay->primaryReadingAsText(FunctionManager::FN_DCV), readingText);
+    EXPECT_EQ(overlay->primaryReadingUnitAsText(FunctionManager::FN_DCV), readingUnit.asPrefixedString());
+    screen()->setShrunkPrimaryAndSecondaryReading();
+    EXPECT_EQ(screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkPrimaryReading"))->text(),
+              readingText + QLatin1Char(' ') + readingUnit.asPrefixedString());
+}
+
+TEST_F(FunctionOverlayTest, TheTrendPageDrawsTheChartDataWhileTheInguardStreams)
+{
+    analyze->setChartType(AnalyzeOperation::CHART_TREND);
+    overlay->onChartingSettings();
+    ASSERT_EQ(overlay->currentFunctionOverlayIndex(), FunctionOverlay::TREND_PAGE);
+    analyze->readDataFromBuffer();
+    analyze->clearDataPoints();
+    analyze->setUpdateInterval(20);
+    inguard.setReadingValues(1.2345678, 0.0);
+    inguard.setStreaming(true);
+    AnalyzeChartAdapter& data = analyze->getTrendChartModel();
+    ASSERT_TRUE(waitFor([&] {
+        analyze->onUpdateData();
+        return data.values().size() >= 5;
+    }));
+    inguard.setStreaming(false);
+    TrendChart* chart = overlay->trendOverlay()->trendChart();
+    EXPECT_TRUE(chart->needsUpdate());
+    const QImage image = Testing::grabImage(chart);
+    EXPECT_EQ(chart->lastPlotPath(), TrendChart::SAMPLE_STEPS);
+    EXPECT_GT(Testing::countPixels(image, chart->plotRect(), Testing::isYellowish), 100);
 }
