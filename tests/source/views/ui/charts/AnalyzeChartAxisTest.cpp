@@ -87,3 +87,16 @@ TEST_F(AnalyzeChartAxisTest, AxisTextsDoNotMoveTheFunctionsRange)
     EXPECT_TRUE(adapter.getVerticalMaxAsString().endsWith(QStringLiteral(" V")));
     EXPECT_EQ(ranges->devorizeIndex(), before);
 }
+
+TEST_F(AnalyzeChartAxisTest, ReadingsAreRoundedAsDisplayedWhateverTheNumberFormat)
+{
+    ranges->setResolutionAsDigits(5);
+    adapter.setRanges(ranges.get());
+    for (QLocale::Language language : {QLocale::English, QLocale::German}) {
+        SCOPED_TRACE(language);
+        LocaleScope locale(language);
+        adapter.reset();
+        adapter.appendPoint(0.0123456);
+        EXPECT_NEAR(adapter.values().back(), 0.012346, 1e-15);
+    }
+}
