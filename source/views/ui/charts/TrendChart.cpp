@@ -228,7 +228,7 @@ void TrendChart::drawAxis(QPainter& painter) const
 
 // One stroke per column over the rows of the column's samples and of the
 // sample the trace steps to, then the step to the next column.
-void TrendChart::plotSampleSteps(QPainter& painter) const
+void TrendChart::plotForwardSteps(QPainter& painter, int (TrendChart::*columnOfSample)(int) const) const
 {
     int low = NO_ROW_LOW;
     int high = NO_ROW_HIGH;
@@ -237,8 +237,8 @@ void TrendChart::plotSampleSteps(QPainter& painter) const
         const int nextRow = getPixelHeight(i + 1);
         low = std::min({low, row, nextRow});
         high = std::max({high, row, nextRow});
-        const int x = sampleColumn(i);
-        const int nextX = sampleColumn(i + 1);
+        const int x = (this->*columnOfSample)(i);
+        const int nextX = (this->*columnOfSample)(i + 1);
         if (x != nextX) {
             painter.drawLine(x, low, x, high);
             painter.drawLine(x, nextRow, nextX, nextRow);
@@ -246,6 +246,12 @@ void TrendChart::plotSampleSteps(QPainter& painter) const
             high = NO_ROW_HIGH;
         }
     }
+}
+
+// The last sample's step is held to the plot's right edge.
+void TrendChart::plotSampleSteps(QPainter& painter) const
+{
+    plotForwardSteps(painter, &TrendChart::sampleColumn);
     const int x = sampleColumn(m_lastIndex);
     const int row = getPixelHeight(m_lastIndex);
     painter.drawLine(x, getPixelHeight(std::max(m_lastIndex - 1, m_firstIndex)), x, row);
@@ -274,26 +280,13 @@ void TrendChart::plotSampleMinMax(QPainter& painter) const
     }
 }
 
+// The first reading is held from the start of time; the last one ends the
+// trace.
 void TrendChart::plotTimescaleAll(QPainter& painter) const
 {
     const int firstRow = getPixelHeight(0);
     painter.drawLine(0, firstRow, timeColumn(0), firstRow);
-    int low = NO_ROW_LOW;
-    int high = NO_ROW_HIGH;
-    for (int i = 0; i < m_lastIndex; ++i) {
-        const int row = getPixelHeight(i);
-        const int nextRow = getPixelHeight(i + 1);
-        low = std::min({low, row, nextRow});
-        high = std::max({high, row, nextRow});
-        const int x = timeColumn(i);
-        const int nextX = timeColumn(i + 1);
-        if (x != nextX) {
-            painter.drawLine(x, low, x, high);
-            painter.drawLine(x, nextRow, nextX, nextRow);
-            low = NO_ROW_LOW;
-            high = NO_ROW_HIGH;
-        }
-    }
+    plotForwardSteps(painter, &TrendChart::timeColumn);
 }
 
 void TrendChart::plotTimescaleRecent(QPainter& painter) const

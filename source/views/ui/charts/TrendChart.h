@@ -68,6 +68,7 @@ private:
     int columnOf(double position) const;
     int sampleColumn(int index) const;
     int timeColumn(int index) const;
+    void plotForwardSteps(QPainter& painter, int (TrendChart::*columnOfSample)(int) const) const;
     void plotSampleSteps(QPainter& painter) const;
     void plotSampleMinMax(QPainter& painter) const;
     void plotTimescaleAll(QPainter& painter) const;
