@@ -271,3 +271,13 @@ TEST_F(FunctionOverlayTest, TheTrendPageDrawsTheChartDataWhileTheInguardStreams)
     EXPECT_EQ(chart->lastPlotPath(), TrendChart::SAMPLE_STEPS);
     EXPECT_GT(Testing::countPixels(image, chart->plotRect(), Testing::isYellowish), 100);
 }
+
+TEST_F(FunctionOverlayTest, TheBackKeyRestoresTheChartTitle)
+{
+    analyze->setChartType(AnalyzeOperation::CHART_HARMONICS);
+    overlay->onChartingSettings();
+    screen()->showBreadcrumb({STR_ANALYZE, STR_ZERO});
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    EXPECT_TRUE(waitFor([&] { return screen()->currentTitle() == title({STR_ANALYZE, STR_FREQUENCY}); }))
+        << screen()->currentTitle().toStdString();
+}
