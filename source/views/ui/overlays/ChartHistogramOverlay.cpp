@@ -52,6 +52,7 @@ void ChartHistogramOverlay::initialize(AnalyzeOperation* pAnalyze)
     connect(m_pAnalyze, &AnalyzeOperation::updateHarmonics, this, &ChartHistogramOverlay::onUpdateHarmonics);
     connect(m_pAnalyze, &AnalyzeOperation::statisticsVisibilityChanged, this,
             &ChartHistogramOverlay::onStatisticsVisibilityChanged);
+    onStatisticsVisibilityChanged(m_pAnalyze->isStatisticsVisible());
 }
 
 void ChartHistogramOverlay::onStatisticsVisibilityChanged(bool visible)

@@ -32,6 +32,7 @@ void ChartTrendOverlay::initialize()
     connect(m_pAnalyze, &AnalyzeOperation::updateGraph, this, &ChartTrendOverlay::onUpdateCharts);
     connect(m_pAnalyze, &AnalyzeOperation::statisticsVisibilityChanged, this,
             &ChartTrendOverlay::onStatisticsVisibilityChanged);
+    onStatisticsVisibilityChanged(m_pAnalyze->isStatisticsVisible());
 }
 
 void ChartTrendOverlay::onUpdateCharts()

@@ -86,6 +86,15 @@ TEST_F(FunctionOverlayTest, InitializeFillsBothStacksAtTheirIndexes)
     EXPECT_EQ(overlay->currentFunctionOverlayIndex(), FunctionOverlay::READINGS_PAGE);
     EXPECT_EQ(overlay->currentStatusOverlayIndex(), FunctionOverlay::STATUS_GRID_PAGE);
     EXPECT_EQ(status->size(), QSize(480, 50));
+
+    // The chart pages' statistics frames follow the statistics' visibility.
+    for (bool visible : {analyze->isStatisticsVisible(), true, false}) {
+        SCOPED_TRACE(visible);
+        analyze->setStatisticsVisibility(visible);
+        for (QWidget* page : {static_cast<QWidget*>(overlay->trendOverlay()),
+                              static_cast<QWidget*>(overlay->histogramOverlay())})
+            EXPECT_EQ(!page->findChild<QWidget*>(QStringLiteral("m_pStatsFrame"))->isHidden(), visible);
+    }
 }
 
 TEST_F(FunctionOverlayTest, AChartTypeChoosesItsPageBandAndTitle)
