@@ -290,3 +290,18 @@ TEST_F(FunctionOverlayTest, TheBackKeyRestoresTheChartTitle)
     EXPECT_TRUE(waitFor([&] { return screen()->currentTitle() == title({STR_ANALYZE, STR_FREQUENCY}); }))
         << screen()->currentTitle().toStdString();
 }
+
+TEST_F(FunctionOverlayTest, ShowingAChartOrTheStatisticsStartsTheChartData)
+{
+    AnalyzeChartAdapter& data = analyze->getTrendChartModel();
+    analyze->enableCharting();
+    for (QWidget* page : {static_cast<QWidget*>(overlay->trendOverlay()),
+                          static_cast<QWidget*>(overlay->histogramOverlay()),
+                          static_cast<QWidget*>(overlay->statisticsOverlay())}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        page->hide();
+        data.updateTrendScaleType(false);
+        page->show();
+        EXPECT_TRUE(data.isAutoScale());
+    }
+}
