@@ -14,6 +14,13 @@
 
 namespace Kestrune {
 
+namespace {
+
+// The math annunciator's cell of the status grid.
+constexpr int MATH_STATUS_CELL = 7;
+
+} // namespace
+
 MeasurementOverlay::MeasurementOverlay(PrimaryFunctionStatus* status, QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
     , m_pUi(std::make_unique<Ui_MeasurementOverlay>())
@@ -153,9 +160,6 @@ void MeasurementOverlay::onScanRatioActivationChanged(bool isActive)
     m_isScanRatioActive = isActive;
     setEngineeringView();
 }
-
-// The math annunciator's cell of the status grid.
-constexpr int MATH_STATUS_CELL = 7;
 
 void MeasurementOverlay::onMathActivationChanged(bool isActive)
 {
