@@ -6,6 +6,7 @@
 #include "UiHelpers.h"
 #include "overlays/ChartHistogramOverlay.h"
 #include "overlays/ChartTrendOverlay.h"
+#include "overlays/DigitizeOverlay.h"
 #include "overlays/MeasurementOverlay.h"
 #include "overlays/StatisticsOverlay.h"
 #include "overlays/StatusGridOverlay.h"
@@ -36,9 +37,12 @@ void FunctionOverlay::initialize()
     m_pTrendOverlay->initialize();
     m_pHistogramOverlay = new ChartHistogramOverlay;
     m_pHistogramOverlay->initialize(m_pAnalyze);
+    m_pDigitizeOverlay = new DigitizeOverlay(m_pStatus);
+    m_pDigitizeOverlay->initialize();
     QStackedWidget* functions = m_pUi->m_pStackedWidgetOverlay;
     for (QWidget* page : {static_cast<QWidget*>(m_pMeasurementOverlay), static_cast<QWidget*>(m_pTrendOverlay),
-                          static_cast<QWidget*>(m_pHistogramOverlay), new QWidget, new QWidget})
+                          static_cast<QWidget*>(m_pHistogramOverlay), static_cast<QWidget*>(m_pDigitizeOverlay),
+                          new QWidget})
         functions->addWidget(page);
     functions->setCurrentIndex(READINGS_PAGE);
 

@@ -11,6 +11,7 @@ namespace Kestrune {
 
 class ChartHistogramOverlay;
 class ChartTrendOverlay;
+class DigitizeOverlay;
 class MeasurementOverlay;
 class PrimaryFunctionStatus;
 class StatisticsOverlay;
@@ -20,8 +21,8 @@ class Ui_FunctionOverlay;
 // The main screen's page for every function but RF power: the function stack
 // (0 readings, 1 trend, 2 histogram and harmonics, 3 digitizer, 4 adjustment)
 // over the status stack (0 status grid, 1 statistics). The indexes are the
-// interface the main screen and the menus rely on. The digitizer and
-// adjustment places hold empty pages until those pages are built.
+// interface the main screen and the menus rely on. The adjustment place holds
+// an empty page until that page is built.
 class FunctionOverlay : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     MeasurementOverlay* measurementOverlay() const { return m_pMeasurementOverlay; }
     ChartTrendOverlay* trendOverlay() const { return m_pTrendOverlay; }
     ChartHistogramOverlay* histogramOverlay() const { return m_pHistogramOverlay; }
+    DigitizeOverlay* digitizeOverlay() const { return m_pDigitizeOverlay; }
     StatusGridOverlay* statusGridOverlay() const { return m_pStatusGridOverlay; }
     StatisticsOverlay* statisticsOverlay() const { return m_pStatisticsOverlay; }
 
@@ -71,6 +73,7 @@ private:
     MeasurementOverlay* m_pMeasurementOverlay = nullptr;
     ChartTrendOverlay* m_pTrendOverlay = nullptr;
     ChartHistogramOverlay* m_pHistogramOverlay = nullptr;
+    DigitizeOverlay* m_pDigitizeOverlay = nullptr;
     StatisticsOverlay* m_pStatisticsOverlay = nullptr;
     StatusGridOverlay* m_pStatusGridOverlay = nullptr;
 };
