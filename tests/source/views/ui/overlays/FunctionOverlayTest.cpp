@@ -9,6 +9,7 @@
 #include "PromptEvent.h"
 #include "UiManager.h"
 #include "language/Language.h"
+#include "overlays/AdjustmentOverlay.h"
 #include "overlays/ChartHistogramOverlay.h"
 #include "overlays/ChartTrendOverlay.h"
 #include "overlays/DigitizeOverlay.h"
@@ -82,6 +83,7 @@ TEST_F(FunctionOverlayTest, InitializeFillsBothStacksAtTheirIndexes)
     EXPECT_EQ(functions->widget(1), overlay->trendOverlay());
     EXPECT_EQ(functions->widget(2), overlay->histogramOverlay());
     EXPECT_EQ(functions->widget(3), static_cast<QWidget*>(overlay->digitizeOverlay()));
+    EXPECT_EQ(functions->widget(4), static_cast<QWidget*>(overlay->adjustmentOverlay()));
     ASSERT_EQ(status->count(), 2);
     EXPECT_EQ(status->widget(0), overlay->statusGridOverlay());
     EXPECT_EQ(status->widget(1), overlay->statisticsOverlay());
