@@ -16,6 +16,8 @@
 #include "UiManager.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
+#include "overlays/InputsOverlay.h"
+#include "overlays/SetupOverlay.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
@@ -164,11 +166,11 @@ void MainScreen::initializeOverlays()
     m_pFunctionOverlay->initialize();
     m_pOverlayStack = new QStackedWidget(this);
     m_pOverlayStack->setObjectName(QStringLiteral("m_pOverlayStack"));
-    // The setup, inputs and RF power overlays take their places here as they
-    // are built; until then their places are empty pages.
     m_pOverlayStack->addWidget(m_pFunctionOverlay);
-    for (int index = SETUP_OVERLAY; index <= RF_POWER_OVERLAY; ++index)
-        m_pOverlayStack->addWidget(new QWidget);
+    m_pOverlayStack->addWidget(new SetupOverlay);
+    m_pOverlayStack->addWidget(new InputsOverlay);
+    // The RF power overlay takes its place here once it is built.
+    m_pOverlayStack->addWidget(new QWidget);
     m_pOverlayStack->setCurrentIndex(FUNCTION_OVERLAY);
     setOverlayLayout(m_pOverlayStack);
 }
