@@ -17,6 +17,8 @@
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "overlays/InputsOverlay.h"
+#include "adapters/RfPowerSettingsAdapter.h"
+#include "overlays/RfPowerOverlay.h"
 #include "overlays/SetupOverlay.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
@@ -169,8 +171,10 @@ void MainScreen::initializeOverlays()
     m_pOverlayStack->addWidget(m_pFunctionOverlay);
     m_pOverlayStack->addWidget(new SetupOverlay);
     m_pOverlayStack->addWidget(new InputsOverlay);
-    // The RF power overlay takes its place here once it is built.
-    m_pOverlayStack->addWidget(new QWidget);
+    RfPowerOperation* pRfPower = RfPowerOperation::instance();
+    m_pRfPowerOverlay =
+        new RfPowerOverlay(pRfPower != nullptr ? pRfPower->settingsAdapter() : nullptr, m_pSoftkeyManager);
+    m_pOverlayStack->addWidget(m_pRfPowerOverlay);
     m_pOverlayStack->setCurrentIndex(FUNCTION_OVERLAY);
     setOverlayLayout(m_pOverlayStack);
 }
@@ -748,6 +752,12 @@ QString MainScreen::formatReading(QString const& value, NumericUnit const& unit)
 void MainScreen::setShrunkPrimaryAndSecondaryReading()
 {
     const QString blank(QLatin1Char(' '));
+    if (currentOverlay() == RF_POWER_OVERLAY && m_pRfPowerOverlay != nullptr) {
+        setShrunkPrimaryReading(m_pRfPowerOverlay->primaryReadingAsText() + blank
+                                + m_pRfPowerOverlay->primaryReadingUnitAsText());
+        setShrunkSecondaryReading(blank);
+        return;
+    }
     if (currentOverlay() != FUNCTION_OVERLAY || m_pFunctionOverlay == nullptr) {
         setShrunkPrimaryReading(blank);
         setShrunkSecondaryReading(blank);

@@ -1,0 +1,143 @@
+// The RF power page in the running program with the sensor fake plugged in:
+// the sensor's readings, the limit icons as on the reading page, function
+// notices and the shrunken texts.
+#include "support/ui/InstrumentFixture.h"
+
+#include "FunctionManager.h"
+#include "MainScreen.h"
+#include "UiManager.h"
+#include "overlays/LimitImages.h"
+#include "overlays/RfPowerOverlay.h"
+#include "primary/RfPowerOperation.h"
+#include "rsnrpz_fake.h"
+#include "setup/GlobalSetupOperation.h"
+#include "widgets/DigitalMeter.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+using namespace Kestrune;
+namespace fake = rfsensor::fake;
+
+namespace {
+
+class RfPowerOverlayTest : public Testing::InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        fake::reset();
+        fake::plug(fake::defaultSensor());
+        InstrumentFixture::SetUp();
+        powerOn();
+        FunctionManager* functions = FunctionManager::instance();
+        ASSERT_EQ(functions->setRfSensor(), MR_PENDING);
+        ASSERT_TRUE(waitFor([functions] {
+            return functions->activePrimaryFunction() == FunctionManager::FN_RF_POWER
+                   && !functions->isFunctionInterfaceLocked();
+        }));
+        overlay = screen()->rfPowerOverlay();
+        setup = GlobalSetupOperation::instance();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(overlay->isVisible());
+    }
+
+    QLabel* label(char const* name) const { return overlay->findChild<QLabel*>(QString::fromLatin1(name)); }
+    qint64 iconKey(char const* name) const { return label(name)->pixmap(Qt::ReturnByValue).cacheKey(); }
+    static qint64 imageKey(LimitImages::IMAGE image) { return LimitImages::images().at(image).cacheKey(); }
+    bool iconShown(char const* name) const { return label(name)->isVisibleTo(overlay); }
+
+    RfPowerOverlay* overlay = nullptr;
+    GlobalSetupOperation* setup = nullptr;
+};
+
+} // namespace
+
+TEST_F(RfPowerOverlayTest, TheSensorsReadingsReachTheMeterAndTheShrunkenTexts)
+{
+    auto* stack = screen()->findChild<QStackedWidget*>(QStringLiteral("m_pOverlayStack"));
+    EXPECT_EQ(stack->widget(MainScreen::RF_POWER_OVERLAY), overlay);
+    EXPECT_EQ(overlay->objectName(), QStringLiteral("Kestrune__RfPowerOverlay"));
+    EXPECT_EQ(overlay->size(), QSize(480, 150));
+
+    ASSERT_TRUE(waitFor([&] { return overlay->primaryReadingAsText() == QStringLiteral("0.000 0"); }))
+        << overlay->primaryReadingAsText().toStdString();
+    EXPECT_EQ(overlay->primaryReadingUnitAsText(), QStringLiteral("dBm"));
+    auto* meter = overlay->findChild<CustomWidget::DigitalMeter*>(QStringLiteral("m_pPrimaryReading"));
+    EXPECT_EQ(meter->text(), overlay->primaryReadingAsText());
+
+    screen()->setShrunkPrimaryAndSecondaryReading();
+    EXPECT_EQ(screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkPrimaryReading"))->text(),
+              QStringLiteral("0.000 0 dBm"));
+    EXPECT_EQ(screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkSecondaryReading"))->text(), QStringLiteral(" "));
+}
+
+TEST_F(RfPowerOverlayTest, EveryFunctionNoticeClearsTheUnitButOnlyANewFunctionSwitchesLimitsOff)
+{
+    ASSERT_TRUE(waitFor([&] { return !overlay->primaryReadingUnitAsText().isEmpty(); }));
+    setup->setPrimaryUpperLimitEnabled(true);
+    setup->setLimitsEnabled(true);
+    ASSERT_TRUE(iconShown("m_pPrimaryReadingUpperLimit"));
+
+    // The same function again: the unit goes, the limits stay.
+    FunctionManager* functions = FunctionManager::instance();
+    emit functions->primaryFunctionChanged(FunctionManager::FN_RF_POWER);
+    EXPECT_EQ(overlay->primaryReadingUnitAsText(), QString());
+    EXPECT_TRUE(setup->areLimitsEnabled());
+    EXPECT_TRUE(iconShown("m_pPrimaryReadingUpperLimit"));
+
+    QSignalSpy toggles(setup, &GlobalSetupOperation::limitsToggleChanged);
+    emit functions->primaryFunctionChanged(FunctionManager::FN_DCV);
+    EXPECT_FALSE(setup->areLimitsEnabled());
+    EXPECT_FALSE(iconShown("m_pPrimaryReadingUpperLimit"));
+    // Both pages listen; the switch goes off once.
+    EXPECT_EQ(toggles.count(), 1);
+}
+
+TEST_F(RfPowerOverlayTest, TheLimitIconsFollowTheSwitchesAndAlarmsAsOnTheReadingPage)
+{
+    const struct
+    {
+        char const* name;
+        bool master;
+        bool own;
+        bool exceeded;
+    } rows[] = {
+        {"master off", false, true, false},
+        {"own flag off", true, false, false},
+        {"both on", true, true, true},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        setup->setLimitsEnabled(false);
+        setup->onClearAlarmRequested();
+        setup->setPrimaryLowerLimitEnabled(row.own);
+        setup->setPrimaryUpperLimitEnabled(true);
+        setup->setLimitsEnabled(row.master);
+        setup->onPrimaryLowerLimitTripped();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit") == imageKey(LimitImages::LOWER_EXCEEDED), row.exceeded);
+        EXPECT_EQ(iconShown("m_pPrimaryReadingLowerLimit"), row.master && row.own);
+    }
+    emit setup->clearAlarm();
+    EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit"), imageKey(LimitImages::LOWER_ARMED));
+
+    // Switched on with neither limit enabled: both are, with their icons,
+    // and the meter keeps its place.
+    setup->setLimitsEnabled(false);
+    setup->setPrimaryUpperLimitEnabled(false);
+    setup->setPrimaryLowerLimitEnabled(false);
+    QWidget* meter = overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"));
+    const QRect place = meter->geometry();
+    setup->setLimitsEnabled(true);
+    EXPECT_TRUE(setup->isPrimaryUpperLimitEnabled());
+    EXPECT_TRUE(setup->isPrimaryLowerLimitEnabled());
+    EXPECT_TRUE(iconShown("m_pPrimaryReadingUpperLimit"));
+    EXPECT_TRUE(iconShown("m_pPrimaryReadingLowerLimit"));
+    EXPECT_EQ(meter->geometry(), place);
+    setup->setLimitsEnabled(false);
+    EXPECT_FALSE(iconShown("m_pPrimaryReadingUpperLimit"));
+    EXPECT_FALSE(iconShown("m_pPrimaryReadingLowerLimit"));
+}
