@@ -10,6 +10,7 @@
 #include "UiManager.h"
 #include "guardcrossing/InGuardReplies.h"
 #include "language/Language.h"
+#include "overlays/Captions.h"
 #include "primary/AdjustOperation.h"
 #include "ui_AdjustmentOverlay.h"
 #include "widgets/DigitalMeter.h"
@@ -17,15 +18,6 @@
 #include <cmath>
 
 namespace Kestrune {
-
-namespace {
-
-QString caption(INTERNATIONAL_STRING id)
-{
-    return language::translateToString(id) + QLatin1Char(':');
-}
-
-} // namespace
 
 AdjustmentOverlay::AdjustmentOverlay(QWidget* parent)
     : QWidget(parent)
@@ -155,14 +147,14 @@ void AdjustmentOverlay::onAdjustStepInfoChanged(InGuardMessage::ADJUST_INFO info
                                 .arg(language::translateToString(STR_STEP))
                                 .arg(info.pointId, 3, 10, QLatin1Char('0')));
     m_pUi->m_pStepValue->setText(InGuardReplies::printableText(info.pointName));
-    m_pUi->m_pInput->setText(caption(STR_INPUT));
+    m_pUi->m_pInput->setText(captionText(STR_INPUT));
     m_pUi->m_pInputValue->setText(InGuardReplies::printableText(info.inputText));
     if (m_isTargetHidden) {
         m_pUi->m_pTarget->clear();
         m_pUi->m_pTargetValue->clear();
         UiHelpers::setBackgroundColor(m_pUi->m_pTargetValue, Qt::black);
     } else {
-        m_pUi->m_pTarget->setText(caption(STR_TARGET));
+        m_pUi->m_pTarget->setText(captionText(STR_TARGET));
         m_pUi->m_pTargetValue->setText(formattedTarget(m_pAdjust != nullptr ? m_pAdjust->target() : info.target));
         UiHelpers::setBackgroundColor(m_pUi->m_pTargetValue, UiHelpers::getQuarlYellowColor());
     }

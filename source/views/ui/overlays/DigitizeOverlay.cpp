@@ -4,21 +4,13 @@
 #include "PromptEvent.h"
 #include "UiHelpers.h"
 #include "language/Language.h"
+#include "overlays/Captions.h"
 #include "setup/TriggerSetupOperation.h"
 #include "ui_DigitizeOverlay.h"
 
 #include <QShowEvent>
 
 namespace Kestrune {
-
-namespace {
-
-QString caption(INTERNATIONAL_STRING id)
-{
-    return language::translateToString(id) + QLatin1Char(':');
-}
-
-} // namespace
 
 DigitizeOverlay::DigitizeOverlay(PrimaryFunctionStatus*, QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
@@ -53,10 +45,10 @@ void DigitizeOverlay::initialize()
 
 void DigitizeOverlay::onTranslate()
 {
-    m_pUi->m_pLowPassFilter->setText(caption(STR_LOW_PASS_FILTER));
-    m_pUi->m_pAperture->setText(caption(STR_APERTURE));
-    m_pUi->m_pNumberOfSamples->setText(caption(STR_DIGITIZE_NO_OF_SAMPLES));
-    m_pUi->m_pInputCoupling->setText(caption(STR_INPUT_COUPLING_AND_IMPEDANCE));
+    m_pUi->m_pLowPassFilter->setText(captionText(STR_LOW_PASS_FILTER));
+    m_pUi->m_pAperture->setText(captionText(STR_APERTURE));
+    m_pUi->m_pNumberOfSamples->setText(captionText(STR_DIGITIZE_NO_OF_SAMPLES));
+    m_pUi->m_pInputCoupling->setText(captionText(STR_INPUT_COUPLING_AND_IMPEDANCE));
     m_pUi->m_pCapture->setText(language::translateToString(STR_CAPTURE));
     m_pUi->m_pTransfer->setText(language::translateToString(STR_TRANSFER));
     updateValueColumn();

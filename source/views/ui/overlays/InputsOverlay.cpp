@@ -5,19 +5,11 @@
 #include "UiFormatters.h"
 #include "UiHelpers.h"
 #include "language/Language.h"
+#include "overlays/Captions.h"
 #include "setup/LookAndFeel.h"
 #include "ui_InputsOverlay.h"
 
 namespace Kestrune {
-
-namespace {
-
-QString caption(INTERNATIONAL_STRING id)
-{
-    return language::translateToString(id) + QLatin1Char(':');
-}
-
-} // namespace
 
 // The captions are written before the operation is known; its values follow
 // once it is connected.
@@ -45,10 +37,10 @@ InputsOverlay::~InputsOverlay() = default;
 
 void InputsOverlay::onTranslate()
 {
-    m_pUi->m_pTerminals->setText(caption(STR_TERMINALS));
-    m_pUi->m_pFrontDelay->setText(caption(STR_FRONT_DELAY));
-    m_pUi->m_prearDelay->setText(caption(STR_REAR_DELAY));
-    m_pUi->m_pExternalGuard->setText(caption(STR_EXTERNAL_GUARD));
+    m_pUi->m_pTerminals->setText(captionText(STR_TERMINALS));
+    m_pUi->m_pFrontDelay->setText(captionText(STR_FRONT_DELAY));
+    m_pUi->m_prearDelay->setText(captionText(STR_REAR_DELAY));
+    m_pUi->m_pExternalGuard->setText(captionText(STR_EXTERNAL_GUARD));
     updateValueColumn();
 }
 

@@ -3,6 +3,7 @@
 #include "FontRepository.h"
 #include "UiHelpers.h"
 #include "language/Language.h"
+#include "overlays/Captions.h"
 #include "setup/Capabilities.h"
 #include "setup/LookAndFeel.h"
 #include "ui_SetupOverlay.h"
@@ -15,11 +16,6 @@ namespace Kestrune {
 namespace {
 
 constexpr int SCROLL_BAR_WIDTH = 8;
-
-QString caption(INTERNATIONAL_STRING id)
-{
-    return language::translateToString(id) + QLatin1Char(':');
-}
 
 } // namespace
 
@@ -47,9 +43,9 @@ SetupOverlay::~SetupOverlay() = default;
 
 void SetupOverlay::onTranslate()
 {
-    m_pUi->m_pModelLabel->setText(caption(STR_MODEL));
-    m_pUi->m_pVersionLabel->setText(caption(STR_FIRMWARE));
-    m_pUi->m_pSerialNumberLabel->setText(caption(STR_SERIAL));
+    m_pUi->m_pModelLabel->setText(captionText(STR_MODEL));
+    m_pUi->m_pVersionLabel->setText(captionText(STR_FIRMWARE));
+    m_pUi->m_pSerialNumberLabel->setText(captionText(STR_SERIAL));
     updateValueColumn();
 }
 

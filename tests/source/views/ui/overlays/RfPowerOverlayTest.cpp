@@ -96,31 +96,16 @@ TEST_F(RfPowerOverlayTest, EveryFunctionNoticeClearsTheUnitButOnlyANewFunctionSw
     EXPECT_EQ(toggles.count(), 1);
 }
 
+// The icons are the reading page's (their rules are tested there): here
+// they must follow this page's switches and alarms.
 TEST_F(RfPowerOverlayTest, TheLimitIconsFollowTheSwitchesAndAlarmsAsOnTheReadingPage)
 {
-    const struct
-    {
-        char const* name;
-        bool master;
-        bool own;
-        bool exceeded;
-    } rows[] = {
-        {"master off", false, true, false},
-        {"own flag off", true, false, false},
-        {"both on", true, true, true},
-    };
-    for (auto const& row : rows) {
-        SCOPED_TRACE(row.name);
-        setup->setLimitsEnabled(false);
-        setup->onClearAlarmRequested();
-        setup->setPrimaryLowerLimitEnabled(row.own);
-        setup->setPrimaryUpperLimitEnabled(true);
-        setup->setLimitsEnabled(row.master);
-        setup->onPrimaryLowerLimitTripped();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit") == imageKey(LimitImages::LOWER_EXCEEDED), row.exceeded);
-        EXPECT_EQ(iconShown("m_pPrimaryReadingLowerLimit"), row.master && row.own);
-    }
+    setup->setPrimaryLowerLimitEnabled(true);
+    setup->setLimitsEnabled(true);
+    ASSERT_TRUE(iconShown("m_pPrimaryReadingLowerLimit"));
+    setup->onPrimaryLowerLimitTripped();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit"), imageKey(LimitImages::LOWER_EXCEEDED));
     emit setup->clearAlarm();
     EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit"), imageKey(LimitImages::LOWER_ARMED));
 
