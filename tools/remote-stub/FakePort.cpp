@@ -333,7 +333,7 @@ void resetEngineForTest()
     Uinit_msgx();
     Iclear_ibuf();
     Iclear_obuf();
-    RemoteStatus::instance().clear();
+    RemoteStatus::instance().reset();
     RemoteStatus::instance().setPsc(true);
-    previous_unterm = false;
+    REMResetParserDclState();
 }

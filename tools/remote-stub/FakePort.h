@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-// Puts the message exchange, both rings and the status registers back to
-// their power-on state (PSC on) before a test starts a port of its own.
+// Puts the message exchange, both rings and the status registers of every
+// language back to their power-on state (PSC on) before a test starts a port
+// or the hub of its own: the engine's state outlives a test in one process.
 void resetEngineForTest();
 
 class FakePort

@@ -199,7 +199,8 @@ TEST_F(RemoteFixture, VerboseEthernetGreetsAfterAClearAndPromptsAfterEachMessage
     EXPECT_EQ(m_port->read(), "\n");
     EXPECT_EQ(m_port->read(), "Kestrune Remote Ethernet Interface\n");
     command("A\n");
-    EXPECT_EQ(m_port->read(), "1> 2> ");
+    // Both prompts are out once the message has run; no newline ends them.
+    EXPECT_EQ(m_port->read(SIZE_MAX, std::chrono::milliseconds(0)), "1> 2> ");
     RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, false);
 }
 
