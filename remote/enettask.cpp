@@ -1,5 +1,6 @@
 #include "enettask.h"
 
+#include "BlockTracker.h"
 #include "PortDriver.h"
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
@@ -229,8 +230,7 @@ public:
     void reset()
     {
         m_index = 0;
-        m_quote = 0;
-        m_block = Block::NONE;
+        m_scan.reset();
     }
 
     void take(unsigned char c)
@@ -242,9 +242,9 @@ public:
             if (c == CR || c == LF)
                 return;
         }
-        if (m_block == Block::DATA) {
-            if (append(c) && --m_left == 0)
-                m_block = Block::NONE;
+        if (m_scan.inData()) {
+            if (append(c))
+                m_scan.take(c);
             return;
         }
         switch (c) {
@@ -264,7 +264,7 @@ public:
             break;
         default:
             if (append(c))
-                track(c);
+                m_scan.take(c);
             break;
         }
     }
@@ -277,8 +277,6 @@ public:
     }
 
 private:
-    enum class Block { NONE, HASH, DIGITS, DATA };
-
     bool append(unsigned char c)
     {
         if (m_index >= ENET_LINE_SIZE) {
@@ -288,38 +286,6 @@ private:
         }
         m_line[m_index++] = c;
         return true;
-    }
-
-    // Follows strings and # blocks so that block bytes are taken as data.
-    void track(unsigned char c)
-    {
-        if (m_quote) {
-            if (c == m_quote)
-                m_quote = 0;
-            return;
-        }
-        switch (m_block) {
-        case Block::HASH:
-            m_block = (c >= '1' && c <= '9') ? Block::DIGITS : Block::NONE;
-            m_digits = c - '0';
-            m_left = 0;
-            return;
-        case Block::DIGITS:
-            if (c < '0' || c > '9') {
-                m_block = Block::NONE;
-                return;
-            }
-            m_left = m_left * 10 + (c - '0');
-            if (--m_digits == 0)
-                m_block = m_left > 0 ? Block::DATA : Block::NONE;
-            return;
-        default:
-            break;
-        }
-        if (c == '"' || c == '\'')
-            m_quote = c;
-        else if (c == '#')
-            m_block = Block::HASH;
     }
 
     // Waits for room rather than losing the line: TCP holds the client
@@ -339,8 +305,7 @@ private:
         if (trigger)
             Iput_trigger();
         m_index = 0;
-        m_quote = 0;
-        m_block = Block::NONE;
+        m_scan.reset();
         // Run here rather than handed to the hub: one thread hop less per line.
         Umsgx_task();
     }
@@ -348,10 +313,7 @@ private:
     unsigned char m_line[ENET_LINE_SIZE];
     unsigned int m_index = 0;
     bool m_swallow = false;
-    unsigned char m_quote = 0;
-    Block m_block = Block::NONE;
-    int m_digits = 0;
-    unsigned long m_left = 0;
+    BlockTracker m_scan;
 };
 
 // The parser thread may be sending: the shutdown ends a blocked send, and

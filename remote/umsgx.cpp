@@ -1,5 +1,6 @@
 #include "umsgx.h"
 
+#include "BlockTracker.h"
 #include "LanguageDispatcher.h"
 #include "PortDriver.h"
 #include "RemoteStatus.h"
@@ -236,25 +237,31 @@ struct ParserLine
 
 enum class Collect { READY, WAIT, FAILED };
 
-bool isTerminator(unsigned int offset)
+// Where the line in the ring ends.
+struct LineEnd
 {
-    return Iinput_byte(offset) == '\n' || (Iinput_flags(offset) & IFLAG_END);
-}
+    unsigned int at = 0;   // offset of the terminator or trigger marker
+    bool trigger = false;  // a trigger marker ends it
+    bool data = false;     // the byte at is the line's last byte (END on it)
+};
 
-// Finds the first newline, END or trigger among the available bytes.
-bool findTerminator(unsigned int available, unsigned int* at, bool* trigger)
+// Finds the first newline, END or trigger among the available bytes. A
+// newline inside a # definite-length block is data; END and a trigger end
+// the line wherever they come.
+bool findTerminator(unsigned int available, LineEnd* end)
 {
+    BlockTracker scan;
     for (unsigned int i = 0; i < available; ++i) {
-        if (Iinput_flags(i) & IFLAG_TRIGGER) {
-            *at = i;
-            *trigger = true;
+        const unsigned char flags = Iinput_flags(i);
+        const unsigned char c = Iinput_byte(i);
+        const bool blockData = scan.inData();
+        if ((flags & (IFLAG_TRIGGER | IFLAG_END)) || (c == '\n' && !blockData)) {
+            end->at = i;
+            end->trigger = flags & IFLAG_TRIGGER;
+            end->data = (flags & IFLAG_DATA) && !end->trigger && (c != '\n' || blockData);
             return true;
         }
-        if (isTerminator(i)) {
-            *at = i;
-            *trigger = false;
-            return true;
-        }
+        scan.take(c);
     }
     return false;
 }
@@ -274,9 +281,10 @@ Collect collectLine(ParserLine& line, short* result)
     // A device clear empties the ring under the same lock.
     std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     const unsigned int available = Iinput_count();
-    unsigned int at = 0;
-    bool trigger = false;
-    const bool found = findTerminator(available, &at, &trigger);
+    LineEnd end;
+    const bool found = findTerminator(available, &end);
+    const unsigned int at = end.at;
+    const bool trigger = end.trigger;
     if (line.discarding) {
         if (!found) {
             Iinput_consume(available);
@@ -309,7 +317,7 @@ Collect collectLine(ParserLine& line, short* result)
         Iinput_consume(at + 1);
         line.lineTerminated = false;
     } else {
-        if (Iinput_byte(at) != '\n')
+        if (end.data)
             SInput[length++] = static_cast<char>(Iinput_byte(at));
         Iinput_consume(at);
         line.lineTerminated = true;
@@ -409,7 +417,7 @@ void Uparse()
             // An abort, deadlock or device clear since the line was taken
             // drops the rest of it.
             const bool cancelledBefore = s_resetGeneration != line.generation;
-            last = cancelledBefore ? UERR_END_OF_MESSAGE : runCommand(line);
+            last = cancelledBefore ? static_cast<short>(UERR_END_OF_MESSAGE) : runCommand(line);
             ++line.parseCalls;
             line.moreInLine = true;
             if (s_resetGeneration != line.generation) {
