@@ -13,7 +13,6 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
-#include <sched.h>
 #include <thread>
 
 std::atomic<unsigned char> Umx_state{UMX_DONE};
@@ -39,9 +38,14 @@ std::mutex& s_wakeMutex = *new std::mutex;
 std::condition_variable& s_wakeCondition = *new std::condition_variable;
 // Threads inside Uwait_until; Uwake costs nothing while there are none.
 std::atomic<int> s_waiters{0};
-// The idle parser thread waits for work on a condition of its own.
+// The idle parser thread waits for work on a condition of its own, after a
+// short spin: the next message of a controller mostly follows its answer
+// within microseconds. s_parserSleeping says whether a start must notify.
 std::mutex& s_runMutex = *new std::mutex;
 std::condition_variable& s_runCondition = *new std::condition_variable;
+std::atomic<bool> s_parserSleeping{false};
+// On one processor a spin would only keep the sender from running.
+const unsigned int s_parserSpinUs = std::thread::hardware_concurrency() > 1 ? 200 : 0;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};
@@ -384,7 +388,6 @@ void endOfMessage(ParserLine& line, short result, ENUM_REMPORT port)
 
 void Uparse()
 {
-    SetThreadName("PAR");
     Uunset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
     const ENUM_REMPORT port = activePort();
     Uparser_reset();
@@ -432,7 +435,6 @@ void Uparse()
             Uparser_reset();
             generation = s_resetGeneration;
         }
-        sched_yield();
         Umsgx_task();
     }
     const unsigned char state = Umx_state;
@@ -452,10 +454,14 @@ void Uparse()
 void* parserThreadMain(void*)
 {
     t_onParserThread = true;
+    SetThreadName("PAR");
+    const auto started = [] { return Uparse_running.load(); };
     for (;;) {
-        {
+        if (!UTspin_until(started, s_parserSpinUs)) {
             std::unique_lock<std::mutex> lock(s_runMutex);
-            s_runCondition.wait(lock, [] { return Uparse_running.load(); });
+            s_parserSleeping = true;
+            s_runCondition.wait(lock, started);
+            s_parserSleeping = false;
         }
         Uparse();
     }
@@ -669,11 +675,13 @@ void Uparse_thread()
 {
     std::call_once(s_parserThreadOnce, createParserThread);
     Uunset_bits_in_Umx_flags(UMX_PARSER_WANTED);
-    {
-        std::lock_guard<std::mutex> lock(s_runMutex);
-        Uparse_running = true;
+    // Either the sleeping parser's check under the lock sees the flag, or
+    // this load sees it sleeping (both sequentially consistent).
+    Uparse_running = true;
+    if (s_parserSleeping) {
+        { std::lock_guard<std::mutex> lock(s_runMutex); }
+        s_runCondition.notify_one();
     }
-    s_runCondition.notify_one();
 }
 
 void Uprompt()

@@ -95,6 +95,7 @@ private:
     std::size_t m_wanted = 0;
     bool m_readDone = false;
     std::atomic<bool> m_lastEnd{false};
+    std::atomic<unsigned int> m_sends{0};
     std::atomic<unsigned int> m_transferLimit{UINT32_MAX};
     std::atomic<unsigned char> m_statusByte{0};
     int m_statusFailure = 0;
