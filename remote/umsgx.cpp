@@ -45,7 +45,7 @@ std::mutex& s_runMutex = *new std::mutex;
 std::condition_variable& s_runCondition = *new std::condition_variable;
 std::atomic<bool> s_parserSleeping{false};
 // On one processor a spin would only keep the sender from running.
-const unsigned int s_parserSpinUs = std::thread::hardware_concurrency() > 1 ? 200 : 0;
+const unsigned int s_parserSpinUs = std::thread::hardware_concurrency() > 1 ? 50 : 0;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};

@@ -214,7 +214,8 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
         Umsgx_task();
         if (m_port == REMPORT_USBTMC)
             Isend();
-        UTspin_until([&] { return m_sends != sends; }, 200);
+        // The answer mostly comes within microseconds: spin before sleeping.
+        UTspin_until([&] { return m_sends != sends; }, 50);
         lock.lock();
         m_changed.wait_for(lock, std::chrono::milliseconds(1),
                            [&] { return m_readDone || m_received.size() != received; });
