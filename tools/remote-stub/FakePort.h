@@ -3,6 +3,8 @@
 // records what the engine sends. Its own thread plays the hub (runs
 // Umsgx_task on the message-exchange event) and, on GPIB, the transport that
 // keeps bytes outside the input ring while the exchange cannot take them.
+// Like the Ethernet task, the writing thread runs the exchange itself after
+// moving input into the ring, so a message needs no hand-off to the hub.
 #pragma once
 
 #include "PortDriver.h"
