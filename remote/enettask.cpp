@@ -235,7 +235,7 @@ public:
 
     void take(unsigned char c)
     {
-        if (s_clear.exchange(false))
+        if (s_clear.load(std::memory_order_relaxed) && s_clear.exchange(false))
             reset();
         if (m_swallow) {
             m_swallow = false;
@@ -292,6 +292,12 @@ private:
     // meanwhile. Only a ring without room for the whole wait drops it.
     void transfer(bool trigger)
     {
+        // The port is checked once per line, not per byte (a settings read
+        // may take the store's lock): no line enters the ring after a change.
+        if (!taskGoesOn()) {
+            reset();
+            return;
+        }
         const unsigned int need = m_index + (trigger ? 1 : 0);
         const bool room = waitFor([need] { return Iiqspace() >= need; }, ENET_input_room_ms);
         if (!room) {
@@ -365,7 +371,7 @@ void serveClient(LineAssembler& line)
             closeClientAndClear();
             return;
         }
-        for (ssize_t i = 0; i < n && taskGoesOn(); ++i) {
+        for (ssize_t i = 0; i < n && !s_stop; ++i) {
             // A device clear in progress would wipe the bytes: they wait.
             if (Udcas_pending)
                 waitFor([] { return !Udcas_pending; }, FOREVER);
