@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <pthread.h>
+#include <sched.h>
 
 enum { THREAD_NAME_SIZE = 16, THREAD_NAME_ENTRIES = 32 };
 
@@ -44,7 +45,9 @@ inline void UTcpu_relax()
 
 // Busy-waits up to microseconds for done(); whether it held. For hand-offs
 // between threads that mostly come within microseconds, where blocking on a
-// condition first would cost a sleep and a wake-up each way.
+// condition first would cost a sleep and a wake-up each way. Each round
+// yields the processor, so that a partner thread waiting for this very
+// processor (a loaded machine) runs instead of the spin.
 template <typename Done>
 bool UTspin_until(Done done, unsigned int microseconds)
 {
@@ -57,5 +60,6 @@ bool UTspin_until(Done done, unsigned int microseconds)
         }
         if (std::chrono::steady_clock::now() >= until)
             return done();
+        sched_yield();
     }
 }
