@@ -33,8 +33,9 @@ enum class EDIT_CONVERSION {
 struct SettingRow
 {
     INTERNATIONAL_STRING name = STR_NULL;
-    // A name that follows the model, read at each call instead of name.
-    std::function<INTERNATIONAL_STRING()> currentName;
+    // A name that follows the model, read (translated) at each call instead
+    // of name.
+    std::function<QString()> currentName;
     // The texts of columns 1, 2, ...; a radio list shows the first after the
     // name and a colon.
     std::vector<std::function<QString()>> cells;
@@ -75,6 +76,8 @@ struct TableStyle
     QColor background = Qt::white;
     // The text pen; invalid: no foreground answered.
     QColor foreground = Qt::black;
+    // Whether a disabled row is drawn with the grey pen.
+    bool greysDisabledRows = true;
     Qt::ItemFlags nameFlags = NO_ITEM_FLAGS;
     // Every cell of an editable row is editable and says so.
     bool isWholeRowEditable = false;

@@ -2,11 +2,6 @@
 
 namespace Kestrune {
 
-LanguageSettingsAdapter::LanguageSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
-{
-}
-
 CalibrationAdjustmentAdapter::CalibrationAdjustmentAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "KeyIndexes.h"
 #include "ModelAdapterBase.h"
+#include "adapters/LanguageSettingsAdapter.h"
 
 #include <QVariant>
 
@@ -9,13 +10,6 @@ namespace Kestrune {
 
 // The screens of the instrument setup menus, created by the global setup
 // operation on first use.
-
-class LanguageSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit LanguageSettingsAdapter(QObject* parent = nullptr);
-};
 
 class CalibrationAdjustmentAdapter : public ModelAdapterBase
 {

@@ -16,7 +16,20 @@
 #include "adapters/MathSetupAdapter.h"
 #include "adapters/OhmsSettingsAdapter.h"
 #include "adapters/RfPowerSettingsAdapter.h"
+#include "HighSpeed.h"
+#include "InputsOperation.h"
+#include "adapters/DisplaySettingsAdapter.h"
+#include "adapters/InputDelayAdapters.h"
+#include "adapters/InstrumentSettingsAdapter.h"
+#include "adapters/LanguageSettingsAdapter.h"
+#include "adapters/RemoteEthernetSettingsAdapter.h"
+#include "adapters/RemoteSettingsAdapter.h"
+#include "adapters/TerminalInputsAdapter.h"
 #include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerEpochAdapters.h"
+#include "adapters/TriggerExtendedSettingsAdapter.h"
+#include "adapters/TriggerOutputSettingsAdapter.h"
+#include "adapters/TriggerSetupAdapter.h"
 #include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
@@ -31,7 +44,13 @@
 #include "primary/OhmsOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/DateAndTime.h"
+#include "setup/RemotePorts.h"
+#include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
+#include "support/FakeClocks.h"
+#include "support/RecordingRemoteSide.h"
+#include "support/RegisterFiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QMetaMethod>
@@ -74,6 +93,45 @@ private:
 class AdapterHarnessTest : public AdapterTest
 {
 protected:
+    // The instrument-wide objects behind the setup lists, each a test's own.
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        m_pRegisters = std::make_unique<RegisterFiles>(m_root);
+        HighSpeed::m_pInstance = &m_highSpeed;
+        m_ports.setRemoteSide(&m_remote);
+        RemotePorts::m_pInstance = &m_ports;
+        DateAndTime::m_pInstance = &m_clock;
+        m_output.initialize();
+        TriggerOutput::m_pInstance = &m_output;
+        m_pDisplay = std::make_unique<DisplaySettingsAdapter>();
+        m_pRemoteList = std::make_unique<RemoteSettingsAdapter>();
+        m_pEthernet = std::make_unique<RemoteEthernetSettingsAdapter>();
+    }
+
+    void TearDown() override
+    {
+        m_pDisplay.reset();
+        m_pRemoteList.reset();
+        m_pEthernet.reset();
+        TriggerOutput::m_pInstance = nullptr;
+        DateAndTime::m_pInstance = nullptr;
+        RemotePorts::m_pInstance = nullptr;
+        HighSpeed::m_pInstance = nullptr;
+        AdapterTest::TearDown();
+    }
+
+    std::unique_ptr<RegisterFiles> m_pRegisters;
+    HighSpeed m_highSpeed;
+    RecordingRemoteSide m_remote;
+    RemotePorts m_ports;
+    FakeClocks m_clocks;
+    DateAndTime m_clock{m_clocks, m_clocks};
+    TriggerOutput m_output;
+    std::unique_ptr<DisplaySettingsAdapter> m_pDisplay;
+    std::unique_ptr<RemoteSettingsAdapter> m_pRemoteList;
+    std::unique_ptr<RemoteEthernetSettingsAdapter> m_pEthernet;
+
     struct ADAPTER
     {
         const char* name;
@@ -128,6 +186,31 @@ protected:
                 [] { return new TriggerSignalLevelAdapter(-1, nullptr); }},
             {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
                 [] { return new TriggerInitiateModeAdapter(nullptr); }},
+            {"trigger summary", TriggerSetupOperation::instance()->summaryTriggerModel(),
+                [] { return new TriggerSetupAdapter(-1, nullptr); }},
+            {"trigger overview", TriggerSetupOperation::instance()->extendedTriggerModel(),
+                [] { return new TriggerExtendedSettingsAdapter(nullptr); }},
+            {"epoch", TriggerSetupOperation::instance()->epochStartStopModel(),
+                [] { return new TriggerEpochStartStopAdapter(1, nullptr); }},
+            {"epoch start", TriggerSetupOperation::instance()->triggerEditEpochStartSettings(),
+                [] { return new TriggerEditEpochStartAdapter(0, nullptr); }},
+            {"epoch stop", TriggerSetupOperation::instance()->triggerEditEpochStopSettings(),
+                [] { return new TriggerEditEpochStopAdapter(1, nullptr); }},
+            {"terminals", InputsOperation::instance()->terminalInputsModel(),
+                [] { return new TerminalInputsAdapter(nullptr); }},
+            {"front delay", InputsOperation::instance()->frontDelayInputsModel(),
+                [] { return new FrontDelayInputsAdapter(nullptr); }},
+            {"rear delay", InputsOperation::instance()->rearDelayInputsModel(),
+                [] { return new RearDelayInputsAdapter(nullptr); }},
+            {"trigger output", InputsOperation::instance()->outputSignalSettingsModel(),
+                [] { return new TriggerOutputSettingsAdapter(nullptr); }},
+            {"instrument", GlobalSetupOperation::instance()->instrumentSettingsModel(),
+                [] { return new InstrumentSettingsAdapter(); }},
+            {"language", GlobalSetupOperation::instance()->languageSettingsModel(),
+                [] { return new LanguageSettingsAdapter(); }},
+            {"display", m_pDisplay.get(), [] { return new DisplaySettingsAdapter(); }},
+            {"remote", m_pRemoteList.get(), [] { return new RemoteSettingsAdapter(); }},
+            {"ethernet", m_pEthernet.get(), [] { return new RemoteEthernetSettingsAdapter(); }},
         };
     }
 };
@@ -198,6 +281,24 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
                 "1onAdvancedSignalFilterItem(const Kestrune::KeyIndexes&)"}},
         {"initiate mode", TriggerSetupOperation::instance()->advancedTriggerInitiateModeModel(),
             {"1onInitiateModeItem(const Kestrune::KeyIndexes&)"}},
+        {"trigger summary", TriggerSetupOperation::instance()->summaryTriggerModel(),
+            {"1onResetDefault(const Kestrune::KeyIndexes&)"}},
+        {"trigger overview", TriggerSetupOperation::instance()->extendedTriggerModel(),
+            {"1onExtTrigBncSettingItem(const Kestrune::KeyIndexes&)"}},
+        {"epoch", TriggerSetupOperation::instance()->epochStartStopModel(),
+            {"1onEpochCurrentDateItem(const Kestrune::KeyIndexes&)",
+                "1onEpochStopCurrentDateItem(const Kestrune::KeyIndexes&)"}},
+        {"instrument", GlobalSetupOperation::instance()->instrumentSettingsModel(),
+            {"1onLineFrequencyMenuItem(const Kestrune::KeyIndexes&)",
+                "1onExtFrequencyReferenceMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"display", m_pDisplay.get(),
+            {"1onFormatDateItem(const Kestrune::KeyIndexes&)", "1onFormatTimeItem(const Kestrune::KeyIndexes&)",
+                "1on12HrAmPmKeysAppend(const Kestrune::KeyIndexes&)"}},
+        {"remote", m_pRemoteList.get(),
+            {"1onEmulationItem(const Kestrune::KeyIndexes&)", "1onActivePortItem(const Kestrune::KeyIndexes&)"}},
+        {"ethernet", m_pEthernet.get(),
+            {"1onDhcpItem(const Kestrune::KeyIndexes&)", "1onEthernetRemoteItem(const Kestrune::KeyIndexes&)",
+                "1onEthernetEolItem(const Kestrune::KeyIndexes&)"}},
         {"limits", GlobalSetupOperation::instance()->limitsSetupModel(),
             {"1onPrimaryUpperLimitsItemChanged(const Kestrune::KeyIndexes&)",
                 "1onPrimaryLowerLimitsItemChanged(const Kestrune::KeyIndexes&)"}},

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ModelAdapterBase.h"
+
+namespace Kestrune {
+
+// The eight languages, each named in its own language; choosing one
+// switches the whole interface to it.
+class LanguageSettingsAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    explicit LanguageSettingsAdapter(QObject* parent = nullptr);
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+
+public slots:
+    // The names come from the look and feel, already in their own languages.
+    void onTranslate() override {}
+    void onSelectMenu(QModelIndex index) override;
+    void onSelect() override;
+
+private:
+    int m_selectedRow = -1;
+};
+
+} // namespace Kestrune
