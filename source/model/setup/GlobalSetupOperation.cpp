@@ -353,6 +353,16 @@ void GlobalSetupOperation::requestRecordResynchronization()
     emit resynchronizeRecords();
 }
 
+void GlobalSetupOperation::requestSaveRecordComment(QString const& fileName, QString const& comment)
+{
+    emit saveRecordComment(fileName, comment);
+}
+
+void GlobalSetupOperation::requestRemoveRecordIndex()
+{
+    emit removeRecordIndex();
+}
+
 void GlobalSetupOperation::onResetInstrument()
 {
     m_pFunctionManager->reset(false);

@@ -225,6 +225,32 @@ TEST_F(RecordStorage, DeletingARecordTakesItOutOfTheIndex)
     EXPECT_EQ(root.read("/media/records.json"), index);
 }
 
+TEST_F(RecordStorage, CommentsAndTheIndexRemovalQueueBehindTheDeletions)
+{
+    const QString other = QStringLiteral("RECORD_20240102030406.rec");
+    root.write("/media/" + RECORD, singleRecords(1));
+    root.write("/media/" + other, singleRecords(2));
+    ASSERT_TRUE(MeasurementQueue::updateMetaDataFile(root.file("/media/" + RECORD), 1));
+    ASSERT_TRUE(MeasurementQueue::updateMetaDataFile(root.file("/media/" + other), 2));
+    io->onDeleteRecord(RECORD);
+    io->onSaveRecordComment(other, QStringLiteral("kept"));
+    ASSERT_TRUE(waitFor([&] { return parsed(root.read("/media/records.json"))[other.toStdString()]["Comments"] == "kept"; }));
+    const Json::Value entries = parsed(root.read("/media/records.json"));
+    EXPECT_FALSE(entries.isMember(RECORD.toStdString())) << "the deletion asked for first was served first";
+    EXPECT_EQ(entries[other.toStdString()]["Readings"].asUInt(), 2u);
+
+    // Only record names reach the index.
+    const QString refused = toErrorString(-31763);
+    screen.prompts.clear();
+    io->onSaveRecordComment(QStringLiteral("../records.json"), QStringLiteral("x"));
+    EXPECT_TRUE(promptShown(refused));
+
+    io->onDeleteRecord(other);
+    io->onRemoveRecordIndex();
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(root.file("/media/records.json")); }));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(root.file("/media/" + other)); }));
+}
+
 // The whole instrument with its SD card: the inguard on a pty, the model's
 // storage relays.
 class StorageRelays : public Testing::IoManagerRelays

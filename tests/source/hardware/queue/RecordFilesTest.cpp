@@ -337,6 +337,39 @@ TEST(RecordIndexTest, ReindexingResetsTheCommentAndAFailedWriteKeepsTheOldIndex)
     EXPECT_EQ(root.read("/media/records.json"), "not json");
 }
 
+TEST(RecordIndexTest, CommentsKeepTheCountAndADamagedIndexIsRebuiltNotEmptied)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    RecordIndex index(root.file("/media"));
+    root.write("/media/records.json",
+        "{ \"RECORD_20240102030405.rec\" : { \"Comments\" : \"\", \"Readings\" : 7 },"
+        "  \"RECORD_20240102030406.rec\" : [ 1 ] }");
+    ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("bench 3 \u00b5A")));
+    ASSERT_TRUE(index.setComment("RECORD_20240102030406.rec", QStringLiteral("was an array")));
+    ASSERT_TRUE(index.setComment("RECORD_20240102030407.rec", QStringLiteral("new")));
+    Json::Value entries = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Readings"].asUInt(), 7u);
+    EXPECT_EQ(QString::fromStdString(entries["RECORD_20240102030405.rec"]["Comments"].asString()),
+        QStringLiteral("bench 3 \u00b5A"));
+    EXPECT_EQ(entries["RECORD_20240102030406.rec"]["Comments"].asString(), "was an array");
+    EXPECT_EQ(entries["RECORD_20240102030407.rec"].getMemberNames(), std::vector<std::string>{"Comments"});
+    EXPECT_EQ(root.read("/media/records.~sync"), "SYNC");
+
+    // A damaged index: the record files say what it held, the comment is added.
+    root.write("/media/RECORD_20240102030405.rec", {});
+    root.write("/media/records.json", "{ \"RECORD_2024");
+    ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("after repair")));
+    entries = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Comments"].asString(), "after repair");
+    EXPECT_TRUE(entries["RECORD_20240102030405.rec"].isMember("Readings"));
+    EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2024");
+
+    ASSERT_TRUE(index.removeIndex());
+    EXPECT_FALSE(QFile::exists(index.indexPath()));
+    EXPECT_TRUE(index.removeIndex()) << "no index is what was asked for";
+}
+
 TEST(RecordFieldTest, ValuesAreWrittenInTheirResolution)
 {
     struct Case {
