@@ -1,66 +1,109 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/SettingTableAdapter.h"
 
 #include <QString>
 
 namespace Kestrune {
 
-// The screens of the self test, created by the self-test operation on first use.
+// The screens of the self test, created by the self-test operation on first
+// use. They read the operation at every paint and change it only through its
+// setters.
 
+// The progress of a customer run, or the last status once it has ended.
 class DiagnosticsSettingsAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit DiagnosticsSettingsAdapter(QObject* parent = nullptr);
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+    // "Performing Test 3 of 57" and "Loop 1 of 2".
+    static QString progressText();
+    static QString loopText();
+
+signals:
+    void startSelfTest(bool isFactoryRun);
+
+public slots:
+    void onTranslate() override {}
+    void onRunSelfTestItem(Kestrune::KeyIndexes const& keyIndex);
+    void onButtonAttached();
+    void onTestPointInfoChanged();
+    void onTestInfoChanged(QString text);
+
+private:
+    QString m_status;
 };
 
-// The masked passcode entry: the factory level selects factory runs.
+// The factory passcode: the masked cell is never answered with what was typed.
 class SelfTestPasswordAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit SelfTestPasswordAdapter(QObject* parent = nullptr);
 
-    // The validation's result; a factory passcode makes the runs factory runs.
-    short enterPasscode(QString const& passcode);
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+
+signals:
+    void enterSelfTestFactoryOnlyMode();
+
+public slots:
+    void onTranslate() override;
+
+private:
+    QString m_name;
 };
 
-class SelfTestFactoryOnlyAdapter : public ModelAdapterBase
+// Limits, run to fail, loops and saving to USB of factory runs.
+class SelfTestFactoryOnlyAdapter : public SettingTableAdapter
 {
     Q_OBJECT
 public:
     explicit SelfTestFactoryOnlyAdapter(QObject* parent = nullptr);
-};
-
-class SelfTestPathwayAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit SelfTestPathwayAdapter(QObject* parent = nullptr);
 
 public slots:
-    // The step's texts changed: the rows are read again.
-    void onSelfTestCompleted();
-
-signals:
-    void updateStepLimitsAsString(QString low, QString high);
-    void updateDescriptionToGui(QString description);
-    void updateNominalValueAsString(QString nominal);
-    void updatedMeasuredValueAsString(QString measure, QString percentage);
+    void onSelfTestLimitsItem(Kestrune::KeyIndexes const& keyIndex);
+    void onSelfTestRuntoFailItem(Kestrune::KeyIndexes const& keyIndex);
+    void onSelfTestSaveToUSBItem(Kestrune::KeyIndexes const& keyIndex);
 };
 
+// The loop and test progress of a factory run.
 class SelfFactoryRunTestAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit SelfFactoryRunTestAdapter(QObject* parent = nullptr);
 
-    // The run item: a factory run starts.
-    void runTest();
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+signals:
+    void startSelfTest(bool isFactoryRun);
+    void setActiveFactoryItem(int index);
+
+public slots:
+    void onTranslate() override {}
+    void onRunSelfTestItem(Kestrune::KeyIndexes const& keyIndex);
+    void onSelfTestPointInfoChanged();
+    void onTestInfoChanged(QString text);
+
+private:
+    QString m_status;
 };
 
-// The failures of the last run: test, description, error.
+// The failures of the last run: test, description and error.
 class SelfRunTestFailuresAdapter : public ModelAdapterBase
 {
     Q_OBJECT
@@ -70,6 +113,44 @@ public:
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The error rounded to a whole percent, halves up: "-2%" for -2.5.
+    static QString errorText(double percentage);
+};
+
+// The one-line table of the step-by-step mode: the step typed in place and
+// its result, drawn in the result's colour.
+class SelfTestPathwayAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    explicit SelfTestPathwayAdapter(QObject* parent = nullptr);
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+
+    void setPathwayMode();
+
+signals:
+    void updateDescriptionToGui(QString description);
+    void updateStepLimitsAsString(QString low, QString high);
+    void updateNominalValueAsString(QString nominal);
+    void updatedMeasuredValueAsString(QString measure, QString percentage);
+    void setFocusToColumn(int column);
+    void setActiveFactoryItem(int index);
+
+public slots:
+    void onTranslate() override;
+    // The step's result arrived: the step and result cells are read again.
+    void onSelfTestCompleted();
+
+private:
+    QString m_name;
 };
 
 } // namespace Kestrune

@@ -43,9 +43,11 @@
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/RfPowerOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/DateAndTime.h"
 #include "setup/RemotePorts.h"
+#include "setup/SelfTestAdapters.h"
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 #include "support/FakeClocks.h"
@@ -209,6 +211,18 @@ protected:
             {"language", GlobalSetupOperation::instance()->languageSettingsModel(),
                 [] { return new LanguageSettingsAdapter(); }},
             {"display", m_pDisplay.get(), [] { return new DisplaySettingsAdapter(); }},
+            {"self-test passcode", SelfTestOperation::instance()->selfTestPasswordSettingsModel(),
+                [] { return new SelfTestPasswordAdapter(); }},
+            {"self-test settings", SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel(),
+                [] { return new SelfTestFactoryOnlyAdapter(); }},
+            {"self-test progress", SelfTestOperation::instance()->diagnosticsSettingsModel(),
+                [] { return new DiagnosticsSettingsAdapter(); }},
+            {"factory run", SelfTestOperation::instance()->selfRunTestFactoryModel(),
+                [] { return new SelfFactoryRunTestAdapter(); }},
+            {"failures", SelfTestOperation::instance()->selfRunTestFailuresModel(),
+                [] { return new SelfRunTestFailuresAdapter(); }},
+            {"pathway", SelfTestOperation::instance()->selfTestPathwayTestsModel(),
+                [] { return new SelfTestPathwayAdapter(); }},
             {"remote", m_pRemoteList.get(), [] { return new RemoteSettingsAdapter(); }},
             {"ethernet", m_pEthernet.get(), [] { return new RemoteEthernetSettingsAdapter(); }},
         };
@@ -291,6 +305,13 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"instrument", GlobalSetupOperation::instance()->instrumentSettingsModel(),
             {"1onLineFrequencyMenuItem(const Kestrune::KeyIndexes&)",
                 "1onExtFrequencyReferenceMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"self-test settings", SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel(),
+            {"1onSelfTestLimitsItem(const Kestrune::KeyIndexes&)", "1onSelfTestRuntoFailItem(const Kestrune::KeyIndexes&)",
+                "1onSelfTestSaveToUSBItem(const Kestrune::KeyIndexes&)"}},
+        {"self-test progress", SelfTestOperation::instance()->diagnosticsSettingsModel(),
+            {"1onRunSelfTestItem(const Kestrune::KeyIndexes&)"}},
+        {"factory run", SelfTestOperation::instance()->selfRunTestFactoryModel(),
+            {"1onRunSelfTestItem(const Kestrune::KeyIndexes&)"}},
         {"display", m_pDisplay.get(),
             {"1onFormatDateItem(const Kestrune::KeyIndexes&)", "1onFormatTimeItem(const Kestrune::KeyIndexes&)",
                 "1on12HrAmPmKeysAppend(const Kestrune::KeyIndexes&)"}},
