@@ -1,21 +1,161 @@
 #include "setup/GlobalSetupAdapters.h"
 
+#include "Errors.h"
+#include "FunctionManager.h"
+#include "PromptEvent.h"
+#include "language/Language.h"
+#include "primary/AdjustOperation.h"
+
+#include <QColor>
+#include <QPen>
+
 namespace Kestrune {
+
+namespace {
+
+const QString MASKED_PASSCODE = QStringLiteral("******");
+constexpr int SUMMARY_ROWS = 4;
+// Shown, not selectable.
+constexpr Qt::ItemFlags SHOWN_ITEM_FLAGS = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+
+bool isCell(QModelIndex const& index, int rows, int columns)
+{
+    return index.isValid() && index.row() < rows && index.column() < columns;
+}
+
+} // namespace
 
 CalibrationAdjustmentAdapter::CalibrationAdjustmentAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {
+    onTranslate();
+}
+
+int CalibrationAdjustmentAdapter::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : SUMMARY_ROWS;
+}
+
+int CalibrationAdjustmentAdapter::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant CalibrationAdjustmentAdapter::data(QModelIndex const& index, int role) const
+{
+    AdjustOperation* pAdjust = AdjustOperation::instance();
+    if (!isCell(index, SUMMARY_ROWS, 2) || pAdjust == nullptr)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == 0)
+            return m_names.value(index.row()) + QLatin1Char(':');
+        switch (index.row()) {
+        case 0:
+            return language::translateToString(AdjustOperation::convertToStringEnum(pAdjust->activeStore()));
+        case 1:
+            return pAdjust->getCertifiedDateAsString();
+        case 2:
+            return pAdjust->getBaselineDateAsString();
+        default:
+            return pAdjust->getBaselineCopyDateAsString();
+        }
+    case Qt::BackgroundRole:
+        return QColor(Qt::black);
+    case Qt::ForegroundRole:
+        return QPen(Qt::white);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags CalibrationAdjustmentAdapter::flags(QModelIndex const& index) const
+{
+    return isCell(index, SUMMARY_ROWS, 2) ? SHOWN_ITEM_FLAGS : NO_ITEM_FLAGS;
+}
+
+bool CalibrationAdjustmentAdapter::setData(QModelIndex const&, QVariant const&, int)
+{
+    return false;
+}
+
+void CalibrationAdjustmentAdapter::onTranslate()
+{
+    m_names.clear();
+    for (INTERNATIONAL_STRING id : {STR_ACTIVE_STORES, STR_CERTIFIED_LAST_ADJUSTMENT, STR_BASELINE_LAST_ADJUSTMENT,
+             STR_CERTIFIED_COPIED_TO_BASELINE})
+        m_names << language::translateToString(id);
 }
 
 void CalibrationAdjustmentAdapter::onCalInfoChanged()
 {
-    beginResetModel();
-    endResetModel();
+    emit dataChanged(index(1, 1), index(SUMMARY_ROWS - 1, 1));
 }
 
 AdjustPasscodeAdapter::AdjustPasscodeAdapter(QObject* parent)
     : ModelAdapterBase(parent)
 {
+    onTranslate();
+}
+
+int AdjustPasscodeAdapter::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+int AdjustPasscodeAdapter::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant AdjustPasscodeAdapter::data(QModelIndex const& index, int role) const
+{
+    if (!isCell(index, 1, 2))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? m_name + QLatin1Char(':') : MASKED_PASSCODE;
+    case Qt::BackgroundRole:
+        return QColor(Qt::white);
+    case Qt::ForegroundRole:
+        return QPen(Qt::black);
+    case LineEditPasswordRole:
+        return index.column() == 1 ? QVariant(true) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags AdjustPasscodeAdapter::flags(QModelIndex const& index) const
+{
+    if (!isCell(index, 1, 2))
+        return NO_ITEM_FLAGS;
+    return index.column() == 1 ? EDITABLE_ITEM_FLAGS : SHOWN_ITEM_FLAGS;
+}
+
+// A refused passcode is shown as the access control's prompt; an accepted
+// one clears it and opens the calibration selection.
+bool AdjustPasscodeAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
+{
+    FunctionManager* pManager = FunctionManager::m_pInstance;
+    if (!isCell(index, 1, 2) || index.column() != 1 || role != Qt::EditRole || pManager == nullptr)
+        return false;
+    const MRESULT result = pManager->setAdjust(value.toString()).accessResult;
+    if (result >= 0)
+        emit calibrationSelectOptionRequested();
+    postUserError(result);
+    emit dataChanged(index, index);
+    return result >= 0;
+}
+
+void AdjustPasscodeAdapter::onTranslate()
+{
+    m_name = language::translateToString(STR_ENTER_PASSCODE);
+}
+
+void AdjustPasscodeAdapter::onSelectedItem(KeyIndexes const&)
+{
+    PromptEvent::postPrompt(STR_PASSCODE_MESSAGE, 0);
 }
 
 } // namespace Kestrune

@@ -4,6 +4,7 @@
 #include "ModelAdapterBase.h"
 #include "adapters/LanguageSettingsAdapter.h"
 
+#include <QStringList>
 #include <QVariant>
 
 namespace Kestrune {
@@ -11,22 +12,52 @@ namespace Kestrune {
 // The screens of the instrument setup menus, created by the global setup
 // operation on first use.
 
+// The calibration summary: the active store and the dates of the last
+// adjustments, shown only.
 class CalibrationAdjustmentAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit CalibrationAdjustmentAdapter(QObject* parent = nullptr);
 
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+
 public slots:
-    // The store dates changed: the rows are read again.
+    void onTranslate() override;
+    // The store dates changed: their values are read again.
     void onCalInfoChanged();
+
+private:
+    QStringList m_names;
 };
 
+// The adjustment passcode: the masked cell is never answered with what was
+// typed, which goes to the function manager's access check and nowhere else.
 class AdjustPasscodeAdapter : public ModelAdapterBase
 {
     Q_OBJECT
 public:
     explicit AdjustPasscodeAdapter(QObject* parent = nullptr);
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+
+signals:
+    void calibrationSelectOptionRequested();
+
+public slots:
+    void onTranslate() override;
+    void onSelectedItem(Kestrune::KeyIndexes const& keyIndex);
+
+private:
+    QString m_name;
 };
 
 } // namespace Kestrune

@@ -35,6 +35,7 @@
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
 #include "primary/AciOperation.h"
+#include "primary/AdjustOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
 #include "primary/AcvOperation.h"
@@ -45,7 +46,9 @@
 #include "primary/RfPowerOperation.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/CalibrationAdapters.h"
 #include "setup/DateAndTime.h"
+#include "setup/GlobalSetupAdapters.h"
 #include "setup/RemotePorts.h"
 #include "setup/SelfTestAdapters.h"
 #include "setup/TriggerOutput.h"
@@ -211,6 +214,20 @@ protected:
             {"language", GlobalSetupOperation::instance()->languageSettingsModel(),
                 [] { return new LanguageSettingsAdapter(); }},
             {"display", m_pDisplay.get(), [] { return new DisplaySettingsAdapter(); }},
+            {"calibration summary", GlobalSetupOperation::instance()->calibrationAdjustmentModel(),
+                [] { return new CalibrationAdjustmentAdapter(); }},
+            {"adjust passcode", GlobalSetupOperation::instance()->adjustPasscodeModel(),
+                [] { return new AdjustPasscodeAdapter(); }},
+            {"calibration selection", AdjustOperation::instance()->calibrationSelectionModel(),
+                [] { return new CalibrationSelectionAdapter(); }},
+            {"manage stores", AdjustOperation::instance()->calibrationManageStoresModel(),
+                [] { return new CalibrationManageStoresAdapter(); }},
+            {"certified stores", AdjustOperation::instance()->certifiedStoresAdjustmentSettingsModel(),
+                [] { return new CertifiedStoresAdjustmentAdapter(); }},
+            {"go to step", AdjustOperation::instance()->adjustmentGotoStepModel(),
+                [] { return new AdjustmentGotoStepAdapter(-1); }},
+            {"factory settings", AdjustOperation::instance()->calibrationFactorySettingsModel(),
+                [] { return new CalibrationFactorySettingsAdapter(); }},
             {"self-test passcode", SelfTestOperation::instance()->selfTestPasswordSettingsModel(),
                 [] { return new SelfTestPasswordAdapter(); }},
             {"self-test settings", SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel(),
@@ -305,6 +322,14 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"instrument", GlobalSetupOperation::instance()->instrumentSettingsModel(),
             {"1onLineFrequencyMenuItem(const Kestrune::KeyIndexes&)",
                 "1onExtFrequencyReferenceMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"calibration selection", AdjustOperation::instance()->calibrationSelectionModel(),
+            {"1onActiveStoreItem(const Kestrune::KeyIndexes&)"}},
+        {"certified stores", AdjustOperation::instance()->certifiedStoresAdjustmentSettingsModel(),
+            {"1onPreviousStepRequested(const Kestrune::KeyIndexes&)", "1onNextStepRequested(const Kestrune::KeyIndexes&)",
+                "1onAdjustRequested(const Kestrune::KeyIndexes&)"}},
+        {"factory settings", AdjustOperation::instance()->calibrationFactorySettingsModel(),
+            {"1onSetModel(const Kestrune::KeyIndexes&)", "1onApplyCorrection(const Kestrune::KeyIndexes&)",
+                "1onSetColorScheme(const Kestrune::KeyIndexes&)"}},
         {"self-test settings", SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel(),
             {"1onSelfTestLimitsItem(const Kestrune::KeyIndexes&)", "1onSelfTestRuntoFailItem(const Kestrune::KeyIndexes&)",
                 "1onSelfTestSaveToUSBItem(const Kestrune::KeyIndexes&)"}},
