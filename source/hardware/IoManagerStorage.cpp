@@ -67,7 +67,6 @@ void IoManager::initializeStorageRelays()
 
 void IoManager::initializeStorage()
 {
-    m_storagePool.setMaxThreadCount(1);
     Quarl::usb::UsbDevice::deviceAdded = [this](Quarl::usb::UsbDeviceInfo info) { onDeviceAdded(info); };
     Quarl::usb::UsbDevice::deviceRemoved = [this](Quarl::usb::UsbDeviceInfo info) { onDeviceRemoved(info); };
     m_pUsbDevice = std::make_unique<Quarl::usb::UsbDevice>();
