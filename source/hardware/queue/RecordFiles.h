@@ -79,10 +79,11 @@ public:
     bool removeIndex();
 
     QString indexPath() const;
+    // The index as it stands, an empty object when there is none; false when
+    // it exists but cannot be read as an object.
+    bool read(Json::Value& index) const;
 
 private:
-    // False when the index exists but cannot be read as an object.
-    bool read(Json::Value& index) const;
     // The index as read, or rebuilt from the record files when it is damaged.
     Json::Value readOrRebuild() const;
     Json::Value rebuilt() const;

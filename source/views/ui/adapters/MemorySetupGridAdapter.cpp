@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "language/Language.h"
+#include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
 
 #include <QDebug>
@@ -18,7 +19,6 @@ namespace Kestrune {
 
 namespace {
 
-const char* const INDEX_FILE = "records.json";
 const char* const MARKER_FILE = "records.~sync";
 const char* const READINGS_KEY = "Readings";
 const char* const COMMENTS_KEY = "Comments";
@@ -48,27 +48,6 @@ QString memberText(Json::Value const& entry, const char* key)
     if (value.isNull() || value.isArray() || value.isObject())
         return {};
     return QString::fromStdString(value.asString());
-}
-
-// False when the index exists but is not a JSON object.
-bool readIndex(QString const& path, Json::Value& index)
-{
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    Json::Value parsed;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors) || !parsed.isObject()) {
-        qDebug() << "MemorySetupGridAdapter: records.json:" << QString::fromStdString(errors);
-        return false;
-    }
-    index = parsed;
-    return true;
 }
 
 } // namespace
@@ -139,7 +118,7 @@ void MemorySetupGridAdapter::updateRecords()
     try {
         // An index that does not parse leaves the rows as they are.
         Json::Value index(Json::objectValue);
-        if (!readIndex(m_directory.filePath(INDEX_FILE), index))
+        if (!RecordIndex(m_directory.absolutePath()).read(index))
             return;
         const QFileInfoList files =
             m_directory.entryInfoList({QStringLiteral("*.rec")}, QDir::Files, QDir::Time);

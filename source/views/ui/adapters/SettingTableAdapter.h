@@ -105,6 +105,10 @@ public:
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
 
+    // The number a typed text or value stands for; false for anything but a
+    // finite number. A decimal comma reads as a decimal point.
+    static bool readNumber(QVariant const& value, double& number);
+
 public slots:
     void onTranslate() override;
     void onSelectMenu(QModelIndex index) override;
@@ -123,9 +127,6 @@ protected:
     int selectedRow() const { return m_selectedRow; }
 
 private:
-    // The number a typed text or value stands for; false for anything but a
-    // finite number. A decimal comma reads as a decimal point.
-    static bool readNumber(QVariant const& value, double& number);
     bool isRowEnabled(SettingRow const& row) const;
     QVariant display(SettingRow const& row, int rowIndex, int column) const;
     QVariant foreground(SettingRow const& row, int column) const;

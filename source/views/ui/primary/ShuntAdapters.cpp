@@ -2,11 +2,11 @@
 
 #include "Errors.h"
 #include "PromptEvent.h"
+#include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "setup/ShuntPropertyList.h"
 
 #include <QColor>
-#include <QLocale>
 #include <QPen>
 
 #include <algorithm>
@@ -49,20 +49,6 @@ QVariant colour(int role)
     if (role == Qt::ForegroundRole)
         return QColor(Qt::black);
     return QVariant();
-}
-
-// Not a finite number is refused, never taken as 0.
-bool readNumber(QVariant const& value, double& number)
-{
-    bool isNumber = false;
-    if (value.type() == QVariant::String) {
-        QString text = value.toString().trimmed();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        number = QLocale::c().toDouble(text, &isNumber);
-    } else {
-        number = value.toDouble(&isNumber);
-    }
-    return isNumber && std::isfinite(number);
 }
 
 QString wholeNumber(double value)
@@ -300,7 +286,7 @@ bool ManageShuntsAdapter::setData(QModelIndex const& index, QVariant const& valu
         return false;
     double number = 0.0;
     bool isAccepted = false;
-    if (readNumber(value, number)) {
+    if (SettingTableAdapter::readNumber(value, number)) {
         MRESULT (ShuntPropertyList::*const setters[])(double) = {&ShuntPropertyList::setResistanceValue,
             &ShuntPropertyList::setMaximumCurrent, &ShuntPropertyList::setPowerReferenceLevel,
             &ShuntPropertyList::setPowerCoefficient};
@@ -487,7 +473,7 @@ bool AcDcDifferencePointAdapter::setData(QModelIndex const& index, QVariant cons
     if (!isCell(index, 2, 2) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr)
         return false;
     double number = 0.0;
-    const bool isAccepted = readNumber(value, number) && setPointValue(index.row(), number);
+    const bool isAccepted = SettingTableAdapter::readNumber(value, number) && setPointValue(index.row(), number);
     emit dataChanged(index, index);
     return isAccepted;
 }

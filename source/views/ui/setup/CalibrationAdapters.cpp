@@ -2,6 +2,7 @@
 
 #include "FormattedReading.h"
 #include "PromptEvent.h"
+#include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
@@ -10,10 +11,8 @@
 #include "setup/LookAndFeel.h"
 
 #include <QColor>
-#include <QLocale>
 #include <QPen>
 
-#include <cmath>
 
 namespace Kestrune {
 
@@ -440,11 +439,8 @@ bool CertifiedStoresAdjustmentAdapter::setData(QModelIndex const& index, QVarian
 {
     if (!isCell(index, 3, 2) || index.row() != 2 || index.column() != 1 || role != Qt::EditRole || adjust() == nullptr)
         return false;
-    bool isNumber = false;
-    const double target = value.type() == QVariant::String
-        ? QLocale::c().toDouble(value.toString().trimmed(), &isNumber)
-        : value.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(target) || adjust()->setTarget(target) < 0)
+    double target = 0.0;
+    if (!SettingTableAdapter::readNumber(value, target) || adjust()->setTarget(target) < 0)
         return false;
     emit dataChanged(index, index);
     return true;

@@ -13,7 +13,6 @@ namespace Kestrune {
 
 namespace {
 
-const QString MASKED_PASSCODE = QStringLiteral("******");
 constexpr int SUMMARY_ROWS = 4;
 // Shown, not selectable.
 constexpr Qt::ItemFlags SHOWN_ITEM_FLAGS = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
@@ -93,44 +92,8 @@ void CalibrationAdjustmentAdapter::onCalInfoChanged()
 }
 
 AdjustPasscodeAdapter::AdjustPasscodeAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : MaskedPasscodeAdapter(parent)
 {
-    onTranslate();
-}
-
-int AdjustPasscodeAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-int AdjustPasscodeAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant AdjustPasscodeAdapter::data(QModelIndex const& index, int role) const
-{
-    if (!isCell(index, 1, 2))
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-        return index.column() == 0 ? m_name + QLatin1Char(':') : MASKED_PASSCODE;
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::ForegroundRole:
-        return QPen(Qt::black);
-    case LineEditPasswordRole:
-        return index.column() == 1 ? QVariant(true) : QVariant();
-    default:
-        return QVariant();
-    }
-}
-
-Qt::ItemFlags AdjustPasscodeAdapter::flags(QModelIndex const& index) const
-{
-    if (!isCell(index, 1, 2))
-        return NO_ITEM_FLAGS;
-    return index.column() == 1 ? EDITABLE_ITEM_FLAGS : SHOWN_ITEM_FLAGS;
 }
 
 // A refused passcode is shown as the access control's prompt; an accepted
@@ -138,7 +101,7 @@ Qt::ItemFlags AdjustPasscodeAdapter::flags(QModelIndex const& index) const
 bool AdjustPasscodeAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
     FunctionManager* pManager = FunctionManager::m_pInstance;
-    if (!isCell(index, 1, 2) || index.column() != 1 || role != Qt::EditRole || pManager == nullptr)
+    if (!isPasscodeEdit(index, role) || pManager == nullptr)
         return false;
     const MRESULT result = pManager->setAdjust(value.toString()).accessResult;
     if (result >= 0)
@@ -146,11 +109,6 @@ bool AdjustPasscodeAdapter::setData(QModelIndex const& index, QVariant const& va
     postUserError(result);
     emit dataChanged(index, index);
     return result >= 0;
-}
-
-void AdjustPasscodeAdapter::onTranslate()
-{
-    m_name = language::translateToString(STR_ENTER_PASSCODE);
 }
 
 void AdjustPasscodeAdapter::onSelectedItem(KeyIndexes const&)

@@ -3,6 +3,7 @@
 #include "KeyIndexes.h"
 #include "ModelAdapterBase.h"
 #include "adapters/LanguageSettingsAdapter.h"
+#include "adapters/MaskedPasscodeAdapter.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -35,29 +36,21 @@ private:
     QStringList m_names;
 };
 
-// The adjustment passcode: the masked cell is never answered with what was
-// typed, which goes to the function manager's access check and nowhere else.
-class AdjustPasscodeAdapter : public ModelAdapterBase
+// The adjustment passcode, checked by the function manager's entry to
+// adjustment.
+class AdjustPasscodeAdapter : public MaskedPasscodeAdapter
 {
     Q_OBJECT
 public:
     explicit AdjustPasscodeAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
-    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
 
 signals:
     void calibrationSelectOptionRequested();
 
 public slots:
-    void onTranslate() override;
     void onSelectedItem(Kestrune::KeyIndexes const& keyIndex);
-
-private:
-    QString m_name;
 };
 
 } // namespace Kestrune

@@ -19,7 +19,6 @@ namespace Kestrune {
 
 namespace {
 
-const QString MASKED_PASSCODE = QStringLiteral("******");
 constexpr int CHOICE_KEYS = 2;
 constexpr int TEST_KEYS = 3;
 constexpr double STEP_ID_MAXIMUM = std::numeric_limits<uint16_t>::max();
@@ -136,51 +135,15 @@ void DiagnosticsSettingsAdapter::onTestInfoChanged(QString text)
 }
 
 SelfTestPasswordAdapter::SelfTestPasswordAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : MaskedPasscodeAdapter(parent)
 {
-    onTranslate();
-}
-
-int SelfTestPasswordAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-int SelfTestPasswordAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant SelfTestPasswordAdapter::data(QModelIndex const& index, int role) const
-{
-    if (!isCell(index, 1, 2))
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-        return index.column() == 0 ? m_name + QLatin1Char(':') : MASKED_PASSCODE;
-    case Qt::BackgroundRole:
-        return QColor(Qt::white);
-    case Qt::ForegroundRole:
-        return QPen(Qt::black);
-    case LineEditPasswordRole:
-        return index.column() == 1 ? QVariant(true) : QVariant();
-    default:
-        return QVariant();
-    }
-}
-
-Qt::ItemFlags SelfTestPasswordAdapter::flags(QModelIndex const& index) const
-{
-    if (!isCell(index, 1, 2))
-        return NO_ITEM_FLAGS;
-    return index.column() == 1 ? EDITABLE_ITEM_FLAGS : Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
 // Only the factory level opens the factory-only settings; the typed text is
 // handed to the access control and kept nowhere.
 bool SelfTestPasswordAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
-    if (!isCell(index, 1, 2) || index.column() != 1 || role != Qt::EditRole)
+    if (!isPasscodeEdit(index, role))
         return false;
     AccessControl* pAccess = AccessControl::m_pInstance;
     SelfTestOperation* pSelfTest = selfTest();
@@ -196,11 +159,6 @@ bool SelfTestPasswordAdapter::setData(QModelIndex const& index, QVariant const& 
     }
     emit dataChanged(index, index);
     return isFactory;
-}
-
-void SelfTestPasswordAdapter::onTranslate()
-{
-    m_name = translated(STR_ENTER_PASSCODE);
 }
 
 namespace {

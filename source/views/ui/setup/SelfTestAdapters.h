@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/MaskedPasscodeAdapter.h"
 #include "adapters/SettingTableAdapter.h"
 
 #include <QString>
@@ -41,27 +42,17 @@ private:
     QString m_status;
 };
 
-// The factory passcode: the masked cell is never answered with what was typed.
-class SelfTestPasswordAdapter : public ModelAdapterBase
+// The factory passcode: only the factory level opens the factory-only settings.
+class SelfTestPasswordAdapter : public MaskedPasscodeAdapter
 {
     Q_OBJECT
 public:
     explicit SelfTestPasswordAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
-    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
 
 signals:
     void enterSelfTestFactoryOnlyMode();
-
-public slots:
-    void onTranslate() override;
-
-private:
-    QString m_name;
 };
 
 // Limits, run to fail, loops and saving to USB of factory runs.

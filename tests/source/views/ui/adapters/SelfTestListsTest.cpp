@@ -7,37 +7,17 @@
 #include "setup/SelfTestAdapters.h"
 #include "support/Passcodes.h"
 #include "support/RecordingScreen.h"
+#include "support/SelfTestSteps.h"
 
 #include <QBrush>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <cmath>
-#include <cstring>
 
 using namespace Kestrune;
 
 namespace Testing {
-
-namespace {
-
-const QVector<quint16> STEPS = {5, 6, 7};
-
-InGuardMessage::SELF_TEST_POINT_INFO stepInfo(quint16 id)
-{
-    InGuardMessage::SELF_TEST_POINT_INFO info{};
-    info.nominalValue = 1.0;
-    info.lowLimit = 0.9;
-    info.highLimit = 1.1;
-    info.stepId = id;
-    const int index = STEPS.indexOf(id);
-    info.previousStepId = index > 0 ? STEPS.at(index - 1) : 0;
-    info.nextStepId = index >= 0 && index + 1 < STEPS.size() ? STEPS.at(index + 1) : 0;
-    std::strcpy(info.description, "DC zero");
-    return info;
-}
-
-} // namespace
 
 class SelfTestListsTest : public AdapterTest
 {
@@ -48,7 +28,7 @@ protected:
         PromptEvent::attach(&m_screen);
         knowPasscodes();
         changeAndConfirm([this] { return m_pManager->setSelfTest(); }, FunctionManager::FN_SELF_TEST);
-        selfTest()->onSelfTestStepsListResponse(STEPS);
+        selfTest()->onSelfTestStepsListResponse(Testing::SELF_TEST_STEPS);
     }
     void TearDown() override
     {
@@ -150,7 +130,7 @@ TEST_F(SelfTestListsTest, ErrorsRoundHalvesUpInTheDoubleDomain)
 
     selfTest()->startSelfTest();
     for (double percentage : {-2.5, 2.5, 10.0}) {
-        selfTest()->onSelfTestPointInfo(stepInfo(selfTest()->stepId()));
+        selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(selfTest()->stepId()));
         selfTest()->onSelfTestResult({1.01, percentage, quint8(percentage == 10.0 ? 1 : 0)});
     }
     ASSERT_EQ(pFailures->rowCount(), 2);
@@ -169,7 +149,7 @@ TEST_F(SelfTestListsTest, ProgressShowsTheRunningTestAndThenTheStatus)
     ASSERT_EQ(starts.count(), 1);
     EXPECT_FALSE(starts.at(0).at(0).toBool());
     ASSERT_TRUE(selfTest()->isCustomerRunTestInProgress());
-    selfTest()->onSelfTestPointInfo(stepInfo(5));
+    selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(5));
     selfTest()->onSelfTestResult({1.01, 1.0, 1});
     EXPECT_EQ(pDiagnostics->data(pDiagnostics->index(0, 0)).toString(),
         QStringLiteral("Performing Test %1 of 3").arg(selfTest()->count()));
@@ -179,7 +159,7 @@ TEST_F(SelfTestListsTest, ProgressShowsTheRunningTestAndThenTheStatus)
 
     QSignalSpy changed(pDiagnostics, &QAbstractItemModel::dataChanged);
     for (int i = 0; i < 2; ++i) {
-        selfTest()->onSelfTestPointInfo(stepInfo(selfTest()->stepId()));
+        selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(selfTest()->stepId()));
         selfTest()->onSelfTestResult({1.01, 1.0, 1});
     }
     ASSERT_FALSE(selfTest()->isInProgress());
@@ -212,10 +192,10 @@ TEST_F(SelfTestListsTest, PathwayStepIsRangeCheckedAndTheResultColoured)
     EXPECT_EQ(pPathway->data(step).toString(), QStringLiteral("7"));
 
     QSignalSpy focus(pPathway, &SelfTestPathwayAdapter::setFocusToColumn);
-    selfTest()->onSelfTestPointInfo(stepInfo(7));
+    selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(7));
     selfTest()->onSelfTestResult({1.01, 1.0, 1});
     EXPECT_EQ(pPathway->data(result, ItemBackgroundRole).value<QBrush>().color(), QColor(Qt::green));
-    selfTest()->onSelfTestPointInfo(stepInfo(7));
+    selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(7));
     selfTest()->onSelfTestResult({1.5, 50.0, 0});
     EXPECT_EQ(pPathway->data(result, ItemBackgroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_GE(focus.count(), 1);
