@@ -7,6 +7,7 @@
 #include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "support/JsonText.h"
 #include "support/RecordingMountLayer.h"
 #include "usb/UsbDevice.h"
 
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
-
-#include <json/json.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,15 +31,7 @@ const QString RECORD = QStringLiteral("RECORD_20240102030405.rec");
 
 using Testing::RecordingMountLayer;
 
-Json::Value parsed(QByteArray const& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(text.constData(), text.constData() + text.size(), &value, &errors);
-    return value;
-}
+using Testing::parsed;
 
 // A record file of single readings 1, 2, 3, ... in 5 decimals.
 QByteArray singleRecords(int count, uint16_t type = SINGLE)

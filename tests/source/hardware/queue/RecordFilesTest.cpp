@@ -4,6 +4,7 @@
 #include "FreeSpace.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
+#include "support/JsonText.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include <json/json.h>
 
 #include <gtest/gtest.h>
 
@@ -31,16 +30,7 @@ InGuardMessage::EXTENDED_MEASUREMENT extended(double primary, double secondary, 
     return {primary, secondary, 0.0, 0.0, word};
 }
 
-Json::Value parsed(QByteArray const& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &value, &errors))
-        return Json::Value(Json::nullValue);
-    return value;
-}
+using Testing::parsed;
 
 // Writes to files of the process fail beyond `bytes` while it lives.
 class FileSizeLimit

@@ -10,13 +10,12 @@
 #include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "support/JsonText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
-
-#include <json/json.h>
 
 #include <thread>
 
@@ -24,15 +23,7 @@ using namespace Kestrune;
 
 namespace {
 
-Json::Value parsed(QByteArray const& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(text.constData(), text.constData() + text.size(), &value, &errors);
-    return value;
-}
+using Testing::parsed;
 
 class MemoryGrid : public Testing::InstrumentFixture
 {
