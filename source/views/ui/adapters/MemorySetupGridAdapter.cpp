@@ -95,9 +95,9 @@ QVariant MemorySetupGridAdapter::data(QModelIndex const& index, int role) const
     }
 }
 
-Qt::ItemFlags MemorySetupGridAdapter::flags(QModelIndex const&) const
+Qt::ItemFlags MemorySetupGridAdapter::flags(QModelIndex const& index) const
 {
-    return SELECTABLE_ITEM_FLAGS;
+    return index.isValid() ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 QVariant MemorySetupGridAdapter::headerData(int section, Qt::Orientation orientation, int role) const

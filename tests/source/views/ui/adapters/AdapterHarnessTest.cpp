@@ -38,6 +38,7 @@
 #include "primary/AdjustOperation.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/AciShuntSettings.h"
+#include "primary/ShuntAdapters.h"
 #include "primary/AcvOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/DciShuntOperation.h"
@@ -48,6 +49,9 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/CalibrationAdapters.h"
 #include "setup/DateAndTime.h"
+#include "setup/MemorySetupAdapters.h"
+#include "setup/MemorySetupOperation.h"
+#include "setup/ShuntPropertyList.h"
 #include "setup/GlobalSetupAdapters.h"
 #include "setup/RemotePorts.h"
 #include "setup/SelfTestAdapters.h"
@@ -101,6 +105,8 @@ protected:
     // The instrument-wide objects behind the setup lists, each a test's own.
     void SetUp() override
     {
+        // The shunt list exists before the manager, as in the program.
+        ShuntPropertyList::m_pInstance = new ShuntPropertyList;
         AdapterTest::SetUp();
         m_pRegisters = std::make_unique<RegisterFiles>(m_root);
         HighSpeed::m_pInstance = &m_highSpeed;
@@ -124,6 +130,8 @@ protected:
         RemotePorts::m_pInstance = nullptr;
         HighSpeed::m_pInstance = nullptr;
         AdapterTest::TearDown();
+        delete ShuntPropertyList::m_pInstance;
+        ShuntPropertyList::m_pInstance = nullptr;
     }
 
     std::unique_ptr<RegisterFiles> m_pRegisters;
@@ -228,6 +236,22 @@ protected:
                 [] { return new AdjustmentGotoStepAdapter(-1); }},
             {"factory settings", AdjustOperation::instance()->calibrationFactorySettingsModel(),
                 [] { return new CalibrationFactorySettingsAdapter(); }},
+            {"shunt catalog", DciShuntOperation::instance()->selectShuntDataSettings(),
+                [] { return new SelectShuntAdapter(); }},
+            {"shunt properties", AciShuntOperation::instance()->editShuntSettings(),
+                [] { return new ManageShuntsAdapter(); }},
+            {"shunt points", AciShuntOperation::instance()->shuntAcDcDifferenceModel(),
+                [] { return new ShuntAcDcDifferenceAdapter(); }},
+            {"edit point", AciShuntOperation::instance()->editAcDcDifferenceModel(),
+                [] { return new EditAcDcDifferenceAdapter(); }},
+            {"new point", AciShuntOperation::instance()->insertNewAcDcDifferencesModel(),
+                [] { return new InsertAcDcDifferencesAdapter(); }},
+            {"memory", MemorySetupOperation::instance()->instrumentSetupModel(),
+                [] { return new MemorySetupAdapter(-1); }},
+            {"store to", MemorySetupOperation::instance()->instSetupStoreModel(),
+                [] { return new MemorySetupStoreAdapter(); }},
+            {"records", MemorySetupOperation::instance()->manageRecordsModel(),
+                [] { return new MemorySetupGridAdapter(); }},
             {"self-test passcode", SelfTestOperation::instance()->selfTestPasswordSettingsModel(),
                 [] { return new SelfTestPasswordAdapter(); }},
             {"self-test settings", SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel(),
@@ -322,6 +346,20 @@ TEST_F(AdapterHarnessTest, MenuSlotStringsResolve)
         {"instrument", GlobalSetupOperation::instance()->instrumentSettingsModel(),
             {"1onLineFrequencyMenuItem(const Kestrune::KeyIndexes&)",
                 "1onExtFrequencyReferenceMenuItem(const Kestrune::KeyIndexes&)"}},
+        {"shunt catalog", DciShuntOperation::instance()->selectShuntDataSettings(),
+            {"1onDeleteRow(const Kestrune::KeyIndexes&)"}},
+        {"shunt properties", AciShuntOperation::instance()->editShuntSettings(),
+            {"1onSelectedItem(const Kestrune::KeyIndexes&)"}},
+        {"shunt points", AciShuntOperation::instance()->shuntAcDcDifferenceModel(),
+            {"1onDeleteRow(const Kestrune::KeyIndexes&)", "1onSelectedItem(const Kestrune::KeyIndexes&)"}},
+        {"records", MemorySetupOperation::instance()->manageRecordsModel(),
+            {"1onDeleteRow(const Kestrune::KeyIndexes&)", "1onDeleteAllRows(const Kestrune::KeyIndexes&)",
+                "1onEditComment(const Kestrune::KeyIndexes&)", "1onCopyToUSB(const Kestrune::KeyIndexes&)",
+                "1onCopyAllToUSB(const Kestrune::KeyIndexes&)"}},
+        {"adjust passcode", GlobalSetupOperation::instance()->adjustPasscodeModel(),
+            {"1onSelectedItem(const Kestrune::KeyIndexes&)"}},
+        {"go to step", AdjustOperation::instance()->adjustmentGotoStepModel(),
+            {"1onSelectedItem(const Kestrune::KeyIndexes&)"}},
         {"calibration selection", AdjustOperation::instance()->calibrationSelectionModel(),
             {"1onActiveStoreItem(const Kestrune::KeyIndexes&)"}},
         {"certified stores", AdjustOperation::instance()->certifiedStoresAdjustmentSettingsModel(),

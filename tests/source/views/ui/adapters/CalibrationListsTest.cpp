@@ -237,6 +237,13 @@ TEST_F(CalibrationListsTest, WithoutFactoryAccessTheModelKeyAndSerialCellChangeN
     pAdapter->onSetModel(key(Capabilities::MODEL_6170A));
     EXPECT_EQ(pCapabilities->modelNumberAsEnumeration(), model);
 
+    // The Yes key after "Clear Certified Stores?" reaches the operation's own check.
+    QSignalSpy cleared(adjust(), &AdjustOperation::clearCertifiedStores);
+    takePrompts();
+    adjust()->onClearCertifiedStores();
+    EXPECT_EQ(cleared.count(), 0);
+    EXPECT_EQ(takePrompts(), QStringList{toErrorString(AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED)});
+
     // Corrections are the user's: the key takes effect.
     QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
     pAdapter->onApplyCorrection(key(AdjustOperation::CORRECTION_OFF));

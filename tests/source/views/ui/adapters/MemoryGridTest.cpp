@@ -88,6 +88,7 @@ TEST_F(MemoryGrid, RecordsAreListedNewestFirstWithTheTextsOfTheirIndex)
     EXPECT_EQ(grid()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Comment"));
     EXPECT_FALSE(grid()->headerData(0, Qt::Vertical).isValid());
     EXPECT_EQ(int(grid()->flags(grid()->index(0, 2))), 161);
+    EXPECT_EQ(int(grid()->flags(QModelIndex())), 0);
     EXPECT_EQ(grid()->recordDirectory(), QDir(root.file("/media")).absolutePath());
 }
 
