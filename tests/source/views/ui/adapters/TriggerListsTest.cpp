@@ -93,13 +93,15 @@ TEST_F(TriggerListsTest, CountsListsEditTheLayerOfTheirScreen)
 
 TEST_F(TriggerListsTest, CountsListOfAnotherScreenAnswersNothingAndRefusesEveryEdit)
 {
-    TriggerCountsAndTimerAdapter adapter(7, nullptr);
     unsigned before = layer(TriggerSettings::TRIGGER_EVENT_LAYER)->measurementCount();
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_FALSE(adapter.setData(adapter.index(row, 1), QStringLiteral("3"))) << row;
-        EXPECT_TRUE(adapter.data(adapter.index(row, 1)).toString().isEmpty()) << row;
+    for (int screen : {5, 7, -1}) {
+        TriggerCountsAndTimerAdapter adapter(screen, nullptr);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_FALSE(adapter.setData(adapter.index(row, 1), QStringLiteral("3"))) << screen << " row " << row;
+            EXPECT_TRUE(adapter.data(adapter.index(row, 1)).toString().isEmpty()) << screen << " row " << row;
+        }
+        EXPECT_FALSE(adapter.setCountsAndTimerData(3, 1.0));
     }
-    EXPECT_FALSE(adapter.setCountsAndTimerData(3, 1.0));
     EXPECT_EQ(layer(TriggerSettings::TRIGGER_EVENT_LAYER)->measurementCount(), before);
 }
 
