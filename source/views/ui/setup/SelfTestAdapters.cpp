@@ -21,6 +21,7 @@ namespace {
 
 constexpr int CHOICE_KEYS = 2;
 constexpr int TEST_KEYS = 3;
+constexpr int RESULT_DIGITS = 6;
 constexpr double STEP_ID_MAXIMUM = std::numeric_limits<uint16_t>::max();
 
 SelfTestOperation* selfTest()
@@ -432,6 +433,53 @@ void SelfTestPathwayAdapter::onSelfTestCompleted()
 {
     emit dataChanged(index(0, 1), index(0, 2));
     emit setFocusToColumn(1);
+}
+
+SelfTestPathwayResultsAdapter::SelfTestPathwayResultsAdapter(QObject* parent)
+    : ModelAdapterBase(parent)
+{
+    onTranslate();
+}
+
+int SelfTestPathwayResultsAdapter::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+int SelfTestPathwayResultsAdapter::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant SelfTestPathwayResultsAdapter::data(QModelIndex const& index, int role) const
+{
+    SelfTestOperation* pSelfTest = selfTest();
+    if (!isCell(index, 3, 2) || pSelfTest == nullptr)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (index.column() == 0)
+            return m_names.value(index.row()) + QLatin1Char(':');
+        const double values[] = {pSelfTest->nominalValue(), pSelfTest->measuredValue(), pSelfTest->testLimits()};
+        return QString::number(values[index.row()], 'g', RESULT_DIGITS);
+    }
+    case Qt::BackgroundRole:
+        return QColor(Qt::black);
+    case Qt::ForegroundRole:
+        return QPen(Qt::white);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags SelfTestPathwayResultsAdapter::flags(QModelIndex const&) const
+{
+    return NO_ITEM_FLAGS;
+}
+
+void SelfTestPathwayResultsAdapter::onTranslate()
+{
+    m_names = QStringList{translated(STR_NOMINAL), translated(STR_MEASURED), translated(STR_LIMITS)};
 }
 
 } // namespace Kestrune

@@ -5,6 +5,7 @@
 #include "adapters/SettingTableAdapter.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Kestrune {
 
@@ -142,6 +143,25 @@ public slots:
 
 private:
     QString m_name;
+};
+
+// The nominal value, measured value and limits of the present pathway step.
+class SelfTestPathwayResultsAdapter : public ModelAdapterBase
+{
+    Q_OBJECT
+public:
+    explicit SelfTestPathwayResultsAdapter(QObject* parent = nullptr);
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+public slots:
+    void onTranslate() override;
+
+private:
+    QStringList m_names;
 };
 
 } // namespace Kestrune

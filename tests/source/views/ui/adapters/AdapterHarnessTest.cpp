@@ -264,6 +264,8 @@ protected:
                 [] { return new SelfRunTestFailuresAdapter(); }},
             {"pathway", SelfTestOperation::instance()->selfTestPathwayTestsModel(),
                 [] { return new SelfTestPathwayAdapter(); }},
+            {"pathway values", SelfTestOperation::instance()->selfTestPathwayResultsModel(),
+                [] { return new SelfTestPathwayResultsAdapter(); }},
             {"remote", m_pRemoteList.get(), [] { return new RemoteSettingsAdapter(); }},
             {"ethernet", m_pEthernet.get(), [] { return new RemoteEthernetSettingsAdapter(); }},
         };

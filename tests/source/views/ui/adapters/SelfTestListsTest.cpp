@@ -200,6 +200,15 @@ TEST_F(SelfTestListsTest, PathwayStepIsRangeCheckedAndTheResultColoured)
     EXPECT_EQ(pPathway->data(result, ItemBackgroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_GE(focus.count(), 1);
     EXPECT_EQ(focus.last().at(0).toInt(), 1);
+
+    // The values of the step: nominal 1, measured 1.5, limits 0.9 .. 1.1.
+    SelfTestPathwayResultsAdapter* pResults = selfTest()->selfTestPathwayResultsModel();
+    EXPECT_EQ(describe(*pResults, 0, 0), QStringLiteral("Nominal: | 0 | white | -"));
+    EXPECT_EQ(pResults->data(pResults->index(0, 1)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(pResults->data(pResults->index(1, 0)).toString(), QStringLiteral("Measured:"));
+    EXPECT_EQ(pResults->data(pResults->index(1, 1)).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(pResults->data(pResults->index(2, 0)).toString(), QStringLiteral("Limits:"));
+    EXPECT_EQ(pResults->data(pResults->index(2, 1)).toString(), QStringLiteral("0.1"));
 }
 
 } // namespace Testing
