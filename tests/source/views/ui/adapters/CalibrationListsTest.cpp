@@ -251,6 +251,17 @@ TEST_F(CalibrationListsTest, WithoutFactoryAccessTheModelKeyAndSerialCellChangeN
     EXPECT_EQ(pAdapter->data(pAdapter->index(2, 1)).toString(), QStringLiteral("OFF"));
     EXPECT_EQ(pAdapter->data(pAdapter->index(2, 1), ItemSelectableRole).toInt(), 1);
     EXPECT_EQ(selection.count(), 1);
+
+    // A model number or colour scheme changed elsewhere moves the key highlight with it.
+    QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
+    pAdapter->onUpdateModelNumber(1);
+    pAdapter->onUpdateColorScheme(0);
+    ASSERT_EQ(selection.count(), 3);
+    EXPECT_EQ(selection.at(1).at(0).value<KeyIndexes>().value(), 1);
+    EXPECT_EQ(selection.at(2).at(0).value<KeyIndexes>().value(), 0);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), pAdapter->index(1, 1));
+    EXPECT_EQ(changed.at(1).at(1).value<QModelIndex>(), pAdapter->index(3, 1));
 }
 
 } // namespace Testing
