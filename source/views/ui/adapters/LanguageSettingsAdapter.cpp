@@ -11,24 +11,14 @@ constexpr int LANGUAGE_COUNT = LookAndFeel::SPANISH + 1;
 } // namespace
 
 LanguageSettingsAdapter::LanguageSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(LANGUAGE_COUNT, 1, parent)
 {
-}
-
-int LanguageSettingsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : LANGUAGE_COUNT;
-}
-
-int LanguageSettingsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
 }
 
 QVariant LanguageSettingsAdapter::data(QModelIndex const& index, int role) const
 {
     LookAndFeel* pLook = LookAndFeel::instance();
-    if (!index.isValid() || role != Qt::DisplayRole || index.column() != 0 || pLook == nullptr)
+    if (!isCell(index) || role != Qt::DisplayRole || pLook == nullptr)
         return QVariant();
     return pLook->lanuguagesAsList().value(index.row());
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 namespace Kestrune {
 
 // The eight languages, each named in its own language; choosing one
 // switches the whole interface to it.
-class LanguageSettingsAdapter : public ModelAdapterBase
+class LanguageSettingsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit LanguageSettingsAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
 
 public slots:

@@ -11,27 +11,12 @@ namespace {
 
 const QString MASKED_PASSCODE = QStringLiteral("******");
 
-bool isCell(QModelIndex const& index)
-{
-    return index.isValid() && index.row() < 1 && index.column() < 2;
-}
-
 } // namespace
 
 MaskedPasscodeAdapter::MaskedPasscodeAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(1, 2, parent)
 {
     onTranslate();
-}
-
-int MaskedPasscodeAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-int MaskedPasscodeAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QVariant MaskedPasscodeAdapter::data(QModelIndex const& index, int role) const
@@ -59,7 +44,7 @@ Qt::ItemFlags MaskedPasscodeAdapter::flags(QModelIndex const& index) const
     return index.column() == 1 ? EDITABLE_ITEM_FLAGS : Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-bool MaskedPasscodeAdapter::isPasscodeEdit(QModelIndex const& index, int role)
+bool MaskedPasscodeAdapter::isPasscodeEdit(QModelIndex const& index, int role) const
 {
     return isCell(index) && index.column() == 1 && role == Qt::EditRole;
 }

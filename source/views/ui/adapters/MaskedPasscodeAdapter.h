@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 namespace Kestrune {
 
 // "Enter Passcode" with a masked cell typed in place. The cell always shows
 // six asterisks: what was typed is handed to the access check and is
 // answered under no role.
-class MaskedPasscodeAdapter : public ModelAdapterBase
+class MaskedPasscodeAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
@@ -23,7 +21,7 @@ protected:
     explicit MaskedPasscodeAdapter(QObject* parent);
 
     // The passcode cell of an edit.
-    static bool isPasscodeEdit(QModelIndex const& index, int role);
+    bool isPasscodeEdit(QModelIndex const& index, int role) const;
 
 private:
     QString m_name;

@@ -45,7 +45,7 @@ QStringList translated(INTERNATIONAL_STRING const* names, int count)
 } // namespace
 
 MemorySetupAdapter::MemorySetupAdapter(int entryRow, QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(ROW_COUNT, 2, parent)
     , m_entryRow(entryRow)
 {
     onTranslate();
@@ -60,16 +60,6 @@ MemorySetupAdapter::~MemorySetupAdapter()
     m_refresh.stop();
 }
 
-int MemorySetupAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : ROW_COUNT;
-}
-
-int MemorySetupAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
 QString MemorySetupAdapter::value(int row) const
 {
     if (row == ROW_STORE_READINGS_TO) {
@@ -82,7 +72,7 @@ QString MemorySetupAdapter::value(int row) const
 
 QVariant MemorySetupAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!index.isValid() || index.row() >= ROW_COUNT || index.column() >= 2)
+    if (!isCell(index))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -128,24 +118,14 @@ void MemorySetupAdapter::updateParameters()
 }
 
 MemorySetupStoreAdapter::MemorySetupStoreAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(STORE_CHOICES, 1, parent)
 {
     onTranslate();
 }
 
-int MemorySetupStoreAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : STORE_CHOICES;
-}
-
-int MemorySetupStoreAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
 QVariant MemorySetupStoreAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!index.isValid() || index.row() >= STORE_CHOICES || index.column() >= 1)
+    if (!isCell(index))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -167,7 +147,7 @@ QVariant MemorySetupStoreAdapter::data(QModelIndex const& index, int role) const
 
 Qt::ItemFlags MemorySetupStoreAdapter::flags(QModelIndex const& index) const
 {
-    return index.isValid() ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 void MemorySetupStoreAdapter::onTranslate()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -10,7 +10,7 @@ namespace Kestrune {
 // The memory overview: readings held, free reading memory, stored records,
 // free record space and where readings go. The counters are repainted once
 // a second while readings arrive.
-class MemorySetupAdapter : public ModelAdapterBase
+class MemorySetupAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
@@ -28,8 +28,6 @@ public:
     explicit MemorySetupAdapter(int entryRow, QObject* parent = nullptr);
     ~MemorySetupAdapter() override;
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
@@ -53,14 +51,12 @@ private:
 };
 
 // Where readings are stored: the volatile buffer only, or non-volatile memory too.
-class MemorySetupStoreAdapter : public ModelAdapterBase
+class MemorySetupStoreAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit MemorySetupStoreAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 

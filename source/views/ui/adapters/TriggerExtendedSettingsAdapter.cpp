@@ -96,19 +96,9 @@ bool hasArrow(int row, int column)
 } // namespace
 
 TriggerExtendedSettingsAdapter::TriggerExtendedSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(ROW_COUNT, COLUMNS, parent)
 {
     onTranslate();
-}
-
-int TriggerExtendedSettingsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : ROW_COUNT;
-}
-
-int TriggerExtendedSettingsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : COLUMNS;
 }
 
 QString TriggerExtendedSettingsAdapter::text(int row, int column) const
@@ -131,7 +121,7 @@ QString TriggerExtendedSettingsAdapter::text(int row, int column) const
 
 QVariant TriggerExtendedSettingsAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!index.isValid() || index.row() >= ROW_COUNT || index.column() >= COLUMNS)
+    if (!isCell(index))
         return QVariant();
     int row = index.row();
     switch (role) {
@@ -158,7 +148,7 @@ QVariant TriggerExtendedSettingsAdapter::data(QModelIndex const& index, int role
 
 Qt::ItemFlags TriggerExtendedSettingsAdapter::flags(QModelIndex const& index) const
 {
-    if (!index.isValid() || index.row() >= ROW_COUNT || index.column() >= COLUMNS || index.row() == ROW_HEADER)
+    if (!isCell(index) || index.row() == ROW_HEADER)
         return NO_ITEM_FLAGS;
     return SELECTABLE_ITEM_FLAGS;
 }

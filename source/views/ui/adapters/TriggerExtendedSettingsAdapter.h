@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 #include <QStringList>
 
@@ -10,14 +10,12 @@ namespace Kestrune {
 // count, delay and event count of arm 2, arm 1 and the trigger event layer,
 // the level trigger and the external trigger edge, seven rows of five
 // columns. Choosing a row asks the menus for the screen that sets it.
-class TriggerExtendedSettingsAdapter : public ModelAdapterBase
+class TriggerExtendedSettingsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit TriggerExtendedSettingsAdapter(QObject* parent);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 

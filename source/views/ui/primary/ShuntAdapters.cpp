@@ -196,7 +196,7 @@ void SelectShuntAdapter::onShuntListChangeEnd()
 // ---- shunt properties
 
 ManageShuntsAdapter::ManageShuntsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(PROPERTY_ROWS, 2, parent)
     , m_pShunts(ShuntPropertyList::instance())
     , m_resistanceValidator(RESISTANCE_BOTTOM, RESISTANCE_TOP, RESISTANCE_DECIMALS, this)
     , m_maximumCurrentValidator(0.0, CURRENT_TOP, CURRENT_DECIMALS, this)
@@ -207,16 +207,6 @@ ManageShuntsAdapter::ManageShuntsAdapter(QObject* parent)
              &m_powerReferenceValidator, &m_powerCoefficientValidator})
         makeFree(*pValidator);
     onTranslate();
-}
-
-int ManageShuntsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : PROPERTY_ROWS;
-}
-
-int ManageShuntsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QString ManageShuntsAdapter::value(int row) const
@@ -256,7 +246,7 @@ DoubleValidatorWithPrompt* ManageShuntsAdapter::validator(int row) const
 
 QVariant ManageShuntsAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, PROPERTY_ROWS, 2) || m_pShunts == nullptr)
+    if (!isCell(index) || m_pShunts == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -274,14 +264,14 @@ QVariant ManageShuntsAdapter::data(QModelIndex const& index, int role) const
 
 Qt::ItemFlags ManageShuntsAdapter::flags(QModelIndex const& index) const
 {
-    if (!isCell(index, PROPERTY_ROWS, 2))
+    if (!isCell(index))
         return NO_ITEM_FLAGS;
     return index.row() < FIRST_NUMBER_ROW ? SELECTABLE_ITEM_FLAGS : EDITABLE_ITEM_FLAGS;
 }
 
 bool ManageShuntsAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
-    if (!isCell(index, PROPERTY_ROWS, 2) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr
+    if (!isCell(index) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr
         || index.row() < FIRST_NUMBER_ROW)
         return false;
     double number = 0.0;
@@ -426,7 +416,7 @@ void ShuntAcDcDifferenceAdapter::onSelectedItem(KeyIndexes const&)
 // ---- point editors
 
 AcDcDifferencePointAdapter::AcDcDifferencePointAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(2, 2, parent)
     , m_pShunts(ShuntPropertyList::instance())
     , m_differenceValidator(-DIFFERENCE_LIMIT, DIFFERENCE_LIMIT, 0, this)
     , m_frequencyValidator(0.0, FREQUENCY_TOP, 0, this)
@@ -434,19 +424,9 @@ AcDcDifferencePointAdapter::AcDcDifferencePointAdapter(QObject* parent)
     onTranslate();
 }
 
-int AcDcDifferencePointAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-int AcDcDifferencePointAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
 QVariant AcDcDifferencePointAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 2, 2) || m_pShunts == nullptr)
+    if (!isCell(index) || m_pShunts == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -463,14 +443,14 @@ QVariant AcDcDifferencePointAdapter::data(QModelIndex const& index, int role) co
 
 Qt::ItemFlags AcDcDifferencePointAdapter::flags(QModelIndex const& index) const
 {
-    if (!isCell(index, 2, 2))
+    if (!isCell(index))
         return NO_ITEM_FLAGS;
     return index.column() == 1 ? EDITABLE_ITEM_FLAGS : SELECTABLE_ITEM_FLAGS;
 }
 
 bool AcDcDifferencePointAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
-    if (!isCell(index, 2, 2) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr)
+    if (!isCell(index) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr)
         return false;
     double number = 0.0;
     const bool isAccepted = SettingTableAdapter::readNumber(value, number) && setPointValue(index.row(), number);

@@ -2,6 +2,7 @@
 
 #include "DoubleValidatorWithPrompt.h"
 #include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 #include <QStringList>
 
@@ -46,14 +47,12 @@ private:
 
 // The eight properties of the highlighted shunt: the four texts through the
 // on-screen keyboard, the four numbers typed in place.
-class ManageShuntsAdapter : public ModelAdapterBase
+class ManageShuntsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit ManageShuntsAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
@@ -111,12 +110,10 @@ private:
 
 // A point's frequency and difference, shown by an editor or the entry of a
 // new point; the two differ only in what they read and set.
-class AcDcDifferencePointAdapter : public ModelAdapterBase
+class AcDcDifferencePointAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;

@@ -73,26 +73,16 @@ KeyIndexes keyWithValue(int value)
 // ---- factory settings
 
 CalibrationFactorySettingsAdapter::CalibrationFactorySettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(4, 2, parent)
 {
     onTranslate();
-}
-
-int CalibrationFactorySettingsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 4;
-}
-
-int CalibrationFactorySettingsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QVariant CalibrationFactorySettingsAdapter::data(QModelIndex const& index, int role) const
 {
     Capabilities* pCapabilities = Capabilities::m_pInstance;
     LookAndFeel* pLook = LookAndFeel::m_pInstance;
-    if (!isCell(index, 4, 2) || adjust() == nullptr || pCapabilities == nullptr || pLook == nullptr)
+    if (!isCell(index) || adjust() == nullptr || pCapabilities == nullptr || pLook == nullptr)
         return QVariant();
     const int choices[] = {0, int(pCapabilities->modelNumberAsEnumeration()), int(adjust()->correctionApplication()),
         pLook->colorSchemeAsIndex()};
@@ -122,7 +112,7 @@ QVariant CalibrationFactorySettingsAdapter::data(QModelIndex const& index, int r
 
 Qt::ItemFlags CalibrationFactorySettingsAdapter::flags(QModelIndex const& index) const
 {
-    if (!isCell(index, 4, 2))
+    if (!isCell(index))
         return NO_ITEM_FLAGS;
     return index.row() == 0 && index.column() == 1 ? EDITABLE_ITEM_FLAGS : SELECTABLE_ITEM_FLAGS;
 }
@@ -131,7 +121,7 @@ Qt::ItemFlags CalibrationFactorySettingsAdapter::flags(QModelIndex const& index)
 bool CalibrationFactorySettingsAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
     Capabilities* pCapabilities = Capabilities::m_pInstance;
-    if (!isCell(index, 4, 2) || index.row() != 0 || index.column() != 1 || role != Qt::EditRole
+    if (!isCell(index) || index.row() != 0 || index.column() != 1 || role != Qt::EditRole
         || pCapabilities == nullptr || pCapabilities->setSerialNumber(value.toString()) < 0)
         return false;
     emit dataChanged(index, index);
@@ -197,19 +187,9 @@ void CalibrationFactorySettingsAdapter::onUpdateColorScheme(int index)
 // ---- selection
 
 CalibrationSelectionAdapter::CalibrationSelectionAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(4, 2, parent)
 {
     onTranslate();
-}
-
-int CalibrationSelectionAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 4;
-}
-
-int CalibrationSelectionAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 bool CalibrationSelectionAdapter::isRowEnabled(int row) const
@@ -226,7 +206,7 @@ bool CalibrationSelectionAdapter::isRowEnabled(int row) const
 
 QVariant CalibrationSelectionAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 4, 2) || adjust() == nullptr)
+    if (!isCell(index) || adjust() == nullptr)
         return QVariant();
     const int row = index.row();
     const int store = int(adjust()->activeStore());
@@ -257,7 +237,7 @@ QVariant CalibrationSelectionAdapter::data(QModelIndex const& index, int role) c
 
 Qt::ItemFlags CalibrationSelectionAdapter::flags(QModelIndex const& index) const
 {
-    return isCell(index, 4, 2) && isRowEnabled(index.row()) ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) && isRowEnabled(index.row()) ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 void CalibrationSelectionAdapter::onTranslate()
@@ -303,24 +283,14 @@ void CalibrationSelectionAdapter::onActiveStoreItem(KeyIndexes const& keyIndex)
 // ---- manage stores
 
 CalibrationManageStoresAdapter::CalibrationManageStoresAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(2, 2, parent)
 {
     onTranslate();
 }
 
-int CalibrationManageStoresAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-int CalibrationManageStoresAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
 QVariant CalibrationManageStoresAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 2, 2))
+    if (!isCell(index))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -337,12 +307,12 @@ QVariant CalibrationManageStoresAdapter::data(QModelIndex const& index, int role
 
 Qt::ItemFlags CalibrationManageStoresAdapter::flags(QModelIndex const& index) const
 {
-    return isCell(index, 2, 2) ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 bool CalibrationManageStoresAdapter::setData(QModelIndex const& index, QVariant const&, int)
 {
-    if (isCell(index, 2, 2))
+    if (isCell(index))
         emit dataChanged(index, index);
     return false;
 }
@@ -380,19 +350,9 @@ void CalibrationManageStoresAdapter::onSelect()
 // ---- certified-stores adjustment
 
 CertifiedStoresAdjustmentAdapter::CertifiedStoresAdjustmentAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(3, 2, parent)
 {
     onTranslate();
-}
-
-int CertifiedStoresAdjustmentAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
-
-int CertifiedStoresAdjustmentAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QString CertifiedStoresAdjustmentAdapter::text(int row, int column) const
@@ -415,7 +375,7 @@ QString CertifiedStoresAdjustmentAdapter::text(int row, int column) const
 
 QVariant CertifiedStoresAdjustmentAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 3, 2) || adjust() == nullptr)
+    if (!isCell(index) || adjust() == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -431,13 +391,13 @@ QVariant CertifiedStoresAdjustmentAdapter::data(QModelIndex const& index, int ro
 
 Qt::ItemFlags CertifiedStoresAdjustmentAdapter::flags(QModelIndex const& index) const
 {
-    return isCell(index, 3, 2) && index.row() == 2 && index.column() == 1 ? EDITABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) && index.row() == 2 && index.column() == 1 ? EDITABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 // Text that is not a finite number is refused, never taken as 0.
 bool CertifiedStoresAdjustmentAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
-    if (!isCell(index, 3, 2) || index.row() != 2 || index.column() != 1 || role != Qt::EditRole || adjust() == nullptr)
+    if (!isCell(index) || index.row() != 2 || index.column() != 1 || role != Qt::EditRole || adjust() == nullptr)
         return false;
     double target = 0.0;
     if (!SettingTableAdapter::readNumber(value, target) || adjust()->setTarget(target) < 0)

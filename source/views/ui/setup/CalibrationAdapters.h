@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 
 #include <QStringList>
 
@@ -11,14 +12,12 @@ namespace Kestrune {
 // through its setters, whose access checks decide what the factory keys may do.
 
 // Serial number, model number, corrections and colour scheme.
-class CalibrationFactorySettingsAdapter : public ModelAdapterBase
+class CalibrationFactorySettingsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit CalibrationFactorySettingsAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
@@ -42,14 +41,12 @@ private:
 
 // The active store and the ways on: store management, the certified-stores
 // adjustment and, with factory access, the factory settings.
-class CalibrationSelectionAdapter : public ModelAdapterBase
+class CalibrationSelectionAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit CalibrationSelectionAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
@@ -73,14 +70,12 @@ private:
 
 // Clearing the certified stores and copying them to the baseline, each asked
 // once until the cursor moves.
-class CalibrationManageStoresAdapter : public ModelAdapterBase
+class CalibrationManageStoresAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit CalibrationManageStoresAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
@@ -102,14 +97,12 @@ private:
 };
 
 // The step being adjusted, its input and the target typed in place.
-class CertifiedStoresAdjustmentAdapter : public ModelAdapterBase
+class CertifiedStoresAdjustmentAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit CertifiedStoresAdjustmentAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;

@@ -17,33 +17,18 @@ constexpr int SUMMARY_ROWS = 4;
 // Shown, not selectable.
 constexpr Qt::ItemFlags SHOWN_ITEM_FLAGS = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 
-bool isCell(QModelIndex const& index, int rows, int columns)
-{
-    return index.isValid() && index.row() < rows && index.column() < columns;
-}
-
 } // namespace
 
 CalibrationAdjustmentAdapter::CalibrationAdjustmentAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(SUMMARY_ROWS, 2, parent)
 {
     onTranslate();
-}
-
-int CalibrationAdjustmentAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : SUMMARY_ROWS;
-}
-
-int CalibrationAdjustmentAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QVariant CalibrationAdjustmentAdapter::data(QModelIndex const& index, int role) const
 {
     AdjustOperation* pAdjust = AdjustOperation::instance();
-    if (!isCell(index, SUMMARY_ROWS, 2) || pAdjust == nullptr)
+    if (!isCell(index) || pAdjust == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -70,7 +55,7 @@ QVariant CalibrationAdjustmentAdapter::data(QModelIndex const& index, int role) 
 
 Qt::ItemFlags CalibrationAdjustmentAdapter::flags(QModelIndex const& index) const
 {
-    return isCell(index, SUMMARY_ROWS, 2) ? SHOWN_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) ? SHOWN_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 bool CalibrationAdjustmentAdapter::setData(QModelIndex const&, QVariant const&, int)

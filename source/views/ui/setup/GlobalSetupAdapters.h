@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KeyIndexes.h"
-#include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 #include "adapters/LanguageSettingsAdapter.h"
 #include "adapters/MaskedPasscodeAdapter.h"
 
@@ -15,14 +15,12 @@ namespace Kestrune {
 
 // The calibration summary: the active store and the dates of the last
 // adjustments, shown only.
-class CalibrationAdjustmentAdapter : public ModelAdapterBase
+class CalibrationAdjustmentAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit CalibrationAdjustmentAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;

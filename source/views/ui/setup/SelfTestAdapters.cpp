@@ -57,7 +57,7 @@ bool readWholeNumber(QVariant const& value, double maximum, double& number)
 } // namespace
 
 DiagnosticsSettingsAdapter::DiagnosticsSettingsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(1, 1, parent)
 {
 }
 
@@ -73,19 +73,9 @@ QString DiagnosticsSettingsAdapter::loopText()
     return pSelfTest ? countText(STR_LOOP, pSelfTest->currentLoop(), pSelfTest->totalNumberOfLoops()) : QString();
 }
 
-int DiagnosticsSettingsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-int DiagnosticsSettingsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
 QVariant DiagnosticsSettingsAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 1, 1))
+    if (!isCell(index))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
@@ -233,23 +223,13 @@ void SelfTestFactoryOnlyAdapter::onSelfTestSaveToUSBItem(KeyIndexes const& keyIn
 }
 
 SelfFactoryRunTestAdapter::SelfFactoryRunTestAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(2, 2, parent)
 {
-}
-
-int SelfFactoryRunTestAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
-
-int SelfFactoryRunTestAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QVariant SelfFactoryRunTestAdapter::data(QModelIndex const& index, int role) const
 {
-    if (!isCell(index, 2, 2))
+    if (!isCell(index))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
@@ -352,25 +332,15 @@ QVariant SelfRunTestFailuresAdapter::headerData(int section, Qt::Orientation ori
 }
 
 SelfTestPathwayAdapter::SelfTestPathwayAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(1, 3, parent)
 {
     onTranslate();
-}
-
-int SelfTestPathwayAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-int SelfTestPathwayAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 3;
 }
 
 QVariant SelfTestPathwayAdapter::data(QModelIndex const& index, int role) const
 {
     SelfTestOperation* pSelfTest = selfTest();
-    if (!isCell(index, 1, 3) || pSelfTest == nullptr)
+    if (!isCell(index) || pSelfTest == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -402,13 +372,13 @@ QVariant SelfTestPathwayAdapter::data(QModelIndex const& index, int role) const
 
 Qt::ItemFlags SelfTestPathwayAdapter::flags(QModelIndex const& index) const
 {
-    return isCell(index, 1, 3) ? EDITABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
+    return isCell(index) ? EDITABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
 }
 
 bool SelfTestPathwayAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
 {
     SelfTestOperation* pSelfTest = selfTest();
-    if (!isCell(index, 1, 3) || index.column() != 1 || role != Qt::EditRole || pSelfTest == nullptr)
+    if (!isCell(index) || index.column() != 1 || role != Qt::EditRole || pSelfTest == nullptr)
         return false;
     double stepId = 0.0;
     if (!readWholeNumber(value, STEP_ID_MAXIMUM, stepId) || pSelfTest->setStep(uint16_t(stepId)) < 0)
@@ -436,25 +406,15 @@ void SelfTestPathwayAdapter::onSelfTestCompleted()
 }
 
 SelfTestPathwayResultsAdapter::SelfTestPathwayResultsAdapter(QObject* parent)
-    : ModelAdapterBase(parent)
+    : FixedSizeAdapter(3, 2, parent)
 {
     onTranslate();
-}
-
-int SelfTestPathwayResultsAdapter::rowCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
-
-int SelfTestPathwayResultsAdapter::columnCount(QModelIndex const& parent) const
-{
-    return parent.isValid() ? 0 : 2;
 }
 
 QVariant SelfTestPathwayResultsAdapter::data(QModelIndex const& index, int role) const
 {
     SelfTestOperation* pSelfTest = selfTest();
-    if (!isCell(index, 3, 2) || pSelfTest == nullptr)
+    if (!isCell(index) || pSelfTest == nullptr)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {

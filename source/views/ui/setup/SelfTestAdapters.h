@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "adapters/FixedSizeAdapter.h"
 #include "adapters/MaskedPasscodeAdapter.h"
 #include "adapters/SettingTableAdapter.h"
 
@@ -14,14 +15,12 @@ namespace Kestrune {
 // setters.
 
 // The progress of a customer run, or the last status once it has ended.
-class DiagnosticsSettingsAdapter : public ModelAdapterBase
+class DiagnosticsSettingsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit DiagnosticsSettingsAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
@@ -70,14 +69,12 @@ public slots:
 };
 
 // The loop and test progress of a factory run.
-class SelfFactoryRunTestAdapter : public ModelAdapterBase
+class SelfFactoryRunTestAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit SelfFactoryRunTestAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
@@ -114,14 +111,12 @@ public:
 
 // The one-line table of the step-by-step mode: the step typed in place and
 // its result, drawn in the result's colour.
-class SelfTestPathwayAdapter : public ModelAdapterBase
+class SelfTestPathwayAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit SelfTestPathwayAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
@@ -146,14 +141,12 @@ private:
 };
 
 // The nominal value, measured value and limits of the present pathway step.
-class SelfTestPathwayResultsAdapter : public ModelAdapterBase
+class SelfTestPathwayResultsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT
 public:
     explicit SelfTestPathwayResultsAdapter(QObject* parent = nullptr);
 
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
