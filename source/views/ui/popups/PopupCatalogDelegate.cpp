@@ -1,0 +1,80 @@
+#include "PopupCatalogDelegate.h"
+
+#include "DelegatePainting.h"
+#include "ModelAdapterBase.h"
+#include "UiHelpers.h"
+
+#include <QPainter>
+
+namespace CustomWidget {
+
+using namespace DelegatePainting;
+using Kestrune::UiHelpers;
+
+namespace {
+
+constexpr int TEXT_INDENT = 10;
+constexpr int NAME_WIDTH_EXTRA = 20;
+
+} // namespace
+
+PopupCatalogDelegate::PopupCatalogDelegate()
+    : CatalogDelegateBase({"PopupCatalogDelegate__pLineEditor", true, 150, 0, true, true, false, true})
+{
+}
+
+void PopupCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
+                                 QModelIndex const& index) const
+{
+    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
+        return;
+    const bool isSelectable = index.data(Kestrune::SelectableRole).toBool();
+    painter->save();
+    if (index.column() == 0)
+        isSelectable ? paintSelectableNameField(painter, option, index) : paintNameField(painter, option, index);
+    else if (index.column() == 1)
+        isSelectable ? paintArrowField(painter, option, index) : paintValueField(painter, option, index);
+    painter->restore();
+}
+
+QSize PopupCatalogDelegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() == 0)
+        size.rwidth() += NAME_WIDTH_EXTRA;
+    return size;
+}
+
+void PopupCatalogDelegate::paintNameField(QPainter* painter, QStyleOptionViewItem const& option,
+                                          QModelIndex const& index) const
+{
+    fillBackground(painter, option.rect, index);
+    painter->setPen(foregroundPen(index));
+    painter->drawText(option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
+}
+
+void PopupCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,
+                                           QModelIndex const& index) const
+{
+    const QRect cell = option.rect;
+    fillBackground(painter, cell, index);
+    const QRect textArea = cell.adjusted(TEXT_INDENT, 0, 0, 0);
+    const QPen pen = foregroundPen(index);
+    painter->setPen(pen);
+    if (index.data(Qt::DecorationRole).toBool())
+        drawArrow(painter, QRect(QPoint(cell.right() - 23, cell.top()), QPoint(cell.right() - 7, cell.bottom())), pen);
+    const QString text = index.data().toString();
+    if (option.state & QStyle::State_Selected) {
+        if (text.isEmpty()) {
+            painter->fillRect(QRect(textArea.left(), textArea.top(), EMPTY_VALUE_BLOCK, textArea.height()),
+                              UiHelpers::getQuarlYellowBrush());
+        } else {
+            painter->fillRect(UiHelpers::textPositionAndSize(text, *painter, textArea),
+                              UiHelpers::getQuarlYellowBrush());
+            painter->setPen(Qt::black);
+        }
+    }
+    painter->drawText(textArea, Qt::AlignLeft, text);
+}
+
+} // namespace CustomWidget

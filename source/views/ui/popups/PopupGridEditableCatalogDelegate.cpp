@@ -1,0 +1,100 @@
+#include "PopupGridEditableCatalogDelegate.h"
+
+#include "DelegatePainting.h"
+#include "ModelAdapterBase.h"
+#include "UiHelpers.h"
+
+#include <QPainter>
+
+namespace CustomWidget {
+
+using namespace DelegatePainting;
+using Kestrune::UiHelpers;
+
+namespace {
+
+constexpr int TEXT_INDENT = 10;
+constexpr int NAME_WIDTH_EXTRA = 10;
+// The arrow of an editable cell stands at a fixed place on the grid.
+constexpr int ARROW_LEFT = 416;
+constexpr int ARROW_RIGHT = 432;
+
+// A pass or fail colour of the adapter, else the usual yellow.
+QBrush highlightBrush(QModelIndex const& index)
+{
+    const QBrush brush = qvariant_cast<QBrush>(index.data(Kestrune::ItemBackgroundRole));
+    const bool isVerdict = brush.color() == QColor(Qt::red) || brush.color() == QColor(Qt::green);
+    return brush.style() == Qt::SolidPattern && isVerdict ? brush : UiHelpers::getQuarlYellowBrush();
+}
+
+} // namespace
+
+PopupGridEditableCatalogDelegate::PopupGridEditableCatalogDelegate()
+    : CatalogDelegateBase({"PopupGridEditableCatalogDelegate__pLineEditor", true, 150, 70, false, false, true, false})
+{
+}
+
+void PopupGridEditableCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
+                                             QModelIndex const& index) const
+{
+    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
+        return;
+    painter->save();
+    switch (index.column()) {
+    case 0:
+        painter->setPen(foregroundPen(index));
+        fillBackground(painter, option.rect, index);
+        painter->drawText(option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
+        break;
+    case 1:
+        paintValueField(painter, option, index);
+        break;
+    case 2:
+        if (index.data(Kestrune::SelectableRole).toBool())
+            paintArrowField(painter, option, index);
+        else
+            paintEditableField(painter, option, index);
+        break;
+    default:
+        break;
+    }
+    painter->restore();
+}
+
+QSize PopupGridEditableCatalogDelegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() == 0)
+        size.rwidth() += NAME_WIDTH_EXTRA;
+    return size;
+}
+
+void PopupGridEditableCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,
+                                                       QModelIndex const& index) const
+{
+    const QString text = index.data().toString();
+    if (!text.isEmpty() && (option.state & QStyle::State_Selected))
+        painter->fillRect(option.rect.adjusted(TEXT_INDENT, 0, 0, 0), UiHelpers::getQuarlYellowBrush());
+    else
+        fillBackground(painter, option.rect, index);
+    painter->setPen(foregroundPen(index));
+    painter->drawText(option.rect, Qt::AlignCenter, text);
+}
+
+void PopupGridEditableCatalogDelegate::paintEditableField(QPainter* painter, QStyleOptionViewItem const& option,
+                                                          QModelIndex const& index) const
+{
+    const QRect cell = option.rect;
+    fillBackground(painter, cell, index);
+    const QRect textArea = cell.adjusted(TEXT_INDENT, 0, 0, 0);
+    const QPen pen = foregroundPen(index);
+    painter->setPen(pen);
+    if (index.data(Qt::DecorationRole).toBool())
+        drawArrow(painter, QRect(QPoint(ARROW_LEFT, cell.top()), QPoint(ARROW_RIGHT, cell.bottom())), pen);
+    const QString text = index.data().toString();
+    if (!text.isEmpty() && (option.state & QStyle::State_Selected))
+        painter->fillRect(UiHelpers::textPositionAndSize(text, *painter, textArea), highlightBrush(index));
+    painter->drawText(textArea, Qt::AlignLeft, text);
+}
+
+} // namespace CustomWidget
