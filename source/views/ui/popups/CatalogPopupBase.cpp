@@ -31,9 +31,12 @@ CatalogPopupBase::CatalogPopupBase(CatalogDelegateBase* delegate, int focusColum
             &CatalogPopupBase::onEditModeChanged);
 }
 
-// The table goes with the form's widgets before the delegate it paints with.
+// An editor still open loses its focus as the table goes, and its delegate
+// would report the end of the edit to a popup half destroyed. The table goes
+// before the delegate it paints with.
 CatalogPopupBase::~CatalogPopupBase()
 {
+    m_pDelegate->disconnect(this);
     delete m_pUi->m_pTableView;
 }
 

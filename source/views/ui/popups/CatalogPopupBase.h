@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QAbstractItemDelegate>
+#include <QAbstractTableModel>
 #include <QItemSelection>
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QAbstractTableModel;
 class QLineEdit;
 class QTableView;
 
@@ -73,7 +74,8 @@ private:
     void endEdit();
 
     std::unique_ptr<Ui_PopupCatalog> m_pUi;
-    QAbstractTableModel* m_pModel = nullptr;
+    // Not owned; an adapter that goes first leaves no dangling pointer.
+    QPointer<QAbstractTableModel> m_pModel;
     std::unique_ptr<NavigationFiltering> m_pNavigationFilter;
     std::unique_ptr<CatalogDelegateBase> m_pDelegate;
     QMetaObject::Connection m_selectionConnection;

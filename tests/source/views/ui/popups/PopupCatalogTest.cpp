@@ -367,3 +367,22 @@ TEST_F(CatalogLook, AMenuLikeRowShowsItsArrowAndNoValue)
               0)
         << "the arrow just right of the name";
 }
+
+TEST_F(PopupCatalogTest, APopupDestroyedInAnEditReportsNothing)
+{
+    auto model = settingsList(3);
+    auto catalog = std::make_unique<PopupCatalog>();
+    catalog->initialize(model.get());
+    catalog->show();
+    catalog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(catalog.get()));
+    catalog->setFocusToTable(1);
+    QTest::keyClick(catalog->tableView(), Qt::Key_4);
+    ASSERT_TRUE(catalog->isEditing());
+    int reports = 0;
+    QObject::connect(catalog.get(), &PopupCatalog::editModeChanged, [&reports] { ++reports; });
+    // The adapter may go first.
+    model.reset();
+    catalog.reset();
+    EXPECT_EQ(reports, 0);
+}
