@@ -29,13 +29,30 @@ const QRegularExpression LINEEDIT_REG_EXP(QStringLiteral("[0-9][0-9]"));
 
 } // namespace
 
-CatalogDelegateBase::CatalogDelegateBase(EditorStyle const& style)
+CatalogDelegateBase::CatalogDelegateBase(DelegateStyle const& style)
     : m_style(style)
     , m_arrows(arrowImages())
 {
 }
 
 CatalogDelegateBase::~CatalogDelegateBase() = default;
+
+void CatalogDelegateBase::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
+        return;
+    painter->save();
+    paintCell(painter, option, index);
+    painter->restore();
+}
+
+QSize CatalogDelegateBase::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() == 0)
+        size.rwidth() += m_style.nameWidthExtra;
+    return size;
+}
 
 bool CatalogDelegateBase::areImagesLoaded() const
 {

@@ -12,13 +12,14 @@ namespace CustomWidget {
 
 // What the delegates of the catalog popups share: the line editor of an
 // editable cell (made, filled, placed and written back the same way, told
-// apart by a few settings) and the navigation arrows they paint.
+// apart by a few settings), the navigation arrows they paint and the frame of
+// painting a cell.
 class CatalogDelegateBase : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    // How one delegate kind makes its editor.
-    struct EditorStyle
+    // How one delegate kind makes its editor and sizes its name column.
+    struct DelegateStyle
     {
         char const* objectName;
         // False: white text on black whatever the model says.
@@ -32,9 +33,15 @@ public:
         bool isPlacedWhenCreated;
         // False: a grey pen still draws the plain arrow.
         bool hasGreyedArrow;
+        int nameWidthExtra;
     };
 
     ~CatalogDelegateBase() override;
+
+    // Nothing is drawn before the images are loaded or for an invalid cell;
+    // the painter's state is kept around the cell.
+    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const final;
+    QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
     QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option,
                           QModelIndex const& index) const override;
@@ -48,7 +55,9 @@ public:
     void setSoftkeyTextToLineEdit(QString const& text, bool append);
 
 protected:
-    explicit CatalogDelegateBase(EditorStyle const& style);
+    explicit CatalogDelegateBase(DelegateStyle const& style);
+
+    virtual void paintCell(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const = 0;
 
     bool areImagesLoaded() const;
     // The navigation arrow, or the greyed one for a grey pen, in the area.
@@ -62,7 +71,7 @@ protected:
     static constexpr int EMPTY_VALUE_BLOCK = 50;
 
 private:
-    EditorStyle m_style;
+    DelegateStyle m_style;
     SharedImages::User m_arrows;
     mutable LineEditFocus m_lineEditFocus;
     mutable QPointer<QLineEdit> m_pEditor;

@@ -14,35 +14,25 @@ using Kestrune::UiHelpers;
 namespace {
 
 constexpr int TEXT_INDENT = 10;
-constexpr int NAME_WIDTH_EXTRA = 20;
 
 } // namespace
 
 PopupCatalogDelegate::PopupCatalogDelegate()
-    : CatalogDelegateBase({"PopupCatalogDelegate__pLineEditor", true, 150, 0, true, true, false, true})
+    : CatalogDelegateBase({
+          /*objectName*/ "PopupCatalogDelegate__pLineEditor", /*isLightByEditRole*/ true, /*width*/ 150,
+          /*lightWidth*/ 0, /*hasPasswordEcho*/ true, /*remembersEditor*/ true, /*isPlacedWhenCreated*/ false,
+          /*hasGreyedArrow*/ true, /*nameWidthExtra*/ 20})
 {
 }
 
-void PopupCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
-                                 QModelIndex const& index) const
+void PopupCatalogDelegate::paintCell(QPainter* painter, QStyleOptionViewItem const& option,
+                                     QModelIndex const& index) const
 {
-    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
-        return;
     const bool isSelectable = index.data(Kestrune::SelectableRole).toBool();
-    painter->save();
     if (index.column() == 0)
         isSelectable ? paintSelectableNameField(painter, option, index) : paintNameField(painter, option, index);
     else if (index.column() == 1)
         isSelectable ? paintArrowField(painter, option, index) : paintValueField(painter, option, index);
-    painter->restore();
-}
-
-QSize PopupCatalogDelegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
-{
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.column() == 0)
-        size.rwidth() += NAME_WIDTH_EXTRA;
-    return size;
 }
 
 void PopupCatalogDelegate::paintNameField(QPainter* painter, QStyleOptionViewItem const& option,

@@ -12,8 +12,8 @@ class PopupCatalogDelegate : public CatalogDelegateBase
 public:
     PopupCatalogDelegate();
 
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
-    QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+protected:
+    void paintCell(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
     void paintNameField(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const;

@@ -14,7 +14,6 @@ using Kestrune::UiHelpers;
 namespace {
 
 constexpr int TEXT_INDENT = 10;
-constexpr int NAME_WIDTH_EXTRA = 10;
 // The arrow of an editable cell stands at a fixed place on the grid.
 constexpr int ARROW_LEFT = 416;
 constexpr int ARROW_RIGHT = 432;
@@ -30,16 +29,16 @@ QBrush highlightBrush(QModelIndex const& index)
 } // namespace
 
 PopupGridEditableCatalogDelegate::PopupGridEditableCatalogDelegate()
-    : CatalogDelegateBase({"PopupGridEditableCatalogDelegate__pLineEditor", true, 150, 70, false, false, true, false})
+    : CatalogDelegateBase({
+          /*objectName*/ "PopupGridEditableCatalogDelegate__pLineEditor", /*isLightByEditRole*/ true, /*width*/ 150,
+          /*lightWidth*/ 70, /*hasPasswordEcho*/ false, /*remembersEditor*/ false, /*isPlacedWhenCreated*/ true,
+          /*hasGreyedArrow*/ false, /*nameWidthExtra*/ 10})
 {
 }
 
-void PopupGridEditableCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
-                                             QModelIndex const& index) const
+void PopupGridEditableCatalogDelegate::paintCell(QPainter* painter, QStyleOptionViewItem const& option,
+                                                 QModelIndex const& index) const
 {
-    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
-        return;
-    painter->save();
     switch (index.column()) {
     case 0:
         painter->setPen(foregroundPen(index));
@@ -58,15 +57,6 @@ void PopupGridEditableCatalogDelegate::paint(QPainter* painter, QStyleOptionView
     default:
         break;
     }
-    painter->restore();
-}
-
-QSize PopupGridEditableCatalogDelegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
-{
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.column() == 0)
-        size.rwidth() += NAME_WIDTH_EXTRA;
-    return size;
 }
 
 void PopupGridEditableCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,

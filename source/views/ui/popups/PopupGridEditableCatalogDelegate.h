@@ -12,8 +12,8 @@ class PopupGridEditableCatalogDelegate : public CatalogDelegateBase
 public:
     PopupGridEditableCatalogDelegate();
 
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
-    QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+protected:
+    void paintCell(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
     void paintValueField(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const;

@@ -31,17 +31,17 @@ void makeFontSmaller(QPainter* painter)
 } // namespace
 
 PopupMultiColumnCatalogDelegate::PopupMultiColumnCatalogDelegate()
-    : CatalogDelegateBase({"PopupMultiColumnCatalogDelegate__pLineEditor", false, 150, 0, true, true, false, true})
+    : CatalogDelegateBase({
+          /*objectName*/ "PopupMultiColumnCatalogDelegate__pLineEditor", /*isLightByEditRole*/ false, /*width*/ 150,
+          /*lightWidth*/ 0, /*hasPasswordEcho*/ true, /*remembersEditor*/ true, /*isPlacedWhenCreated*/ false,
+          /*hasGreyedArrow*/ true, /*nameWidthExtra*/ 0})
 {
 }
 
-void PopupMultiColumnCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
-                                            QModelIndex const& index) const
+void PopupMultiColumnCatalogDelegate::paintCell(QPainter* painter, QStyleOptionViewItem const& option,
+                                                QModelIndex const& index) const
 {
-    if (!areImagesLoaded() || painter == nullptr || !index.isValid() || index.model() == nullptr)
-        return;
     const bool isSelectable = index.data(Kestrune::SelectableRole).toBool();
-    painter->save();
     if (index.column() == 0 && isSelectable) {
         paintSelectableNameField(painter, option, index);
     } else if (index.column() == 0) {
@@ -53,7 +53,6 @@ void PopupMultiColumnCatalogDelegate::paint(QPainter* painter, QStyleOptionViewI
     } else {
         paintValueField(painter, option, index);
     }
-    painter->restore();
 }
 
 void PopupMultiColumnCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,

@@ -12,7 +12,8 @@ class PopupMultiColumnCatalogDelegate : public CatalogDelegateBase
 public:
     PopupMultiColumnCatalogDelegate();
 
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+protected:
+    void paintCell(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
     void paintValueField(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const;

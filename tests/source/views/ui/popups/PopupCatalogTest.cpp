@@ -358,14 +358,20 @@ TEST_F(CatalogLook, AMenuLikeRowShowsItsArrowAndNoValue)
     const auto model = settingsList(1, -1);
     model->set(0, 0, Kestrune::SelectableRole, true);
     model->set(0, 1, Kestrune::SelectableRole, true);
+    // The greyed arrow shows on any background.
+    model->set(0, 1, Qt::ForegroundRole, QPen(Qt::gray));
+    const QImage withoutArrow = look(model.get());
     model->set(0, 1, Qt::DecorationRole, true);
-    const QImage image = look(model.get());
+    const QImage withArrow = look(model.get());
+
+    // The arrow just right of the name, drawn over whatever lies beneath.
+    const QRect arrowArea(QPoint(VALUE_LEFT + 5, 0), QPoint(VALUE_LEFT + 21, ROW - 1));
+    QImage expected = withoutArrow;
+    QPainter(&expected).drawPixmap(arrowArea, QPixmap(QStringLiteral(":/assets_480x272/greyed_ARROW.png")));
+    ASSERT_NE(expected, withoutArrow);
+    EXPECT_EQ(withArrow, expected);
     const QRect afterArrow(QPoint(VALUE_LEFT + 22, 0), QPoint(VALUE_RIGHT, ROW - 1));
-    EXPECT_EQ(countPixels(image, afterArrow, isBlackish), 0) << "no value text";
-    EXPECT_GT(countPixels(image, QRect(QPoint(VALUE_LEFT + 5, 0), QPoint(VALUE_LEFT + 21, ROW - 1)),
-                          [](QColor const& c) { return !isWhitish(c); }),
-              0)
-        << "the arrow just right of the name";
+    EXPECT_EQ(countPixels(withArrow, afterArrow, isBlackish), 0) << "no value text";
 }
 
 TEST_F(PopupCatalogTest, APopupDestroyedInAnEditReportsNothing)
