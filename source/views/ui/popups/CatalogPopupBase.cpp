@@ -1,11 +1,10 @@
 #include "CatalogPopupBase.h"
 
 #include "CatalogDelegateBase.h"
-#include "ModelAdapterBase.h"
+#include "CellEditing.h"
 #include "NavigationFiltering.h"
 #include "ui_PopupCatalog.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -127,21 +126,14 @@ void CatalogPopupBase::onEditModeChanged(bool isBeginEdit, QEvent* pEvent)
         endEdit();
 }
 
+// A cell that is not editable falls back to plain row focus.
 void CatalogPopupBase::beginEdit(QEvent* pEvent)
 {
-    QTableView* table = tableView();
-    const QModelIndex current = table->currentIndex();
-    if (m_pModel == nullptr || m_pModel->flags(current) != Kestrune::EDITABLE_ITEM_FLAGS) {
+    if (!editCurrentCell(tableView(), pEvent)) {
         setFocusToTable(m_row);
         m_pNavigationFilter->setEditMode(false);
         return;
     }
-    table->edit(current);
-    // The key that started the edit is its first character. It goes to the
-    // editor, never back to the table, whose filter would start over.
-    QObject* focus = QApplication::focusObject();
-    if (pEvent != nullptr && focus != nullptr && focus != table)
-        QCoreApplication::sendEvent(focus, pEvent);
     emit editModeChanged(true);
     m_pNavigationFilter->setEditMode(true);
 }
