@@ -2,6 +2,7 @@
 
 #include "SoftkeyRow.h"
 
+#include "FrontPanelEvents.h"
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
@@ -15,12 +16,16 @@
 #include "softkeys/SoftkeyManager.h"
 #include "softkeys/SoftkeyShowApertureItem.h"
 #include "softkeys/SoftkeyShowKeyboardItem.h"
+#include "softkeys/SoftkeyShowPicklistItem.h"
+#include "UiRangeHelpers.h"
 #include "softkeys/SubMenuBuilder.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 
@@ -152,6 +157,11 @@ TEST_F(AperturePanel, AValueWithItsUnitChangesNothing)
     EXPECT_EQ(apertureCommands(), commands);
     EXPECT_TRUE(isEditColours(time())) << "the field stays in edit";
     EXPECT_EQ(time()->text(), QStringLiteral("1 ms"));
+
+    // No field holds more than 16 characters.
+    time()->setText(QString(20, QLatin1Char('1')));
+    EXPECT_EQ(time()->text().size(), 16);
+    EXPECT_EQ(nplc()->maxLength(), 16);
 }
 
 TEST_F(AperturePanel, BackDuringAnEntryRefillsBothFields)
@@ -211,9 +221,76 @@ TEST_F(PopupItemsPanel, TheKeyboardHandsItsTextToTheAdapterAndReturns)
     for (char const* key : {"Right", "Right", "SELECT", "1", "2"})
         ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
     ASSERT_TRUE(waitFor([&] { return keyboard->lineEdit()->text() == QStringLiteral("C12"); }));
+    // The keyboard closes itself through the edit manager: the key filter's
+    // Back, which the self test also hears, is not emitted.
+    int backRequests = 0;
+    QObject::connect(FrontPanelEvents::m_pInstance, &FrontPanelEvents::backRequested, [&] { ++backRequests; });
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
     ASSERT_TRUE(waitFor([&] { return adapter.saved == QStringList{QStringLiteral("C12")}; }));
+    EXPECT_EQ(backRequests, 0);
     EXPECT_TRUE(waitFor([&] { return !keyboard->isVisible() && labels() == labelsBefore; }))
         << "back to the menu before";
     s_before.clear();
+}
+
+TEST_F(PopupItemsPanel, TheRangePickListSendsTheRangeAndGoesBackALevel)
+{
+    PrimaryOperation* dcv = FunctionManager::instance()->primaryOperation(FunctionManager::FN_DCV);
+    const QList<INTERNATIONAL_STRING> ranges = dcv->rangeLabelsList();
+    ASSERT_GE(ranges.size(), 3);
+    const int current = UiRangeHelpers::widgetListIndex(dcv->activeRanges());
+    const auto item = QSharedPointer<SoftkeyShowPicklistItem>::create(STR_SK_RANGE, current, ranges);
+    QObject::connect(item.data(), &SoftkeyItemBase::valueChanged, dcv, &PrimaryOperation::onRangeSelected);
+    QObject::connect(dcv, &PrimaryOperation::selectedRangeChanged, item.data(),
+                     &SoftkeyShowPicklistItem::onValueChanged);
+    PicklistMenuBuilder builder;
+    builder.setMessageSink(dcv);
+    builder.addMessageSlot("1onRangeSelected(int)");
+    const auto before = QSharedPointer<SoftkeyManager::SOFTKEY_MENU>::create(5);
+    (*before)[0] = SoftkeyManager::MENU_ITEM(item, builder.fromList(ranges), false);
+    s_before = before;
+    manager()->newMenu(menu);
+    manager()->addFocusableMenuItem(&menuBefore, {}, 0, -1, -1);
+    ASSERT_EQ(labels().first(), shown(STR_SK_RANGE));
+    EXPECT_EQ(screen()->softkeyButton(0)->line2(), language::translateToString(ranges.at(current)));
+
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    ASSERT_TRUE(waitFor([&] { return item->popup()->isVisible(); }));
+    QStringList texts;
+    for (INTERNATIONAL_STRING id : ranges)
+        texts << language::translateToString(id);
+    EXPECT_EQ(qobject_cast<QStringListModel*>(item->popup()->listView()->model())->stringList(), texts);
+    EXPECT_EQ(item->popup()->selectedRow(), current);
+    EXPECT_EQ(labels().at(0), shown(ranges.at(0))) << "the keys show the ranges";
+    EXPECT_EQ(labels().at(1), shown(ranges.at(1)));
+
+    const int chosen = current == 1 ? 2 : 1;
+    const int rangeChanges = int(inguardCommands().count(RANGE_CHANGE));
+    ASSERT_TRUE(pressKey(QStringLiteral("F%1").arg(chosen + 1)));
+    EXPECT_TRUE(waitFor([&] { return int(inguardCommands().count(RANGE_CHANGE)) > rangeChanges; }));
+    EXPECT_TRUE(waitFor([&] {
+        return labels().first() == shown(STR_SK_RANGE)
+            && screen()->softkeyButton(0)->line2() == language::translateToString(ranges.at(chosen));
+    })) << "back one level, the value following";
+    EXPECT_EQ(item->currentIndex(), chosen);
+    EXPECT_FALSE(item->popup()->isVisible());
+    manager()->closeMenu();
+    s_before.clear();
+}
+
+TEST_F(PopupItemsPanel, APickListIgnoresValuesOutsideItsChoices)
+{
+    const auto item = QSharedPointer<SoftkeyShowPicklistItem>::create(
+        STR_SK_RANGE, 1, QList<INTERNATIONAL_STRING>{STR_SK_YES, STR_SK_NO, STR_ZERO});
+    QList<INTERNATIONAL_STRING> values;
+    QObject::connect(item.data(), &SoftkeyShowPicklistItem::valueTextChanged,
+                     [&](INTERNATIONAL_STRING value) { values << value; });
+    item->onValueChanged(-1);
+    item->onValueChanged(3);
+    EXPECT_EQ(item->currentIndex(), 1);
+    EXPECT_EQ(item->value(), STR_SK_NO);
+    EXPECT_TRUE(values.isEmpty());
+    item->onValueChanged(2);
+    EXPECT_EQ(values, QList<INTERNATIONAL_STRING>{STR_ZERO});
+    EXPECT_EQ(item->popup()->selectedRow(), 2);
 }
