@@ -1,7 +1,6 @@
 #include "SoftkeyShowCatalogItem.h"
 
 #include "FontRepository.h"
-#include "UiEditManager.h"
 #include "UiHelpers.h"
 #include "widgets/SoftkeyButton.h"
 
@@ -10,104 +9,48 @@ namespace Kestrune {
 SoftkeyShowCatalogItem::SoftkeyShowCatalogItem(INTERNATIONAL_STRING label, ModelAdapterBase* adapter, int initialRow,
                                                SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider,
                                                QVector<INTERNATIONAL_STRING> breadcrumb, int entryIndex)
-    : SoftkeyPopupItem(label, adapter, provider, std::move(breadcrumb), entryIndex)
+    : SoftkeyCatalogPopupItem(label, adapter, initialRow, provider, std::move(breadcrumb), entryIndex,
+                              new CustomWidget::PopupCatalog)
 {
-    m_popup.initialize(adapter);
-    m_popup.setFocusToTable(initialRow);
 }
 
-void SoftkeyShowCatalogItem::initialize()
+CustomWidget::PopupCatalog* SoftkeyShowCatalogItem::popup() const
 {
-    if (manager() != nullptr)
-        manager()->setEntryIndex(entryIndex());
-    placePopup(&m_popup);
-    m_popup.initialize(adapter());
-    m_popup.resetSelection();
+    return static_cast<CustomWidget::PopupCatalog*>(basePopup());
 }
 
 void SoftkeyShowCatalogItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
 {
     button->setHilightable(true);
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowCatalogItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
+    SoftkeyCatalogPopupItem::setupSoftButton(button, manager);
 }
 
 void SoftkeyShowCatalogItem::onAction(KeyIndexes const& keyIndex)
 {
-    if (m_popup.isVisible() || manager() == nullptr)
-        return;
-    emit selectedItem(keyIndex);
-    manager()->showFocusablePopup(withRow(keyIndex, m_popup.selection().row()));
-    if (entryIndex() != -1)
-        emit selectedItemIndex(entryIndex());
-    if (isSoftkeyEnabled())
-        show();
+    if (!popup()->isVisible())
+        emit selectedItem(keyIndex);
+    SoftkeyCatalogPopupItem::onAction(keyIndex);
 }
 
-// The adapter hears of a new row before the keys are rebuilt for it.
-void SoftkeyShowCatalogItem::show()
+void SoftkeyShowCatalogItem::leavePopup()
 {
-    SoftkeyPopupItem::show();
-    connectRowChanges(&m_popup, true);
-    connectSelectToAdapter();
-    if (focusableMenuProvider() != nullptr) {
-        connectChoiceHighlight();
-        connectEditMode(&m_popup);
-    }
-    m_popup.setFocusToTable(m_popup.selection().row());
-    m_popup.show();
-    m_popup.raise();
-}
-
-void SoftkeyShowCatalogItem::cancel()
-{
-    SoftkeyPopupItem::cancel();
-    dropShownConnections();
-    m_popup.resetEditFlagOnExit();
-    m_popup.hide();
-}
-
-// SELECT goes to the editor while a value is typed.
-void SoftkeyShowCatalogItem::onEditModeChanged(bool isBeginEdit, int keyIndex)
-{
-    SoftkeyPopupItem::onEditModeChanged(isBeginEdit, keyIndex);
-    disconnectSelectFromAdapter();
-}
-
-void SoftkeyShowCatalogItem::onStopEditing()
-{
-    UiEditManager::instance()->onEditModeChanged(false);
-}
-
-void SoftkeyShowCatalogItem::onTrackIndex()
-{
-    disconnect(m_trackingConnection);
-    m_trackingConnection = QMetaObject::Connection();
-    if (m_isEditTracked)
-        m_trackingConnection = connect(&m_popup, &CustomWidget::PopupCatalog::editModeChanged,
-                                       UiEditManager::instance(), qOverload<bool>(&UiEditManager::onEditModeChanged));
+    popup()->resetEditFlagOnExit();
 }
 
 void SoftkeyShowCatalogItem::onEditModeSoftKeyTextChange(QString label)
 {
-    m_popup.sendSoftKeyLabelToLineEdit(label);
+    popup()->sendSoftKeyLabelToLineEdit(label);
 }
 
 void SoftkeyShowCatalogItem::onSetCurrentActiveRow(int index)
 {
-    m_popup.setSelection(index);
+    popup()->setSelection(index);
 }
 
 void SoftkeyShowCatalogItem::setStylesheet()
 {
-    m_popup.setFont(FontRepository::labelFont());
-    UiHelpers::setWhiteOnBlack(&m_popup);
+    popup()->setFont(FontRepository::labelFont());
+    UiHelpers::setWhiteOnBlack(popup());
 }
 
 } // namespace Kestrune

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "SoftkeyPopupItem.h"
+#include "SoftkeyCatalogPopupItem.h"
 #include "popups/PopupCatalog.h"
 
 namespace Kestrune {
 
-// A soft key that opens a settings table: the popup's focused row gives the
-// keys their menu, SELECT acts on the row, a numeric key edits its value.
-class SoftkeyShowCatalogItem : public SoftkeyPopupItem
+// A soft key that opens a settings table of names and values.
+class SoftkeyShowCatalogItem : public SoftkeyCatalogPopupItem
 {
     Q_OBJECT
 public:
@@ -15,32 +14,20 @@ public:
                            SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, QVector<INTERNATIONAL_STRING> breadcrumb,
                            int entryIndex);
 
-    void initialize();
     void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
-    void show() override;
-    void cancel() override;
-
-    void setEditTrack(bool isTracked) { m_isEditTracked = isTracked; }
-    bool editTrack() const { return m_isEditTracked; }
     void setStylesheet();
-    void setHorizontalWidth(int width) { m_popup.setHorizontalDefaultSize(width); }
-    void modifyColumnWidth() { m_popup.modifyColumnWidth(); }
-    void resizeColumn(int column, int width) { m_popup.resizeColumn(column, width); }
-    CustomWidget::PopupCatalog* popup() { return &m_popup; }
+    void setHorizontalWidth(int width) { popup()->setHorizontalDefaultSize(width); }
+    void modifyColumnWidth() { popup()->modifyColumnWidth(); }
+    void resizeColumn(int column, int width) { popup()->resizeColumn(column, width); }
+    CustomWidget::PopupCatalog* popup() const;
 
 public slots:
     void onAction(Kestrune::KeyIndexes const& keyIndex) override;
-    void onEditModeChanged(bool isBeginEdit, int keyIndex) override;
-    void onStopEditing() override;
-    void onTrackIndex();
     void onEditModeSoftKeyTextChange(QString label);
     void onSetCurrentActiveRow(int index);
 
-private:
-    CustomWidget::PopupCatalog m_popup;
-    bool m_isEditTracked = false;
-    QMetaObject::Connection m_trackingConnection;
+protected:
+    void leavePopup() override;
 };
 
 } // namespace Kestrune

@@ -4,7 +4,9 @@
 #include "ModelAdapterBase.h"
 #include "UiEditManager.h"
 #include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyShowCatalogEditableGridItem.h"
 #include "softkeys/SoftkeyShowCatalogItem.h"
+#include "softkeys/SoftkeyShowMultiColumnCatalogItem.h"
 #include "softkeys/SoftkeyShowRadiolistItem.h"
 
 #include <QSignalSpy>
@@ -102,6 +104,7 @@ struct ItemKind
     std::function<QSharedPointer<SoftkeyPopupItem>(ModelAdapterBase*, SoftkeyManager::FOCUSABLE_MENU_PROVIDER, int)>
         make;
     std::function<QWidget*(SoftkeyPopupItem*)> popup;
+    bool announcesEntry;
 };
 
 const ItemKind KINDS[] = {
@@ -110,13 +113,31 @@ const ItemKind KINDS[] = {
          return QSharedPointer<SoftkeyShowCatalogItem>::create(STR_SK_MEASURE_SETUP, adapter, 0, provider,
                                                               QVector<INTERNATIONAL_STRING>{STR_DCV}, entry);
      },
-     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowCatalogItem*>(item)->popup(); }},
+     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowCatalogItem*>(item)->popup(); }, true},
     {"radio list",
      [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
          return QSharedPointer<SoftkeyShowRadiolistItem>::create(
              STR_SK_MEASURE_SETUP, adapter, 0, provider, QVector<INTERNATIONAL_STRING>{STR_DCV}, QString(), entry);
      },
-     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowRadiolistItem*>(item)->popup(); }},
+     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowRadiolistItem*>(item)->popup(); }, true},
+    {"multi-column catalog",
+     [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
+         return QSharedPointer<SoftkeyShowMultiColumnCatalogItem>::create(
+             STR_SK_MEASURE_SETUP, adapter, 0, provider, QVector<INTERNATIONAL_STRING>{STR_DCV}, entry);
+     },
+     [](SoftkeyPopupItem* item) -> QWidget* {
+         return static_cast<SoftkeyShowMultiColumnCatalogItem*>(item)->popup();
+     },
+     true},
+    {"editable grid",
+     [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
+         return QSharedPointer<SoftkeyShowCatalogEditableGridItem>::create(
+             STR_SK_MEASURE_SETUP, adapter, 0, provider, QVector<INTERNATIONAL_STRING>{STR_DCV}, entry);
+     },
+     [](SoftkeyPopupItem* item) -> QWidget* {
+         return static_cast<SoftkeyShowCatalogEditableGridItem*>(item)->popup();
+     },
+     false},
 };
 
 } // namespace
@@ -133,7 +154,7 @@ TEST_F(PopupItems, AVisiblePopupsKeyDoesNothing)
         const int history = keys.manager.historySize();
         press();
         EXPECT_EQ(keys.manager.historySize(), history);
-        EXPECT_EQ(selected.count(), 1);
+        EXPECT_EQ(selected.count(), kind.announcesEntry ? 1 : 0);
         EXPECT_EQ(kind.popup(item.data())->y() + kind.popup(item.data())->height(), 211)
             << "just above the soft keys";
         keys.manager.closeMenu();
