@@ -98,6 +98,8 @@ void DualPopupRadioList::setFocusToList(int index)
         leftList()->tableView()->selectRow(index);
         m_isRightSideActive = false;
     } else if (leftCount > 0) {
+        // The left list lets go of its row, or SELECT would still take it.
+        leftList()->setActiveRow(-1);
         rightList()->setFocusToList(index % leftCount);
         m_isRightSideActive = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrontPanelEvents.h"
 #include "ModelAdapterBase.h"
 #include "SoftkeyItemBase.h"
 #include "UiEditManager.h"
@@ -40,6 +41,12 @@ protected:
     void dropShownConnections();
     // SELECT acts on the focused row.
     void connectSelectToAdapter();
+    // SELECT to another receiver, for as long as the popup is shown.
+    template <class Receiver>
+    void connectSelectTo(Receiver* receiver, void (Receiver::*slot)());
+    // The adapter's page keys turn the popup's pages.
+    template <class Popup>
+    void connectPaging(Popup* popup);
     void disconnectSelectFromAdapter();
     // A popup's row changes reach the adapter and the soft-key manager, in
     // the order given.
@@ -80,6 +87,23 @@ void SoftkeyPopupItem::connectRowChanges(Popup* popup, bool isAdapterFirst)
         toManager();
         toAdapter();
     }
+}
+
+template <class Receiver>
+void SoftkeyPopupItem::connectSelectTo(Receiver* receiver, void (Receiver::*slot)())
+{
+    if (FrontPanelEvents* keys = FrontPanelEvents::m_pInstance)
+        keepWhileShown(connect(keys, &FrontPanelEvents::selectRequested, receiver, slot));
+}
+
+template <class Popup>
+void SoftkeyPopupItem::connectPaging(Popup* popup)
+{
+    if (m_pAdapter == nullptr)
+        return;
+    keepWhileShown(connect(m_pAdapter.data(), &ModelAdapterBase::pageUpRequested, popup, &Popup::onPageUpRequested));
+    keepWhileShown(
+        connect(m_pAdapter.data(), &ModelAdapterBase::pageDownRequested, popup, &Popup::onPageDownRequested));
 }
 
 template <class Popup>

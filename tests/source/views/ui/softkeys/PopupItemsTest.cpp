@@ -7,9 +7,13 @@
 #include "softkeys/SoftkeyShowCatalogEditableGridItem.h"
 #include "softkeys/SoftkeyShowCatalogItem.h"
 #include "softkeys/SoftkeyShowMultiColumnCatalogItem.h"
+#include "softkeys/SoftkeyShowCatalogGridItem.h"
+#include "softkeys/SoftkeyShowDualRadiolistItem.h"
 #include "softkeys/SoftkeyShowRadiolistItem.h"
+#include "softkeys/SoftkeyShowScrollRadiolistItem.h"
 
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,28 @@ const ItemKind KINDS[] = {
          return static_cast<SoftkeyShowCatalogEditableGridItem*>(item)->popup();
      },
      false},
+    {"paged radio list",
+     [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
+         return QSharedPointer<SoftkeyShowScrollRadiolistItem>::create(
+             STR_SK_MEASURE_SETUP, adapter, 0, provider, QVector<INTERNATIONAL_STRING>{STR_DCV}, entry);
+     },
+     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowScrollRadiolistItem*>(item)->popup(); },
+     true},
+    {"grid",
+     [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
+         return QSharedPointer<SoftkeyShowCatalogGridItem>::create(STR_SK_MEASURE_SETUP, adapter, provider,
+                                                                   QVector<INTERNATIONAL_STRING>{STR_DCV}, entry,
+                                                                   CustomWidget::SELECT_ROW);
+     },
+     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowCatalogGridItem*>(item)->popup(); },
+     false},
+    {"dual radio list",
+     [](ModelAdapterBase* adapter, SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, int entry) {
+         return QSharedPointer<SoftkeyShowDualRadiolistItem>::create(
+             STR_SK_MEASURE_SETUP, adapter, 0, provider, QVector<INTERNATIONAL_STRING>{STR_DCV}, QString(), entry);
+     },
+     [](SoftkeyPopupItem* item) -> QWidget* { return static_cast<SoftkeyShowDualRadiolistItem*>(item)->popup(); },
+     false},
 };
 
 } // namespace
@@ -255,4 +281,43 @@ TEST_F(PopupItems, RowChangesReachTheAdapterAndTheKeysInTheirOrder)
         EXPECT_EQ(s_log.mid(0, 2), expected[kind]);
         keys.manager.closeMenu();
     }
+}
+
+TEST_F(PopupItems, AGridKeepsOrTakesItsSelectionByMode)
+{
+    struct Case
+    {
+        CustomWidget::GRID_ROW_SELECTION_MODE mode;
+        int focusedRow;
+    };
+    // The popup's present selection is row 2; a grid that only scrolls
+    // leaves it, one that selects rows focuses it.
+    const Case cases[] = {{CustomWidget::SELECT_NONE, -1}, {CustomWidget::SELECT_ROW, 2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto item = QSharedPointer<SoftkeyShowCatalogGridItem>::create(
+            STR_SK_MEASURE_SETUP, &adapter, &blankKeys, QVector<INTERNATIONAL_STRING>{STR_DCV}, -1, c.mode);
+        place(item);
+        item->popup()->setSelection(2);
+        item->popup()->tableView()->clearFocus();
+        adapter.rows.clear();
+        press();
+        ASSERT_TRUE(item->popup()->isVisible());
+        EXPECT_EQ(item->popup()->tableView()->currentIndex().row(), 2) << "the selection is kept";
+        EXPECT_EQ(adapter.rows.isEmpty() ? -1 : adapter.rows.last(), c.focusedRow);
+        keys.manager.closeMenu();
+    }
+}
+
+TEST_F(PopupItems, TheDualRadioListTellsTheAdapterTheRowOfTheWholeList)
+{
+    const auto item = KINDS[6].make(&adapter, nullptr, -1);
+    place(item);
+    press();
+    auto* dual = static_cast<SoftkeyShowDualRadiolistItem*>(item.data())->popup();
+    adapter.rows.clear();
+    dual->setFocusToList(2);
+    select();
+    EXPECT_EQ(adapter.rows, QList<int>{2});
+    EXPECT_EQ(adapter.selects, 1);
 }
