@@ -30,6 +30,7 @@ AperturePopup::AperturePopup(AcquisitionSettings* pSettings, AcquisitionAdapter*
     , m_pSettings(pSettings)
 {
     m_pUi->setupUi(this);
+    m_cursor = CustomWidget::RowCursor(tableView());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -112,32 +113,22 @@ void AperturePopup::restoreValues()
 
 void AperturePopup::setFocusToList(int row)
 {
-    m_activeRow = row;
-    const QModelIndex index = m_pAdapter != nullptr ? m_pAdapter->index(row, 0) : QModelIndex();
-    tableView()->setCurrentIndex(index);
-    tableView()->setFocus(Qt::OtherFocusReason);
-    emit menuSelectionChanged(index);
+    emit menuSelectionChanged(m_cursor.focus(row));
 }
 
 void AperturePopup::setSelection(int row)
 {
-    m_activeRow = row;
-    if (m_pAdapter != nullptr)
-        tableView()->setCurrentIndex(m_pAdapter->index(row, 0));
+    m_cursor.select(row);
 }
 
 void AperturePopup::resetSelection()
 {
-    setSelection(m_activeRow);
+    m_cursor.select(m_cursor.activeRow());
 }
 
 QModelIndex AperturePopup::selection()
 {
-    QModelIndex index = tableView()->currentIndex();
-    if (!index.isValid() && m_pAdapter != nullptr)
-        index = m_pAdapter->index(0, 0);
-    m_activeRow = index.isValid() ? index.row() : 0;
-    return index;
+    return m_cursor.current();
 }
 
 int AperturePopup::currentSelectedRow() const
@@ -156,7 +147,7 @@ void AperturePopup::editItem(QLineEdit* field, bool begin)
     if (!isVisible())
         return;
     if (begin) {
-        emit trackFocus(m_activeRow);
+        emit trackFocus(m_cursor.activeRow());
         setFieldColours(field, true);
         field->clear();
         field->setFocus(Qt::OtherFocusReason);
@@ -168,12 +159,9 @@ void AperturePopup::editItem(QLineEdit* field, bool begin)
 
 void AperturePopup::onSelectRow(QItemSelection const& selected, QItemSelection const&)
 {
-    const QModelIndexList indexes = selected.indexes();
-    if (indexes.isEmpty())
-        return;
-    tableView()->setCurrentIndex(indexes.first());
-    m_activeRow = indexes.first().row();
-    emit menuSelectionChanged(indexes.first());
+    const QModelIndex first = m_cursor.takeSelected(selected);
+    if (first.isValid())
+        emit menuSelectionChanged(first);
 }
 
 void AperturePopup::onApertureChanged(QString apertureText)
@@ -228,7 +216,7 @@ void AperturePopup::completeEntry(QLineEdit* field, bool isNplc)
         else
             m_pSettings->setApertureTime(value);
     }
-    setFocusToList(m_activeRow);
+    setFocusToList(m_cursor.activeRow());
 }
 
 void AperturePopup::onEditModeChanged(bool isBeginEdit, QEvent*)
@@ -239,7 +227,7 @@ void AperturePopup::onEditModeChanged(bool isBeginEdit, QEvent*)
     emit editModeChanged(false);
     editItem(apertureField(), false);
     editItem(nplcField(), false);
-    setFocusToList(m_activeRow);
+    setFocusToList(m_cursor.activeRow());
     restoreValues();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "popups/LineEditFocus.h"
+#include "popups/RowCursor.h"
 
 #include <QItemSelection>
 #include <QModelIndex>
@@ -41,7 +42,7 @@ public:
     void setSelection(int row);
     void resetSelection();
     QModelIndex selection();
-    int currentActiveRow() const { return m_activeRow; }
+    int currentActiveRow() const { return m_cursor.activeRow(); }
     int currentSelectedRow() const;
     void setCurrentSelectedRow(int row);
     void editItem(QLineEdit* field, bool begin);
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<AperturePopupDelegate> m_pDelegate;
     CustomWidget::LineEditFocus m_nplcFocus;
     CustomWidget::LineEditFocus m_apertureFocus;
-    int m_activeRow = 0;
+    CustomWidget::RowCursor m_cursor{nullptr};
     QPointer<AcquisitionSettings> m_pSettings;
 };
 

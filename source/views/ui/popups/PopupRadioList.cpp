@@ -4,6 +4,7 @@
 #include "FontRepository.h"
 #include "NavigationFiltering.h"
 #include "PopupRadioListDelegate.h"
+#include "RowCursor.h"
 #include "ui_PopupRadioList.h"
 
 #include <QHeaderView>
@@ -32,6 +33,7 @@ PopupRadioList::PopupRadioList(QString const& sample, QWidget* parent)
     , m_sample(sample)
 {
     m_pUi->setupUi(this);
+    m_cursor = RowCursor(tableView());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -91,33 +93,22 @@ void PopupRadioList::setModel(QAbstractTableModel* model)
 
 void PopupRadioList::setFocusToList(int row)
 {
-    m_activeRow = row;
-    const QModelIndex index = m_pModel != nullptr ? m_pModel->index(row, 0) : QModelIndex();
-    QTableView* table = tableView();
-    table->setCurrentIndex(index);
-    table->setFocus(Qt::OtherFocusReason);
-    emit menuSelectionChanged(index);
+    emit menuSelectionChanged(m_cursor.focus(row));
 }
 
 void PopupRadioList::setSelection(int row)
 {
-    m_activeRow = row;
-    if (m_pModel != nullptr)
-        tableView()->setCurrentIndex(m_pModel->index(row, 0));
+    m_cursor.select(row);
 }
 
 void PopupRadioList::resetSelection()
 {
-    setSelection(m_activeRow);
+    m_cursor.select(m_cursor.activeRow());
 }
 
 QModelIndex PopupRadioList::selection()
 {
-    QModelIndex index = tableView()->currentIndex();
-    if (!index.isValid() && m_pModel != nullptr)
-        index = m_pModel->index(0, 0);
-    m_activeRow = index.isValid() ? index.row() : 0;
-    return index;
+    return m_cursor.current();
 }
 
 void PopupRadioList::setCurrentSelectedRow(int row)
@@ -167,12 +158,9 @@ void PopupRadioList::maxItemWidth()
 
 void PopupRadioList::onSelectRow(QItemSelection const& selected, QItemSelection const&)
 {
-    const QModelIndexList indexes = selected.indexes();
-    if (indexes.isEmpty())
-        return;
-    tableView()->setCurrentIndex(indexes.first());
-    m_activeRow = indexes.first().row();
-    emit menuSelectionChanged(indexes.first());
+    const QModelIndex first = m_cursor.takeSelected(selected);
+    if (first.isValid())
+        emit menuSelectionChanged(first);
 }
 
 void PopupRadioList::onEditModeChanged(bool isBeginEdit, QEvent* pEvent)
@@ -186,14 +174,14 @@ void PopupRadioList::onEditModeChanged(bool isBeginEdit, QEvent* pEvent)
     // from outside is closed without writing it back.
     if (!isBeginEdit)
         tableView()->reset();
-    setFocusToList(m_activeRow);
+    setFocusToList(m_cursor.activeRow());
     m_pNavigationFilter->setEditMode(false);
 }
 
 void PopupRadioList::onStopEditing(QWidget*, QAbstractItemDelegate::EndEditHint)
 {
     onInitializeLayout();
-    setFocusToList(m_activeRow);
+    setFocusToList(m_cursor.activeRow());
     emit editModeChanged(false);
     m_pNavigationFilter->setEditMode(false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowCursor.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QItemSelection>
@@ -39,8 +41,8 @@ public:
     void resetSelection();
     // The current cell, or the first row's when there is none.
     QModelIndex selection();
-    void setActiveRow(int row) { m_activeRow = row; }
-    int currentActiveRow() const { return m_activeRow; }
+    void setActiveRow(int row) { m_cursor.setActiveRow(row); }
+    int currentActiveRow() const { return m_cursor.activeRow(); }
     void setCurrentSelectedRow(int row);
     int currentSelectedRow() const;
 
@@ -68,7 +70,7 @@ private:
     std::unique_ptr<NavigationFiltering> m_pNavigationFilter;
     std::unique_ptr<PopupRadioListDelegate> m_pDelegate;
     QMetaObject::Connection m_selectionConnection;
-    int m_activeRow = 0;
+    RowCursor m_cursor{nullptr};
     QString m_sample;
 };
 

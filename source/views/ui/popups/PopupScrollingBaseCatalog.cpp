@@ -21,6 +21,7 @@ PopupScrollingBaseCatalog::PopupScrollingBaseCatalog(GRID_ROW_SELECTION_MODE mod
 {
     Kestrune::UiHelpers::setBlackOnWhite(this);
     m_pUi->setupUi(this);
+    m_cursor = RowCursor(tableView());
     connect(this, &PopupScrollingBaseCatalog::scrollUpPressed, this, &PopupScrollingBaseCatalog::onScrollUpPressed);
     connect(this, &PopupScrollingBaseCatalog::scrollDownPressed, this,
             &PopupScrollingBaseCatalog::onScrollDownPressed);
@@ -76,7 +77,7 @@ void PopupScrollingBaseCatalog::setModel(QAbstractTableModel* model, int rowsPer
     if (m_pModel != nullptr && m_pModel->flags(m_pModel->index(0, 0)) != Qt::NoItemFlags && m_mode == SELECT_ROW) {
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->selectRow(m_activeRow);
+        table->selectRow(m_cursor.activeRow());
     }
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -87,60 +88,44 @@ void PopupScrollingBaseCatalog::reset()
 {
     m_pageIndex = 0;
     m_topRow = 0;
-    m_activeRow = 0;
+    m_cursor.setActiveRow(0);
     if (m_pModel != nullptr)
         tableView()->scrollTo(m_pModel->index(0, 0), QAbstractItemView::PositionAtTop);
 }
 
+// A row past the end means the last row.
 void PopupScrollingBaseCatalog::setFocusToList(int row)
 {
-    if (row >= rowCount())
-        --row;
-    m_activeRow = row;
-    const QModelIndex index = m_pModel != nullptr ? m_pModel->index(row, 0) : QModelIndex();
-    QTableView* table = tableView();
-    table->setCurrentIndex(index);
-    table->setFocus(Qt::OtherFocusReason);
-    emit menuSelectionChanged(index);
+    emit menuSelectionChanged(m_cursor.focus(row >= rowCount() ? row - 1 : row));
 }
 
 void PopupScrollingBaseCatalog::setSelection(int row)
 {
-    m_activeRow = row;
-    if (m_pModel != nullptr)
-        tableView()->setCurrentIndex(m_pModel->index(row, 0));
+    m_cursor.select(row);
 }
 
 void PopupScrollingBaseCatalog::resetSelection()
 {
-    setSelection(m_activeRow);
+    m_cursor.select(m_cursor.activeRow());
 }
 
 QModelIndex PopupScrollingBaseCatalog::selection()
 {
-    QModelIndex index = tableView()->currentIndex();
-    if (!index.isValid() && m_pModel != nullptr)
-        index = m_pModel->index(0, 0);
-    m_activeRow = index.isValid() ? index.row() : 0;
-    return index;
+    return m_cursor.current();
 }
 
 void PopupScrollingBaseCatalog::updateTableModel()
 {
     // Before a model is set there are no rows per page yet.
-    m_pageIndex = m_activeRow / qMax(1, m_rowsPerPage);
-    m_topRow = m_activeRow;
+    m_pageIndex = m_cursor.activeRow() / qMax(1, m_rowsPerPage);
+    m_topRow = m_cursor.activeRow();
 }
 
 void PopupScrollingBaseCatalog::onSelectRow(QItemSelection const& selected, QItemSelection const&)
 {
-    const QModelIndexList indexes = selected.indexes();
-    if (indexes.isEmpty())
-        return;
-    const QModelIndex first = indexes.first();
-    tableView()->setCurrentIndex(first);
-    m_activeRow = first.row();
-    emit menuSelectionChanged(first);
+    const QModelIndex first = m_cursor.takeSelected(selected);
+    if (first.isValid())
+        emit menuSelectionChanged(first);
 }
 
 // The table moves its current row on the key press; on the release only
@@ -152,7 +137,7 @@ bool PopupScrollingBaseCatalog::eventFilter(QObject* watched, QEvent* event)
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        tableView()->selectRow(m_activeRow);
+        tableView()->selectRow(m_cursor.activeRow());
         return true;
     case Qt::Key_Up:
         emit scrollUpPressed();
@@ -179,21 +164,21 @@ void PopupScrollingBaseCatalog::scrollAfterArrow(bool isDown)
 {
     const int rows = rowCount();
     // One row or none is always page 0.
-    m_pageIndex = rows >= 2 ? m_activeRow * m_lastPageIndex / (rows - 1) : 0;
+    m_pageIndex = rows >= 2 ? m_cursor.activeRow() * m_lastPageIndex / (rows - 1) : 0;
     QTableView* table = tableView();
     if (m_pModel == nullptr)
         return;
     if (table->indexAt(QPoint(0, 0)).isValid()) {
-        table->scrollTo(m_pModel->index(m_activeRow, 0));
+        table->scrollTo(m_pModel->index(m_cursor.activeRow(), 0));
         return;
     }
     if (isDown) {
         table->scrollTo(m_pModel->index(rows, 0));
         if (m_mode == SELECT_ROW)
-            m_activeRow = rows;
+            m_cursor.setActiveRow(rows);
     } else {
         table->scrollTo(m_pModel->index(0, 0));
-        m_activeRow = 0;
+        m_cursor.setActiveRow(0);
     }
 }
 
@@ -219,7 +204,7 @@ void PopupScrollingBaseCatalog::showPage()
     QTableView* table = tableView();
     table->scrollTo(m_pModel->index(m_topRow, 0), QAbstractItemView::PositionAtTop);
     if (m_mode == SELECT_ROW) {
-        m_activeRow = m_topRow;
+        m_cursor.setActiveRow(m_topRow);
         table->selectRow(m_topRow);
     }
 }

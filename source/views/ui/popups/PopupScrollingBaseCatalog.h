@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowCursor.h"
+
 #include <QAbstractTableModel>
 #include <QItemSelection>
 #include <QMetaObject>
@@ -41,8 +43,8 @@ public:
     void resetSelection();
     // The current cell, or the first when there is none.
     QModelIndex selection();
-    void setActiveRow(int row) { m_activeRow = row; }
-    int currentActiveRow() const { return m_activeRow; }
+    void setActiveRow(int row) { m_cursor.setActiveRow(row); }
+    int currentActiveRow() const { return m_cursor.activeRow(); }
     // The page of the active row, before the popup is shown again.
     void updateTableModel();
 
@@ -85,7 +87,7 @@ private:
     int m_lastPageIndex = 0;
     int m_pageIndex = 0;
     int m_topRow = 0;
-    int m_activeRow = 0;
+    RowCursor m_cursor{nullptr};
     int m_rowsPerPage = 0;
 };
 

@@ -26,18 +26,6 @@ void SoftkeyCatalogPopupItem::initialize()
     m_pPopup->resetSelection();
 }
 
-void SoftkeyCatalogPopupItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyCatalogPopupItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyCatalogPopupItem::onAction(KeyIndexes const& keyIndex)
 {
     if (m_pPopup->isVisible() || manager() == nullptr)

@@ -15,9 +15,7 @@ class SoftkeyCatalogPopupItem : public SoftkeyPopupItem
 public:
     ~SoftkeyCatalogPopupItem() override;
 
-    void initialize();
-    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
+    void initialize() override;
     void show() override;
     void cancel() override;
 

@@ -23,6 +23,18 @@ SoftkeyPopupItem::SoftkeyPopupItem(INTERNATIONAL_STRING label, ModelAdapterBase*
 {
 }
 
+void SoftkeyPopupItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
+{
+    SoftkeyItemBase::setupSoftButton(button, manager);
+    initialize();
+}
+
+void SoftkeyPopupItem::setupHardButton(SoftkeyManager* manager)
+{
+    SoftkeyItemBase::setupHardButton(manager);
+    initialize();
+}
+
 void SoftkeyPopupItem::placePopup(QWidget* popup)
 {
     if (manager() != nullptr)

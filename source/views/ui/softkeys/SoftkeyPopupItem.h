@@ -21,6 +21,11 @@ class SoftkeyPopupItem : public SoftkeyItemBase
 {
     Q_OBJECT
 public:
+    // Placed on a key or opened by a front-panel key, the item readies its
+    // popup.
+    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
+    void setupHardButton(SoftkeyManager* manager) override;
+    virtual void initialize() = 0;
     SoftkeyManager::FOCUSABLE_MENU_PROVIDER focusableMenuProvider() const override { return m_provider; }
     ModelAdapterBase* adapter() const { return m_pAdapter; }
     int entryIndex() const { return m_entryIndex; }

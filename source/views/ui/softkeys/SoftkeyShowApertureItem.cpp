@@ -21,18 +21,6 @@ void SoftkeyShowApertureItem::initialize()
     m_popup.resetSelection();
 }
 
-void SoftkeyShowApertureItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowApertureItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyShowApertureItem::onAction(KeyIndexes const& keyIndex)
 {
     if (m_popup.isVisible() || manager() == nullptr)

@@ -19,9 +19,7 @@ public:
                             SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider,
                             QVector<INTERNATIONAL_STRING> breadcrumb);
 
-    void initialize();
-    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
+    void initialize() override;
     void show() override;
     void cancel() override;
     void setItemSelect(int index) override;

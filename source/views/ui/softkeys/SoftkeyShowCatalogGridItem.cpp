@@ -21,18 +21,6 @@ void SoftkeyShowCatalogGridItem::initialize()
     m_popup.initialize(adapter(), m_mode);
 }
 
-void SoftkeyShowCatalogGridItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowCatalogGridItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 // The key's own indexes say which grid it is.
 void SoftkeyShowCatalogGridItem::onAction(KeyIndexes const& keyIndex)
 {

@@ -16,9 +16,7 @@ public:
                                QVector<INTERNATIONAL_STRING> breadcrumb, int entryIndex,
                                CustomWidget::GRID_ROW_SELECTION_MODE mode);
 
-    void initialize();
-    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
+    void initialize() override;
     void show() override;
     void cancel() override;
     void resizeColumn(int column, int width) { m_popup.resizeColumn(column, width); }

@@ -23,18 +23,6 @@ void SoftkeyShowDualRadiolistItem::initialize()
     m_popup.resetSelection();
 }
 
-void SoftkeyShowDualRadiolistItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowDualRadiolistItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyShowDualRadiolistItem::onAction(KeyIndexes const& keyIndex)
 {
     if (m_popup.isVisible() || manager() == nullptr)

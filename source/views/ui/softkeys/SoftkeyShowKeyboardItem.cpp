@@ -25,18 +25,6 @@ void SoftkeyShowKeyboardItem::initialize()
     m_keyboard.initialize(language::translateToString(m_title));
 }
 
-void SoftkeyShowKeyboardItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowKeyboardItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyShowKeyboardItem::setKeyboardTitles(QString const& title, QString const& editorText)
 {
     m_editorText = editorText;

@@ -15,9 +15,7 @@ public:
                             SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider, INTERNATIONAL_STRING title,
                             int entryIndex);
 
-    void initialize();
-    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
+    void initialize() override;
     void setKeyboardTitles(QString const& title, QString const& editorText);
     virtual void showItem(ModelAdapterBase* adapter);
     void show() override;

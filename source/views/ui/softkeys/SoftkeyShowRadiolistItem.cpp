@@ -22,18 +22,6 @@ void SoftkeyShowRadiolistItem::initialize()
     m_popup.resetSelection();
 }
 
-void SoftkeyShowRadiolistItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowRadiolistItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyShowRadiolistItem::onAction(KeyIndexes const& keyIndex)
 {
     if (m_popup.isVisible() || manager() == nullptr)

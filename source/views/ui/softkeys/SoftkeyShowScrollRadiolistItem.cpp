@@ -22,18 +22,6 @@ void SoftkeyShowScrollRadiolistItem::initialize()
     m_popup.resetSelection();
 }
 
-void SoftkeyShowScrollRadiolistItem::setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupSoftButton(button, manager);
-    initialize();
-}
-
-void SoftkeyShowScrollRadiolistItem::setupHardButton(SoftkeyManager* manager)
-{
-    SoftkeyPopupItem::setupHardButton(manager);
-    initialize();
-}
-
 void SoftkeyShowScrollRadiolistItem::onAction(KeyIndexes const& keyIndex)
 {
     if (m_popup.isVisible() || manager() == nullptr)

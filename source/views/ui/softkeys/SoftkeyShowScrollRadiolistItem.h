@@ -14,9 +14,7 @@ public:
                                    SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider,
                                    QVector<INTERNATIONAL_STRING> breadcrumb, int entryIndex);
 
-    void initialize();
-    void setupSoftButton(CustomWidget::SoftkeyButton* button, SoftkeyManager* manager) override;
-    void setupHardButton(SoftkeyManager* manager) override;
+    void initialize() override;
     void show() override;
     void cancel() override;
     CustomWidget::PopupScrollRadioList* popup() { return &m_popup; }
