@@ -126,6 +126,9 @@ TEST_F(AperturePanel, TheNplcTypedOnThePanelSetsTheAperture)
 {
     EXPECT_EQ(breadcrumb(), shown(STR_DCV) + ">" + shown(STR_MEASURE_SETUP));
     EXPECT_EQ(popup()->y() + popup()->height(), 211);
+    // The focused row holds the current mode: drawn selected and focused.
+    grabScreen();
+    EXPECT_EQ(popup()->currentSelectedRow(), settings->apertureModeAsIndex());
     startNplcEntry();
     EXPECT_TRUE(isEditColours(nplc())) << "white on black";
     EXPECT_EQ(time()->text(), settings->apertureAsFormattedString());
@@ -274,6 +277,36 @@ TEST_F(PopupItemsPanel, TheRangePickListSendsTheRangeAndGoesBackALevel)
     })) << "back one level, the value following";
     EXPECT_EQ(item->currentIndex(), chosen);
     EXPECT_FALSE(item->popup()->isVisible());
+    manager()->closeMenu();
+    s_before.clear();
+}
+
+TEST_F(PopupItemsPanel, SelectTakesThePickListsCurrentRowAndGoesBack)
+{
+    const auto item = QSharedPointer<SoftkeyShowPicklistItem>::create(
+        STR_SK_RANGE, 2, QList<INTERNATIONAL_STRING>{STR_SK_YES, STR_SK_NO, STR_ZERO});
+    QList<int> values;
+    QObject::connect(item.data(), &SoftkeyItemBase::valueChanged, [&](int value) { values << value; });
+    RecordingReceiver receiver;
+    PicklistMenuBuilder builder;
+    builder.setMessageSink(&receiver);
+    builder.addMessageSlot("1onIndex(int)");
+    const auto before = QSharedPointer<SoftkeyManager::SOFTKEY_MENU>::create(5);
+    (*before)[0] = SoftkeyManager::MENU_ITEM(item, builder.fromList({STR_SK_YES, STR_SK_NO, STR_ZERO}), false);
+    s_before = before;
+    manager()->newMenu(menu);
+    manager()->addFocusableMenuItem(&menuBefore, {}, 0, -1, -1);
+    const int history = manager()->historySize();
+
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    ASSERT_TRUE(waitFor([&] { return item->popup()->isVisible(); }));
+    EXPECT_EQ(manager()->historySize(), history + 1);
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    ASSERT_TRUE(waitFor([&] { return values == QList<int>{2}; }));
+    EXPECT_TRUE(waitFor([&] { return labels().first() == shown(STR_SK_RANGE) && !item->popup()->isVisible(); }))
+        << "back one level";
+    EXPECT_EQ(manager()->historySize(), history);
+    EXPECT_TRUE(receiver.indexes.isEmpty()) << "SELECT is not a choice key";
     manager()->closeMenu();
     s_before.clear();
 }
