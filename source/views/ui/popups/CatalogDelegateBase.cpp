@@ -65,6 +65,16 @@ void CatalogDelegateBase::drawArrow(QPainter* painter, QRect const& area, QPen c
     painter->drawPixmap(area, arrowImages().at(isGreyed ? GREYED_ARROW : ARROW));
 }
 
+void CatalogDelegateBase::startValueField(QPainter* painter, QStyleOptionViewItem const& option,
+                                          QModelIndex const& index, QRect const& arrowArea) const
+{
+    DelegatePainting::fillBackground(painter, option.rect, index);
+    const QPen pen = DelegatePainting::foregroundPen(index);
+    painter->setPen(pen);
+    if (index.data(Qt::DecorationRole).toBool())
+        drawArrow(painter, arrowArea, pen);
+}
+
 void CatalogDelegateBase::paintSelectableNameField(QPainter* painter, QStyleOptionViewItem const& option,
                                                    QModelIndex const& index) const
 {

@@ -62,6 +62,10 @@ protected:
     bool areImagesLoaded() const;
     // The navigation arrow, or the greyed one for a grey pen, in the area.
     void drawArrow(QPainter* painter, QRect const& area, QPen const& pen) const;
+    // A value cell's start: its fill, the pen, and the arrow in the area
+    // given when the row leads further.
+    void startValueField(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
+                         QRect const& arrowArea) const;
     // A menu-like row: its name right-aligned with the highlight behind it,
     // and the arrow alone in a value cell.
     void paintSelectableNameField(QPainter* painter, QStyleOptionViewItem const& option,

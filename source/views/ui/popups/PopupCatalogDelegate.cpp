@@ -47,12 +47,9 @@ void PopupCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewIt
                                            QModelIndex const& index) const
 {
     const QRect cell = option.rect;
-    fillBackground(painter, cell, index);
+    startValueField(painter, option, index,
+                    QRect(QPoint(cell.right() - 23, cell.top()), QPoint(cell.right() - 7, cell.bottom())));
     const QRect textArea = cell.adjusted(TEXT_INDENT, 0, 0, 0);
-    const QPen pen = foregroundPen(index);
-    painter->setPen(pen);
-    if (index.data(Qt::DecorationRole).toBool())
-        drawArrow(painter, QRect(QPoint(cell.right() - 23, cell.top()), QPoint(cell.right() - 7, cell.bottom())), pen);
     const QString text = index.data().toString();
     if (option.state & QStyle::State_Selected) {
         if (text.isEmpty()) {

@@ -75,12 +75,8 @@ void PopupGridEditableCatalogDelegate::paintEditableField(QPainter* painter, QSt
                                                           QModelIndex const& index) const
 {
     const QRect cell = option.rect;
-    fillBackground(painter, cell, index);
+    startValueField(painter, option, index, QRect(QPoint(ARROW_LEFT, cell.top()), QPoint(ARROW_RIGHT, cell.bottom())));
     const QRect textArea = cell.adjusted(TEXT_INDENT, 0, 0, 0);
-    const QPen pen = foregroundPen(index);
-    painter->setPen(pen);
-    if (index.data(Qt::DecorationRole).toBool())
-        drawArrow(painter, QRect(QPoint(ARROW_LEFT, cell.top()), QPoint(ARROW_RIGHT, cell.bottom())), pen);
     const QString text = index.data().toString();
     if (!text.isEmpty() && (option.state & QStyle::State_Selected))
         painter->fillRect(UiHelpers::textPositionAndSize(text, *painter, textArea), highlightBrush(index));

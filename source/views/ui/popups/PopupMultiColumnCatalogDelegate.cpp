@@ -59,16 +59,12 @@ void PopupMultiColumnCatalogDelegate::paintValueField(QPainter* painter, QStyleO
                                                       QModelIndex const& index) const
 {
     const QRect cell = option.rect;
-    fillBackground(painter, cell, index);
-    const QPen pen = foregroundPen(index);
-    painter->setPen(pen);
+    startValueField(painter, option, index,
+                    QRect(QPoint(cell.right(), cell.top()), QPoint(cell.right() + ARROW_WIDTH, cell.bottom())));
     const bool isRightAligned = index.data(Qt::TextAlignmentRole).toBool();
     const QRect textArea = cell.adjusted(isRightAligned ? RIGHT_ALIGNED_INDENT : LEFT_INDENT, 0, 0, 0);
     if (index.data(Qt::FontRole).toBool())
         makeFontSmaller(painter);
-    if (index.data(Qt::DecorationRole).toBool())
-        drawArrow(painter, QRect(QPoint(cell.right(), cell.top()), QPoint(cell.right() + ARROW_WIDTH, cell.bottom())),
-                  pen);
     const QString text = index.data().toString();
     if (option.state & QStyle::State_Selected) {
         QRect box;
