@@ -46,13 +46,13 @@ protected:
     void dropShownConnections();
     // SELECT acts on the focused row.
     void connectSelectToAdapter();
+    void disconnectSelectFromAdapter();
     // SELECT to another receiver, for as long as the popup is shown.
     template <class Receiver>
     void connectSelectTo(Receiver* receiver, void (Receiver::*slot)());
     // The adapter's page keys turn the popup's pages.
     template <class Popup>
     void connectPaging(Popup* popup);
-    void disconnectSelectFromAdapter();
     // A popup's row changes reach the adapter and the soft-key manager, in
     // the order given.
     template <class Popup>
