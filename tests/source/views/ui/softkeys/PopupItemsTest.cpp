@@ -321,3 +321,24 @@ TEST_F(PopupItems, TheDualRadioListTellsTheAdapterTheRowOfTheWholeList)
     EXPECT_EQ(adapter.rows, QList<int>{2});
     EXPECT_EQ(adapter.selects, 1);
 }
+
+// After Back from one popup and the key of another, SELECT reaches only the
+// popup shown.
+TEST_F(PopupItems, OnePopupAtATimeHearsSelect)
+{
+    RecordingAdapter other;
+    const auto first = KINDS[0].make(&adapter, &blankKeys, -1);
+    const auto second = KINDS[1].make(&other, &blankKeys, -1);
+    (*menu)[0] = SoftkeyManager::MENU_ITEM(first);
+    (*menu)[1] = SoftkeyManager::MENU_ITEM(second);
+    keys.manager.newMenu(menu);
+    keys.manager.onItemAction(0);
+    keys.manager.onMenuBack();
+    keys.manager.onItemAction(1);
+    ASSERT_TRUE(KINDS[1].popup(second.data())->isVisible());
+    EXPECT_FALSE(KINDS[0].popup(first.data())->isVisible());
+    select();
+    EXPECT_EQ(adapter.selects, 0);
+    EXPECT_EQ(other.selects, 1);
+    EXPECT_EQ(first->shownConnectionCount(), 0);
+}
