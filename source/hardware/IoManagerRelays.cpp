@@ -1,7 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
+#include "ViewHooks.h"
 
-#include "FrontPanelEvents.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "primary/AciOperation.h"
 #include "primary/AcquisitionSettings.h"
@@ -493,9 +493,9 @@ void IoManager::initializeTriggers()
         connect(this, &IoManager::runStopStateChange, pSetup, &TriggerSetupOperation::onRunStopStateChange);
     }
     connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
-    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
-        connect(pKeys, &FrontPanelEvents::hardButtonTriggerEvent, this, &IoManager::onHardButtonTriggerEvent);
-        connect(pKeys, &FrontPanelEvents::runStopTriggerEvent, this, &IoManager::onRunStopTriggerEvent);
+    if (QObject* pKeys = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS)) {
+        connect(pKeys, SIGNAL(hardButtonTriggerEvent()), this, SLOT(onHardButtonTriggerEvent()));
+        connect(pKeys, SIGNAL(runStopTriggerEvent()), this, SLOT(onRunStopTriggerEvent()));
     }
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         connect(pOutput, &TriggerOutput::triggerOutputChanged, this, &IoManager::onTriggerOutputChanged);

@@ -3,7 +3,7 @@
 #include "FunctionManager.h"
 #include "MathOperation.h"
 #include "UiFormatters.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/LookAndFeel.h"
@@ -14,13 +14,14 @@ namespace Kestrune {
 
 namespace {
 
-using ReadingSignal = void (UiManager::*)(MeasurementStatus::MEASUREMENT_STATUS, QString, NumericUnit);
-
-FormattedReading* createRelayed(DevorizeRanges* pRanges, ReadingSignal relay)
+// The UI manager's relay signal, by name.
+FormattedReading* createRelayed(DevorizeRanges* pRanges, char const* relay)
 {
     auto* pReading = new FormattedReading(pRanges);
-    if (UiManager* pUiManager = UiManager::instance())
-        QObject::connect(pReading, &FormattedReading::formattedReadingChanged, pUiManager, relay);
+    if (QObject* pUiManager = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        QObject::connect(pReading,
+            SIGNAL(formattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)),
+            pUiManager, relay);
     return pReading;
 }
 
@@ -74,12 +75,14 @@ FormattedReading::~FormattedReading() = default;
 
 FormattedReading* FormattedReading::createPrimary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges, &UiManager::primaryFormattedReadingChanged);
+    return createRelayed(pRanges,
+        SIGNAL(primaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)));
 }
 
 FormattedReading* FormattedReading::createSecondary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges, &UiManager::secondaryFormattedReadingChanged);
+    return createRelayed(pRanges,
+        SIGNAL(secondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)));
 }
 
 void FormattedReading::clearMeasurement()

@@ -10,8 +10,8 @@
 #include "MathOperation.h"
 #include "MoreFunctionsOperation.h"
 #include "RangeStatusAction.h"
-#include "RemoteManager.h"
 #include "RemoteTriggerAction.h"
+#include "ViewHooks.h"
 #include "ZeroOperation.h"
 #include "language/Language.h"
 #include "primary/AciOperation.h"
@@ -131,7 +131,7 @@ void FunctionManager::initialize()
             HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
         m_lastPrimaryFunction = FN_DCV;
-        if (RemoteManager::m_pInstance != nullptr)
+        if (ViewHooks::instance(ViewHooks::REMOTE_MANAGER) != nullptr)
             initializeRemoteManagerConnections();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
@@ -234,8 +234,8 @@ void FunctionManager::initializeActionConnections()
 
 void FunctionManager::initializeRemoteManagerConnections()
 {
-    connect(RemoteManager::m_pInstance, &RemoteManager::remoteAction, this, &FunctionManager::onAction,
-        Qt::QueuedConnection);
+    connect(ViewHooks::instance(ViewHooks::REMOTE_MANAGER), SIGNAL(remoteAction(Kestrune::CMD_ACTION_PTR)), this,
+        SLOT(onAction(Kestrune::CMD_ACTION_PTR)), Qt::QueuedConnection);
 }
 
 void FunctionManager::freeLists()
@@ -811,7 +811,7 @@ void FunctionManager::completeAwaited(QVariant const& result)
 {
     m_awaitedCompletion = CommandAction::PENDING_NONE;
     m_pendingResult = result;
-    RemoteManager::notifyActionComplete(QVariant(m_pendingResult));
+    ViewHooks::notifyActionComplete(QVariant(m_pendingResult));
 }
 
 void FunctionManager::onOperationCompleteAcknowledged()

@@ -9,7 +9,7 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
@@ -370,8 +370,8 @@ void PrimaryOperation::updateUserInterface()
 void PrimaryOperation::refreshSharedUserInterface()
 {
     // A shrunken reading of the function before must not stay on the screen.
-    if (UiManager* pUi = UiManager::m_pInstance)
-        pUi->reset();
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        QMetaObject::invokeMethod(pUi, "reset");
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
     if (m_pInputsOperation != nullptr) {

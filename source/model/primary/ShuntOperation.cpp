@@ -8,7 +8,7 @@
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -56,8 +56,8 @@ void ShuntOperation::initialize()
     // not a shunt menu was ever opened.
     if (m_pShuntList != nullptr)
         connect(m_pShuntList, &ShuntPropertyList::shuntDataChanged, this, &ShuntOperation::onShuntDataChanged);
-    if (UiManager* pUi = UiManager::m_pInstance)
-        connect(this, &ShuntOperation::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        connect(this, SIGNAL(secondaryReadingVisible(bool)), pUi, SIGNAL(secondaryReadingVisible(bool)));
 }
 
 void ShuntOperation::setPowerCycleDefaults(bool enableAutoRanging)

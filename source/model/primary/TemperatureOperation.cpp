@@ -3,7 +3,7 @@
 #include "FormattedReading.h"
 #include "HighSpeed.h"
 #include "IoManager.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -42,8 +42,8 @@ TemperatureOperation::~TemperatureOperation() = default;
 void TemperatureOperation::initialize()
 {
     PrimaryOperation::initialize();
-    if (UiManager* pUi = UiManager::m_pInstance)
-        connect(this, &TemperatureOperation::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        connect(this, SIGNAL(secondaryReadingVisible(bool)), pUi, SIGNAL(secondaryReadingVisible(bool)));
 }
 
 NumericUnit::UNIT_TYPE TemperatureOperation::temperatureIndexToUnit(uint8_t index)
