@@ -4,7 +4,7 @@
 #include "DigitizeRangeStatusAction.h"
 #include "Errors.h"
 #include "FrontPanelManager.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "InputsOperation.h"
 #include "IoManager.h"
 #include "MathOperation.h"
@@ -127,8 +127,8 @@ void FunctionManager::initialize()
 
         m_isFunctionChangeLocked = true;
         m_awaitedCompletion = CommandAction::PENDING_NONE;
-        if (HighSpeed::m_pInstance != nullptr)
-            HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, m_isInRemote);
+        if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+            pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
         m_lastPrimaryFunction = FN_DCV;
         if (ViewHooks::instance(ViewHooks::REMOTE_MANAGER) != nullptr)
@@ -527,8 +527,8 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
     PrimaryOperation* pOperation = primaryOperation(fn);
     if (pOperation == nullptr)
         return;
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_FUNCTION, isHighSpeedFunction(fn));
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_FUNCTION, isHighSpeedFunction(fn));
     m_activePrimaryFunction = fn;
     pOperation->setEnabled();
     if (fn != FN_ADJUST && fn != FN_SELF_TEST)
@@ -696,8 +696,8 @@ void FunctionManager::onSecondaryReadingChanged(double reading, uint8_t rangeInd
 bool FunctionManager::performRemoteChange(bool remote, bool lockout)
 {
     m_isInRemote = remote;
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, remote);
     RemotePorts const* pPorts = RemotePorts::m_pInstance;
     const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
     IoManager* pIo = IoManager::m_pInstance;

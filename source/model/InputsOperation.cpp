@@ -3,7 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "MathHelpers.h"
 #include "adapters/InputDelayAdapters.h"
 #include "adapters/TerminalInputsAdapter.h"
@@ -145,8 +145,8 @@ InputsOperation::InputsOperation()
     qRegisterMetaType<GUARD>("InputsOperation::GUARD");
     qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
     // No scan is selected, so the input does not hold back high-speed readings.
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_INPUT_STATUS, true);
+    if (HighSpeedGate::gate() != nullptr)
+        HighSpeedGate::gate()->set(HighSpeedGate::HS_INPUT_STATUS, true);
 }
 
 InputsOperation::~InputsOperation() = default;

@@ -4,7 +4,7 @@
 #include "FrontPanelManager.h"
 #include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "PromptEvent.h"
 #include "UiRangeHelpers.h"
@@ -44,8 +44,8 @@ constexpr std::array<INTERNATIONAL_STRING, 3> LOW_PASS_FILTER_LABELS = {
 
 // None of them holds back digitizing: it shows no readings, keeps no
 // statistics, never auto-ranges and never scans.
-constexpr HighSpeed::HIGHSPEED_FLAG SATISFIED_HIGH_SPEED_CONDITIONS[] = {
-    HighSpeed::HS_DISPLAY_OFF, HighSpeed::HS_STATISTICS_OFF, HighSpeed::HS_AUTO_RANGING_OFF, HighSpeed::HS_INPUT_STATUS};
+constexpr HighSpeedGate::HIGHSPEED_FLAG SATISFIED_HIGH_SPEED_CONDITIONS[] = {
+    HighSpeedGate::HS_DISPLAY_OFF, HighSpeedGate::HS_STATISTICS_OFF, HighSpeedGate::HS_AUTO_RANGING_OFF, HighSpeedGate::HS_INPUT_STATUS};
 
 constexpr int COMPLETE = 100;
 
@@ -133,10 +133,10 @@ void DigitizeOperation::setDisabled()
     stopAcquisition();
     // The display and the statistics hold the fast mode back again as the
     // I/O manager has them: only digitizing could ignore them.
-    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    HighSpeedGate* pHighSpeed = HighSpeedGate::gate();
     if (pHighSpeed != nullptr && m_pIoManager != nullptr) {
-        pHighSpeed->set(HighSpeed::HS_DISPLAY_OFF, !m_pIoManager->isDisplayEnabled());
-        pHighSpeed->set(HighSpeed::HS_STATISTICS_OFF, !m_pIoManager->isStatisticsEnabled());
+        pHighSpeed->set(HighSpeedGate::HS_DISPLAY_OFF, !m_pIoManager->isDisplayEnabled());
+        pHighSpeed->set(HighSpeedGate::HS_STATISTICS_OFF, !m_pIoManager->isStatisticsEnabled());
     }
     PrimaryOperation::setDisabled();
 }
@@ -225,8 +225,8 @@ void DigitizeOperation::updateInGuardHardware()
     acquisitionSettings()->updateHardware();
     emitInputZAndCoupling();
     emit lowPassFilterChanged(m_lowPassFilter);
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance) {
-        for (HighSpeed::HIGHSPEED_FLAG flag : SATISFIED_HIGH_SPEED_CONDITIONS)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate()) {
+        for (HighSpeedGate::HIGHSPEED_FLAG flag : SATISFIED_HIGH_SPEED_CONDITIONS)
             pHighSpeed->set(flag, true);
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
     }

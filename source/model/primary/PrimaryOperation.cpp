@@ -4,7 +4,7 @@
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
@@ -206,8 +206,8 @@ void PrimaryOperation::createAndPostRangeChangeRequest(DevorizeRanges* pRanges)
 {
     if (pRanges == nullptr)
         return;
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
-        pHighSpeed->set(HighSpeed::HS_AUTO_RANGING_OFF, !pRanges->isInguardAutoRangingActive());
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_AUTO_RANGING_OFF, !pRanges->isInguardAutoRangingActive());
     if (pRanges->isInguardAutoRangingSupported())
         updateAutoRangingRanges(pRanges);
     else
@@ -345,7 +345,7 @@ void PrimaryOperation::updateInGuardHardware()
         // Inguard index 0 asks the inguard to range by itself.
         emit inguardRangesChangeRequested(m_pActiveRanges->isInguardAutoRangingActive() ? 0 : inguardIndex);
     }
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 
@@ -412,16 +412,16 @@ void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
 {
     checkForUnitOverride();
     // The input-status condition of high-speed mode holds only outside a scan.
-    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    HighSpeedGate* pHighSpeed = HighSpeedGate::gate();
     const bool isScan = m_pInputsOperation != nullptr && m_pInputsOperation->isScan();
     if (isScan && pHighSpeed != nullptr)
-        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, false);
+        pHighSpeed->set(HighSpeedGate::HS_INPUT_STATUS, false);
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
     }
     if (!isScan && pHighSpeed != nullptr)
-        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, true);
+        pHighSpeed->set(HighSpeedGate::HS_INPUT_STATUS, true);
     updateTerminals(type);
 }
 

@@ -4,7 +4,7 @@
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
@@ -280,7 +280,7 @@ void ShuntOperation::updateInGuardHardware()
     emit inguardRangesChangeRequested(inguardIndex);
     if (AcquisitionSettings* pAcquisition = acquisitionSettings())
         pAcquisition->updateHardware(resolutionAsIndex());
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 

@@ -1,7 +1,7 @@
 #include "primary/TemperatureOperation.h"
 
 #include "FormattedReading.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
@@ -119,7 +119,7 @@ void TemperatureOperation::updateInGuardHardware()
     m_pActiveRanges = m_pTemperatureRanges.get();
     if (m_pIoManager != nullptr)
         m_pIoManager->setDisplayRanges(m_pTemperatureRanges->clone(), m_pSecondaryRanges->clone());
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 

@@ -2,7 +2,7 @@
 
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
@@ -29,9 +29,9 @@ bool isWithinLimitRange(double limit)
     return limit >= GlobalSetupOperation::MINIMUM_LIMIT && limit <= GlobalSetupOperation::MAXIMUM_LIMIT;
 }
 
-void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
+void setHighSpeedCondition(HighSpeedGate::HIGHSPEED_FLAG flag, bool value)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         pHighSpeed->set(flag, value);
 }
 
@@ -225,7 +225,7 @@ MRESULT GlobalSetupOperation::setStoreReadingsTo(STORE_READINGS_TO target)
 
 void GlobalSetupOperation::setStoreToHighSpeedCondition()
 {
-    setHighSpeedCondition(HighSpeed::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
+    setHighSpeedCondition(HighSpeedGate::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
 }
 
 void GlobalSetupOperation::setHighVoltageWarning(bool isVisible)

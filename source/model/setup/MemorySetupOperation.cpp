@@ -2,7 +2,7 @@
 
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "setup/MemorySetupAdapters.h"
 
@@ -13,8 +13,8 @@ namespace {
 // The high-speed mode needs readings without time stamps.
 void setTimeStampsOffCondition(MemorySetupOperation::TIMESTAMP_MODE mode)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
-        pHighSpeed->set(HighSpeed::HS_TIME_STAMPS_OFF, mode == MemorySetupOperation::TIMESTAMP_OFF);
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_TIME_STAMPS_OFF, mode == MemorySetupOperation::TIMESTAMP_OFF);
 }
 
 } // namespace
