@@ -156,6 +156,11 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The model drives the panel through these hooks.
+const bool s_isHooked = FrontPanelControl::install({[]() -> FrontPanelControl* { return FrontPanelManager::m_pInstance; },
+    &FrontPanelManager::lockFrontPanelKeys, &FrontPanelManager::lockFrontPanelKeysForRemote,
+    &FrontPanelManager::unlockFrontPanelKeys});
+
 } // namespace
 
 FrontPanelManager::FrontPanelManager(QObject* parent)

@@ -3,7 +3,7 @@
 #include "AnalyzeOperation.h"
 #include "DigitizeRangeStatusAction.h"
 #include "Errors.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HighSpeedGate.h"
 #include "InputsOperation.h"
 #include "IoManager.h"
@@ -214,12 +214,11 @@ void FunctionManager::initializeOperationConnections()
 
 void FunctionManager::initializeFrontPanelConnections()
 {
-    FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance;
+    auto* pFrontPanel = dynamic_cast<QObject*>(FrontPanelControl::panel());
     if (pFrontPanel == nullptr)
         return;
-    connect(this, &FunctionManager::unlockFrontPanel, pFrontPanel, &FrontPanelManager::onUnlockFrontPanel,
-        Qt::QueuedConnection);
-    connect(pFrontPanel, &FrontPanelManager::unlockFunction, this, &FunctionManager::onUnlockFunction);
+    connect(this, SIGNAL(unlockFrontPanel(bool)), pFrontPanel, SLOT(onUnlockFrontPanel(bool)), Qt::QueuedConnection);
+    connect(pFrontPanel, SIGNAL(unlockFunction()), this, SLOT(onUnlockFunction()));
 }
 
 void FunctionManager::initializeActionConnections()
@@ -591,7 +590,7 @@ void FunctionManager::lockFunctionChanges()
 {
     m_isFunctionChangeLocked = true;
     if (!m_isInRemote)
-        FrontPanelManager::lockFrontPanelKeys();
+        FrontPanelControl::lockKeys();
 }
 
 void FunctionManager::unlockFunctionChanges()
@@ -703,7 +702,7 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
     IoManager* pIo = IoManager::m_pInstance;
     int emulationMode = 0;
     if (remote) {
-        FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
+        FrontPanelControl::lockKeysForRemote(lockout);
         emit underRemoteControl(lockout);
         if (m_pTriggerSetupOperation != nullptr)
             m_pTriggerSetupOperation->setContinuousTriggerOnRemoteChange(true);
@@ -711,7 +710,7 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
         if (isEmulationActive)
             emulationMode = pPorts->emulation() == RemotePorts::EMULATION_4470 ? 2 : 1;
     } else {
-        FrontPanelManager::unlockFrontPanelKeys();
+        FrontPanelControl::unlockKeys();
         emit underLocalControl();
         if (pIo != nullptr) {
             if (!pIo->isStatisticsEnabled())

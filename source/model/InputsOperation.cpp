@@ -1,7 +1,7 @@
 #include "InputsOperation.h"
 
 #include "CreateOnFirstUse.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MathHelpers.h"
@@ -179,7 +179,7 @@ InputsOperation* InputsOperation::instance()
 void InputsOperation::initialize()
 {
     SecondaryOperation::initialize();
-    m_pFrontPanelManager = FrontPanelManager::m_pInstance;
+    m_pFrontPanelManager = FrontPanelControl::panel();
 }
 
 void InputsOperation::setPowerCycleDefaults(bool enableAutoRanging)
@@ -399,7 +399,7 @@ void InputsOperation::updateFrontPanelTerminals()
         m_terminals = adjustmentTerminals();
     uint8_t indicators = pPrimary->terminalsToIlluminate(this);
     if (isExternalGuardingEnabled() && !isRoutingDisabled() && !isRear())
-        indicators |= FrontPanelManager::TI_GUARD_TERMINAL;
+        indicators |= FrontPanelControl::TI_GUARD_TERMINAL;
     if (m_pFrontPanelManager != nullptr)
         m_pFrontPanelManager->setTerminalIndicators(indicators);
 }

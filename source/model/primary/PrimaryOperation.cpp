@@ -2,7 +2,7 @@
 
 #include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "IoManager.h"
@@ -107,7 +107,7 @@ void PrimaryOperation::setEnabled()
     if (!m_isEnabled) {
         m_isEnabled = true;
         setLastOperation();
-        if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+        if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
             pFrontPanel->setFunctionIndicator(m_function, ILLUMINATE_INDICATOR);
         emit primaryOperationChanged(m_function);
         {
@@ -131,7 +131,7 @@ void PrimaryOperation::programFunction()
 void PrimaryOperation::setDisabled()
 {
     // Only the function that lit its key darkens it.
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance; pFrontPanel != nullptr && isLastOperation())
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel(); pFrontPanel != nullptr && isLastOperation())
         pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
     if (m_pGlobalSetupOperation != nullptr)

@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "CreateOnFirstUse.h"
 #include "Errors.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "Paths.h"
 #include "PromptEvent.h"
@@ -505,7 +505,7 @@ void SelfTestOperation::onBackRequested()
         return;
     }
     m_isLedTestOn = false;
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
         pFrontPanel->setAllLeds(false);
     if (m_pointInfo.stepId != 0) {
         if (m_pointInfo.nextStepId != 0) {
@@ -618,7 +618,7 @@ void SelfTestOperation::onTestKeyChanged(QString keyName)
 void SelfTestOperation::onLedTest()
 {
     m_isLedTestOn = !m_isLedTestOn;
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
         pFrontPanel->setAllLeds(m_isLedTestOn);
 }
 
