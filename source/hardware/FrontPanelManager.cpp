@@ -157,9 +157,12 @@ QString systemError()
 }
 
 // The model drives the panel through these hooks.
-const bool s_isHooked = FrontPanelControl::install({[]() -> FrontPanelControl* { return FrontPanelManager::m_pInstance; },
-    &FrontPanelManager::lockFrontPanelKeys, &FrontPanelManager::lockFrontPanelKeysForRemote,
-    &FrontPanelManager::unlockFrontPanelKeys});
+const bool s_isHooked = FrontPanelControl::install({
+    []() -> FrontPanelControl* { return FrontPanelManager::m_pInstance; },
+    &FrontPanelManager::lockFrontPanelKeys,
+    &FrontPanelManager::lockFrontPanelKeysForRemote,
+    &FrontPanelManager::unlockFrontPanelKeys,
+});
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
-#include "ViewHooks.h"
 
+#include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "primary/AciOperation.h"
 #include "primary/AcquisitionSettings.h"

@@ -8,20 +8,25 @@
 #include "primary/ranges/RangeFactories.h"
 #include "setup/LookAndFeel.h"
 
+#include <QMetaMethod>
+
 #include <cmath>
 
 namespace Kestrune {
 
 namespace {
 
-// The UI manager's relay signal, by name.
-FormattedReading* createRelayed(DevorizeRanges* pRanges, char const* relay)
+// The UI manager's relay signal of that name has the arguments of the
+// reading's own change signal.
+FormattedReading* createRelayed(DevorizeRanges* pRanges, QByteArray const& relay)
 {
     auto* pReading = new FormattedReading(pRanges);
-    if (QObject* pUiManager = ViewHooks::instance(ViewHooks::UI_MANAGER))
-        QObject::connect(pReading,
-            SIGNAL(formattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)),
-            pUiManager, relay);
+    if (QObject* pUiManager = ViewHooks::instance(ViewHooks::UI_MANAGER)) {
+        const QMetaMethod changed = QMetaMethod::fromSignal(&FormattedReading::formattedReadingChanged);
+        const QByteArray signature = relay + changed.methodSignature().mid(changed.name().size());
+        QMetaObject const* pRelays = pUiManager->metaObject();
+        QObject::connect(pReading, changed, pUiManager, pRelays->method(pRelays->indexOfSignal(signature)));
+    }
     return pReading;
 }
 
@@ -75,14 +80,12 @@ FormattedReading::~FormattedReading() = default;
 
 FormattedReading* FormattedReading::createPrimary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges,
-        SIGNAL(primaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)));
+    return createRelayed(pRanges, QByteArrayLiteral("primaryFormattedReadingChanged"));
 }
 
 FormattedReading* FormattedReading::createSecondary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges,
-        SIGNAL(secondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS, QString, Kestrune::NumericUnit)));
+    return createRelayed(pRanges, QByteArrayLiteral("secondaryFormattedReadingChanged"));
 }
 
 void FormattedReading::clearMeasurement()

@@ -45,7 +45,8 @@ constexpr std::array<INTERNATIONAL_STRING, 3> LOW_PASS_FILTER_LABELS = {
 // None of them holds back digitizing: it shows no readings, keeps no
 // statistics, never auto-ranges and never scans.
 constexpr HighSpeedGate::HIGHSPEED_FLAG SATISFIED_HIGH_SPEED_CONDITIONS[] = {
-    HighSpeedGate::HS_DISPLAY_OFF, HighSpeedGate::HS_STATISTICS_OFF, HighSpeedGate::HS_AUTO_RANGING_OFF, HighSpeedGate::HS_INPUT_STATUS};
+    HighSpeedGate::HS_DISPLAY_OFF, HighSpeedGate::HS_STATISTICS_OFF, HighSpeedGate::HS_AUTO_RANGING_OFF,
+    HighSpeedGate::HS_INPUT_STATUS};
 
 constexpr int COMPLETE = 100;
 
