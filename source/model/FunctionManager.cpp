@@ -8,6 +8,7 @@
 #include "InputsOperation.h"
 #include "IoManager.h"
 #include "MathOperation.h"
+#include "MeasurementIo.h"
 #include "MoreFunctionsOperation.h"
 #include "RangeStatusAction.h"
 #include "RemoteTriggerAction.h"
@@ -174,33 +175,8 @@ void FunctionManager::createOperations()
 // the order it was emitted.
 void FunctionManager::initializeIoManagerConnections()
 {
-    IoManager* pIo = IoManager::m_pInstance;
-    if (pIo == nullptr)
-        return;
-    const auto queued = Qt::QueuedConnection;
-    connect(this, &FunctionManager::beginHardwareUpdate, pIo, &IoManager::onBeginHardwareUpdate, queued);
-    connect(this, &FunctionManager::endHardwareUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
-    connect(this, &FunctionManager::operationCompletePending, pIo, &IoManager::onOperationCompletePending, queued);
-    connect(this, &FunctionManager::triggerAbort, pIo, &IoManager::onTriggerAbort, queued);
-    connect(this, &FunctionManager::triggerGroupExecuteMeasurements, pIo, &IoManager::onGroupExecuteTriggerEvent,
-        queued);
-    connect(this, &FunctionManager::triggerImmediateMeasurements, pIo, &IoManager::onImmediateTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerReading, pIo, &IoManager::onReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerRfReading, pIo, &IoManager::onRfReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerSynReading, pIo, &IoManager::onSynReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::resynchInguard, pIo, &IoManager::onResynchInguard, queued);
-    connect(pIo, &IoManager::triggerAcknowledged, this, &FunctionManager::onTriggerAcknowledged, queued);
-    connect(pIo, &IoManager::primaryReadingChanged, this, &FunctionManager::onPrimaryReadingChanged, queued);
-    connect(pIo, &IoManager::secondaryReadingChanged, this, &FunctionManager::onSecondaryReadingChanged, queued);
-    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
-        connect(pOperation, &PrimaryOperation::primaryInGuardFunctionChanged, pIo, &IoManager::onPrimaryFunction,
-            queued);
-        connect(pOperation, &PrimaryOperation::inguardRangesChangeRequested, pIo,
-            &IoManager::onHardwareRangeChangeRequested, queued);
-        connect(pOperation, &PrimaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
-    }
-    for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
-        connect(pOperation, &SecondaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
+    if (auto link = MeasurementIoLinks::installed().functionManager)
+        link(this, m_primaryOperations, m_secondaryOperations);
 }
 
 void FunctionManager::initializeOperationConnections()

@@ -2,9 +2,19 @@
 
 #include "calculations/StatisticsCalculation.h"
 
+#include <QList>
+
 namespace Kestrune {
 
+class AcSettings;
+class AdjustOperation;
 class DevorizeRanges;
+class DigitizeOperation;
+class FunctionManager;
+class GlobalSetupOperation;
+class MemorySetupOperation;
+class PrimaryOperation;
+class SecondaryOperation;
 
 // The I/O manager's calls that the operations make directly; the I/O manager
 // implements them and says from which threads each may be called. They are
@@ -34,6 +44,22 @@ public:
     virtual bool rfSetFrequency(double hertz) = 0;
     virtual double rfFrequency() const = 0;
     virtual bool rfSetAverageCount(unsigned count) = 0;
+};
+
+// The typed signal and slot connections between model objects and the I/O
+// manager. The I/O side, which knows both, installs them; the model makes each
+// when it always has. Without an I/O side there is nothing to connect.
+struct MeasurementIoLinks {
+    void (*functionManager)(FunctionManager* pManager, QList<PrimaryOperation*> const& primaries,
+        QList<SecondaryOperation*> const& secondaries);
+    void (*acSettings)(AcSettings* pSettings, MeasurementIo* pIo);
+    void (*adjustOperation)(AdjustOperation* pOperation, MeasurementIo* pIo);
+    void (*digitizeOperation)(DigitizeOperation* pOperation, MeasurementIo* pIo);
+    void (*globalSetupOperation)(GlobalSetupOperation* pOperation);
+    void (*memorySetupOperation)(MemorySetupOperation* pOperation);
+
+    static bool install(MeasurementIoLinks const& links);
+    static MeasurementIoLinks const& installed();
 };
 
 } // namespace Kestrune

@@ -89,15 +89,8 @@ void DigitizeOperation::initialize()
     m_progressTimer.setSingleShot(false);
     m_progressTimer.setInterval(PROGRESS_POLL_MS);
     connect(&m_progressTimer, &QTimer::timeout, this, &DigitizeOperation::onUpdateProgress);
-    if (m_pIoManager != nullptr) {
-        const auto queued = Qt::QueuedConnection;
-        connect(m_pIoManager, &IoManager::hardButtonRunStopEvent, this, &DigitizeOperation::onHardButtonRunStopEvent,
-            queued);
-        connect(m_pIoManager, &IoManager::digitizeStartAcquisition, this,
-            &DigitizeOperation::onDigitizeStartAcquisition, queued);
-        connect(m_pIoManager, &IoManager::digitizeCaptureProgress, this,
-            &DigitizeOperation::onDigitizeCaptureProgress, queued);
-    }
+    if (auto link = MeasurementIoLinks::installed().digitizeOperation; link != nullptr && m_pIoManager != nullptr)
+        link(this, m_pIoManager);
     connect(acquisitionSettings(), &AcquisitionSettings::apertureTextChanged, this,
         &DigitizeOperation::apertureTimeAsString);
 }

@@ -3,7 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/LimitsAdapter.h"
@@ -71,8 +71,8 @@ void GlobalSetupOperation::initialize()
 
 void GlobalSetupOperation::attachIoManagerLinks()
 {
-    if (IoManager* pIo = IoManager::m_pInstance)
-        connect(this, &GlobalSetupOperation::lineFrequencyChanged, pIo, &IoManager::onLineFrequencyChanged);
+    if (auto link = MeasurementIoLinks::installed().globalSetupOperation)
+        link(this);
 }
 
 void GlobalSetupOperation::setPowerCycleDefaults(bool)

@@ -3,7 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "setup/MemorySetupAdapters.h"
 
 namespace Kestrune {
@@ -39,8 +39,8 @@ void MemorySetupOperation::initialize()
     // Linked after the defaults: the I/O side takes commands only inside a
     // list, and the function manager's list brackets reach it only once every
     // operation is initialised. The default (off) is what the queue starts with.
-    if (IoManager* pIo = IoManager::m_pInstance)
-        connect(this, &MemorySetupOperation::timestampControlChanged, pIo, &IoManager::onTimestampControlChanged);
+    if (auto link = MeasurementIoLinks::installed().memorySetupOperation)
+        link(this);
 }
 
 void MemorySetupOperation::setPowerCycleDefaults(bool)
