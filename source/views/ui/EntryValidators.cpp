@@ -1,6 +1,7 @@
 // The entry validators that the model's settings hand to the edit fields. They
 // prompt through the views, so they are made here and the model does not link
 // against the UI.
+#include "AnalyzeOperation.h"
 #include "DoubleValidatorWithPrompt.h"
 #include "IntValidatorWithPrompt.h"
 #include "primary/AcquisitionSettings.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int NPLC_ENTRY_DECIMALS = 3;
 constexpr int APERTURE_ENTRY_DECIMALS = 9;
+constexpr int ANALYZE_INPUT_MAXIMUM = 9999999;
 // An entry may keep its unit after a blank ("10 ms", "1.00 PLC").
 const QString ENTRY_UNIT_DELIMITER = QStringLiteral(" ");
 
@@ -47,6 +49,13 @@ IntValidatorWithPrompt* LookAndFeel::validatorForBrightness() const
         m_pBrightnessValidator->setIgnoreAnnotationDelimiter(QStringLiteral("%"));
     }
     return m_pBrightnessValidator.get();
+}
+
+IntValidatorWithPrompt* AnalyzeOperation::inputValidator() const
+{
+    if (!m_pInputValidator)
+        m_pInputValidator = std::make_unique<IntValidatorWithPrompt>(0, ANALYZE_INPUT_MAXIMUM, nullptr);
+    return m_pInputValidator.get();
 }
 
 } // namespace Kestrune
