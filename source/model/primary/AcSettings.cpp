@@ -2,7 +2,7 @@
 
 #include "Errors.h"
 #include "HardwareUpdate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "primary/PrimaryOperation.h"
