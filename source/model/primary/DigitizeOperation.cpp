@@ -1,6 +1,5 @@
 #include "primary/DigitizeOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
@@ -417,11 +416,6 @@ unsigned DigitizeOperation::sampleCount() const
 bool DigitizeOperation::isDigitizeDataAvailable() const
 {
     return !dataAcquisitionInProgress() && sampleCount() > 0;
-}
-
-DigitizeAdapter* DigitizeOperation::digitizeMeasureModel()
-{
-    return createOnFirstUse(m_pMeasureModel, nullptr);
 }
 
 void DigitizeOperation::onUpdateProgress()
