@@ -53,7 +53,7 @@ protected:
     // their stacks hold widgets of the same names.
     QWidget* shownWidget(QString const& name) const;
     template <class Widget>
-    Widget* shown(char const* name) const
+    Widget* shownChild(char const* name) const
     {
         return qobject_cast<Widget*>(shownWidget(QString::fromLatin1(name)));
     }

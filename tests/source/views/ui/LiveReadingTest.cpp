@@ -24,7 +24,7 @@ namespace {
 class LiveReading : public Testing::InstrumentFixture
 {
 protected:
-    QLabel* label(char const* name) const { return shown<QLabel>(name); }
+    QLabel* label(char const* name) const { return shownChild<QLabel>(name); }
     QWidget* widget(char const* name) const { return shownWidget(QString::fromLatin1(name)); }
 
     // Where a widget lies on the screen.
@@ -51,7 +51,7 @@ TEST_F(LiveReading, DcVoltsReachTheMeterInWhiteTiles)
     // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
     DcvOperation::instance()->onRangeSelected(3);
 
-    auto* meter = shown<CustomWidget::DigitalMeter>("m_pPrimaryReading");
+    auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
     ASSERT_NE(meter, nullptr);
     ASSERT_TRUE(waitFor([&] { return meter->text() == QStringLiteral("1.234 568"); })) << meter->text().toStdString();
     EXPECT_EQ(meter->text(), readingText);

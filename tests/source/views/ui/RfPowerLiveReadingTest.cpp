@@ -28,13 +28,13 @@ protected:
 
     QString meterText() const
     {
-        auto* meter = shown<CustomWidget::DigitalMeter>("m_pPrimaryReading");
+        auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
         return meter != nullptr ? meter->text() : QString();
     }
 
     QString unitText() const
     {
-        auto* label = shown<QLabel>("m_pPrimaryReadingUnits");
+        auto* label = shownChild<QLabel>("m_pPrimaryReadingUnits");
         return label != nullptr ? label->text() : QString();
     }
 };

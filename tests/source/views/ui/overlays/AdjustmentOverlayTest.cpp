@@ -17,6 +17,7 @@
 #include "setup/AccessControl.h"
 #include "support/Passcodes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -107,9 +108,12 @@ protected:
     QString formatted(double value) const { return adjust->primaryReading()->asFormattedString(value); }
 
     static void pressEditKey() { UiEditManager::instance()->onEditAdjustTargetSelected(KeyIndexes()); }
-    // Types on the panel's keys; they reach the widget with the focus.
+    // Types on the panel's keys; they reach the application's focus widget,
+    // which the editor is only once the screen is the active window.
     bool typeOnPanel(QString const& keys)
     {
+        if (!waitFor([this] { return QApplication::focusWidget() == editor; }))
+            return false;
         for (QChar key : keys) {
             if (!pressKey(QString(key)))
                 return false;
