@@ -347,8 +347,10 @@ void MainScreen::onBack()
     onHideDowngradeMessage();
     try {
         goBack();
-        if (m_pFunctionOverlay != nullptr)
+        if (currentOverlay() == FUNCTION_OVERLAY && m_pFunctionOverlay != nullptr)
             m_pFunctionOverlay->updateAfterBack();
+        else if (currentOverlay() == RF_POWER_OVERLAY && m_pRfPowerOverlay != nullptr)
+            m_pRfPowerOverlay->updateAfterBack();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
     } catch (...) {

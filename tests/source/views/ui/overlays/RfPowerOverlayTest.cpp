@@ -8,6 +8,8 @@
 #include "UiManager.h"
 #include "overlays/LimitImages.h"
 #include "overlays/RfPowerOverlay.h"
+#include "popups/PopupCatalog.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "primary/RfPowerOperation.h"
 #include "rsnrpz_fake.h"
 #include "setup/GlobalSetupOperation.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 
 using namespace Kestrune;
 namespace fake = rfsensor::fake;
@@ -48,6 +51,15 @@ protected:
     qint64 iconKey(char const* name) const { return label(name)->pixmap(Qt::ReturnByValue).cacheKey(); }
     static qint64 imageKey(LimitImages::IMAGE image) { return LimitImages::images().at(image).cacheKey(); }
     bool iconShown(char const* name) const { return label(name)->isVisibleTo(overlay); }
+    CustomWidget::PopupCatalog* strip() const
+    {
+        return overlay->findChild<CustomWidget::PopupCatalog*>(QStringLiteral("m_pTableView"));
+    }
+    int stripRow() const { return strip()->tableView()->currentIndex().row(); }
+    bool openInputsSetup()
+    {
+        return pressKey(QStringLiteral("INPUTS")) && waitFor([this] { return !overlay->isVisible(); });
+    }
 
     RfPowerOverlay* overlay = nullptr;
     GlobalSetupOperation* setup = nullptr;
@@ -125,4 +137,46 @@ TEST_F(RfPowerOverlayTest, TheLimitIconsFollowTheSwitchesAndAlarmsAsOnTheReading
     setup->setLimitsEnabled(false);
     EXPECT_FALSE(iconShown("m_pPrimaryReadingUpperLimit"));
     EXPECT_FALSE(iconShown("m_pPrimaryReadingLowerLimit"));
+}
+
+TEST_F(RfPowerOverlayTest, TheStripShowsTheRfSettingsInTheirColumns)
+{
+    CustomWidget::PopupCatalog* settings = strip();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->model(), RfPowerOperation::instance()->settingsAdapter());
+    EXPECT_EQ(settings->tableView()->size(), QSize(480, 45));
+    EXPECT_EQ(settings->tableView()->columnWidth(0), 170);
+    EXPECT_EQ(settings->tableView()->columnWidth(1), 130);
+    EXPECT_EQ(settings->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(settings->palette().color(QPalette::Text), QColor(Qt::white));
+    // Shown by the program, the page puts the cursor on the strip.
+    EXPECT_TRUE(settings->tableView()->hasFocus());
+    EXPECT_EQ(stripRow(), 0);
+}
+
+TEST_F(RfPowerOverlayTest, RowsFocusedWhileHiddenDoNotMoveTheChosenRow)
+{
+    ASSERT_TRUE(openInputsSetup());
+    strip()->setFocusToTable(RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL);
+    ASSERT_EQ(stripRow(), RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL);
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    ASSERT_TRUE(waitFor([this] { return overlay->isVisible(); }));
+    EXPECT_EQ(stripRow(), RfPowerSettingsAdapter::ROW_REFERENCE_FREQUENCY);
+}
+
+TEST_F(RfPowerOverlayTest, BackReturnsToTheRowChosenLastWhileShown)
+{
+    strip()->setFocusToTable(RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL);
+    ASSERT_TRUE(openInputsSetup());
+    strip()->setFocusToTable(RfPowerSettingsAdapter::ROW_REFERENCE_FREQUENCY);
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    ASSERT_TRUE(waitFor([this] { return overlay->isVisible(); }));
+    EXPECT_EQ(stripRow(), RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL);
+
+    // Back on the page itself brings the cursor back to that row as well.
+    screen()->setFocus();
+    ASSERT_FALSE(strip()->tableView()->hasFocus());
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    EXPECT_TRUE(waitFor([this] { return strip()->tableView()->hasFocus(); }));
+    EXPECT_EQ(stripRow(), RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL);
 }
