@@ -2,11 +2,11 @@
 // the sensor's readings, the limit icons as on the reading page, function
 // notices and the shrunken texts.
 #include "support/ui/InstrumentFixture.h"
+#include "support/ui/LimitIconRules.h"
 
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "UiManager.h"
-#include "overlays/LimitImages.h"
 #include "overlays/RfPowerOverlay.h"
 #include "popups/PopupCatalog.h"
 #include "adapters/RfPowerSettingsAdapter.h"
@@ -15,7 +15,6 @@
 #include "setup/GlobalSetupOperation.h"
 #include "widgets/DigitalMeter.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -48,8 +47,6 @@ protected:
     }
 
     QLabel* label(char const* name) const { return overlay->findChild<QLabel*>(QString::fromLatin1(name)); }
-    qint64 iconKey(char const* name) const { return label(name)->pixmap(Qt::ReturnByValue).cacheKey(); }
-    static qint64 imageKey(LimitImages::IMAGE image) { return LimitImages::images().at(image).cacheKey(); }
     bool iconShown(char const* name) const { return label(name)->isVisibleTo(overlay); }
     CustomWidget::PopupCatalog* strip() const
     {
@@ -108,35 +105,19 @@ TEST_F(RfPowerOverlayTest, EveryFunctionNoticeClearsTheUnitButOnlyANewFunctionSw
     EXPECT_EQ(toggles.count(), 1);
 }
 
-// The icons are the reading page's (their rules are tested there): here
-// they must follow this page's switches and alarms.
-TEST_F(RfPowerOverlayTest, TheLimitIconsFollowTheSwitchesAndAlarmsAsOnTheReadingPage)
+TEST_F(RfPowerOverlayTest, TheLimitIconsFollowTheReadingPagesRules)
 {
-    setup->setPrimaryLowerLimitEnabled(true);
-    setup->setLimitsEnabled(true);
-    ASSERT_TRUE(iconShown("m_pPrimaryReadingLowerLimit"));
-    setup->onPrimaryLowerLimitTripped();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit"), imageKey(LimitImages::LOWER_EXCEEDED));
-    emit setup->clearAlarm();
-    EXPECT_EQ(iconKey("m_pPrimaryReadingLowerLimit"), imageKey(LimitImages::LOWER_ARMED));
-
-    // Switched on with neither limit enabled: both are, with their icons,
-    // and the meter keeps its place.
-    setup->setLimitsEnabled(false);
-    setup->setPrimaryUpperLimitEnabled(false);
-    setup->setPrimaryLowerLimitEnabled(false);
-    QWidget* meter = overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"));
-    const QRect place = meter->geometry();
-    setup->setLimitsEnabled(true);
-    EXPECT_TRUE(setup->isPrimaryUpperLimitEnabled());
-    EXPECT_TRUE(setup->isPrimaryLowerLimitEnabled());
-    EXPECT_TRUE(iconShown("m_pPrimaryReadingUpperLimit"));
-    EXPECT_TRUE(iconShown("m_pPrimaryReadingLowerLimit"));
-    EXPECT_EQ(meter->geometry(), place);
-    setup->setLimitsEnabled(false);
-    EXPECT_FALSE(iconShown("m_pPrimaryReadingUpperLimit"));
-    EXPECT_FALSE(iconShown("m_pPrimaryReadingLowerLimit"));
+    const Testing::LimitIcons icons{overlay, label("m_pPrimaryReadingUpperLimit"),
+                                    label("m_pPrimaryReadingLowerLimit"),
+                                    overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"))};
+    {
+        SCOPED_TRACE("trips");
+        Testing::expectTripsFollowBothSwitches(setup, icons);
+    }
+    {
+        SCOPED_TRACE("neither enabled");
+        Testing::expectLimitsOnWithNeitherEnableBoth(setup, icons);
+    }
 }
 
 TEST_F(RfPowerOverlayTest, TheStripShowsTheRfSettingsInTheirColumns)
