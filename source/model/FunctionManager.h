@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <atomic>
 #include <cstdint>
 
@@ -224,6 +225,9 @@ private:
 
     TriggerSetupOperation* m_pTriggerSetupOperation = nullptr;
     QVariant m_pendingResult;
+    // The senders of the action being run and of the awaited acknowledgement.
+    std::shared_ptr<ActionCompletion> m_executingCompletion;
+    std::shared_ptr<ActionCompletion> m_pendingCompletion;
     CommandAction::PENDING_REMOTE_ACTION m_awaitedCompletion = CommandAction::PENDING_NONE;
     FUNCTION m_lastPrimaryFunction = FN_NONE;
     FUNCTION m_activePrimaryFunction = FN_NONE;

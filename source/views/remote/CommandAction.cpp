@@ -2,6 +2,8 @@
 
 #include "FunctionManager.h"
 
+#include <QDeadlineTimer>
+
 namespace Kestrune {
 
 void ActionCompletion::complete(QVariant const& result)
@@ -14,12 +16,47 @@ void ActionCompletion::complete(QVariant const& result)
     m_completed.wakeAll();
 }
 
-QVariant ActionCompletion::wait()
+QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
     QMutexLocker locker(&m_mutex);
-    while (!m_isComplete)
-        m_completed.wait(&m_mutex);
+    const QDeadlineTimer deadline(limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs));
+    while (!m_isComplete) {
+        if (m_isUnlimited) {
+            m_completed.wait(&m_mutex);
+        } else if (!m_completed.wait(&m_mutex, deadline) && deadline.hasExpired() && !m_isComplete
+                   && !m_isUnlimited) {
+            m_result = expired;
+            m_isComplete = true;
+        }
+    }
     return m_result;
+}
+
+void ActionCompletion::setAwaitedKind(int kind)
+{
+    switch (kind) {
+    case CommandAction::PENDING_ADJUST_ACTIVITY:
+    case CommandAction::PENDING_CAL_POINT_INFO:
+    case CommandAction::PENDING_SELF_TEST:
+    case CommandAction::PENDING_ADJUST_READY:
+        setUnlimited();
+        break;
+    default:
+        break;
+    }
+}
+
+void ActionCompletion::setUnlimited()
+{
+    QMutexLocker locker(&m_mutex);
+    m_isUnlimited = true;
+    m_completed.wakeAll();
+}
+
+bool ActionCompletion::isComplete() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_isComplete;
 }
 
 void CommandAction::refuse(MRESULT result)

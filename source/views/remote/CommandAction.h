@@ -17,13 +17,22 @@ class ActionCompletion
 {
 public:
     void complete(QVariant const& result);
-    QVariant wait();
+    // Blocks until a result is handed over. With a limit (milliseconds, not
+    // negative) a wait that is still open after it ends with `expired`,
+    // unless the action turned out to await something without a limit.
+    QVariant wait(int limitMs = -1, QVariant const& expired = QVariant());
+    // The acknowledgement the action waits for; a self test, an adjustment
+    // or a calibration point may take as long as it takes.
+    void setAwaitedKind(int kind);
+    void setUnlimited();
+    bool isComplete() const;
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_completed;
     QVariant m_result;
     bool m_isComplete = false;
+    bool m_isUnlimited = false;
 };
 
 // Work that another thread wants done on the measurement model. The function
@@ -55,6 +64,7 @@ public:
 
     // The wait of the sender, when one waits for this action.
     void setCompletion(std::shared_ptr<ActionCompletion> completion) { m_completion = std::move(completion); }
+    std::shared_ptr<ActionCompletion> const& completion() const { return m_completion; }
     // Answers the action's own sender, if any, with a result of its own; the
     // action does not run.
     void refuse(MRESULT result);
