@@ -223,7 +223,11 @@ void RemotePortsView::setPortType(unsigned int code)
 {
     const ENUM_REMPORT port = code == 1 ? REMPORT_USBTMC : code == 2 ? REMPORT_ETHERNET : REMPORT_GPIB;
     REMsetInfo(REM_GS_PORT, port);
-    emit portChangeComplete(RemotePorts::REMOTE_PORT_TYPE(portType()));
+    // The hub switches the task on its own thread; the model gets the port
+    // asked for, not the one still active.
+    emit portChangeComplete(port == REMPORT_USBTMC     ? RemotePorts::PORT_USB
+                            : port == REMPORT_ETHERNET ? RemotePorts::PORT_ETHERNET
+                                                       : RemotePorts::PORT_GPIB);
 }
 
 void RemotePortsView::setGpibAddress(unsigned int address)
