@@ -273,7 +273,7 @@ bool RemotePortsView::setEmulationMode(unsigned int language)
 void RemotePortsView::setDataFormat(bool ascii, unsigned char length)
 {
     QMutexLocker locker(m_pMutex.get());
-    const RemotePorts::DATA_FORMAT format = RemoteHelpers::mapIndexToDataFormat(ascii, length);
+    const auto format = RemotePorts::DATA_FORMAT(RemoteHelpers::mapIndexToDataFormat(ascii, length));
     if (m_pRemotePorts == nullptr || format == m_pRemotePorts->dataFormat())
         return;
     m_pRemotePorts->setDataFormat(format);
@@ -297,9 +297,9 @@ RemotePorts::DATA_ORDER RemotePortsView::dataOrder() const
 void RemotePortsView::setDataOrder(unsigned char choice)
 {
     QMutexLocker locker(m_pMutex.get());
-    const RemotePorts::DATA_ORDER order = RemoteHelpers::mapIndexToDataOrder(choice);
+    const int order = RemoteHelpers::mapIndexToDataOrder(choice);
     if (m_pRemotePorts != nullptr && order >= 0)
-        m_pRemotePorts->setDataOrder(order);
+        m_pRemotePorts->setDataOrder(RemotePorts::DATA_ORDER(order));
 }
 
 std::string RemotePortsView::dataFormatAsString() const
