@@ -10,6 +10,7 @@
 #include "UsbPortSetup.h"
 #include "setup/AccessControl.h"
 #include "setup/RemotePorts.h"
+#include "umsgx.h"
 #include "utilities.h"
 
 #include <QDebug>
@@ -37,6 +38,7 @@ QMutex s_resultMutex;
 QWaitCondition s_resultPosted;
 unsigned s_resultTicket = 0;
 QVariant s_lastResult;
+int s_readingWaiters = 0;
 
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
@@ -241,25 +243,41 @@ unsigned RemoteManager::resultTicket()
 QVariant RemoteManager::waitforResult(unsigned ticket)
 {
     QMutexLocker locker(&s_resultMutex);
+    ++s_readingWaiters;
     while (s_resultTicket == ticket)
         s_resultPosted.wait(&s_resultMutex);
+    --s_readingWaiters;
     return s_lastResult;
 }
 
-void RemoteManager::wakeEveryWait(short result)
+int RemoteManager::wakeEveryWait(short result)
 {
+    int woken = 0;
     {
         QMutexLocker locker(&s_activityMutex);
         for (auto const& completion : qAsConst(s_waiting))
+            woken += completion->isComplete() ? 0 : 1;
+        for (auto const& completion : qAsConst(s_waiting))
             completion->complete(QVariant::fromValue<short>(result));
     }
+    {
+        QMutexLocker locker(&s_resultMutex);
+        woken += s_readingWaiters;
+    }
     notifyActionComplete(result);
+    return woken;
 }
 
+// The clear drops the running command's own result (the parser is reset
+// first, so always); a command it ends in its wait or fetch is reported
+// here, once.
 bool RemoteManager::deviceClear()
 {
+    Uparser_reset();
+    const bool wasFetching = m_measurement.isFetching();
     const bool wasPending = m_measurement.notifyMeasurementAborted();
-    wakeEveryWait(MR_OPERATION_ABORTED);
+    if (wakeEveryWait(MR_OPERATION_ABORTED) > 0 || wasFetching)
+        RemoteStatus::instance().pushError(MR_OPERATION_ABORTED);
     return wasPending;
 }
 

@@ -178,7 +178,8 @@ signals:
 private:
     bool initialize();
     bool configureThreads();
-    static void wakeEveryWait(short result);
+    // How many waits it ended.
+    static int wakeEveryWait(short result);
 
     std::atomic<bool> m_isInitialized{false};
     QThread m_thread;

@@ -7,6 +7,8 @@
 #include "setup/TriggerSetupOperation.h"
 #include "uoutput.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -173,6 +175,8 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
 {
     if (m_pSource == nullptr)
         return MR_DATA_STALE;
+    m_isFetching = true;
+    const auto fetched = qScopeGuard([this] { m_isFetching = false; });
     const unsigned expected = expectedMeasurements();
     const RemotePorts::DATA_FORMAT format = dataFormat();
     reconfigure(source, format);

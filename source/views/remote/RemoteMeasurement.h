@@ -66,6 +66,8 @@ public:
     bool notifyMeasurementAborted();
     bool isPending() const { return m_isPending; }
     bool isAborted() const { return m_isAborted; }
+    // A queued fetch is running (waiting or sending).
+    bool isFetching() const { return m_isFetching; }
 
     // FETCh?, READ?: source 1 primary, 2 secondary, 5 time stamps.
     short fetchMeasurementsAsynchronously(unsigned source);
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<ReadingSource> m_pIoSource;
     std::atomic<bool> m_isPending{false};
     std::atomic<bool> m_isAborted{false};
+    std::atomic<bool> m_isFetching{false};
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The 3458A reading held between the talk handler's calls.
     bool m_isHeld = false;

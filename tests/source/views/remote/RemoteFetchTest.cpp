@@ -1,0 +1,289 @@
+#include "remote/engine/HubFixture.h"
+
+#include "FakePort.h"
+#include "MeasurementStatus.h"
+#include "RemoteManager.h"
+#include "StubLanguage.h"
+#include "setup/RemotePorts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+
+using namespace Kestrune;
+
+namespace {
+
+// Readings 1, 2, 3, ... as the queue would hold them; the NR3 text of n is
+// "+n.0E+0". A reading can be made an overload.
+class FakeReadings : public ReadingSource
+{
+public:
+    unsigned expectedMeasurements() const override { return expected; }
+    unsigned measurementsQueued() const override { return queued; }
+    bool nextMeasurement(std::string& text) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        text = MeasurementStatus::isNotInfinite(value) ? "+" + std::to_string(int(value)) + ".0E+0" : "+9.90E+37";
+        return true;
+    }
+    bool nextMeasurement(double& value) override
+    {
+        if (m_cursor >= queued)
+            return false;
+        ++m_cursor;
+        value = m_cursor == overloadAt ? 9.9e37 : double(m_cursor);
+        return true;
+    }
+    bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
+    bool nextTimestamp(std::string& text) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        text = std::to_string(int(value)) + "s";
+        return true;
+    }
+    unsigned rawMeasurements(unsigned char** data, unsigned) override
+    {
+        *data = nullptr;
+        return 0;
+    }
+    void resetReadCursor() override { m_cursor = 0; }
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT,
+                                                                   bool swapped) override
+    {
+        m_cursor = 0;
+        return {1.0, 0, directTransfer, swapped, {0, 0}};
+    }
+    double measurementScaleFactor() const override { return 1.0; }
+
+    std::atomic<unsigned> expected{1};
+    std::atomic<unsigned> queued{10};
+    std::atomic<unsigned> overloadAt{0};
+    std::atomic<bool> directTransfer{false};
+
+private:
+    unsigned m_cursor = 0;
+};
+
+// The fetch commands a test adds to the stub language.
+void addFetchCommands()
+{
+    auto measurement = [] { return RemoteManager::measurementConfiguration(); };
+    stub::setExtraCommand("READ?", [measurement](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        if (!measurement()->initiateRead())
+            return RemoteMeasurement::MR_TRIGGER_DEADLOCK;
+        return measurement()->fetchMeasurementsAsynchronously(1);
+    });
+    stub::setExtraCommand("FETC?", [measurement](const std::string& source) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        return measurement()->fetchMeasurementsAsynchronously(source.empty() ? 1 : unsigned(std::atoi(source.c_str())));
+    });
+    stub::setExtraCommand("FNOW?", [measurement](const std::string& count) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        return measurement()->fetchMeasurementsImmediately(unsigned(std::atoi(count.c_str())));
+    });
+    stub::setExtraCommand("FORM", [](const std::string& format) -> short {
+        RemotePortsView* pView = RemoteManager::portConfiguration();
+        pView->setDataFormat(format == "ASC", format == "PACK,2" ? 2 : 4);
+        return 0;
+    });
+    stub::setExtraCommand("FORM:BORD", [](const std::string& order) -> short {
+        RemoteManager::portConfiguration()->setDataOrder(order == "SWAP" ? 1 : 0);
+        return 0;
+    });
+}
+
+void removeFetchCommands()
+{
+    for (const char* header : {"READ?", "FETC?", "FNOW?", "FORM", "FORM:BORD"})
+        stub::setExtraCommand(header, nullptr);
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int value : values)
+        text += char(value);
+    return text;
+}
+
+} // namespace
+
+// The remote manager started as in the program, its hub serving Ethernet on
+// a loopback port; a stand-in on this thread accepts every trigger action.
+class RemoteFetchTest : public HubFixture
+{
+protected:
+    void SetUp() override
+    {
+        HubFixture::SetUp();
+        addFetchCommands();
+        RemotePorts::m_pInstance = &m_ports;
+        RemoteManager::m_pInstance = new RemoteManager;
+        RemoteManager::measurementConfiguration()->setReadingSource(&m_readings);
+        QObject::connect(
+            RemoteManager::m_pInstance, &RemoteManager::remoteAction, &m_standIn,
+            [this](CMD_ACTION_PTR pAction) {
+                ++m_actions;
+                pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
+                delete pAction;
+            },
+            Qt::QueuedConnection);
+        QSignalSpy started(RemoteManager::m_pInstance, &RemoteManager::initializationComplete);
+        RemoteManager::m_pInstance->startThread();
+        ASSERT_TRUE(started.wait(10000));
+        ASSERT_TRUE(RemoteManager::m_pInstance->isInitialized());
+        ASSERT_TRUE(connectClient(m_client));
+    }
+
+    void TearDown() override
+    {
+        m_client.close();
+        delete RemoteManager::m_pInstance;
+        RemoteManager::m_pInstance = nullptr;
+        RemotePorts::m_pInstance = nullptr;
+        removeFetchCommands();
+        HubFixture::TearDown();
+    }
+
+    // Sends the message and collects the answer until done holds, serving
+    // the actions meanwhile.
+    std::string ask(const std::string& message, std::function<bool(const std::string&)> const& done)
+    {
+        m_client.send(message);
+        std::string got;
+        QTest::qWaitFor(
+            [&] {
+                got += m_client.readUntil([&](const std::string& more) { return done(got + more); }, 5ms);
+                return done(got);
+            },
+            5000);
+        return got;
+    }
+
+    std::string askLine(const std::string& message)
+    {
+        return ask(message, [](const std::string& got) { return got.find('\n') != std::string::npos; });
+    }
+
+    std::string askBytes(const std::string& message, std::size_t count)
+    {
+        return ask(message, [count](const std::string& got) { return got.size() >= count; });
+    }
+
+    RemotePorts m_ports;
+    FakeReadings m_readings;
+    QObject m_standIn;
+    int m_actions = 0;
+};
+
+TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
+{
+    m_readings.expected = 3;
+    EXPECT_EQ(askLine("READ?\n"), "+1.0E+0,+2.0E+0,+3.0E+0\n");
+    EXPECT_EQ(m_actions, 1) << "one trigger action";
+    m_readings.expected = 1;
+    EXPECT_EQ(askLine("READ?\n"), "+1.0E+0\n");
+}
+
+TEST_F(RemoteFetchTest, PackedFetchesAreDefiniteLengthBlocks)
+{
+    m_readings.expected = 10;
+    std::string expected = "#220";
+    for (int value = 1; value <= 10; ++value)
+        expected += bytes({0, value});
+    EXPECT_EQ(askBytes("FORM PACK,2;FETC?\n", expected.size() + 1), expected + "\n");
+
+    // An overload in 32-bit items is the largest integer, in either order.
+    m_readings.expected = 1;
+    m_readings.overloadAt = 1;
+    EXPECT_EQ(askBytes("FORM PACK,4;FETC?\n", 8), "#14" + bytes({0x7F, 0xFF, 0xFF, 0xFF}) + "\n");
+    EXPECT_EQ(askBytes("FORM:BORD SWAP;FETC?\n", 8), "#14" + bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "\n");
+}
+
+TEST_F(RemoteFetchTest, FetchNowSendsWhatIsQueued)
+{
+    m_readings.queued = 3;
+    EXPECT_EQ(askLine("FNOW? 10\n"), "+1.0E+0,+2.0E+0,+3.0E+0,+9.91E+37\n");
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n");
+    EXPECT_EQ(askBytes("FORM PACK,2;FNOW? 10\n", 10), "#16" + bytes({0, 1, 0, 2, 0, 3}) + "\n");
+
+    // A raw transfer with nothing stored is an empty block.
+    m_readings.directTransfer = true;
+    m_readings.queued = 0;
+    EXPECT_EQ(askLine("FNOW? 10\n"), "#10\n");
+}
+
+TEST_F(RemoteFetchTest, TimeStampsAndSecondaryReadingsAreListsInAnyFormat)
+{
+    m_readings.expected = 2;
+    EXPECT_EQ(askLine("FORM PACK,4;FETC? 5\n"), "1s,2s\n");
+    EXPECT_EQ(askLine("FETC? 2\n"), "+1.0E+0,+2.0E+0\n");
+}
+
+TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_actions == 1; }, 5000)) << "the trigger was accepted";
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isPending(); }, 5000));
+
+    const std::string answer = askLine("\x03SYST:ERR?\n");
+    EXPECT_EQ(answer, "-200,\"Execution error;Operation aborted\"\n");
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
+    EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
+// The 3458A talks without a query: each reading goes out as the controller
+// reads, with END as the END setting says.
+TEST(Remote3458Output, EndGoesWithTheLastReadingOrWithEachInAscii)
+{
+    resetEngineForTest();
+    RemotePorts ports;
+    RemotePorts::m_pInstance = &ports;
+    RemotePortsView view(nullptr);
+    FakeReadings readings;
+    RemoteMeasurement measurement(nullptr, &view);
+    measurement.setReadingSource(&readings);
+    FakePort port(REMPORT_GPIB);
+    readings.expected = 3;
+    readings.queued = 3;
+
+    auto talk = [&measurement] {
+        bool last = false;
+        for (int reading = 0; reading < 3; ++reading) {
+            measurement.fetchMeasurementsFor3458(false);
+            last = measurement.fetchMeasurementsFor3458(true);
+        }
+        return last;
+    };
+    const std::string lines = "1.000000000E+00\r\n2.000000000E+00\r\n3.000000000E+00\r\n";
+
+    view.setGpibEoi(1); // ON: END on the third only
+    auto output = std::async(std::launch::async, talk);
+    EXPECT_EQ(port.read(), lines);
+    EXPECT_TRUE(output.get()) << "the third reading is the last";
+
+    view.setGpibEoi(2); // ALWAYS, in ASCII: END on each
+    for (int reading = 0; reading < 3; ++reading) {
+        auto step = std::async(std::launch::async, [&measurement] {
+            measurement.fetchMeasurementsFor3458(false);
+            return measurement.fetchMeasurementsFor3458(true);
+        });
+        EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
+        EXPECT_EQ(step.get(), reading == 2) << reading;
+    }
+    RemotePorts::m_pInstance = nullptr;
+}
