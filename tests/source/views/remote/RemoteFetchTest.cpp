@@ -287,3 +287,64 @@ TEST(Remote3458Output, EndGoesWithTheLastReadingOrWithEachInAscii)
     }
     RemotePorts::m_pInstance = nullptr;
 }
+
+namespace {
+
+// Counts the writes the engine makes to the Ethernet port.
+struct CountingEthernet
+{
+    static int send(void* context, const unsigned char* bytes, unsigned int n, bool, unsigned int* accepted)
+    {
+        auto* self = static_cast<CountingEthernet*>(context);
+        ++self->writes;
+        self->bytes.append(reinterpret_cast<const char*>(bytes), n);
+        *accepted = n;
+        return 0;
+    }
+    int writes = 0;
+    std::string bytes;
+    PortDriver driver{this, send, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr};
+};
+
+} // namespace
+
+TEST(RemoteFetchBatching, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
+{
+    MemoryRemoteSettings settings;
+    RemoteSettings::install(&settings);
+    settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, false);
+    resetEngineForTest();
+    CountingEthernet ethernet;
+    Iset_port_driver(REMPORT_ETHERNET, &ethernet.driver);
+    RemotePorts ports;
+    RemotePorts::m_pInstance = &ports;
+    RemotePortsView view(nullptr);
+    FakeReadings readings;
+    RemoteMeasurement measurement(nullptr, &view);
+    measurement.setReadingSource(&readings);
+
+    struct Case {
+        const char* name;
+        bool ascii;
+        unsigned count;
+    } const cases[] = {{"ASCII", true, 30000}, {"PACK,4", false, 60000}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setDataFormat(c.ascii, 4);
+        readings.expected = c.count;
+        readings.queued = c.count;
+        ethernet.writes = 0;
+        ethernet.bytes.clear();
+        resetEngineForTest(); // each fetch a message of its own
+        EXPECT_EQ(measurement.fetchMeasurementsAsynchronously(1), 0);
+        const std::size_t batches = ethernet.bytes.size() / RemoteMeasurement::BATCH_BYTES + 1;
+        EXPECT_GT(ethernet.bytes.size(), 3 * RemoteMeasurement::BATCH_BYTES);
+        EXPECT_LE(ethernet.writes, int(2 * batches + 3)) << ethernet.bytes.size() << " bytes";
+    }
+    EXPECT_EQ(ethernet.bytes.substr(0, 8), "#6240000");
+
+    Iset_port_driver(REMPORT_ETHERNET, nullptr);
+    RemotePorts::m_pInstance = nullptr;
+    RemoteSettings::install(nullptr);
+}
