@@ -52,6 +52,15 @@ public:
         value = 1.23456789 + m_cursor++;
         return true;
     }
+    bool nextMeasurement(unsigned char* out, unsigned& length) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        std::memcpy(out, &value, sizeof value);
+        length = sizeof value;
+        return true;
+    }
     bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
     bool nextTimestamp(std::string& text) override { return nextMeasurement(text); }
     unsigned rawMeasurements(unsigned char** data, unsigned) override
@@ -67,6 +76,8 @@ public:
         return {1e-3, 0, false, swapped, {0, 0}};
     }
     double measurementScaleFactor() const override { return 1e-3; }
+    short setupSyncMode(unsigned char, bool) override { return 0; }
+    short activateSyncMode(bool) override { return 0; }
 
     unsigned count = 0;
 

@@ -40,6 +40,12 @@ unsigned s_resultTicket = 0;
 QVariant s_lastResult;
 int s_readingWaiters = 0;
 
+// The synchronous readers' waits for the next stored reading.
+QMutex s_storedMutex;
+QWaitCondition s_readingStored;
+unsigned s_storedTicket = 0;
+std::atomic<int> s_storedWaiters{0};
+
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
@@ -147,6 +153,8 @@ bool RemoteManager::initialize()
     // The model reads the remote side's settings on its own thread.
     if (RemotePorts* pPorts = RemotePorts::m_pInstance)
         QMetaObject::invokeMethod(pPorts, [pPorts] { pPorts->initialize(); }, Qt::QueuedConnection);
+    if (RemoteStatus::instance().remotePort() == REMPORT_GPIB)
+        RemoteStatus::instance().enableGpibHardware(true);
     emit initializationComplete();
     return m_isInitialized;
 }
@@ -250,6 +258,38 @@ QVariant RemoteManager::waitforResult(unsigned ticket)
     return s_lastResult;
 }
 
+void RemoteManager::notifyReadingStored()
+{
+    if (s_storedWaiters == 0)
+        return;
+    QMutexLocker locker(&s_storedMutex);
+    ++s_storedTicket;
+    s_readingStored.wakeAll();
+}
+
+void RemoteManager::beginReadingWait()
+{
+    ++s_storedWaiters;
+}
+
+void RemoteManager::endReadingWait()
+{
+    --s_storedWaiters;
+}
+
+unsigned RemoteManager::readingTicket()
+{
+    QMutexLocker locker(&s_storedMutex);
+    return s_storedTicket;
+}
+
+void RemoteManager::waitForReading(unsigned ticket)
+{
+    QMutexLocker locker(&s_storedMutex);
+    while (s_storedTicket == ticket)
+        s_readingStored.wait(&s_storedMutex);
+}
+
 int RemoteManager::wakeEveryWait(short result)
 {
     int woken = 0;
@@ -264,7 +304,9 @@ int RemoteManager::wakeEveryWait(short result)
         QMutexLocker locker(&s_resultMutex);
         woken += s_readingWaiters;
     }
+    woken += s_storedWaiters;
     notifyActionComplete(result);
+    notifyReadingStored();
     return woken;
 }
 

@@ -104,6 +104,16 @@ public:
     static unsigned resultTicket();
     static QVariant waitforResult(unsigned ticket);
 
+    // A reading was stored: ends the waits of the synchronous readers (also
+    // posted on an abort or a clear). Cheap when nobody waits.
+    static void notifyReadingStored();
+    // A reader registers before it first looks for a reading, so that a
+    // reading stored before its wait still ends it.
+    static void beginReadingWait();
+    static void endReadingWait();
+    static unsigned readingTicket();
+    static void waitForReading(unsigned ticket);
+
     // Callable from any thread. The stored readings a remote reader waits for
     // are there: sets "measurement complete" and posts MR_OK.
     static void notifyMeasurementsComplete();

@@ -4,6 +4,7 @@
 #include "MeasurementStatus.h"
 #include "RemoteManager.h"
 #include "RemotePortsView.h"
+#include "RemoteStatus.h"
 #include "setup/TriggerSetupOperation.h"
 #include "uoutput.h"
 
@@ -36,6 +37,10 @@ public:
     unsigned measurementsQueued() const override { return m_pIo->measurementsQueued(); }
     bool nextMeasurement(std::string& text) override { return m_pIo->nextMeasurement(text); }
     bool nextMeasurement(double& value) override { return m_pIo->nextMeasurement(value); }
+    bool nextMeasurement(unsigned char* out, unsigned& length) override
+    {
+        return m_pIo->nextMeasurement(out, length);
+    }
     bool nextPrimaryMeasurement(double& value) override { return m_pIo->nextPrimaryMeasurement(value); }
     bool nextTimestamp(std::string& text) override { return m_pIo->nextTimestamp(text); }
     unsigned rawMeasurements(unsigned char** data, unsigned count) override
@@ -49,6 +54,16 @@ public:
         return m_pIo->reconfigureMeasurements(source, format, swapped);
     }
     double measurementScaleFactor() const override { return m_pIo->measurementScaleFactor(); }
+    short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
+    {
+        TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+        return pTrigger != nullptr ? pTrigger->setupSyncMode(bytesPerReading, ascii) : MR_FAILED;
+    }
+    short activateSyncMode(bool active) override
+    {
+        TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+        return pTrigger != nullptr ? pTrigger->activateSyncMode(active) : MR_FAILED;
+    }
 
 private:
     IoManager* m_pIo;
@@ -159,6 +174,7 @@ bool RemoteMeasurement::notifyMeasurementAborted()
         return false;
     m_isAborted = true;
     RemoteManager::notifyActionComplete(short(RemoteManager::MR_MEASUREMENT_ABORTED));
+    RemoteManager::notifyReadingStored();
     emit m_pManager->abortMeasurement();
     return true;
 }
@@ -291,6 +307,70 @@ short RemoteMeasurement::sendRawBlock(unsigned count)
     const unsigned bytes = m_pSource->rawMeasurements(&data, count);
     Ubblock_binary_response(data, bytes);
     return bytes < count * itemBytes(dataFormat()) ? MR_DATA_STALE : 0;
+}
+
+template <typename Take>
+bool RemoteMeasurement::nextStoredReading(Take take)
+{
+    RemoteManager::beginReadingWait();
+    const auto registered = qScopeGuard([] { RemoteManager::endReadingWait(); });
+    for (;;) {
+        const unsigned ticket = RemoteManager::readingTicket();
+        if (take())
+            return true;
+        if (m_isAborted)
+            return false;
+        RemoteManager::waitForReading(ticket);
+    }
+}
+
+double RemoteMeasurement::synchronousReading()
+{
+    double value = MeasurementStatus::scpiNan();
+    if (m_pSource == nullptr || !nextStoredReading([&] { return m_pSource->nextMeasurement(value); }))
+        return MeasurementStatus::scpiNan();
+    return value;
+}
+
+short RemoteMeasurement::fetchMeasurementsSynchronously(unsigned source)
+{
+    if (m_pSource == nullptr)
+        return MR_DATA_STALE;
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    reconfigure(source, format);
+    const bool ascii = format == RemotePorts::FORMAT_ASCII;
+    m_pSource->activateSyncMode(m_pSource->setupSyncMode(ascii ? 1 : (unsigned char)itemBytes(format), ascii) >= 0);
+
+    short result = 0;
+    const unsigned expected = expectedMeasurements();
+    if (expected == 0) {
+        result = MR_DATA_STALE;
+    } else if (!initiateRead()) {
+        result = MR_TRIGGER_DEADLOCK;
+    } else {
+        for (unsigned i = 0; i < expected; ++i) {
+            std::string text;
+            unsigned char item[8];
+            unsigned length = 0;
+            const bool isTaken = ascii ? nextStoredReading([&] { return m_pSource->nextMeasurement(text); })
+                                       : nextStoredReading([&] { return m_pSource->nextMeasurement(item, length); });
+            if (!isTaken) {
+                result = MR_ABORTED;
+                continue;
+            }
+            const bool isSent = m_pDirectSend != nullptr
+                                && (ascii ? m_pDirectSend->sendAscii(text + RemoteStatus::instance().eol())
+                                          : m_pDirectSend->sendPacked(item, length));
+            if (!isSent) {
+                result = MR_DATA_STALE;
+                break;
+            }
+            result = 0;
+        }
+    }
+    m_pSource->activateSyncMode(false);
+    m_isPending = false;
+    return result;
 }
 
 bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)

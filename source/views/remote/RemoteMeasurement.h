@@ -24,6 +24,8 @@ public:
     virtual unsigned measurementsQueued() const = 0;
     virtual bool nextMeasurement(std::string& text) = 0;
     virtual bool nextMeasurement(double& value) = 0;
+    // The reading as its binary item (at most 8 bytes) in the configured form.
+    virtual bool nextMeasurement(unsigned char* out, unsigned& length) = 0;
     virtual bool nextPrimaryMeasurement(double& value) = 0;
     virtual bool nextTimestamp(std::string& text) = 0;
     virtual unsigned rawMeasurements(unsigned char** data, unsigned count) = 0;
@@ -31,6 +33,19 @@ public:
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     virtual double measurementScaleFactor() const = 0;
+    // The trigger model's synchronous transfer (readings sent as taken).
+    virtual short setupSyncMode(unsigned char bytesPerReading, bool ascii) = 0;
+    virtual short activateSyncMode(bool active) = 0;
+};
+
+// Sends readings straight to the controller, past the output queue (the
+// GPIB port's direct send).
+class DirectSend
+{
+public:
+    virtual ~DirectSend() = default;
+    virtual bool sendAscii(std::string const& text) = 0;
+    virtual bool sendPacked(const unsigned char* bytes, unsigned count) = 0;
 };
 
 // The remote side of readings on the parser thread: starts triggers through
@@ -55,6 +70,7 @@ public:
     // Takes the I/O manager's readings unless a source was set.
     void initialize();
     void setReadingSource(ReadingSource* pSource) { m_pSource = pSource; }
+    void setDirectSend(DirectSend* pSend) { m_pDirectSend = pSend; }
 
     bool initiate() { return initiateTrigger(RemoteTriggerAction::IMMEDIATE_MEASUREMENTS); }
     bool initiateRead() { return initiateTrigger(RemoteTriggerAction::READING); }
@@ -73,8 +89,13 @@ public:
     short fetchMeasurementsAsynchronously(unsigned source);
     // FNOW?
     short fetchMeasurementsImmediately(unsigned count);
+    // TALK?: each reading goes to the controller as it is stored.
+    short fetchMeasurementsSynchronously(unsigned source);
     // 3458A output without a query; true when the reading sent was the last.
     bool fetchMeasurementsFor3458(bool send);
+    // The next reading as it is stored; the not-a-number value after an
+    // abort.
+    double synchronousReading();
 
     double measurementScaleFactor() const;
     bool isDataOrderSwapped() const;
@@ -86,10 +107,14 @@ private:
     short sendAsciiList(unsigned count, bool timestamps);
     short sendBinaryItems(unsigned count);
     short sendRawBlock(unsigned count);
+    // Waits until take() delivers or an abort; false after an abort.
+    template <typename Take>
+    bool nextStoredReading(Take take);
 
     RemoteManager* m_pManager;
     RemotePortsView* m_pPortsView;
     ReadingSource* m_pSource = nullptr;
+    DirectSend* m_pDirectSend = nullptr;
     std::unique_ptr<ReadingSource> m_pIoSource;
     std::atomic<bool> m_isPending{false};
     std::atomic<bool> m_isAborted{false};

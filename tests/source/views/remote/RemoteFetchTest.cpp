@@ -34,10 +34,21 @@ public:
     }
     bool nextMeasurement(double& value) override
     {
+        ++attempts;
         if (m_cursor >= queued)
             return false;
         ++m_cursor;
         value = m_cursor == overloadAt ? 9.9e37 : double(m_cursor);
+        return true;
+    }
+    bool nextMeasurement(unsigned char* out, unsigned& length) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        out[0] = 0;
+        out[1] = static_cast<unsigned char>(value);
+        length = 2;
         return true;
     }
     bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
@@ -62,7 +73,29 @@ public:
         return {1.0, 0, directTransfer, swapped, {0, 0}};
     }
     double measurementScaleFactor() const override { return 1.0; }
+    short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
+    {
+        syncBytes = bytesPerReading;
+        syncAscii = ascii;
+        return 0;
+    }
+    short activateSyncMode(bool active) override
+    {
+        syncActive = active;
+        return 0;
+    }
 
+    // A reading arrives in the queue.
+    void store()
+    {
+        ++queued;
+        RemoteManager::notifyReadingStored();
+    }
+
+    std::atomic<unsigned> attempts{0};
+    std::atomic<int> syncBytes{0};
+    std::atomic<bool> syncAscii{false};
+    std::atomic<bool> syncActive{false};
     std::atomic<unsigned> expected{1};
     std::atomic<unsigned> queued{10};
     std::atomic<unsigned> overloadAt{0};
@@ -347,4 +380,125 @@ TEST(RemoteFetchBatching, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
     Iset_port_driver(REMPORT_ETHERNET, nullptr);
     RemotePorts::m_pInstance = nullptr;
     RemoteSettings::install(nullptr);
+}
+
+namespace {
+
+// Records what goes straight to the controller.
+class RecordingDirectSend : public DirectSend
+{
+public:
+    bool sendAscii(std::string const& text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sent.push_back(text);
+        return !failing;
+    }
+    bool sendPacked(const unsigned char* bytes, unsigned count) override
+    {
+        return sendAscii(std::string(reinterpret_cast<const char*>(bytes), count));
+    }
+    std::vector<std::string> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sent;
+    }
+    std::atomic<bool> failing{false};
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_sent;
+};
+
+} // namespace
+
+class SynchronousFetchTest : public RemoteFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteFetchTest::SetUp();
+        measurement()->setDirectSend(&m_send);
+        m_readings.queued = 0;
+    }
+    static RemoteMeasurement* measurement() { return RemoteManager::measurementConfiguration(); }
+
+    // Feeds a reading once the one before it went out.
+    bool storeAfterSends(std::size_t sends)
+    {
+        const bool isSent = QTest::qWaitFor([&] { return m_send.sent().size() == sends; }, 5000);
+        m_readings.store();
+        return isSent;
+    }
+
+    RecordingDirectSend m_send;
+};
+
+TEST_F(SynchronousFetchTest, TalkSendsEachReadingAsItIsStoredWithoutSpinning)
+{
+    m_readings.expected = 3;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_actions == 1 && m_readings.syncActive; }, 5000));
+    EXPECT_TRUE(m_readings.syncAscii);
+    m_readings.store();
+    ASSERT_TRUE(storeAfterSends(1));
+    ASSERT_TRUE(storeAfterSends(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), 0);
+    const std::string eol = RemoteStatus::instance().eol();
+    EXPECT_EQ(m_send.sent(), (std::vector<std::string>{"+1.0E+0" + eol, "+2.0E+0" + eol, "+3.0E+0" + eol}));
+    EXPECT_LT(m_readings.attempts, 12u) << "the reader waits for each reading, it does not poll";
+    EXPECT_FALSE(m_readings.syncActive);
+    EXPECT_FALSE(measurement()->isPending());
+}
+
+TEST_F(SynchronousFetchTest, AbortEndsTheWaitingReadersAndNothingMoreIsSent)
+{
+    m_readings.expected = 3;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return measurement()->isPending(); }, 5000));
+    m_readings.store();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_send.sent().size() == 1; }, 5000));
+    EXPECT_TRUE(measurement()->notifyMeasurementAborted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), RemoteMeasurement::MR_ABORTED);
+    EXPECT_EQ(m_send.sent().size(), 1u);
+
+    // While aborted a reader with nothing to take ends at once.
+    m_readings.queued = 0;
+    auto reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), MeasurementStatus::scpiNan()) << "still aborted";
+}
+
+TEST_F(SynchronousFetchTest, SynchronousReadingWaitsForTheNextStoredReading)
+{
+    auto reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    EXPECT_EQ(reading.wait_for(0s), std::future_status::timeout);
+    m_readings.store();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), 1.0);
+
+    // A device clear ends a reader that waits.
+    m_readings.queued = 0;
+    measurement()->setMeasurementsPending();
+    reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    EXPECT_EQ(reading.wait_for(0s), std::future_status::timeout);
+    RemoteManager::instance()->deviceClear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), MeasurementStatus::scpiNan());
+}
+
+TEST_F(SynchronousFetchTest, NothingExpectedOrAFailedSendIsStale)
+{
+    m_readings.expected = 0;
+    EXPECT_EQ(measurement()->fetchMeasurementsSynchronously(1), RemoteMeasurement::MR_DATA_STALE);
+
+    m_readings.expected = 2;
+    m_readings.queued = 2;
+    m_send.failing = true;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), RemoteMeasurement::MR_DATA_STALE);
+    EXPECT_EQ(m_send.sent().size(), 1u) << "the first failure ends the transfer";
 }
