@@ -2,6 +2,7 @@
 
 #include "FakePort.h"
 #include "MeasurementStatus.h"
+#include "RemoteActions.h"
 #include "RemoteManager.h"
 #include "StubLanguage.h"
 #include "setup/RemotePorts.h"
@@ -169,6 +170,9 @@ protected:
             RemoteManager::m_pInstance, &RemoteManager::remoteAction, &m_standIn,
             [this](CMD_ACTION_PTR pAction) {
                 ++m_actions;
+                m_actionKinds.push_back(dynamic_cast<RemoteTriggerAction*>(pAction) != nullptr ? "trigger"
+                                        : dynamic_cast<RemoteResetAction*>(pAction) != nullptr ? "reset"
+                                                                                                : "other");
                 pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
                 delete pAction;
             },
@@ -219,6 +223,7 @@ protected:
     FakeReadings m_readings;
     QObject m_standIn;
     int m_actions = 0;
+    std::vector<std::string> m_actionKinds;
 };
 
 TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
@@ -277,6 +282,23 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     EXPECT_EQ(answer, "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
+TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
+{
+    RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+    pMeasurement->setMeasurementsPending();
+    auto reset = std::async(std::launch::async, [] { return RemoteManager::instance()->remoteReset(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reset.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reset.get(), MR_OK);
+    EXPECT_EQ(m_actionKinds, (std::vector<std::string>{"trigger", "reset"}));
+    EXPECT_FALSE(pMeasurement->isPending());
+
+    // Nothing pending: only the reset.
+    m_actionKinds.clear();
+    reset = std::async(std::launch::async, [] { return RemoteManager::instance()->remoteReset(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reset.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(m_actionKinds, (std::vector<std::string>{"reset"}));
 }
 
 // The 3458A talks without a query: each reading goes out as the controller

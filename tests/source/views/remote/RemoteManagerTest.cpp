@@ -2,6 +2,7 @@
 
 #include "RemoteActions.h"
 #include "RemoteManager.h"
+#include "RemoteStatus.h"
 #include "support/ui/InstrumentFixture.h"
 
 #include <QSignalSpy>
@@ -223,4 +224,19 @@ TEST_F(SerializeOperationTest, WithheldAcknowledgementEndsInAnErrorWithinTheLimi
     std::future<short> answer = fromRemoteThread([] { return RemoteManager::serializeOperation(); });
     ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
     EXPECT_LT(answer.get(), 0);
+}
+
+TEST_F(SerializeOperationTest, RemoteAndLocalReportedByTheHubReachTheModel)
+{
+    powerOn();
+    RemoteStatus& status = RemoteStatus::instance();
+    status.setRemotePort(REMPORT_ETHERNET);
+    status.setRemote(true);
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->isInRemote(); }));
+
+    // The go-to-local key, on the manager's thread, ends remote through the
+    // remote status; the hub reports it back to the model.
+    QMetaObject::invokeMethod(RemoteManager::instance(), &RemoteManager::onGotoLocal, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isInRemote(); }));
+    EXPECT_FALSE(status.isRemote());
 }
