@@ -4,6 +4,7 @@
 // prepared readings. The trigger action is answered at once on the parser
 // thread. Reports readings per second and bytes per second for ASCII, packed
 // 16-bit and packed 32-bit.
+#include "Loopback.h"
 #include "RemoteManager.h"
 #include "RemoteSettings.h"
 #include "StubLanguage.h"
@@ -16,10 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,35 +82,6 @@ private:
     unsigned m_cursor = 0;
 };
 
-unsigned short freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-int connectTo(unsigned short port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int attempt = 0; attempt < 5000; ++attempt) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return fd;
-        ::close(fd);
-        ::poll(nullptr, 0, 1);
-    }
-    return -1;
-}
-
 // Reads one whole answer: a line, or a definite-length block and its line end.
 std::size_t readAnswer(int fd, std::vector<char>& buffer)
 {
@@ -141,7 +109,7 @@ struct Remote
     Remote()
     {
         RemoteSettings::install(&settings);
-        port = freePort();
+        port = loopback::freePort();
         settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
         settings.setValue(nv::REM_ENET_PORT, port, true);
         ENETset_listen_address("127.0.0.1");
@@ -162,7 +130,7 @@ struct Remote
             return pMeasurement->initiateRead() ? pMeasurement->fetchMeasurementsAsynchronously(1) : -32626;
         });
         REMinitTask(nullptr);
-        fd = connectTo(port);
+        fd = loopback::connectTo(port, false);
     }
     ~Remote()
     {

@@ -301,22 +301,34 @@ TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
     EXPECT_EQ(m_actionKinds, (std::vector<std::string>{"reset"}));
 }
 
+// The fetch on its own, over the fake readings, writing to the active port.
+class StandaloneFetch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetEngineForTest();
+        RemotePorts::m_pInstance = &ports;
+        view.initialize();
+        measurement.setReadingSource(&readings);
+    }
+    void TearDown() override { RemotePorts::m_pInstance = nullptr; }
+
+    RemotePorts ports;
+    RemotePortsView view{nullptr};
+    FakeReadings readings;
+    RemoteMeasurement measurement{nullptr, &view};
+};
+
 // The 3458A talks without a query: each reading goes out as the controller
 // reads, with END as the END setting says.
-TEST(Remote3458Output, EndGoesWithTheLastReadingOrWithEachInAscii)
+TEST_F(StandaloneFetch, The3458OutputEndsWithTheLastReadingOrWithEachInAscii)
 {
-    resetEngineForTest();
-    RemotePorts ports;
-    RemotePorts::m_pInstance = &ports;
-    RemotePortsView view(nullptr);
-    FakeReadings readings;
-    RemoteMeasurement measurement(nullptr, &view);
-    measurement.setReadingSource(&readings);
     FakePort port(REMPORT_GPIB);
     readings.expected = 3;
     readings.queued = 3;
 
-    auto talk = [&measurement] {
+    auto talk = [this] {
         bool last = false;
         for (int reading = 0; reading < 3; ++reading) {
             measurement.fetchMeasurementsFor3458(false);
@@ -333,14 +345,13 @@ TEST(Remote3458Output, EndGoesWithTheLastReadingOrWithEachInAscii)
 
     view.setGpibEoi(2); // ALWAYS, in ASCII: END on each
     for (int reading = 0; reading < 3; ++reading) {
-        auto step = std::async(std::launch::async, [&measurement] {
+        auto step = std::async(std::launch::async, [this] {
             measurement.fetchMeasurementsFor3458(false);
             return measurement.fetchMeasurementsFor3458(true);
         });
         EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
         EXPECT_EQ(step.get(), reading == 2) << reading;
     }
-    RemotePorts::m_pInstance = nullptr;
 }
 
 namespace {
@@ -364,20 +375,13 @@ struct CountingEthernet
 
 } // namespace
 
-TEST(RemoteFetchBatching, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
+TEST_F(StandaloneFetch, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
 {
     MemoryRemoteSettings settings;
     RemoteSettings::install(&settings);
     settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, false);
-    resetEngineForTest();
     CountingEthernet ethernet;
     Iset_port_driver(REMPORT_ETHERNET, &ethernet.driver);
-    RemotePorts ports;
-    RemotePorts::m_pInstance = &ports;
-    RemotePortsView view(nullptr);
-    FakeReadings readings;
-    RemoteMeasurement measurement(nullptr, &view);
-    measurement.setReadingSource(&readings);
 
     struct Case {
         const char* name;
@@ -400,7 +404,6 @@ TEST(RemoteFetchBatching, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
     EXPECT_EQ(ethernet.bytes.substr(0, 8), "#6240000");
 
     Iset_port_driver(REMPORT_ETHERNET, nullptr);
-    RemotePorts::m_pInstance = nullptr;
     RemoteSettings::install(nullptr);
 }
 
