@@ -316,10 +316,11 @@ bool RemoteMeasurement::nextStoredReading(Take take)
     const auto registered = qScopeGuard([] { RemoteManager::endReadingWait(); });
     for (;;) {
         const unsigned ticket = RemoteManager::readingTicket();
-        if (take())
-            return true;
+        // After an abort nothing more goes out, even a reading still queued.
         if (m_isAborted)
             return false;
+        if (take())
+            return true;
         RemoteManager::waitForReading(ticket);
     }
 }
