@@ -103,12 +103,15 @@ RemoteManager::RemoteManager(QObject* parent)
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
 }
 
+// A wait on the manager's thread or the parser thread may need the thread
+// that deletes the manager: every wait ends first.
 RemoteManager::~RemoteManager()
 {
-    if (m_isInitialized)
-        REMstopTask();
+    wakeEveryWait(MR_OPERATION_ABORTED);
     m_thread.quit();
     m_thread.wait();
+    if (m_isInitialized)
+        REMstopTask();
 }
 
 void RemoteManager::startThread()

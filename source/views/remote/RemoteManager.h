@@ -121,7 +121,6 @@ public:
     static void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
     static void notifyMeasurementInProgress(bool inProgress);
     static bool isMeasurementInProgress();
-    static bool isMeasuring() { return isMeasurementInProgress(); }
 
     static void setConditionSink(RemoteConditionSink* pSink);
     static void setActionTimeLimit(int milliseconds);
@@ -155,8 +154,6 @@ public:
     // A device clear: every waiting action and reading fetch ends with
     // MR_OPERATION_ABORTED; true when a remote measurement was pending.
     bool deviceClear();
-    // What the hub reports to the manager (called on the hub thread).
-    HubListener* hubListener() const { return m_pHubListener.get(); }
 
 public slots:
     // The front panel's "Go to Local" key, reached queued on the remote
@@ -195,6 +192,7 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
 };
 

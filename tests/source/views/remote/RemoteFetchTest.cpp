@@ -278,8 +278,10 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_actions == 1; }, 5000)) << "the trigger was accepted";
     ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isPending(); }, 5000));
 
-    const std::string answer = askLine("\x03SYST:ERR?\n");
-    EXPECT_EQ(answer, "-200,\"Execution error;Operation aborted\"\n");
+    // The controller clears the device, then asks for the error.
+    m_client.send("\x03");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
 }

@@ -195,7 +195,7 @@ TEST(ActionCompletionTest, SelfTestAdjustmentAndCalibrationWaitsHaveNoTimeLimit)
 }
 
 // The whole instrument with the simulated inguard on its pty.
-class SerializeOperationTest : public Testing::InstrumentFixture
+class RemoteManagerOnTheInstrument : public Testing::InstrumentFixture
 {
 protected:
     void TearDown() override
@@ -206,7 +206,7 @@ protected:
     }
 };
 
-TEST_F(SerializeOperationTest, ReturnsOnceTheInguardAcknowledgesOperationComplete)
+TEST_F(RemoteManagerOnTheInstrument, ReturnsOnceTheInguardAcknowledgesOperationComplete)
 {
     powerOn();
     ASSERT_TRUE(RemoteManager::instance()->isInitialized());
@@ -215,7 +215,7 @@ TEST_F(SerializeOperationTest, ReturnsOnceTheInguardAcknowledgesOperationComplet
     EXPECT_EQ(answer.get(), MR_OK);
 }
 
-TEST_F(SerializeOperationTest, WithheldAcknowledgementEndsInAnErrorWithinTheLimits)
+TEST_F(RemoteManagerOnTheInstrument, WithheldAcknowledgementEndsInAnErrorWithinTheLimits)
 {
     powerOn();
     RemoteManager::setActionTimeLimit(300);
@@ -226,7 +226,7 @@ TEST_F(SerializeOperationTest, WithheldAcknowledgementEndsInAnErrorWithinTheLimi
     EXPECT_LT(answer.get(), 0);
 }
 
-TEST_F(SerializeOperationTest, RemoteAndLocalReportedByTheHubReachTheModel)
+TEST_F(RemoteManagerOnTheInstrument, RemoteAndLocalReportedByTheHubReachTheModel)
 {
     powerOn();
     RemoteStatus& status = RemoteStatus::instance();
