@@ -219,6 +219,7 @@ private:
     void initializeRemoteManagerConnections();
     void freeLists();
     void configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
+    static void completeSender(QVariant const& result, std::shared_ptr<ActionCompletion> const& completion);
     void completeAwaited(QVariant const& result);
     void postTrigger();
     bool isActionRingEmpty() const;

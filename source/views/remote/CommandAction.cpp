@@ -6,16 +6,6 @@
 
 namespace Kestrune {
 
-void ActionCompletion::complete(QVariant const& result)
-{
-    QMutexLocker locker(&m_mutex);
-    if (m_isComplete)
-        return;
-    m_result = result;
-    m_isComplete = true;
-    m_completed.wakeAll();
-}
-
 QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
     QMutexLocker locker(&m_mutex);
@@ -30,39 +20,6 @@ QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
         }
     }
     return m_result;
-}
-
-void ActionCompletion::setAwaitedKind(int kind)
-{
-    switch (kind) {
-    case CommandAction::PENDING_ADJUST_ACTIVITY:
-    case CommandAction::PENDING_CAL_POINT_INFO:
-    case CommandAction::PENDING_SELF_TEST:
-    case CommandAction::PENDING_ADJUST_READY:
-        setUnlimited();
-        break;
-    default:
-        break;
-    }
-}
-
-void ActionCompletion::setUnlimited()
-{
-    QMutexLocker locker(&m_mutex);
-    m_isUnlimited = true;
-    m_completed.wakeAll();
-}
-
-bool ActionCompletion::isComplete() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_isComplete;
-}
-
-void CommandAction::refuse(MRESULT result)
-{
-    if (m_completion)
-        m_completion->complete(QVariant::fromValue<short>(result));
 }
 
 void CommandAction::synchronize(PENDING_REMOTE_ACTION kind)

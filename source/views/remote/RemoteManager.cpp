@@ -49,6 +49,13 @@ std::atomic<int> s_storedWaiters{0};
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
+// The model and the hardware reach the remote manager through these hooks.
+const bool s_isHooked = ViewHooks::installInstance(ViewHooks::REMOTE_MANAGER,
+                            [] { return static_cast<QObject*>(RemoteManager::m_pInstance); })
+    && ViewHooks::installRemoteNotifications({&RemoteManager::notifyReadingStored,
+        &RemoteManager::notifyMeasurementsComplete, &RemoteManager::notifyOperationalCondition,
+        &RemoteManager::notifyQuestionableCondition, &RemoteManager::notifyMeasurementInProgress});
+
 void fail(const char* what)
 {
     throw std::runtime_error(std::string("RemoteManager::configureThreads: ") + what);
