@@ -192,7 +192,9 @@ void receiveData(const USBTMC488_MESSAGE* message)
     while (offset < length || (addNewline && offset == length)) {
         const unsigned int room = Iiqspace();
         if (room == 0) {
-            Uset_bits_in_Umx_flags(eom ? UMX_INPUT_PENDING | UMX_END_PENDING : UMX_INPUT_PENDING);
+            // Input waits, but its END travels with its last byte: a pending
+            // END would go into the ring on its own, ahead of the bytes.
+            Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
             Umsgx_task();
             Uwait_until([] { return Iiqspace() > 0; });
             continue;
