@@ -530,6 +530,17 @@ void USBTMCentry()
 {
     Iset_port_driver(REMPORT_USBTMC, &USBportRem.driver());
     RemoteStatus::instance().setRemotePort(REMPORT_USBTMC);
+    // Local before the host can reach the driver: a REN it sends at once
+    // must not be wiped by this start.
+    {
+        std::lock_guard<std::recursive_mutex> lock(remLocMutex);
+        USBportRem.setRemote(false);
+        USBportRem.setLockout(false);
+        USBportRem.setPreviousRemoteState(false);
+        usbtmc_flags = 0;
+        usbtmc_remote_local_state = LOCS;
+    }
+    usbCableConnectionStatus = true;
     if (!USBportRem.getUsbState() && USBportRem.init(gadget_callback) != USBTMC488_SUCCESS) {
         USBportRem.closeUsb();
         Iset_port_driver(REMPORT_USBTMC, nullptr);
@@ -537,13 +548,7 @@ void USBTMCentry()
     }
     SetThreadName("USBTMC");
     sleepMs(usbStartSettleMs);
-    USBportRem.setRemote(false);
-    USBportRem.setLockout(false);
-    USBportRem.setPreviousRemoteState(false);
-    usbtmc_flags = 0;
-    usbtmc_remote_local_state = LOCS;
     usbtmc_remote_local_task();
-    usbCableConnectionStatus = true;
     while (RemoteStatus::instance().remotePort() == REMPORT_USBTMC) {
         sleepMs(usbCablePollMs);
         const bool connected = isUSBCableConnected();
