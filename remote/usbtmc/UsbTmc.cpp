@@ -193,8 +193,10 @@ void receiveData(const USBTMC488_MESSAGE* message)
         const unsigned int room = Iiqspace();
         if (room == 0) {
             // Input waits, but its END travels with its last byte: a pending
-            // END would go into the ring on its own, ahead of the bytes.
-            Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
+            // END would go into the ring on its own, ahead of the bytes. A
+            // full ring needs the parser even without a line end in it: it
+            // drops a line longer than its limit.
+            Uset_bits_in_Umx_flags(UMX_INPUT_PENDING | UMX_PARSER_WANTED);
             Umsgx_task();
             Uwait_until([] { return Iiqspace() > 0; });
             continue;

@@ -199,6 +199,16 @@ TEST_F(UsbFixture, LongMessageEntersTheInputRingInPieces)
     EXPECT_EQ(std::count(log.begin(), log.end(), "A"), 3000);
 }
 
+// The parser is wanted once the ring is full, not only at a line end: a line
+// longer than the ring is dropped with its error, and the port goes on.
+TEST_F(UsbFixture, LineLongerThanTheInputRingIsDroppedWithAnOverflowError)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendOut("ERR -100" + std::string(6000, ' ') + "\n", 1));
+    EXPECT_EQ(answer("SYST:ERR?\n", 2), "-223,\"Too much data;Command Buffer Overflow\"\n");
+    EXPECT_EQ(answer("*IDN?\n", 4), "QUARL,STUB,0,0\n");
+}
+
 TEST_F(UsbFixture, RemoteLocalFollowsTheHostsRequests)
 {
     startTask();
