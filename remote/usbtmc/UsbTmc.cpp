@@ -395,9 +395,10 @@ int TMC::init(USBTMC488_EVENT_HANDLER handler)
 void TMC::closeUsb()
 {
     m_usbState = false;
-    // A request waiting for the exchange ends: the driver joins its thread.
-    usbDcasAbortSend = true;
-    Uwake();
+    // The host's session ends as a device clear: what it did not read is
+    // not the next session's answer. A request waiting for the exchange
+    // ends with it, so the driver can join its thread.
+    doDCAS();
     usbtmc488_disable_interface();
 }
 

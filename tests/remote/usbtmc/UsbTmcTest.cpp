@@ -187,6 +187,20 @@ TEST_F(UsbFixture, LongResponseGoesOutInTransfersOfTheHostsSize)
     EXPECT_EQ(payload, "#520000" + stub::bigBlockData(20000) + "\n");
 }
 
+// Response bytes the host did not read leave with the port: the next
+// session's host gets its own answer only.
+TEST_F(UsbFixture, ResponseLeftUnreadIsDroppedWhenThePortCloses)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendOut("*IDN?\n", 1));
+    ASSERT_TRUE(m_host.requestIn(2, 5));
+    EXPECT_EQ(m_host.readTransfer().payload, "QUARL");
+    stopTask();
+    m_settings.setValue(nv::REM_PORT, REMPORT_USBTMC, false);
+    startTask();
+    EXPECT_EQ(answer("*SRE?\n", 3), "0\n");
+}
+
 TEST_F(UsbFixture, LongMessageEntersTheInputRingInPieces)
 {
     startTask();
