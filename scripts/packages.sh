@@ -19,3 +19,5 @@ install_missing_packages() {
 
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
+# The remote control test talks to the program over TCP as a real client.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES socat"

@@ -2,30 +2,24 @@
 
 #include "FunctionManager.h"
 
+#include <QDeadlineTimer>
+
 namespace Kestrune {
 
-void ActionCompletion::complete(QVariant const& result)
+QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
     QMutexLocker locker(&m_mutex);
-    if (m_isComplete)
-        return;
-    m_result = result;
-    m_isComplete = true;
-    m_completed.wakeAll();
-}
-
-QVariant ActionCompletion::wait()
-{
-    QMutexLocker locker(&m_mutex);
-    while (!m_isComplete)
-        m_completed.wait(&m_mutex);
+    const QDeadlineTimer deadline(limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs));
+    while (!m_isComplete) {
+        if (m_isUnlimited) {
+            m_completed.wait(&m_mutex);
+        } else if (!m_completed.wait(&m_mutex, deadline) && deadline.hasExpired() && !m_isComplete
+                   && !m_isUnlimited) {
+            m_result = expired;
+            m_isComplete = true;
+        }
+    }
     return m_result;
-}
-
-void CommandAction::refuse(MRESULT result)
-{
-    if (m_completion)
-        m_completion->complete(QVariant::fromValue<short>(result));
 }
 
 void CommandAction::synchronize(PENDING_REMOTE_ACTION kind)
