@@ -198,7 +198,7 @@ TEST_F(UsbFixture, ResponseLeftUnreadIsDroppedWhenThePortCloses)
     stopTask();
     m_settings.setValue(nv::REM_PORT, REMPORT_USBTMC, false);
     startTask();
-    EXPECT_EQ(answer("*SRE?\n", 3), "0\n");
+    EXPECT_EQ(answer("*STB?\n", 3), "0\n");
 }
 
 TEST_F(UsbFixture, LongMessageEntersTheInputRingInPieces)
