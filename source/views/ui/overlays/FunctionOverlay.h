@@ -66,6 +66,7 @@ private:
     void showStatus(bool isShown);
     QString readingText(FunctionManager::FUNCTION fn, QString (MeasurementOverlay::*reading)() const,
                         QString (AdjustmentOverlay::*adjustment)() const, bool isBlankForDigitizer) const;
+
     std::unique_ptr<Ui_FunctionOverlay> m_pUi;
     AnalyzeOperation* m_pAnalyze;
     PrimaryFunctionStatus* m_pStatus;
