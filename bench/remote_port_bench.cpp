@@ -1,6 +1,9 @@
 // Throughput of remote ports: BIG? answers through the USBTMC port, from the
-// parser thread through the function driver to the host simulator.
+// parser thread through the function driver to the host simulator, and
+// through the GPIB port, from the parser thread through the GPIB task and the
+// fake board to its controller side (target 5 MB/s; a real bus does about 1).
 #include "FakeFunctionFs.h"
+#include "FakeGpibBoard.h"
 #include "FakePort.h"
 #include "GadgetControl.h"
 #include "RemoteSettings.h"
@@ -8,6 +11,8 @@
 #include "StubLanguage.h"
 #include "UsbHostSimulator.h"
 #include "UsbTmc.h"
+#include "gpibtask.h"
+#include "remmain.h"
 #include "rings.h"
 #include "umsgx.h"
 
@@ -69,5 +74,52 @@ static void BM_UsbtmcBigAnswer(benchmark::State& state)
     std::system((std::string("rm -rf ") + root).c_str());
 }
 BENCHMARK(BM_UsbtmcBigAnswer)->Arg(60000)->UseRealTime();
+
+static void BM_GpibBigAnswer(benchmark::State& state)
+{
+    char root[] = "/tmp/kestrune-gpibbenchXXXXXX";
+    if (!mkdtemp(root)) {
+        state.SkipWithError("no temporary root");
+        return;
+    }
+    setenv("KESTRUNE_ROOT", root, 1);
+    MemoryRemoteSettings settings;
+    RemoteSettings::install(&settings);
+    settings.setValue(nv::REM_ADDR, 22, false);
+    gpibio::FakeGpibBoard board;
+    gpibio::installBoard(&board);
+    gpib::GPIB_settle_ms = 0;
+    Uregister_language(REMLANG_NATIVE, &stub::language());
+    gpib::GPIBregisterWithHub();
+    REMinitTask(nullptr);
+    // What the bus holds when the task starts is dropped: the first answer
+    // shows the port is live.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        board.write("*IDN?\n", true, 1000);
+        if (gpibio::readToEnd(board, 50).end)
+            break;
+    }
+    const unsigned int size = static_cast<unsigned int>(state.range(0));
+    const std::string command = "BIG? " + std::to_string(size) + "\n";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        board.write(command, true, 10000);
+        const gpibio::BusRead answer = gpibio::readToEnd(board, 10000);
+        if (!answer.end) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        bytes += answer.bytes.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    gpib::GPIBstopTask();
+    REMstopTask();
+    REMsetPortTaskStarter(REMPORT_GPIB, nullptr);
+    gpibio::installBoard(nullptr);
+    RemoteSettings::install(nullptr);
+    unsetenv("KESTRUNE_ROOT");
+    std::system((std::string("rm -rf ") + root).c_str());
+}
+BENCHMARK(BM_GpibBigAnswer)->Arg(60000)->UseRealTime();
 
 BENCHMARK_MAIN();

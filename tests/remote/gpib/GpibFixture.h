@@ -74,10 +74,26 @@ protected:
         waitLive();
     }
 
-    // The task has configured the board and switched the hardware on.
+    // The task has configured the board, switched the hardware on and
+    // answers (what the bus holds when it starts is dropped).
     void waitLive()
     {
         ASSERT_TRUE(eventually([this] { return m_board.primaryAddress() == 22 && hardwareSwitchByte() == 0; }));
+        if (!REMready()) {
+            // Without the hub nothing is parsed: a byte reaching the ring shows it.
+            ASSERT_TRUE(eventually([this] {
+                if (Iinput.empty())
+                    m_board.write("x", false, READ_WAIT_MS);
+                return !Iinput.empty();
+            }));
+            Iclear_ibuf();
+            return;
+        }
+        ASSERT_TRUE(eventually([this] {
+            m_board.write("*IDN?\n", true, READ_WAIT_MS);
+            return gpibio::readToEnd(m_board, 50).end;
+        }));
+        stub::clearCommandLog();
     }
 
     std::string hardwareSwitch() const { return m_root + "/dev/fgpio13"; }
