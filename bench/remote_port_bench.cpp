@@ -19,18 +19,46 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+// A temporary KESTRUNE_ROOT with the remote settings in memory, for one run.
+class BenchRoot
+{
+public:
+    explicit BenchRoot(benchmark::State& state)
+    {
+        char root[] = "/tmp/kestrune-portbenchXXXXXX";
+        if (!mkdtemp(root)) {
+            state.SkipWithError("no temporary root");
+            return;
+        }
+        m_root = root;
+        setenv("KESTRUNE_ROOT", root, 1);
+        RemoteSettings::install(&settings);
+    }
+    ~BenchRoot()
+    {
+        if (m_root.empty())
+            return;
+        RemoteSettings::install(nullptr);
+        unsetenv("KESTRUNE_ROOT");
+        std::system(("rm -rf " + m_root).c_str());
+    }
+    bool made() const { return !m_root.empty(); }
+
+    MemoryRemoteSettings settings;
+
+private:
+    std::string m_root;
+};
 
 static void BM_UsbtmcBigAnswer(benchmark::State& state)
 {
-    char root[] = "/tmp/kestrune-usbbenchXXXXXX";
-    if (!mkdtemp(root)) {
-        state.SkipWithError("no temporary root");
+    BenchRoot root(state);
+    if (!root.made())
         return;
-    }
-    setenv("KESTRUNE_ROOT", root, 1);
-    MemoryRemoteSettings settings;
-    RemoteSettings::install(&settings);
+    MemoryRemoteSettings& settings = root.settings;
     functionfs::RecordingGadgetControl gadget;
     functionfs::FakeFunctionFs functionFs;
     functionfs::GadgetControl::install(&gadget);
@@ -69,22 +97,15 @@ static void BM_UsbtmcBigAnswer(benchmark::State& state)
     }
     functionfs::FunctionFsFiles::install(nullptr);
     functionfs::GadgetControl::install(nullptr);
-    RemoteSettings::install(nullptr);
-    unsetenv("KESTRUNE_ROOT");
-    std::system((std::string("rm -rf ") + root).c_str());
 }
 BENCHMARK(BM_UsbtmcBigAnswer)->Arg(60000)->UseRealTime();
 
 static void BM_GpibBigAnswer(benchmark::State& state)
 {
-    char root[] = "/tmp/kestrune-gpibbenchXXXXXX";
-    if (!mkdtemp(root)) {
-        state.SkipWithError("no temporary root");
+    BenchRoot root(state);
+    if (!root.made())
         return;
-    }
-    setenv("KESTRUNE_ROOT", root, 1);
-    MemoryRemoteSettings settings;
-    RemoteSettings::install(&settings);
+    MemoryRemoteSettings& settings = root.settings;
     settings.setValue(nv::REM_ADDR, 22, false);
     gpibio::FakeGpibBoard board;
     gpibio::installBoard(&board);
@@ -116,9 +137,6 @@ static void BM_GpibBigAnswer(benchmark::State& state)
     REMstopTask();
     REMsetPortTaskStarter(REMPORT_GPIB, nullptr);
     gpibio::installBoard(nullptr);
-    RemoteSettings::install(nullptr);
-    unsetenv("KESTRUNE_ROOT");
-    std::system((std::string("rm -rf ") + root).c_str());
 }
 BENCHMARK(BM_GpibBigAnswer)->Arg(60000)->UseRealTime();
 

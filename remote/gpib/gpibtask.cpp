@@ -633,22 +633,13 @@ void goToLocal()
 
 void doDTAS()
 {
+    const auto taken = [] { return !(Umx_flags & UMX_TRIGGER_PENDING); };
+    const auto ready = [] { return Iiqspace() > 0 && readOrQueryState(); };
     Uset_bits_in_Umx_flags(UMX_TRIGGER_PENDING);
-    for (;;) {
-        // The exchange itself may have moved the pending trigger (deadlock).
-        if (!(Umx_flags & UMX_TRIGGER_PENDING))
-            return;
-        if (Iiqspace() > 0 && readOrQueryState())
-            break;
-        Umsgx_task();
-        if (!(Umx_flags & UMX_TRIGGER_PENDING))
-            return;
-        if (Iiqspace() > 0 && readOrQueryState())
-            break;
-        if (!taskGoesOn() || Udcas_pending)
-            return;
-        Uwait_until_for([] { return Iiqspace() > 0 && readOrQueryState(); }, WAIT_SLICE_MS);
-    }
+    Umsgx_task();
+    // The exchange itself may move the pending trigger (deadlock state).
+    if (!waitForExchange([&] { return taken() || ready(); }) || taken())
+        return;
     Uunset_bits_in_Umx_flags(UMX_TRIGGER_PENDING);
     Iput_trigger();
     post(REM_EVENT_MSGX);
