@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -88,16 +90,33 @@ bool waitForExchange(const std::function<bool()>& done);
 // ---- listener ------------------------------------------------------------
 
 // Moves the line buffer into the input ring when it fits and the exchange
-// reads; END without a final LF adds one, flagged data and END.
+// reads; END without a final LF adds one, flagged data and END. When only
+// part fits, that part goes in and the rest waits: a ring left with room
+// to spare would hide a controller that sends without reading (the
+// exchange's deadlock needs the ring full).
 bool moveLineBuffer()
 {
+    if (!readOrQueryState())
+        return false;
     const unsigned int count = IlineBufferCount();
-    const unsigned char* bytes = pointerToLineBuffer();
+    unsigned char* bytes = pointerToLineBuffer();
     const bool end = Umx_flags & UMX_END_PENDING;
     const bool lastIsNewline = bytes[count - 1] == '\n';
     const bool addNewline = end && !lastIsNewline;
-    if (Iiqspace() < count + (addNewline ? 1 : 0) || !readOrQueryState())
+    const unsigned int room = Iiqspace();
+    if (room < count + (addNewline ? 1 : 0)) {
+        // The last byte stays behind to carry END.
+        const unsigned int part = std::min(room, count - 1);
+        if (part == 0)
+            return false;
+        const bool lineEnds = std::memchr(bytes, '\n', part) != nullptr;
+        Iput_input(bytes, part, false);
+        std::memmove(bytes, bytes + part, count - part);
+        IsetLineBufferCount(count - part);
+        if (lineEnds)
+            post(REM_EVENT_MSGX);
         return false;
+    }
     Iput_input(bytes, count, end && !addNewline);
     if (addNewline)
         Iput_input(reinterpret_cast<const unsigned char*>("\n"), 1, true);
@@ -305,7 +324,7 @@ void gpibEntry()
         reportRemoteAndLockout(status);
         sleepMs(1);
     }
-    Uwait_until([] { return !Uparse_running; });
+    Uwait_until([] { return !Uparse_running || s_stop; });
     EnableGpibHw(false);
     s_serving = false;
 }

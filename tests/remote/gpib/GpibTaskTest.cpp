@@ -288,3 +288,21 @@ TEST(GpibErrors, BoardErrorNumbersTranslate)
     for (const auto& c : cases)
         EXPECT_EQ(gpib::GPIB::translateError(c.first), c.second) << c.first;
 }
+
+TEST_F(GpibFixture, ListenerWaitsForRoomUntilTheDeadlockIsResolved)
+{
+    startHub();
+    // The answer fills the output ring while nobody reads, and the lines
+    // after it fill the input ring: the listener's data waits outside it.
+    write("BIG? 65200;*STB?\n");
+    std::string lines;
+    for (int i = 0; i < 2500; ++i)
+        lines += "A\n";
+    write(lines);
+    ASSERT_TRUE(eventually([] {
+        const auto log = stub::commandLog();
+        return std::count(log.begin(), log.end(), "A") == 2500;
+    }));
+    EXPECT_EQ(nextError(), "-430,\"Query DEADLOCK\"\n");
+    EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+}
