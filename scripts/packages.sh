@@ -19,3 +19,7 @@ install_missing_packages() {
 
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
+
+# The GPIB gateway's tests hold conversations through it with socat and
+# pyvisa-py's SOCKET resource.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES socat python3-pyvisa-py"
