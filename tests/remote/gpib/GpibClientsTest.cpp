@@ -144,6 +144,8 @@ TEST_F(GpibClientsTest, SocatHoldsAConversationThroughTheGateway)
     ASSERT_TRUE(socat.started());
     socat.send("*ESE 0\n*IDN?\n");
     EXPECT_EQ(socat.readUntil("\n"), "QUARL,STUB,0,0\n");
+    // Once the answer has gone the status byte is clear again.
+    ASSERT_TRUE(eventually([] { return RemoteStatus::instance().stb() == 0; }));
     socat.send("++spoll\n");
     EXPECT_EQ(socat.readUntil("0\n0\n"), "QUARL,STUB,0,0\n0\n");
     socat.closeInput();

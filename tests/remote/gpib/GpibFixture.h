@@ -93,6 +93,8 @@ protected:
             m_board.write("*IDN?\n", true, READ_WAIT_MS);
             return gpibio::readToEnd(m_board, 50).end;
         }));
+        // The answer's message-available bit has gone to the board again.
+        ASSERT_TRUE(eventually([] { return RemoteStatus::instance().stb() == 0 && !Uparse_running; }));
         stub::clearCommandLog();
     }
 
