@@ -89,13 +89,25 @@ bool waitForExchange(const std::function<bool()>& done);
 
 // ---- listener ------------------------------------------------------------
 
+// Data is waiting when the line buffer holds it; the exchange may take it
+// itself (deadlock state) or drop it (device clear).
+bool lineBufferTaken()
+{
+    return !(Umx_flags & UMX_INPUT_PENDING) || IlineBufferCount() == 0;
+}
+
 // Moves the line buffer into the input ring when it fits and the exchange
 // reads; END without a final LF adds one, flagged data and END. When only
 // part fits, that part goes in and the rest waits: a ring left with room
 // to spare would hide a controller that sends without reading (the
 // exchange's deadlock needs the ring full).
-bool moveLineBuffer()
+bool moveLineBufferLocked()
 {
+    if (lineBufferTaken()) {
+        // Taken by the exchange, or dropped by a device clear.
+        IsetLineBufferCount(0);
+        return true;
+    }
     if (!readOrQueryState())
         return false;
     const unsigned int count = IlineBufferCount();
@@ -129,16 +141,16 @@ bool moveLineBuffer()
     return true;
 }
 
-// Data is waiting when the line buffer holds it; the exchange may take it
-// itself (deadlock state) or drop it (device clear).
-bool lineBufferTaken()
+bool moveLineBuffer()
 {
-    return !(Umx_flags & UMX_INPUT_PENDING) || IlineBufferCount() == 0;
+    bool moved = false;
+    Urun_locked([&moved] { moved = moveLineBufferLocked(); });
+    return moved;
 }
 
 void listenerStep(int& status)
 {
-    if (!(Umx_flags & UMX_INPUT_PENDING)) {
+    if (lineBufferTaken()) {
         int readStatus = 0;
         const int n = GPIBportRem.readData(reinterpret_cast<char*>(pointerToLineBuffer()), &readStatus, T10ms);
         if (n < 0) {
@@ -153,10 +165,6 @@ void listenerStep(int& status)
     }
     isReturnToLocalActive = false;
     for (;;) {
-        if (lineBufferTaken()) {
-            IsetLineBufferCount(0);
-            return;
-        }
         if (moveLineBuffer())
             return;
         Umsgx_task();
