@@ -149,6 +149,9 @@ IoManager::IoManager()
     m_pRfMutex = new QMutex;
     m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
+    // One storage thread serves the record requests in the order they came:
+    // a comment or the index removal never overtakes a deletion asked before.
+    m_storagePool.setMaxThreadCount(1);
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
     moveToThread(m_pThread);
     m_pRfSensor->moveToThread(m_pThread);

@@ -313,6 +313,8 @@ public slots:
     void onDeleteRecord(QString const& fileName);
     void onCopyRecord(QString const& fileName);
     void onResynchronizeRecords();
+    void onSaveRecordComment(QString const& fileName, QString const& comment);
+    void onRemoveRecordIndex();
     void onNoMoreDigitizedData();
     void onRunStopStateChange(uint16_t runStopStateValue);
     // Called on the USB watcher's thread.

@@ -702,4 +702,9 @@ SelfRunTestFailuresAdapter* SelfTestOperation::selfRunTestFailuresModel()
     return createOnFirstUse(m_pFailuresAdapter, nullptr);
 }
 
+SelfTestPathwayResultsAdapter* SelfTestOperation::selfTestPathwayResultsModel()
+{
+    return createOnFirstUse(m_pPathwayResultsAdapter, nullptr);
+}
+
 } // namespace Kestrune

@@ -10,6 +10,7 @@
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
 #include "primary/AcquisitionSettings.h"
+#include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
 #include "setup/GlobalSetupAdapters.h"
 #include "setup/SettingsFile.h"
@@ -357,6 +358,16 @@ void GlobalSetupOperation::requestRecordResynchronization()
     emit resynchronizeRecords();
 }
 
+void GlobalSetupOperation::requestSaveRecordComment(QString const& fileName, QString const& comment)
+{
+    emit saveRecordComment(fileName, comment);
+}
+
+void GlobalSetupOperation::requestRemoveRecordIndex()
+{
+    emit removeRecordIndex();
+}
+
 void GlobalSetupOperation::onResetInstrument()
 {
     m_pFunctionManager->reset(false);
@@ -431,9 +442,16 @@ RemoteEthernetSettingsAdapter* GlobalSetupOperation::remoteEthernetSettingsModel
     return createOnFirstUse(m_pRemoteEthernetSettings);
 }
 
+// The summary's dates follow the adjustment operation's calibration information.
 CalibrationAdjustmentAdapter* GlobalSetupOperation::calibrationAdjustmentModel()
 {
-    return createOnFirstUse(m_pCalibrationAdjustment);
+    if (!m_pCalibrationAdjustment) {
+        createOnFirstUse(m_pCalibrationAdjustment);
+        if (AdjustOperation* pAdjust = AdjustOperation::instance())
+            connect(pAdjust, &AdjustOperation::calInfoChanged, m_pCalibrationAdjustment.get(),
+                &CalibrationAdjustmentAdapter::onCalInfoChanged);
+    }
+    return m_pCalibrationAdjustment.get();
 }
 
 AdjustPasscodeAdapter* GlobalSetupOperation::adjustPasscodeModel()
