@@ -106,8 +106,6 @@ void GpibGateway::run()
 
 void GpibGateway::serve(int client)
 {
-    // The gateway is the system controller: remote enable stays asserted.
-    m_bus.setRen(true);
     std::string pending;
     char bytes[4096];
     while (!m_stop) {
@@ -143,6 +141,9 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
         return gatewayCommand(client, trimmed(line.substr(2)));
     if (trimmed(line).empty())
         return true;
+    // The gateway is the system controller: remote enable stays asserted,
+    // also on a bus that came up after the client did.
+    m_bus.setRen(true);
     m_bus.write(line + "\n", true, writeWaitMs);
     std::istringstream commands(line);
     for (std::string command; std::getline(commands, command, ';');) {

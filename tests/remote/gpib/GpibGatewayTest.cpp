@@ -121,3 +121,15 @@ TEST_F(GpibGatewayTest, AfterL3ReadingsFollowCommandsWithoutAQuery)
     m_client.send("TRIG SGL\n");
     EXPECT_EQ(m_client.readThrough(), "+2.000000000E+00\r\n");
 }
+
+TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
+{
+    m_server.reset();
+    connect();
+    // No bus yet: the line goes nowhere and nothing comes back.
+    m_client.send("*IDN?\n");
+    m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
+    ASSERT_TRUE(m_server->listening());
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_TRUE(eventually([] { return RemoteStatus::instance().isRemote(); }));
+}
