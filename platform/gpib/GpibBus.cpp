@@ -104,6 +104,22 @@ sockaddr_un addressOf(const std::string& path, bool* fits)
 
 } // namespace
 
+bool waitForInput(int fd, int wakeFd)
+{
+    for (;;) {
+        pollfd waiting[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (waiting[1].revents)
+            return false;
+        if (waiting[0].revents)
+            return true;
+    }
+}
+
 GpibBusServer::GpibBusServer(GpibController& controller, const std::string& path)
     : m_controller(controller), m_path(path)
 {
@@ -137,14 +153,7 @@ GpibBusServer::~GpibBusServer()
 
 void GpibBusServer::run()
 {
-    for (;;) {
-        pollfd waiting[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (waiting[1].revents)
-            return;
-        if (!(waiting[0].revents & POLLIN))
-            continue;
+    while (waitForInput(m_listener, m_wake[0])) {
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
@@ -155,12 +164,7 @@ void GpibBusServer::run()
 
 void GpibBusServer::serve(int client)
 {
-    for (;;) {
-        pollfd waiting[2] = {{client, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (waiting[1].revents)
-            return;
+    while (waitForInput(client, m_wake[0])) {
         unsigned char op = 0;
         std::uint32_t a = 0, b = 0;
         std::string payload;

@@ -13,6 +13,10 @@
 
 namespace gpibio {
 
+// Waits until fd has input (or its peer hung up); false when wakeFd became
+// readable first (a stop) or the wait failed.
+bool waitForInput(int fd, int wakeFd);
+
 // Serves controller on path until destroyed.
 class GpibBusServer
 {

@@ -1,5 +1,7 @@
 #include "GpibGateway.h"
 
+#include "GpibBus.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -90,12 +92,7 @@ void GpibGateway::stop()
 
 void GpibGateway::run()
 {
-    while (listening() && !m_stop) {
-        pollfd waiting[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (m_stop || !(waiting[0].revents & POLLIN))
-            continue;
+    while (listening() && !m_stop && gpibio::waitForInput(m_listener, m_wake[0])) {
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
@@ -116,13 +113,8 @@ void GpibGateway::serve(int client)
             if (!handleLine(client, line))
                 return;
         }
-        pollfd waiting[2] = {{client, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
+        if (!gpibio::waitForInput(client, m_wake[0]))
             return;
-        if (m_stop)
-            return;
-        if (!(waiting[0].revents & (POLLIN | POLLHUP)))
-            continue;
         const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
         if (n < 0 && errno == EINTR)
             continue;
