@@ -2,8 +2,8 @@
 
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
+#include "HighSpeedGate.h"
+#include "MeasurementIo.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/LimitsAdapter.h"
@@ -30,9 +30,9 @@ bool isWithinLimitRange(double limit)
     return limit >= GlobalSetupOperation::MINIMUM_LIMIT && limit <= GlobalSetupOperation::MAXIMUM_LIMIT;
 }
 
-void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
+void setHighSpeedCondition(HighSpeedGate::HIGHSPEED_FLAG flag, bool value)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         pHighSpeed->set(flag, value);
 }
 
@@ -72,8 +72,8 @@ void GlobalSetupOperation::initialize()
 
 void GlobalSetupOperation::attachIoManagerLinks()
 {
-    if (IoManager* pIo = IoManager::m_pInstance)
-        connect(this, &GlobalSetupOperation::lineFrequencyChanged, pIo, &IoManager::onLineFrequencyChanged);
+    if (auto link = MeasurementIoLinks::installed().globalSetupOperation)
+        link(this);
 }
 
 void GlobalSetupOperation::setPowerCycleDefaults(bool)
@@ -226,7 +226,7 @@ MRESULT GlobalSetupOperation::setStoreReadingsTo(STORE_READINGS_TO target)
 
 void GlobalSetupOperation::setStoreToHighSpeedCondition()
 {
-    setHighSpeedCondition(HighSpeed::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
+    setHighSpeedCondition(HighSpeedGate::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
 }
 
 void GlobalSetupOperation::setHighVoltageWarning(bool isVisible)
