@@ -19,7 +19,9 @@ install_missing_packages() {
 
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
+# The remote control test talks to the program over TCP as a real client.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES socat"
 
-# The GPIB gateway's tests hold conversations through it with socat and
+# The GPIB gateway's tests also hold a conversation through it with
 # pyvisa-py's SOCKET resource.
-KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES socat python3-pyvisa-py"
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES python3-pyvisa-py"
