@@ -345,25 +345,36 @@ void joinTask()
 
 // ---- the port driver -------------------------------------------------------
 
-int portSend(void*, const unsigned char* bytes, unsigned int n, bool end, unsigned int* accepted)
+// Without an open board (the port not yet started, or no board) the status
+// byte and output have nowhere to go: nothing is tried, nothing reported.
+GPIB* openPort(void* context)
+{
+    GPIB* port = static_cast<GPIB*>(context);
+    return port->isInitialized() ? port : nullptr;
+}
+
+int portSend(void* context, const unsigned char* bytes, unsigned int n, bool end, unsigned int* accepted)
 {
     *accepted = n;
-    return GPIBportRem.sendBlock(bytes, n, end);
+    GPIB* port = openPort(context);
+    return port ? port->sendBlock(bytes, n, end) : 0;
 }
 
-int portStatusByte(void*, unsigned char status)
+int portStatusByte(void* context, unsigned char status)
 {
-    return GPIBportRem.setStatusByte(status);
+    GPIB* port = openPort(context);
+    return port ? port->setStatusByte(status) : 0;
 }
 
-int portRespond(void*, unsigned char status)
+int portRespond(void* context, unsigned char status)
 {
-    return GPIBportRem.respondToServiceRequest(status);
+    GPIB* port = openPort(context);
+    return port ? port->respondToServiceRequest(status) : 0;
 }
 
-void portInit(void*)
+void portInit(void* context)
 {
-    GPIBportRem.init();
+    static_cast<GPIB*>(context)->init();
 }
 
 void portClearInput(void*)
@@ -371,9 +382,10 @@ void portClearInput(void*)
     IsetLineBufferCount(0);
 }
 
-bool portTalkerAddressed(void*)
+bool portTalkerAddressed(void* context)
 {
-    return GPIBportRem.getIbsta() & TACS;
+    GPIB* port = openPort(context);
+    return port && (port->getIbsta() & TACS);
 }
 
 void portGoToLocal(void*)

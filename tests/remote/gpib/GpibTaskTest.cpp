@@ -306,3 +306,18 @@ TEST_F(GpibFixture, ListenerWaitsForRoomUntilTheDeadlockIsResolved)
     EXPECT_EQ(nextError(), "-430,\"Query DEADLOCK\"\n");
     EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
+
+TEST_F(GpibFixture, PortWithoutAnOpenBoardTakesNoStatusByte)
+{
+    gpib::GPIB port;
+    const PortDriver& driver = port.driver();
+    EXPECT_EQ(driver.setStatusByte(driver.context, 0x50), 0);
+    EXPECT_EQ(driver.respondToServiceRequest(driver.context, 0x10), 0);
+    EXPECT_FALSE(driver.talkerAddressed(driver.context));
+    EXPECT_EQ(m_board.statusByte(), 0);
+    EXPECT_EQ(RemoteStatus::instance().popError().code(), 0);
+
+    ASSERT_TRUE(port.init());
+    EXPECT_EQ(driver.setStatusByte(driver.context, 0x50), 0);
+    EXPECT_EQ(m_board.statusByte(), 0x50);
+}
