@@ -57,6 +57,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
+    // The GPIB task ends before the objects it reports to.
+    gpib::GPIBstopTask();
     // Joins the I/O thread before anything is deleted.
     destroySingleInstanceObjects();
     delete application;
