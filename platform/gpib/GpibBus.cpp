@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -126,7 +127,10 @@ GpibBusServer::GpibBusServer(GpibController& controller, const std::string& path
     bool fits = false;
     const sockaddr_un address = addressOf(path, &fits);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ::unlink(path.c_str());
+    // A socket left by an earlier run goes; anything else at the path stays.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISSOCK(existing.st_mode))
+        ::unlink(path.c_str());
     if (!fits || fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0
         || ::listen(fd, 1) < 0 || ::pipe(m_wake) < 0) {
         std::perror("GPIB bus socket");

@@ -7,6 +7,8 @@
 #include "GpibGateway.h"
 
 #include <memory>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 
 namespace {
@@ -132,4 +134,33 @@ TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
     ASSERT_TRUE(m_server->listening());
     EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
     EXPECT_TRUE(eventually([] { return RemoteStatus::instance().isRemote(); }));
+}
+
+TEST_F(GpibFixture, BusSocketReplacesOnlyASocketOfAnEarlierRun)
+{
+    const std::string path = m_root + "/dev/bus";
+    std::ofstream(path) << "not a socket";
+    {
+        gpibio::GpibBusServer server(m_board, path);
+        EXPECT_FALSE(server.listening());
+    }
+    std::ifstream kept(path);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "not a socket");
+
+    // A socket left behind by a run that ended without cleaning up.
+    std::remove(path.c_str());
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+    {
+        gpibio::GpibBusServer server(m_board, path);
+        ASSERT_TRUE(server.listening());
+    }
+    struct stat left;
+    EXPECT_NE(::lstat(path.c_str(), &left), 0);
 }
