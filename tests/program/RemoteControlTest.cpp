@@ -60,19 +60,26 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
     }
+
+    // Powers on with Ethernet on a free port and waits until it listens.
+    unsigned short powerOnWithEthernet()
+    {
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        // The port opens on the remote side's own time after the power-on.
+        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+        return port;
+    }
 };
 
 TEST_F(RemoteControl, IdentityQueryOverTcpFromARealClient)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    const unsigned short port = freePort();
-    selectEthernet(port);
-    const QByteArray log = powerOn();
-    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-
-    // The port opens on the remote side's own time after the power-on.
-    ASSERT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(askWithSocat(port, "*IDN?\n"), QByteArray("QUARL,STUB,0,0\n"));
     EXPECT_EQ(askWithSocat(port, "*ESR?\n*ESR?\n"), QByteArray("128\n0\n"));
 }
@@ -83,11 +90,8 @@ TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    const unsigned short port = freePort();
-    selectEthernet(port);
-    const QByteArray log = powerOn();
-    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
 
     const unsigned short gatewayPort = freePort();
     QProcess gateway;
