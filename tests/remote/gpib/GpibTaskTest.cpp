@@ -43,10 +43,8 @@ std::vector<int> ringFlags()
 TEST_F(GpibFixture, IdnQueryIsAnsweredWithEoiAndTheHardwareFollowsThePort)
 {
     startHub();
-    const gpibio::BusRead answer = [this] {
-        write("*IDN?\n");
-        return read();
-    }();
+    write("*IDN?\n");
+    const gpibio::BusRead answer = read();
     EXPECT_EQ(answer.bytes, "QUARL,STUB,0,0\n");
     EXPECT_TRUE(answer.end);
     EXPECT_EQ(hardwareSwitchByte(), 0);
