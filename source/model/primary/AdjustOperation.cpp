@@ -67,14 +67,6 @@ QString fixedText(char const* text, int size)
     return QString::fromLatin1(text, int(std::find(text, text + size, '\0') - text));
 }
 
-// These screens show no measurement indicator, whoever showed it last.
-template <class Adapter>
-Adapter* withoutIndicator(Adapter* pAdapter)
-{
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
-}
-
 QString progressText()
 {
     return language::translateToString(STR_ADJUST_IN_PROGRESS);
@@ -623,38 +615,6 @@ void AdjustOperation::resetRangingDefaults(bool)
     if (m_pSecondaryReading)
         m_pSecondaryReading->reset(false);
     m_isDisplayChanged = true;
-}
-
-// ---------------------------------------------------------------- settings screens
-
-CalibrationFactorySettingsAdapter* AdjustOperation::calibrationFactorySettingsModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pFactorySettingsAdapter, nullptr));
-}
-
-CalibrationSelectionAdapter* AdjustOperation::calibrationSelectionModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pSelectionAdapter, nullptr));
-}
-
-CalibrationManageStoresAdapter* AdjustOperation::calibrationManageStoresModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pManageStoresAdapter, nullptr));
-}
-
-CertifiedStoresAdjustmentAdapter* AdjustOperation::certifiedStoresAdjustmentSettingsModel()
-{
-    if (!m_pCertifiedStoresAdapter) {
-        createOnFirstUse(m_pCertifiedStoresAdapter, nullptr);
-        connect(this, &AdjustOperation::adjustInfoChanged, m_pCertifiedStoresAdapter.get(),
-                &CertifiedStoresAdjustmentAdapter::onAdjustInfoChanged);
-    }
-    return m_pCertifiedStoresAdapter.get();
-}
-
-AdjustmentGotoStepAdapter* AdjustOperation::adjustmentGotoStepModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pGotoStepAdapter, -1, nullptr));
 }
 
 } // namespace Kestrune
