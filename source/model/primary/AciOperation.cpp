@@ -1,8 +1,8 @@
 #include "primary/AciOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AciSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -99,7 +99,7 @@ void AciOperation::updateTerminals(InputsOperation::INPUT_TYPE)
 
 ModelAdapterBase* AciOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().aciSettings, acSettings());
 }
 
 } // namespace Kestrune

@@ -1,8 +1,8 @@
 #include "primary/AcvOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "adapters/AcvSettingsAdapter.h"
@@ -120,7 +120,7 @@ QString AcvOperation::translateToString(IMPEDANCE_AND_COUPLING value)
 
 ModelAdapterBase* AcvOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().acvSettings, acSettings());
 }
 
 } // namespace Kestrune

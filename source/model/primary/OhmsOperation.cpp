@@ -1,9 +1,9 @@
 #include "primary/OhmsOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DcvOperation.h"
@@ -272,7 +272,7 @@ uint8_t OhmsOperation::terminalsToIlluminate(InputsOperation const* pInputs) con
 
 ModelAdapterBase* OhmsOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, 0, nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().ohmsSettings);
 }
 
 DevorizeRanges* OhmsOperation::idleTrueOhmsRanges() const

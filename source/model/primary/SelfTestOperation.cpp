@@ -1,12 +1,12 @@
 #include "primary/SelfTestOperation.h"
 
 #include "Clock.h"
-#include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "VolumeInfo.h"
 #include "language/Language.h"
@@ -662,7 +662,7 @@ void SelfTestOperation::setPowerCycleDefaults(bool)
 
 SelfRunTestFailuresAdapter* SelfTestOperation::selfRunTestFailuresModel()
 {
-    return createOnFirstUse(m_pFailuresAdapter, nullptr);
+    return makeOnFirstUse(m_pFailuresAdapter, SettingAdapterMakers::installed().selfTestFailures);
 }
 
 } // namespace Kestrune

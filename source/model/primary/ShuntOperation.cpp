@@ -1,6 +1,5 @@
 #include "primary/ShuntOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
@@ -8,6 +7,7 @@
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
+#include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ShuntAdapters.h"
@@ -315,23 +315,12 @@ void ShuntOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
 
 SelectShuntAdapter* ShuntOperation::selectShuntDataSettings()
 {
-    if (m_pSelectShuntAdapter)
-        return m_pSelectShuntAdapter.get();
-    SelectShuntAdapter* pAdapter = createOnFirstUse(m_pSelectShuntAdapter, nullptr);
-    if (m_pShuntList != nullptr) {
-        connect(m_pShuntList, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
-                &SelectShuntAdapter::onShuntSortTypeChanged);
-        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
-                &SelectShuntAdapter::onShuntListChangeBegin);
-        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
-                &SelectShuntAdapter::onShuntListChangeEnd);
-    }
-    return pAdapter;
+    return makeOnFirstUse(m_pSelectShuntAdapter, SettingAdapterMakers::installed().selectShunt, m_pShuntList);
 }
 
 ManageShuntsAdapter* ShuntOperation::editShuntSettings()
 {
-    return createOnFirstUse(m_pManageShuntsAdapter, nullptr);
+    return makeOnFirstUse(m_pManageShuntsAdapter, SettingAdapterMakers::installed().manageShunts);
 }
 
 } // namespace Kestrune

@@ -1,13 +1,17 @@
 // The setting adapters that the operations hand to the menus. The operations
 // declare the accessors; they are defined here, with the adapters they make,
 // so the model does not link against the UI. An accessor that is virtual or
-// invokable stays with its operation: the operation's meta-object or virtual
-// table refers to it.
+// invokable stays with its operation, since the operation's meta-object or
+// virtual table refers to it; it asks the makers installed here.
 #include "AnalyzeOperation.h"
 #include "CreateOnFirstUse.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
+#include "SettingAdapterMakers.h"
+#include "adapters/AciSettingsAdapter.h"
+#include "adapters/AciShuntSettingsAdapter.h"
 #include "adapters/AcquisitionAdapter.h"
+#include "adapters/AcvSettingsAdapter.h"
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 #include "adapters/AnalyzeTrendSetupAdapter.h"
 #include "adapters/CounterSettingsAdapter.h"
@@ -19,6 +23,7 @@
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
+#include "adapters/OhmsSettingsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
 #include "adapters/RfPowerSettingsAdapter.h"
@@ -31,12 +36,14 @@
 #include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "primary/SelfTestOperation.h"
+#include "primary/ShuntAdapters.h"
 #include "setup/CalibrationAdapters.h"
 #include "setup/GlobalSetupAdapters.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupAdapters.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/SelfTestAdapters.h"
+#include "setup/ShuntPropertyList.h"
 #include "setup/TriggerSetupAdapters.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -327,4 +334,51 @@ ModelAdapterBase* TriggerSetupOperation::extendedSettingsSignalLevelModel()
     return pModel;
 }
 
+namespace {
+
+ShuntAcDcDifferenceAdapter* makeAcDcDifferences(ShuntPropertyList* pShunts)
+{
+    auto* pAdapter = new ShuntAcDcDifferenceAdapter(nullptr);
+    if (pShunts != nullptr) {
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter,
+                &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeBegin);
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter,
+                &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeEnd);
+    }
+    return pAdapter;
+}
+
+SelectShuntAdapter* makeSelectShunt(ShuntPropertyList* pShunts)
+{
+    auto* pAdapter = new SelectShuntAdapter(nullptr);
+    if (pShunts != nullptr) {
+        QObject::connect(pShunts, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
+                &SelectShuntAdapter::onShuntSortTypeChanged);
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
+                &SelectShuntAdapter::onShuntListChangeBegin);
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
+                &SelectShuntAdapter::onShuntListChangeEnd);
+    }
+    return pAdapter;
+}
+
+} // namespace
+
 } // namespace Kestrune
+
+// Named by the UI library's link options (source/CMakeLists.txt), so every
+// program that links the UI installs the makers.
+extern "C" const bool kestruneSettingAdapterMakers;
+const bool kestruneSettingAdapterMakers = Kestrune::SettingAdapterMakers::install({
+    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AciSettingsAdapter(pSettings, nullptr); },
+    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AcvSettingsAdapter(pSettings, nullptr); },
+    [] { return new Kestrune::OhmsSettingsAdapter(0, nullptr); },
+    [](Kestrune::AciShuntSettings* pSettings) { return new Kestrune::AciShuntSettingsAdapter(pSettings, nullptr); },
+    Kestrune::makeAcDcDifferences,
+    [] { return new Kestrune::EditAcDcDifferenceAdapter(nullptr); },
+    [] { return new Kestrune::InsertAcDcDifferencesAdapter(nullptr); },
+    [](QObject* pParent) { return new Kestrune::DciShuntSettingsAdapter(pParent); },
+    Kestrune::makeSelectShunt,
+    [] { return new Kestrune::ManageShuntsAdapter(nullptr); },
+    [] { return new Kestrune::SelfRunTestFailuresAdapter(nullptr); },
+});
