@@ -1,7 +1,7 @@
 #include "primary/AciOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AciSettingsAdapter.h"
@@ -45,8 +45,8 @@ QString AciOperation::remoteFunctionName() const
 uint8_t AciOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_LO_TERMINAL | FrontPanelManager::TI_CURRENT_HI_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_LO_TERMINAL | FrontPanelControl::TI_CURRENT_HI_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 DevorizeRanges* AciOperation::rangingTables() const

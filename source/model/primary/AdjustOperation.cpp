@@ -3,7 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"

@@ -1,7 +1,7 @@
 #include "primary/ShuntOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "IoManager.h"
@@ -192,9 +192,9 @@ void ShuntOperation::setEnabled()
 uint8_t ShuntOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_RESET_ALL | FrontPanelManager::TI_INPUT_HI_TERMINAL
-            | FrontPanelManager::TI_INPUT_LO_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_RESET_ALL | FrontPanelControl::TI_INPUT_HI_TERMINAL
+            | FrontPanelControl::TI_INPUT_LO_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 void ShuntOperation::resetRangingDefaults(bool enableAutoRanging)
