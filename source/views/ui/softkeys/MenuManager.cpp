@@ -34,6 +34,7 @@ MenuManager* MenuManager::instance()
 void MenuManager::initialize()
 {
     initializeKeyboardSettings();
+    initializeEthernetSettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -82,7 +83,7 @@ void MenuManager::showEmptyRoot()
 
 void MenuManager::showSetup()
 {
-    showEmptyRoot();
+    m_pSoftkeyManager->newMenu(globalSettingsMenu());
 }
 
 void MenuManager::showMoreFunctions()

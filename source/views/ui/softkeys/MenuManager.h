@@ -14,6 +14,8 @@ namespace Kestrune {
 
 class ModelAdapterBase;
 class SoftkeyItemBase;
+class SoftkeyShowCatalogItem;
+class SoftkeyShowDualRadiolistItem;
 class SoftkeyShowKeyboardItem;
 
 // Factory and cache of the soft-key menus: each menu is built the first time
@@ -65,6 +67,16 @@ public:
     static QSharedPointer<SoftkeyItemBase> pageUpItemFactory(ModelAdapterBase* adapter);
     static QSharedPointer<SoftkeyItemBase> pageDownItemFactory(ModelAdapterBase* adapter);
 
+    // Instrument setup: the root and the row menus of its lists.
+    MENU globalSettingsMenu();
+    static MENU instrumentSettingsMenu(int row);
+    static MENU remoteSettingsMenu(int row);
+    static MENU remoteEthernetSettingsMenu(int row);
+    static MENU displaySettings12HourMenu(int row);
+    static MENU displayHourSettings24HourMenu(int row);
+    static MENU calibrationAdjustmentMenu(int row);
+    void initializeEthernetSettings();
+
 public slots:
     void showNonDigitizeAnalyzeSettings();
     // An adapter asks for a text: the keyboard opens over it, preset with
@@ -75,10 +87,19 @@ public slots:
     // A self-test run ended: a remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
 
+    // Instrument setup.
+    void onDisplaySettingsOverlay(int focusedMenu);
+    void onLanguageSettingsOverlay(int focusedMenu);
+    void onShowEthernetPortSettings(int focusedMenu);
+    void onEditTimeMenu();
+    void on12HrAmPmKeysAppend(Kestrune::KeyIndexes key);
+
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
     void keyboardSoftkeySelected(int index);
+    // The text a soft key adds to the value being typed (AM/PM).
+    void editModeSoftKeyTextChange(QString text);
 
 private:
     // An area whose menus are not built yet opens the empty menu.
@@ -88,6 +109,15 @@ private:
     std::array<MENU, FUNCTION_COUNT> m_functionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
     QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
+
+    // Instrument setup.
+    MENU m_pSetupRoot;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pDisplaySettingsItem;
+    QSharedPointer<SoftkeyShowDualRadiolistItem> m_pLanguageItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pEthernetItem;
+
+    // Calibration adjustment.
+    MENU m_pCalibrationAdjustmentMenu;
 };
 
 } // namespace Kestrune

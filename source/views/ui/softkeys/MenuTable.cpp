@@ -6,6 +6,7 @@
 #include "MenuManager.h"
 #include "PopupMenuTables.h"
 #include "RemoteManager.h"
+#include "SetupMenuTables.h"
 #include "SoftkeyBlankItem.h"
 #include "SoftkeySelectHilightedItem.h"
 #include "SoftkeySelectItem.h"
@@ -27,6 +28,8 @@ QObject* menuReceiver(MenuReceiver receiver)
         return UiEditManager::instance();
     case MenuReceiver::NONE:
         break;
+    default:
+        return setupMenuReceiver(receiver);
     }
     return nullptr;
 }
@@ -44,6 +47,8 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &UiEditManager::staticMetaObject;
     case MenuReceiver::NONE:
         break;
+    default:
+        return setupMenuReceiverMetaObject(receiver);
     }
     return nullptr;
 }
@@ -99,7 +104,9 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
+    return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
+                                     &APERTURE_MANUAL_MENU_TABLE}
+           + setupMenuTables();
 }
 
 } // namespace Kestrune

@@ -16,7 +16,19 @@ namespace Kestrune {
 
 // The objects a menu key can send to. A table names them by this value; it is
 // resolved to the live object once, when the menu is built.
-enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER, EDIT_MANAGER };
+enum class MenuReceiver {
+    NONE,
+    MENU_MANAGER,
+    MAIN_SCREEN,
+    REMOTE_MANAGER,
+    EDIT_MANAGER,
+    // The instrument setup and its lists.
+    GLOBAL_SETUP,
+    INSTRUMENT_SETTINGS,
+    DISPLAY_SETTINGS,
+    REMOTE_SETTINGS,
+    REMOTE_ETHERNET_SETTINGS,
+};
 
 // What a row of a menu table becomes on its key.
 enum class MenuItemKind {

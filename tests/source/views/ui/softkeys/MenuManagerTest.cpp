@@ -102,7 +102,7 @@ TEST_F(MenuManagerTest, FunctionsWithoutARootMenuLeaveTheKeysAsTheyAre)
 TEST_F(MenuManagerTest, AreasNotBuiltYetOpenTheEmptyMenu)
 {
     using SHOW = void (MenuManager::*)();
-    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showSetup, &MenuManager::showZeroMenu, &MenuManager::showInputs,
+    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showZeroMenu, &MenuManager::showInputs,
                       &MenuManager::showMathScreen, &MenuManager::showTriggerSettings, &MenuManager::showMemorySetup,
                       &MenuManager::showNonDigitizeAnalyzeSettings}) {
         keys()->newMenu(testMenu);
