@@ -6,6 +6,9 @@
 #include "Errors.h"
 #include "MainScreen.h"
 #include "adapters/DisplaySettingsAdapter.h"
+#include "adapters/InstrumentSettingsAdapter.h"
+#include "adapters/RemoteEthernetSettingsAdapter.h"
+#include "adapters/RemoteSettingsAdapter.h"
 #include "language/Language.h"
 #include "popups/DualPopupRadioList.h"
 #include "popups/PopupCatalog.h"
@@ -19,6 +22,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,4 +165,97 @@ TEST_F(SetupMenus, TheTimeRowOffersAmAndPmOnlyUnderTwelveHours)
     EXPECT_EQ(texts.takeFirst().at(0).toString(), QStringLiteral(" PM"));
     ASSERT_TRUE(press("Up"));
     EXPECT_TRUE(showsKeys(keyTexts({STR_SK_MMDDYYYY, STR_SK_DDMMYYYY, STR_SK_YYYYMMDD})));
+}
+
+TEST_F(SetupMenus, ChoosingGermanRetranslatesTheKeysAndTheOpenList)
+{
+    openDisplaySettings();
+    QAbstractItemModel* rows = GlobalSetupOperation::instance()->displaySettingsModel();
+    auto dateName = [rows] { return rows->data(rows->index(DisplaySettingsAdapter::ROW_DATE, 0)).toString(); };
+    ASSERT_TRUE(dateName().startsWith(language::translateToString(STR_DATE))) << dateName().toStdString();
+    ASSERT_TRUE(press("SELECT"));
+    ASSERT_TRUE(waitFor([this] { return breadcrumbEndsWith(STR_LANGUAGE); }));
+    auto* languages = screen()->findChild<CustomWidget::DualPopupRadioList*>();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_TRUE(waitFor([languages] { return languages->isVisible(); }));
+
+    for (int i = 0; i < LookAndFeel::GERMAN - LookAndFeel::instance()->languageAsIndex(); ++i)
+        ASSERT_TRUE(press("Down"));
+    ASSERT_TRUE(press("SELECT"));
+    ASSERT_TRUE(waitFor([] { return LookAndFeel::instance()->languageAsIndex() == LookAndFeel::GERMAN; }));
+    const QString germanDate = language::translateToString(STR_DATE);
+    EXPECT_NE(germanDate, QStringLiteral("Date"));
+    EXPECT_TRUE(dateName().startsWith(germanDate)) << dateName().toStdString();
+
+    // Back at the setup root, its keys speak German.
+    ASSERT_TRUE(press("BACK"));
+    ASSERT_TRUE(press("BACK"));
+    ASSERT_TRUE(press("BACK"));
+    EXPECT_TRUE(showsKeys(keyTexts({STR_SK_RESET_INSTRUMENT, STR_SK_INSTRUMENT_SETTINGS, STR_SK_REMOTE_SETTINGS,
+                                    STR_SK_CALIBRATION_ADJUST, STR_SK_DIAGNOSTICS})))
+        << softkeyTexts().join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(softkeyTexts().first(), QStringLiteral("Reset\nInstrument"));
+    LookAndFeel::instance()->setLanguage(LookAndFeel::ENGLISH);
+}
+
+TEST_F(SetupMenus, UnderTheThreeFourFiveEightEmulationThePortKeysChangeNothing)
+{
+    Testing::RecordingRemoteSide side;
+    RemotePorts* ports = RemotePorts::instance();
+    ports->setRemoteSide(&side);
+    openRow("F3", 1);
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_REMOTE_GPIB, STR_SK_REMOTE_ETHERNET, STR_SK_REMOTE_USB})));
+    ASSERT_TRUE(press("F2"));
+    ASSERT_TRUE(waitFor([&] { return side.take() == QStringList{QStringLiteral("port 1")}; }));
+
+    ASSERT_TRUE(press("Up"));
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_NONE, STR_SK_EMULATION_4470, STR_SK_EMULATION_3458})));
+    ASSERT_TRUE(press("F3"));
+    ASSERT_TRUE(waitFor([&] { return side.take() == QStringList{QStringLiteral("emulation 2")}; }));
+    ports->onEmulationChangeComplete(RemotePorts::EMULATION_3458);
+    ASSERT_TRUE(ports->isEmulationActive());
+
+    ASSERT_TRUE(press("Down"));
+    ASSERT_TRUE(press("F2"));
+    ASSERT_TRUE(press("F3"));
+    // The panel's keys arrive in order: once a later key is handled, the
+    // port keys have been handled too.
+    ASSERT_TRUE(press("Up"));
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_NONE, STR_SK_EMULATION_4470, STR_SK_EMULATION_3458})));
+    EXPECT_EQ(side.take(), QStringList());
+    EXPECT_EQ(ports->port(), RemotePorts::PORT_GPIB);
+}
+
+TEST_F(SetupMenus, TheEthernetRowOpensTheEthernetListWithItsKeys)
+{
+    openRow("F3", RemoteSettingsAdapter::ROW_ETHERNET);
+    ASSERT_TRUE(press("SELECT"));
+    ASSERT_TRUE(waitFor([this] { return breadcrumbEndsWith(STR_ETHERNET_SETTINGS); }));
+    QAbstractItemModel* rows = GlobalSetupOperation::instance()->remoteEthernetSettingsModel();
+    EXPECT_EQ(rows->rowCount(), 7);
+    EXPECT_TRUE(showsKeys(keyTexts({STR_SK_OFF, STR_SK_ON})));
+    for (int i = 0; i < RemoteEthernetSettingsAdapter::ROW_REMOTE_INTERFACE; ++i)
+        ASSERT_TRUE(press("Down"));
+    EXPECT_TRUE(showsKeys(keyTexts({STR_SK_INTERFACE_COMPUTER, STR_SK_INTERFACE_TERMINAL})));
+    ASSERT_TRUE(press("Down"));
+    EXPECT_TRUE(showsKeys(keyTexts({STR_SK_EOL_TYPE_LF, STR_SK_EOL_TYPE_CR, STR_SK_EOL_TYPE_CRLF})));
+}
+
+// Rows without choices share the blank menu; a row a list does not have
+// gets it too, with the fault reported.
+TEST_F(SetupMenus, RowProvidersGiveTheBlankMenuOutsideTheirRows)
+{
+    const MenuManager::MENU blank = MenuManager::emptySoftkeyMenu(0);
+    EXPECT_EQ(MenuManager::instrumentSettingsMenu(InstrumentSettingsAdapter::ROW_DISPLAY), blank);
+    EXPECT_EQ(MenuManager::remoteSettingsMenu(5), blank);
+    EXPECT_EQ(MenuManager::displayHourSettings24HourMenu(DisplaySettingsAdapter::ROW_TIME), blank);
+    EXPECT_NE(MenuManager::displaySettings12HourMenu(DisplaySettingsAdapter::ROW_TIME), blank);
+    EXPECT_EQ(MenuManager::displaySettings12HourMenu(DisplaySettingsAdapter::ROW_DATE_FORMAT),
+              MenuManager::displayHourSettings24HourMenu(DisplaySettingsAdapter::ROW_DATE_FORMAT));
+    EXPECT_EQ(screen()->fatalErrorBox(), nullptr);
+
+    EXPECT_EQ(MenuManager::remoteEthernetSettingsMenu(7), blank);
+    ASSERT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
+    EXPECT_TRUE(screen()->fatalErrorBox()->informativeText().contains(QStringLiteral("no menu for row 7"))
+                || screen()->fatalErrorBox()->text().contains(QStringLiteral("no menu for row 7")));
 }
