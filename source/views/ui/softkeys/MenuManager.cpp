@@ -35,6 +35,7 @@ void MenuManager::initialize()
 {
     initializeKeyboardSettings();
     initializeEthernetSettings();
+    initializeCalibrationSettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;

@@ -14,6 +14,7 @@ namespace Kestrune {
 
 class ModelAdapterBase;
 class SoftkeyItemBase;
+class SoftkeyShowCatalogGridItem;
 class SoftkeyShowCatalogItem;
 class SoftkeyShowDualRadiolistItem;
 class SoftkeyShowKeyboardItem;
@@ -74,8 +75,20 @@ public:
     static MENU remoteEthernetSettingsMenu(int row);
     static MENU displaySettings12HourMenu(int row);
     static MENU displayHourSettings24HourMenu(int row);
-    static MENU calibrationAdjustmentMenu(int row);
     void initializeEthernetSettings();
+
+    // Calibration adjustment.
+    static MENU calibrationAdjustmentMenu(int row);
+    static MENU calibrationSelectionMenu(int row);
+    static MENU manageCalStoresMenu(int row);
+    static MENU clearCertifiedStoresSelectMenu(int row);
+    static MENU copyCertifiedStoresSelectMenu(int row);
+    static MENU certifiedStoresAdjustmentMenu(int row);
+    static MENU gotoStepGridViewMenu(int row);
+    static MENU adjustStepSelectConfirmMenu(int row);
+    static MENU factorySettingsMenu(int row);
+    static MENU downgradeModelMenuFactory(int row);
+    void initializeCalibrationSettings();
 
 public slots:
     void showNonDigitizeAnalyzeSettings();
@@ -94,12 +107,31 @@ public slots:
     void onEditTimeMenu();
     void on12HrAmPmKeysAppend(Kestrune::KeyIndexes key);
 
+    // Calibration adjustment.
+    void onCalibrationSelectOptionRequested();
+    void onCalibrationManageStoresSettings(int focusedMenu);
+    void onCalibrationFactorySettings(int focusedMenu);
+    void onClearCertifiedStoresSelected(int row);
+    void onCopyCertifiedStoresSelected(int row);
+    void onClearCertifiedStoresReject();
+    void onRowSelectionChanged();
+    void onSelectAdjustStepConfirmation(int row);
+    void onAdjustmentStepConfirm();
+    void onAdjustmentStepReject();
+    void onAdjustmentStepGoBack();
+    void onDowngradeModel(Kestrune::KeyIndexes const& keyIndex);
+    void onDowngradeModelConfirm();
+    void onDowngradeModelReject();
+
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
     void keyboardSoftkeySelected(int index);
     // The text a soft key adds to the value being typed (AM/PM).
     void editModeSoftKeyTextChange(QString text);
+    // The main screen shows and hides the downgrade box.
+    void downgradeModel();
+    void hideDowngradeModelMessage();
 
 private:
     // An area whose menus are not built yet opens the empty menu.
@@ -118,6 +150,10 @@ private:
 
     // Calibration adjustment.
     MENU m_pCalibrationAdjustmentMenu;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pCalibrationSelectionItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pManageStoresItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pFactorySettingsItem;
+    QSharedPointer<SoftkeyShowCatalogGridItem> m_pGotoStepItem;
 };
 
 } // namespace Kestrune

@@ -28,6 +28,12 @@ enum class MenuReceiver {
     DISPLAY_SETTINGS,
     REMOTE_SETTINGS,
     REMOTE_ETHERNET_SETTINGS,
+    // Calibration adjustment.
+    ADJUST_OPERATION,
+    CALIBRATION_SELECTION,
+    CALIBRATION_FACTORY_SETTINGS,
+    CERTIFIED_STORES_ADJUSTMENT,
+    ADJUSTMENT_GOTO_STEP,
 };
 
 // What a row of a menu table becomes on its key.

@@ -1,5 +1,7 @@
 #include "SetupMenuTables.h"
 
+#include "CalibrationMenuTables.h"
+
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
@@ -120,30 +122,29 @@ MenuTable const TIME_FORMAT_MENU_TABLE = menuTable("time format", TIME_FORMAT_RO
 
 QVector<MenuTable const*> setupMenuTables()
 {
-    return {&LINE_FREQUENCY_MENU_TABLE, &EXT_REF_CLOCK_MENU_TABLE,      &EMULATION_MENU_TABLE,
+    return QVector<MenuTable const*>{&LINE_FREQUENCY_MENU_TABLE, &EXT_REF_CLOCK_MENU_TABLE,      &EMULATION_MENU_TABLE,
             &ACTIVE_PORT_MENU_TABLE,    &ETHERNET_DHCP_MENU_TABLE,      &ETHERNET_INTERFACE_MENU_TABLE,
             &ETHERNET_EOL_MENU_TABLE,   &DATE_FORMAT_MENU_TABLE,        &AM_PM_MENU_TABLE,
-            &TIME_FORMAT_MENU_TABLE};
+            &TIME_FORMAT_MENU_TABLE}
+           + calibrationMenuTables();
 }
 
 QObject* setupMenuReceiver(MenuReceiver receiver)
 {
     GlobalSetupOperation* pSetup = GlobalSetupOperation::instance();
-    if (pSetup == nullptr)
-        return nullptr;
     switch (receiver) {
     case MenuReceiver::GLOBAL_SETUP:
         return pSetup;
     case MenuReceiver::INSTRUMENT_SETTINGS:
-        return pSetup->instrumentSettingsModel();
+        return pSetup != nullptr ? pSetup->instrumentSettingsModel() : nullptr;
     case MenuReceiver::DISPLAY_SETTINGS:
-        return pSetup->displaySettingsModel();
+        return pSetup != nullptr ? pSetup->displaySettingsModel() : nullptr;
     case MenuReceiver::REMOTE_SETTINGS:
-        return pSetup->remoteSettingsModel();
+        return pSetup != nullptr ? pSetup->remoteSettingsModel() : nullptr;
     case MenuReceiver::REMOTE_ETHERNET_SETTINGS:
-        return pSetup->remoteEthernetSettingsModel();
+        return pSetup != nullptr ? pSetup->remoteEthernetSettingsModel() : nullptr;
     default:
-        return nullptr;
+        return calibrationMenuReceiver(receiver);
     }
 }
 
@@ -161,7 +162,7 @@ QMetaObject const* setupMenuReceiverMetaObject(MenuReceiver receiver)
     case MenuReceiver::REMOTE_ETHERNET_SETTINGS:
         return &RemoteEthernetSettingsAdapter::staticMetaObject;
     default:
-        return nullptr;
+        return calibrationMenuReceiverMetaObject(receiver);
     }
 }
 

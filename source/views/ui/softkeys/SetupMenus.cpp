@@ -5,8 +5,8 @@
 #include "MenuManager.h"
 
 #include "CoreMenuTables.h"
-#include "Errors.h"
 #include "MenuBuilder.h"
+#include "RowMenus.h"
 #include "SetupMenuTables.h"
 #include "SoftkeySelectItem.h"
 #include "SoftkeyShowCatalogItem.h"
@@ -21,28 +21,9 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 
-#include <array>
-#include <stdexcept>
-
 namespace Kestrune {
 
 namespace {
-
-// The keys of one row of a list; a row without choices has none.
-template <std::size_t N>
-MenuManager::MENU rowMenu(std::array<MenuTable const*, N> const& rows, int row)
-{
-    MenuManager* manager = MenuManager::instance();
-    if (manager == nullptr)
-        return nullptr;
-    if (row < 0 || row >= int(N)) {
-        // A list asking for a row it does not have keeps blank keys.
-        KESTRUNE_POST_EXCEPTION(std::out_of_range("no menu for row " + std::to_string(row)));
-        return manager->menu(EMPTY_MENU_TABLE);
-    }
-    MenuTable const* table = rows.at(std::size_t(row));
-    return manager->menu(table != nullptr ? *table : EMPTY_MENU_TABLE);
-}
 
 constexpr std::array<MenuTable const*, 3> INSTRUMENT_ROWS = {nullptr, &LINE_FREQUENCY_MENU_TABLE,
                                                              &EXT_REF_CLOCK_MENU_TABLE};
