@@ -1,5 +1,6 @@
 #include "CalibrationMenuTables.h"
 
+#include "SelfTestMenuTables.h"
 #include "primary/AdjustOperation.h"
 #include "setup/CalibrationAdapters.h"
 
@@ -132,32 +133,31 @@ MenuTable const DOWNGRADE_MODEL_MENU_TABLE = menuTable("model downgrade question
 
 QVector<MenuTable const*> calibrationMenuTables()
 {
-    return {&CALIBRATION_ACTIVE_STORE_MENU_TABLE, &CALIBRATION_EXIT_ADJUST_MENU_TABLE,
+    return QVector<MenuTable const*>{&CALIBRATION_ACTIVE_STORE_MENU_TABLE, &CALIBRATION_EXIT_ADJUST_MENU_TABLE,
             &CLEAR_CERTIFIED_STORES_MENU_TABLE,   &COPY_CERTIFIED_STORES_MENU_TABLE,
             &CERTIFIED_STORES_ADJUSTMENT_MENU_TABLE, &GOTO_STEP_GRID_MENU_TABLE,
             &ADJUST_STEP_CONFIRM_MENU_TABLE,      &FACTORY_MODEL_MENU_TABLE,
             &FACTORY_CORRECTION_MENU_TABLE,       &FACTORY_COLOR_SCHEME_MENU_TABLE,
-            &DOWNGRADE_MODEL_MENU_TABLE};
+            &DOWNGRADE_MODEL_MENU_TABLE}
+           + selfTestMenuTables();
 }
 
 QObject* calibrationMenuReceiver(MenuReceiver receiver)
 {
     AdjustOperation* pAdjust = AdjustOperation::instance();
-    if (pAdjust == nullptr)
-        return nullptr;
     switch (receiver) {
     case MenuReceiver::ADJUST_OPERATION:
         return pAdjust;
     case MenuReceiver::CALIBRATION_SELECTION:
-        return pAdjust->calibrationSelectionModel();
+        return pAdjust != nullptr ? pAdjust->calibrationSelectionModel() : nullptr;
     case MenuReceiver::CALIBRATION_FACTORY_SETTINGS:
-        return pAdjust->calibrationFactorySettingsModel();
+        return pAdjust != nullptr ? pAdjust->calibrationFactorySettingsModel() : nullptr;
     case MenuReceiver::CERTIFIED_STORES_ADJUSTMENT:
-        return pAdjust->certifiedStoresAdjustmentSettingsModel();
+        return pAdjust != nullptr ? pAdjust->certifiedStoresAdjustmentSettingsModel() : nullptr;
     case MenuReceiver::ADJUSTMENT_GOTO_STEP:
-        return pAdjust->adjustmentGotoStepModel();
+        return pAdjust != nullptr ? pAdjust->adjustmentGotoStepModel() : nullptr;
     default:
-        return nullptr;
+        return selfTestMenuReceiver(receiver);
     }
 }
 
@@ -175,7 +175,7 @@ QMetaObject const* calibrationMenuReceiverMetaObject(MenuReceiver receiver)
     case MenuReceiver::ADJUSTMENT_GOTO_STEP:
         return &AdjustmentGotoStepAdapter::staticMetaObject;
     default:
-        return nullptr;
+        return selfTestMenuReceiverMetaObject(receiver);
     }
 }
 

@@ -36,6 +36,7 @@ void MenuManager::initialize()
     initializeKeyboardSettings();
     initializeEthernetSettings();
     initializeCalibrationSettings();
+    initializeSelfTestSettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -44,14 +45,6 @@ void MenuManager::initialize()
     if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
         connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
                 Qt::UniqueConnection);
-}
-
-void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
-{
-    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
-                                         CommandAction::PENDING_SELF_TEST);
-    }
 }
 
 MenuManager::MENU MenuManager::menu(MenuTable const& table)

@@ -90,6 +90,17 @@ public:
     static MENU downgradeModelMenuFactory(int row);
     void initializeCalibrationSettings();
 
+    // Self test and diagnostics.
+    static MENU diagnosticsSettingsMenu(int row);
+    static MENU interfaceTestMenu(int row);
+    static MENU runSelfTestMenu(int row);
+    static MENU selfTestWithFailuresMenu(int row);
+    static MENU selfTestWithFailuresFactoryMenu(int row);
+    static MENU selfRunTestFactoryModeMenu(int row);
+    static MENU selfRunTestFailureListMenu(int row);
+    static MENU selfTestFactoryOnlyMenu(int row);
+    void initializeSelfTestSettings();
+
 public slots:
     void showNonDigitizeAnalyzeSettings();
     // An adapter asks for a text: the keyboard opens over it, preset with
@@ -97,7 +108,8 @@ public slots:
     void onKeyboardRequested(QString titleString, QString editorText, Kestrune::ModelAdapterBase* pAdapter);
     void onKeyboardRequested(QString titleString, QString editorText);
     void onKeyboardSoftkeyPressed(Kestrune::KeyIndexes const& keyIndex);
-    // A self-test run ended: a remote self test passes only without failures.
+    // A self-test run ended: the keys follow its kind and result, and a
+    // remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
 
     // Instrument setup.
@@ -123,6 +135,14 @@ public slots:
     void onDowngradeModelConfirm();
     void onDowngradeModelReject();
 
+    // Self test and diagnostics.
+    void onDiagnosticsSelected();
+    void onInterfaceTest();
+    void onSelfTestFactoryOnlyPasswordMode();
+    void onEnterSelfTestFactoryOnlyMode();
+    void onStartSelfTest(bool isFactory);
+    void onBackPathwayMode();
+
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
@@ -136,6 +156,7 @@ signals:
 private:
     // An area whose menus are not built yet opens the empty menu.
     void showEmptyRoot();
+    MENU withFailuresKey(MenuTable const& table, int key);
 
     SoftkeyManager* m_pSoftkeyManager;
     std::array<MENU, FUNCTION_COUNT> m_functionMenus;
@@ -154,6 +175,13 @@ private:
     QSharedPointer<SoftkeyShowCatalogItem> m_pManageStoresItem;
     QSharedPointer<SoftkeyShowCatalogItem> m_pFactorySettingsItem;
     QSharedPointer<SoftkeyShowCatalogGridItem> m_pGotoStepItem;
+
+    // Self test and diagnostics.
+    QSharedPointer<SoftkeyShowCatalogItem> m_pDiagnosticsItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestPasswordItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestFactoryItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfRunTestFactoryItem;
+    QSharedPointer<SoftkeyShowCatalogGridItem> m_pFailuresItem;
 };
 
 } // namespace Kestrune

@@ -34,6 +34,12 @@ enum class MenuReceiver {
     CALIBRATION_FACTORY_SETTINGS,
     CERTIFIED_STORES_ADJUSTMENT,
     ADJUSTMENT_GOTO_STEP,
+    // Self test and diagnostics.
+    SELF_TEST_OPERATION,
+    DIAGNOSTICS,
+    SELF_TEST_FACTORY_ONLY,
+    SELF_TEST_FACTORY_RUN,
+    SELF_TEST_FAILURES,
 };
 
 // What a row of a menu table becomes on its key.
