@@ -1,6 +1,5 @@
 #include "CalibrationMenuTables.h"
 
-#include "SelfTestMenuTables.h"
 #include "primary/AdjustOperation.h"
 #include "setup/CalibrationAdapters.h"
 
@@ -133,13 +132,12 @@ MenuTable const DOWNGRADE_MODEL_MENU_TABLE = menuTable("model downgrade question
 
 QVector<MenuTable const*> calibrationMenuTables()
 {
-    return QVector<MenuTable const*>{&CALIBRATION_ACTIVE_STORE_MENU_TABLE, &CALIBRATION_EXIT_ADJUST_MENU_TABLE,
-            &CLEAR_CERTIFIED_STORES_MENU_TABLE,   &COPY_CERTIFIED_STORES_MENU_TABLE,
+    return {&CALIBRATION_ACTIVE_STORE_MENU_TABLE,    &CALIBRATION_EXIT_ADJUST_MENU_TABLE,
+            &CLEAR_CERTIFIED_STORES_MENU_TABLE,      &COPY_CERTIFIED_STORES_MENU_TABLE,
             &CERTIFIED_STORES_ADJUSTMENT_MENU_TABLE, &GOTO_STEP_GRID_MENU_TABLE,
-            &ADJUST_STEP_CONFIRM_MENU_TABLE,      &FACTORY_MODEL_MENU_TABLE,
-            &FACTORY_CORRECTION_MENU_TABLE,       &FACTORY_COLOR_SCHEME_MENU_TABLE,
-            &DOWNGRADE_MODEL_MENU_TABLE}
-           + selfTestMenuTables();
+            &ADJUST_STEP_CONFIRM_MENU_TABLE,         &FACTORY_MODEL_MENU_TABLE,
+            &FACTORY_CORRECTION_MENU_TABLE,          &FACTORY_COLOR_SCHEME_MENU_TABLE,
+            &DOWNGRADE_MODEL_MENU_TABLE};
 }
 
 QObject* calibrationMenuReceiver(MenuReceiver receiver)
@@ -157,7 +155,7 @@ QObject* calibrationMenuReceiver(MenuReceiver receiver)
     case MenuReceiver::ADJUSTMENT_GOTO_STEP:
         return pAdjust != nullptr ? pAdjust->adjustmentGotoStepModel() : nullptr;
     default:
-        return selfTestMenuReceiver(receiver);
+        return nullptr;
     }
 }
 
@@ -175,7 +173,7 @@ QMetaObject const* calibrationMenuReceiverMetaObject(MenuReceiver receiver)
     case MenuReceiver::ADJUSTMENT_GOTO_STEP:
         return &AdjustmentGotoStepAdapter::staticMetaObject;
     default:
-        return selfTestMenuReceiverMetaObject(receiver);
+        return nullptr;
     }
 }
 

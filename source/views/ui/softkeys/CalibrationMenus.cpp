@@ -25,6 +25,7 @@ namespace {
 constexpr int MANAGE_STORES_WIDTH = 350;
 // The go-to-step grid opens on the current step, below the two rows that ask.
 constexpr int GOTO_STEP_ROW_INDEX = 2;
+constexpr int GO_TO_STEP_KEY = 4;
 
 constexpr std::array<MenuTable const*, 4> CALIBRATION_SELECTION_ROWS = {
     &CALIBRATION_ACTIVE_STORE_MENU_TABLE, &CALIBRATION_EXIT_ADJUST_MENU_TABLE, &CALIBRATION_EXIT_ADJUST_MENU_TABLE,
@@ -124,7 +125,7 @@ MenuManager::MENU MenuManager::certifiedStoresAdjustmentMenu(int)
                 &SoftkeyShowCatalogGridItem::onSetFocusableRowIndex);
         connect(manager->m_pGotoStepItem.data(), &SoftkeyItemBase::selectedItem, pSteps,
                 &AdjustmentGotoStepAdapter::onSelectedItem);
-        (*keys)[keys->size() - 1] = SoftkeyManager::MENU_ITEM(manager->m_pGotoStepItem);
+        placeItem(keys, GO_TO_STEP_KEY, manager->m_pGotoStepItem);
     }
     return keys;
 }

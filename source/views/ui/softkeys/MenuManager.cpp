@@ -37,6 +37,7 @@ void MenuManager::initialize()
     initializeEthernetSettings();
     initializeCalibrationSettings();
     initializeSelfTestSettings();
+    intializeMemorySettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -101,11 +102,6 @@ void MenuManager::showMathScreen()
 }
 
 void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMemorySetup()
 {
     showEmptyRoot();
 }

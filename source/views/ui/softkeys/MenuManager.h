@@ -101,6 +101,15 @@ public:
     static MENU selfTestFactoryOnlyMenu(int row);
     void initializeSelfTestSettings();
 
+    // Memory setup.
+    static MENU memorySetupMenu(int row);
+    static MENU instrumentSetupManageRecordsMenu(int row);
+    static MENU copyRecordsMenuFactory(int row);
+    static MENU deleteRecordsMenuFactory(int row);
+    static MENU messageBoxDeleteRecordMenu(int row);
+    static MENU messageBoxDeleteAllRecordMenu(int row);
+    void intializeMemorySettings();
+
 public slots:
     void showNonDigitizeAnalyzeSettings();
     // An adapter asks for a text: the keyboard opens over it, preset with
@@ -143,6 +152,17 @@ public slots:
     void onStartSelfTest(bool isFactory);
     void onBackPathwayMode();
 
+    // Memory setup.
+    void onCopyRecords(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecords(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecordRequested(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteAllRecordRequested(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecordRequested(QString prompt);
+    void onDeleteAllRecordRequested(QString prompt);
+    void onDeleteRecordConfirmSelected();
+    void onDeleteAllRecordConfirmSelected();
+    void onMessageConfirmationNoSelected();
+
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
@@ -152,6 +172,11 @@ signals:
     // The main screen shows and hides the downgrade box.
     void downgradeModel();
     void hideDowngradeModelMessage();
+    // The answers to the record grid's delete questions.
+    void deleteRecordRequested();
+    void deleteAllRecordsRequested();
+    void deleteRecordRequested(QString prompt);
+    void deleteAllRecordsRequested(QString prompt);
 
 private:
     // An area whose menus are not built yet opens the empty menu.
@@ -182,6 +207,9 @@ private:
     QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestFactoryItem;
     QSharedPointer<SoftkeyShowCatalogItem> m_pSelfRunTestFactoryItem;
     QSharedPointer<SoftkeyShowCatalogGridItem> m_pFailuresItem;
+
+    // Memory setup.
+    QSharedPointer<SoftkeyShowCatalogItem> m_pMemorySetupItem;
 };
 
 } // namespace Kestrune

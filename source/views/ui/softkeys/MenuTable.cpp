@@ -7,6 +7,9 @@
 #include "PopupMenuTables.h"
 #include "RemoteManager.h"
 #include "SetupMenuTables.h"
+#include "CalibrationMenuTables.h"
+#include "MemoryMenuTables.h"
+#include "SelfTestMenuTables.h"
 #include "SoftkeyBlankItem.h"
 #include "SoftkeySelectHilightedItem.h"
 #include "SoftkeySelectItem.h"
@@ -26,10 +29,13 @@ QObject* menuReceiver(MenuReceiver receiver)
         return RemoteManager::m_pInstance;
     case MenuReceiver::EDIT_MANAGER:
         return UiEditManager::instance();
-    case MenuReceiver::NONE:
-        break;
     default:
-        return setupMenuReceiver(receiver);
+        break;
+    }
+    // The receivers of the setup areas' menus.
+    for (auto resolve : {&setupMenuReceiver, &calibrationMenuReceiver, &selfTestMenuReceiver, &memoryMenuReceiver}) {
+        if (QObject* pReceiver = resolve(receiver))
+            return pReceiver;
     }
     return nullptr;
 }
@@ -45,10 +51,13 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &RemoteManager::staticMetaObject;
     case MenuReceiver::EDIT_MANAGER:
         return &UiEditManager::staticMetaObject;
-    case MenuReceiver::NONE:
-        break;
     default:
-        return setupMenuReceiverMetaObject(receiver);
+        break;
+    }
+    for (auto resolve : {&setupMenuReceiverMetaObject, &calibrationMenuReceiverMetaObject,
+                         &selfTestMenuReceiverMetaObject, &memoryMenuReceiverMetaObject}) {
+        if (QMetaObject const* pMeta = resolve(receiver))
+            return pMeta;
     }
     return nullptr;
 }
@@ -106,7 +115,7 @@ QVector<MenuTable const*> registeredMenuTables()
 {
     return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
                                      &APERTURE_MANUAL_MENU_TABLE}
-           + setupMenuTables();
+           + setupMenuTables() + calibrationMenuTables() + selfTestMenuTables() + memoryMenuTables();
 }
 
 } // namespace Kestrune

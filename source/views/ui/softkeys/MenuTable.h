@@ -40,6 +40,9 @@ enum class MenuReceiver {
     SELF_TEST_FACTORY_ONLY,
     SELF_TEST_FACTORY_RUN,
     SELF_TEST_FAILURES,
+    // Memory setup.
+    MEMORY_SETUP,
+    MEMORY_RECORDS,
 };
 
 // What a row of a menu table becomes on its key.

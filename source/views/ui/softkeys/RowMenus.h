@@ -3,6 +3,7 @@
 #include "CoreMenuTables.h"
 #include "Errors.h"
 #include "MenuManager.h"
+#include "SoftkeyItemBase.h"
 
 #include <array>
 #include <stdexcept>
@@ -25,6 +26,13 @@ MenuManager::MENU rowMenu(std::array<MenuTable const*, N> const& rows, int row)
     }
     MenuTable const* table = rows.at(std::size_t(row));
     return manager->menu(table != nullptr ? *table : EMPTY_MENU_TABLE);
+}
+
+// Puts an item that opens a list on a key a table leaves blank, once.
+inline void placeItem(MenuManager::MENU const& keys, int key, QSharedPointer<SoftkeyItemBase> const& item)
+{
+    if (keys && item && key < keys->size() && !keys->at(key).item)
+        (*keys)[key] = SoftkeyManager::MENU_ITEM(item);
 }
 
 } // namespace Kestrune

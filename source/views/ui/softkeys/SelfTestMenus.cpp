@@ -91,8 +91,7 @@ MenuManager::MENU MenuManager::selfTestFactoryOnlyMenu(int row)
 MenuManager::MENU MenuManager::withFailuresKey(MenuTable const& table, int key)
 {
     MENU keys = menu(table);
-    if (m_pFailuresItem && keys && !keys->at(key).item)
-        (*keys)[key] = SoftkeyManager::MENU_ITEM(m_pFailuresItem);
+    placeItem(keys, key, m_pFailuresItem);
     return keys;
 }
 

@@ -1,7 +1,5 @@
 #include "SetupMenuTables.h"
 
-#include "CalibrationMenuTables.h"
-
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
@@ -122,11 +120,10 @@ MenuTable const TIME_FORMAT_MENU_TABLE = menuTable("time format", TIME_FORMAT_RO
 
 QVector<MenuTable const*> setupMenuTables()
 {
-    return QVector<MenuTable const*>{&LINE_FREQUENCY_MENU_TABLE, &EXT_REF_CLOCK_MENU_TABLE,      &EMULATION_MENU_TABLE,
-            &ACTIVE_PORT_MENU_TABLE,    &ETHERNET_DHCP_MENU_TABLE,      &ETHERNET_INTERFACE_MENU_TABLE,
-            &ETHERNET_EOL_MENU_TABLE,   &DATE_FORMAT_MENU_TABLE,        &AM_PM_MENU_TABLE,
-            &TIME_FORMAT_MENU_TABLE}
-           + calibrationMenuTables();
+    return {&LINE_FREQUENCY_MENU_TABLE, &EXT_REF_CLOCK_MENU_TABLE, &EMULATION_MENU_TABLE,
+            &ACTIVE_PORT_MENU_TABLE,    &ETHERNET_DHCP_MENU_TABLE, &ETHERNET_INTERFACE_MENU_TABLE,
+            &ETHERNET_EOL_MENU_TABLE,   &DATE_FORMAT_MENU_TABLE,   &AM_PM_MENU_TABLE,
+            &TIME_FORMAT_MENU_TABLE};
 }
 
 QObject* setupMenuReceiver(MenuReceiver receiver)
@@ -144,7 +141,7 @@ QObject* setupMenuReceiver(MenuReceiver receiver)
     case MenuReceiver::REMOTE_ETHERNET_SETTINGS:
         return pSetup != nullptr ? pSetup->remoteEthernetSettingsModel() : nullptr;
     default:
-        return calibrationMenuReceiver(receiver);
+        return nullptr;
     }
 }
 
@@ -162,7 +159,7 @@ QMetaObject const* setupMenuReceiverMetaObject(MenuReceiver receiver)
     case MenuReceiver::REMOTE_ETHERNET_SETTINGS:
         return &RemoteEthernetSettingsAdapter::staticMetaObject;
     default:
-        return calibrationMenuReceiverMetaObject(receiver);
+        return nullptr;
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(MenuManagerTest, AreasNotBuiltYetOpenTheEmptyMenu)
 {
     using SHOW = void (MenuManager::*)();
     for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showZeroMenu, &MenuManager::showInputs,
-                      &MenuManager::showMathScreen, &MenuManager::showTriggerSettings, &MenuManager::showMemorySetup,
+                      &MenuManager::showMathScreen, &MenuManager::showTriggerSettings,
                       &MenuManager::showNonDigitizeAnalyzeSettings}) {
         keys()->newMenu(testMenu);
         ASSERT_EQ(labels().at(1), shown(STR_MATH));
