@@ -17,6 +17,8 @@
 #include "setup/LookAndFeel.h"
 #include "setup/RemotePorts.h"
 #include "softkeys/MenuManager.h"
+#include "softkeys/SetupMenuTables.h"
+#include "softkeys/SoftkeyItemBase.h"
 #include "softkeys/SoftkeyManager.h"
 #include "widgets/SoftkeyButton.h"
 
@@ -215,13 +217,15 @@ TEST_F(SetupMenus, UnderTheThreeFourFiveEightEmulationThePortKeysChangeNothing)
     ports->onEmulationChangeComplete(RemotePorts::EMULATION_3458);
     ASSERT_TRUE(ports->isEmulationActive());
 
-    ASSERT_TRUE(press("Down"));
+    // The row is out of the cursor's reach now; its keys, put up anyway,
+    // still change nothing.
+    screen()->softkeyManager()->replaceMenuForOpenItem(RemoteSettingsAdapter::ROW_ACTIVE_PORT,
+                                                       &MenuManager::remoteSettingsMenu);
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_REMOTE_GPIB, STR_SK_REMOTE_ETHERNET, STR_SK_REMOTE_USB})));
+    QSignalSpy pressed(MenuManager::instance()->menu(ACTIVE_PORT_MENU_TABLE)->at(1).item.data(),
+                       &SoftkeyItemBase::selectedItem);
     ASSERT_TRUE(press("F2"));
-    ASSERT_TRUE(press("F3"));
-    // The panel's keys arrive in order: once a later key is handled, the
-    // port keys have been handled too.
-    ASSERT_TRUE(press("Up"));
-    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_NONE, STR_SK_EMULATION_4470, STR_SK_EMULATION_3458})));
+    ASSERT_TRUE(pressed.wait(DEADLINE_MS) || pressed.count() == 1);
     EXPECT_EQ(side.take(), QStringList());
     EXPECT_EQ(ports->port(), RemotePorts::PORT_GPIB);
 }
