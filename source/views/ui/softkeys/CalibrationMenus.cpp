@@ -33,12 +33,6 @@ constexpr std::array<MenuTable const*, 4> CALIBRATION_SELECTION_ROWS = {
 constexpr std::array<MenuTable const*, 4> FACTORY_SETTINGS_ROWS = {
     nullptr, &FACTORY_MODEL_MENU_TABLE, &FACTORY_CORRECTION_MENU_TABLE, &FACTORY_COLOR_SCHEME_MENU_TABLE};
 
-MenuManager::MENU tableMenu(MenuTable const& table)
-{
-    MenuManager* manager = MenuManager::instance();
-    return manager != nullptr ? manager->menu(table) : nullptr;
-}
-
 void backAndClearPrompt()
 {
     if (MainScreen* screen = MainScreen::instance())

@@ -54,26 +54,22 @@ MenuManager::MENU MenuManager::instrumentSetupManageRecordsMenu(int)
 
 MenuManager::MENU MenuManager::copyRecordsMenuFactory(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(COPY_RECORDS_MENU_TABLE) : nullptr;
+    return tableMenu(COPY_RECORDS_MENU_TABLE);
 }
 
 MenuManager::MENU MenuManager::deleteRecordsMenuFactory(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(DELETE_RECORDS_MENU_TABLE) : nullptr;
+    return tableMenu(DELETE_RECORDS_MENU_TABLE);
 }
 
 MenuManager::MENU MenuManager::messageBoxDeleteRecordMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(DELETE_RECORD_CONFIRM_MENU_TABLE) : nullptr;
+    return tableMenu(DELETE_RECORD_CONFIRM_MENU_TABLE);
 }
 
 MenuManager::MENU MenuManager::messageBoxDeleteAllRecordMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(DELETE_ALL_RECORDS_CONFIRM_MENU_TABLE) : nullptr;
+    return tableMenu(DELETE_ALL_RECORDS_CONFIRM_MENU_TABLE);
 }
 
 void MenuManager::intializeMemorySettings()

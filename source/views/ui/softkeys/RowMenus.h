@@ -11,6 +11,13 @@
 
 namespace Kestrune {
 
+// A table's menu from the menu manager's cache.
+inline MenuManager::MENU tableMenu(MenuTable const& table)
+{
+    MenuManager* manager = MenuManager::instance();
+    return manager != nullptr ? manager->menu(table) : nullptr;
+}
+
 // The keys of one row of a list, from the list's fixed array of tables; a
 // row without choices (a null entry) has none. A row the list does not have
 // is a fault of the caller: it is reported and gets no keys.

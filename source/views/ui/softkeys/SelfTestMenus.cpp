@@ -25,12 +25,6 @@ constexpr std::array<MenuTable const*, 4> FACTORY_ONLY_ROWS = {
     &SELF_TEST_LIMITS_MENU_TABLE, &SELF_TEST_RUN_TO_FAIL_MENU_TABLE, &SELF_TEST_LOOPS_MENU_TABLE,
     &SELF_TEST_SAVE_TO_USB_MENU_TABLE};
 
-MenuManager::MENU tableMenu(MenuTable const& table)
-{
-    MenuManager* manager = MenuManager::instance();
-    return manager != nullptr ? manager->menu(table) : nullptr;
-}
-
 void setTwoColumns(SoftkeyShowCatalogItem& item)
 {
     item.resizeColumn(0, NAME_COLUMN_WIDTH);

@@ -2,6 +2,8 @@
 // panel.
 #include "support/ui/InstrumentFixture.h"
 
+#include "SoftkeyLabels.h"
+
 #include "support/Passcodes.h"
 
 #include "Errors.h"
@@ -27,13 +29,10 @@
 
 
 using namespace Kestrune;
+using Testing::keyText;
+using Testing::keyTexts;
 
 namespace {
-
-QString keyText(INTERNATIONAL_STRING id)
-{
-    return language::translateToString(id).replace(QLatin1Char('|'), QLatin1Char('\n'));
-}
 
 class CalibrationMenus : public Testing::InstrumentFixture
 {

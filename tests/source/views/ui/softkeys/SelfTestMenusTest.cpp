@@ -1,6 +1,8 @@
 // The diagnostics menus with the whole program and the simulated panel.
 #include "support/ui/InstrumentFixture.h"
 
+#include "SoftkeyLabels.h"
+
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
 #include "MResult.h"
@@ -18,21 +20,10 @@
 #include <QTest>
 
 using namespace Kestrune;
+using Testing::keyText;
+using Testing::keyTexts;
 
 namespace {
-
-QString keyText(INTERNATIONAL_STRING id)
-{
-    return id == STR_NULL ? QString() : language::translateToString(id).replace(QLatin1Char('|'), QLatin1Char('\n'));
-}
-
-QStringList keyTexts(std::initializer_list<INTERNATIONAL_STRING> ids)
-{
-    QStringList texts;
-    for (INTERNATIONAL_STRING id : ids)
-        texts << keyText(id);
-    return texts;
-}
 
 // What the remote side is told when an awaited action completes.
 QVector<short> s_completions;

@@ -1,6 +1,8 @@
 // The instrument setup menus with the whole program and the simulated panel.
 #include "support/ui/InstrumentFixture.h"
 
+#include "SoftkeyLabels.h"
+
 #include "support/RecordingRemoteSide.h"
 
 #include "Errors.h"
@@ -29,24 +31,10 @@
 #include <QTest>
 
 using namespace Kestrune;
+using Testing::keyText;
+using Testing::keyTexts;
 
 namespace {
-
-// A label id as the two lines of a soft key.
-QString keyText(INTERNATIONAL_STRING id)
-{
-    return id == STR_NULL ? QString() : language::translateToString(id).replace(QLatin1Char('|'), QLatin1Char('\n'));
-}
-
-QStringList keyTexts(std::initializer_list<INTERNATIONAL_STRING> ids)
-{
-    QStringList texts;
-    for (INTERNATIONAL_STRING id : ids)
-        texts << keyText(id);
-    while (texts.size() < MainScreen::SOFTKEY_COUNT)
-        texts << QString();
-    return texts;
-}
 
 class SetupMenus : public Testing::InstrumentFixture
 {
