@@ -8,7 +8,7 @@
 #include "MResult.h"
 #include "MainScreen.h"
 #include "RemoteManager.h"
-#include "ViewHooks.h"
+#include "CommandAction.h"
 #include "language/Language.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/SelfTestAdapters.h"
@@ -19,19 +19,25 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
 using namespace Kestrune;
 using Testing::keyText;
 using Testing::keyTexts;
 
 namespace {
 
-// What the remote side is told when an awaited action completes.
-QVector<short> s_completions;
-
-void recordCompletion(QVariant const& result)
+// A remote self-test request: waits for the end of the run.
+class SelfTestRequest : public CommandAction
 {
-    s_completions.append(result.value<short>());
-}
+public:
+    MRESULT execute() override
+    {
+        synchronize(PENDING_SELF_TEST);
+        return MR_PENDING;
+    }
+};
 
 class SelfTestMenus : public Testing::InstrumentFixture
 {
@@ -42,11 +48,6 @@ protected:
         powerOn();
         screen()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen()));
-        s_completions.clear();
-        ViewHooks::installRemoteNotifications({&recordCompletion, &RemoteManager::notifyMeasurementsComplete,
-                                               &RemoteManager::notifyOperationalCondition,
-                                               &RemoteManager::notifyQuestionableCondition,
-                                               &RemoteManager::notifyMeasurementInProgress});
         ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
         ASSERT_TRUE(waitFor([this] { return softkeyTexts().at(4) == keyText(STR_SK_DIAGNOSTICS); }));
         ASSERT_TRUE(pressKey(QStringLiteral("F5")));
@@ -61,11 +62,6 @@ protected:
 
     void TearDown() override
     {
-        ViewHooks::installRemoteNotifications({&RemoteManager::notifyActionComplete,
-                                               &RemoteManager::notifyMeasurementsComplete,
-                                               &RemoteManager::notifyOperationalCondition,
-                                               &RemoteManager::notifyQuestionableCondition,
-                                               &RemoteManager::notifyMeasurementInProgress});
         screen()->softkeyManager()->closeMenu();
         InstrumentFixture::TearDown();
     }
@@ -75,16 +71,23 @@ protected:
         return waitFor([&] { return softkeyTexts() == texts; });
     }
 
-    // A run as the operation reports it: started, then ended, with a remote
-    // client waiting for the result.
-    void run(bool isFactory, bool hasFailures)
+    // A run as the operation reports it, started and ended, with a remote
+    // client waiting for the result; what the client is answered.
+    short run(bool isFactory, bool hasFailures)
     {
         SelfTestOperation* selfTest = SelfTestOperation::instance();
-        FunctionManager::instance()->signalOperationCompletePending(QVariant(), CommandAction::PENDING_SELF_TEST);
+        auto answer = std::async(std::launch::async, [] {
+            return RemoteManager::instance()->requestActionAndWait(new SelfTestRequest).value<short>();
+        });
+        EXPECT_TRUE(waitFor([] {
+            return FunctionManager::instance()->awaitedCompletion() == CommandAction::PENDING_SELF_TEST;
+        }));
         emit (isFactory ? selfTest->selfRunTestFactoryModel()->startSelfTest(true)
                         : selfTest->diagnosticsSettingsModel()->startSelfTest(false));
-        ASSERT_TRUE(waitFor([this] { return softkeyTexts().first() == keyText(STR_ABORT); }));
+        EXPECT_TRUE(waitFor([this] { return softkeyTexts().first() == keyText(STR_ABORT); }));
         emit selfTest->runSelfTestAborted(isFactory, hasFailures);
+        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
     }
 
     const QStringList DIAGNOSTICS_KEYS =
@@ -96,27 +99,23 @@ protected:
 TEST_F(SelfTestMenus, ACustomerRunReturnsToDiagnosticsOrListsItsFailures)
 {
     EXPECT_EQ(softkeyTexts().at(3), QStringLiteral("Interface\nTest"));
-    run(false, false);
+    EXPECT_EQ(run(false, false), MR_OK);
     EXPECT_TRUE(showsKeys(DIAGNOSTICS_KEYS));
-    EXPECT_EQ(s_completions, QVector<short>{MR_OK});
 
-    run(false, true);
+    EXPECT_EQ(run(false, true), MR_FAILED);
     EXPECT_TRUE(showsKeys(keyTexts(
         {STR_SK_SELFTEST, STR_SK_LIST_FAILURES, STR_NULL, STR_SK_SCREEN_TEST, STR_SK_FACTORY_ONLY})));
     EXPECT_EQ(softkeyTexts().at(1), QStringLiteral("List\nFailures"));
-    EXPECT_EQ(s_completions, (QVector<short>{MR_OK, MR_FAILED}));
     EXPECT_EQ(MR_FAILED, -32768);
 }
 
 TEST_F(SelfTestMenus, AFactoryRunShowsRunTestAndWithFailuresTheirList)
 {
-    run(true, false);
+    EXPECT_EQ(run(true, false), MR_OK);
     EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_NULL, STR_RUN_TEST, STR_NULL})));
-    EXPECT_EQ(s_completions, QVector<short>{MR_OK});
 
-    run(true, true);
+    EXPECT_EQ(run(true, true), MR_FAILED);
     EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_SK_LIST_FAILURES, STR_RUN_TEST, STR_NULL})));
-    EXPECT_EQ(s_completions, (QVector<short>{MR_OK, MR_FAILED}));
 }
 
 TEST_F(SelfTestMenus, InterfaceTestOffersTheLedKeyboardAndScreenTests)
