@@ -18,6 +18,7 @@ class SoftkeyShowCatalogGridItem;
 class SoftkeyShowCatalogItem;
 class SoftkeyShowDualRadiolistItem;
 class SoftkeyShowKeyboardItem;
+class SoftkeyShowPathwayPopupItem;
 
 // Factory and cache of the soft-key menus: each menu is built the first time
 // it is asked for and kept for the program's life; the root menus of the
@@ -99,6 +100,7 @@ public:
     static MENU selfRunTestFactoryModeMenu(int row);
     static MENU selfRunTestFailureListMenu(int row);
     static MENU selfTestFactoryOnlyMenu(int row);
+    static MENU selftestPathwayModeMenu(int row);
     void initializeSelfTestSettings();
 
     // Memory setup.
@@ -182,6 +184,7 @@ private:
     // An area whose menus are not built yet opens the empty menu.
     void showEmptyRoot();
     MENU withFailuresKey(MenuTable const& table, int key);
+    MENU withPathwayKey(MENU const& keys);
 
     SoftkeyManager* m_pSoftkeyManager;
     std::array<MENU, FUNCTION_COUNT> m_functionMenus;
@@ -207,6 +210,7 @@ private:
     QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestFactoryItem;
     QSharedPointer<SoftkeyShowCatalogItem> m_pSelfRunTestFactoryItem;
     QSharedPointer<SoftkeyShowCatalogGridItem> m_pFailuresItem;
+    QSharedPointer<SoftkeyShowPathwayPopupItem> m_pPathwayItem;
 
     // Memory setup.
     QSharedPointer<SoftkeyShowCatalogItem> m_pMemorySetupItem;

@@ -57,8 +57,8 @@ constexpr MenuRow RUN_SELF_TEST_ROWS[] = {
     BLANK_ROW,
 };
 
-// List Failures (key 2 here, key 3 after a factory run) and Pathway open
-// popups; the menu manager places them.
+// List Failures (key 2 here, key 3 after a factory run) and Pathway (key 5
+// of the factory menus) open popups; the menu manager places them.
 constexpr MenuRow WITH_FAILURES_ROWS[] = {SELFTEST, BLANK_ROW, BLANK_ROW, SCREEN_TEST, FACTORY_ONLY};
 constexpr MenuRow WITH_FAILURES_FACTORY_ROWS[] = {BLANK_ROW, BLANK_ROW, BLANK_ROW, RUN_TEST, BLANK_ROW};
 constexpr MenuRow FACTORY_MODE_ROWS[] = {BLANK_ROW, BLANK_ROW, BLANK_ROW, RUN_TEST, BLANK_ROW};
@@ -83,6 +83,22 @@ constexpr MenuRow SAVE_TO_USB_ROWS[] = {
     choice(STR_SK_YES, SAVE_TO_USB_SLOT), choice(STR_SK_NO, SAVE_TO_USB_SLOT), BLANK_ROW, RUN_TEST, BLANK_ROW,
 };
 
+INTERNATIONAL_STRING autoRepeatCaption()
+{
+    SelfTestOperation const* pSelfTest = SelfTestOperation::instance();
+    return pSelfTest != nullptr && pSelfTest->selfTestAutoRepeat() == SelfTestOperation::AUTO_REPEAT_ON ? STR_SK_ON
+                                                                                                      : STR_SK_OFF;
+}
+
+constexpr MenuRow PATHWAY_ROWS[] = {
+    {MenuItemKind::TOGGLE, STR_AUTO_REPEAT, OPERATION, "1onToggleAutoRepeat(const Kestrune::KeyIndexes&)",
+     "2selfTestAutoRepeatChanged(INTERNATIONAL_STRING)", &autoRepeatCaption},
+    select(STR_REMEASURE, OPERATION, "1onRemeasure(const Kestrune::KeyIndexes&)"),
+    BLANK_ROW,
+    select(STR_SK_PREVIOUS_STEP, OPERATION, "1onPreviousStep(const Kestrune::KeyIndexes&)"),
+    select(STR_SK_NEXT_STEP, OPERATION, "1onNextStep(const Kestrune::KeyIndexes&)"),
+};
+
 } // namespace
 
 MenuTable const DIAGNOSTICS_MENU_TABLE = menuTable("diagnostics", DIAGNOSTICS_ROWS);
@@ -97,6 +113,7 @@ MenuTable const SELF_TEST_LIMITS_MENU_TABLE = menuTable("factory only limits", L
 MenuTable const SELF_TEST_RUN_TO_FAIL_MENU_TABLE = menuTable("factory only run to fail", RUN_TO_FAIL_ROWS);
 MenuTable const SELF_TEST_LOOPS_MENU_TABLE = menuTable("factory only loops", LOOPS_ROWS);
 MenuTable const SELF_TEST_SAVE_TO_USB_MENU_TABLE = menuTable("factory only save to usb", SAVE_TO_USB_ROWS);
+MenuTable const SELF_TEST_PATHWAY_MENU_TABLE = menuTable("pathway", PATHWAY_ROWS);
 
 QVector<MenuTable const*> selfTestMenuTables()
 {
@@ -110,7 +127,8 @@ QVector<MenuTable const*> selfTestMenuTables()
             &SELF_TEST_LIMITS_MENU_TABLE,
             &SELF_TEST_RUN_TO_FAIL_MENU_TABLE,
             &SELF_TEST_LOOPS_MENU_TABLE,
-            &SELF_TEST_SAVE_TO_USB_MENU_TABLE};
+            &SELF_TEST_SAVE_TO_USB_MENU_TABLE,
+            &SELF_TEST_PATHWAY_MENU_TABLE};
 }
 
 QObject* selfTestMenuReceiver(MenuReceiver receiver)

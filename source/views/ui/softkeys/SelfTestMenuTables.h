@@ -20,10 +20,13 @@ extern MenuTable const SELF_TEST_LIMITS_MENU_TABLE;
 extern MenuTable const SELF_TEST_RUN_TO_FAIL_MENU_TABLE;
 extern MenuTable const SELF_TEST_LOOPS_MENU_TABLE;
 extern MenuTable const SELF_TEST_SAVE_TO_USB_MENU_TABLE;
+extern MenuTable const SELF_TEST_PATHWAY_MENU_TABLE;
 
 // The key where a menu's List Failures item is placed when it is built.
 constexpr int LIST_FAILURES_KEY_AFTER_CUSTOMER_RUN = 1;
 constexpr int LIST_FAILURES_KEY_AFTER_FACTORY_RUN = 2;
+// The key of the Pathway item in the factory menus.
+constexpr int PATHWAY_KEY = 4;
 
 QVector<MenuTable const*> selfTestMenuTables();
 

@@ -9,6 +9,7 @@
 #include "SelfTestMenuTables.h"
 #include "SoftkeyShowCatalogGridItem.h"
 #include "SoftkeyShowCatalogItem.h"
+#include "SoftkeyShowPathwayPopupItem.h"
 #include "UiEditManager.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/SelfTestAdapters.h"
@@ -65,20 +66,35 @@ MenuManager::MENU MenuManager::selfTestWithFailuresMenu(int)
 MenuManager::MENU MenuManager::selfTestWithFailuresFactoryMenu(int)
 {
     MenuManager* manager = instance();
-    return manager != nullptr ? manager->withFailuresKey(SELF_TEST_WITH_FAILURES_FACTORY_MENU_TABLE,
-                                                         LIST_FAILURES_KEY_AFTER_FACTORY_RUN)
+    return manager != nullptr ? manager->withPathwayKey(manager->withFailuresKey(
+                                    SELF_TEST_WITH_FAILURES_FACTORY_MENU_TABLE, LIST_FAILURES_KEY_AFTER_FACTORY_RUN))
                               : nullptr;
 }
 
 MenuManager::MENU MenuManager::selfRunTestFactoryModeMenu(int)
 {
-    return tableMenu(SELF_TEST_FACTORY_MODE_MENU_TABLE);
+    MenuManager* manager = instance();
+    return manager != nullptr ? manager->withPathwayKey(manager->menu(SELF_TEST_FACTORY_MODE_MENU_TABLE)) : nullptr;
 }
 
 // Rows past the list's last give its first row's keys.
 MenuManager::MENU MenuManager::selfTestFactoryOnlyMenu(int row)
 {
-    return rowMenu(FACTORY_ONLY_ROWS, row >= int(FACTORY_ONLY_ROWS.size()) ? 0 : row);
+    MenuManager* manager = instance();
+    MENU keys = rowMenu(FACTORY_ONLY_ROWS, row >= int(FACTORY_ONLY_ROWS.size()) ? 0 : row);
+    return manager != nullptr && row >= 0 ? manager->withPathwayKey(keys) : keys;
+}
+
+MenuManager::MENU MenuManager::selftestPathwayModeMenu(int)
+{
+    return tableMenu(SELF_TEST_PATHWAY_MENU_TABLE);
+}
+
+// The Pathway key, one item placed in every factory menu.
+MenuManager::MENU MenuManager::withPathwayKey(MENU const& keys)
+{
+    placeItem(keys, PATHWAY_KEY, m_pPathwayItem);
+    return keys;
 }
 
 // The failure list's key, one item placed in both menus that offer it.
@@ -121,6 +137,9 @@ void MenuManager::initializeSelfTestSettings()
         STR_SK_LIST_FAILURES, pSelfTest->selfRunTestFailuresModel(), &selfRunTestFailureListMenu,
         QVector<INTERNATIONAL_STRING>{STR_INSTRUMENT_SETUP, STR_DIAGNOSTICS, STR_FAILURES}, 0,
         CustomWidget::SELECT_ROW);
+    m_pPathwayItem = QSharedPointer<SoftkeyShowPathwayPopupItem>::create(
+        STR_SK_PATHWAY, pSelfTest->selfTestPathwayTestsModel(), -1, &selftestPathwayModeMenu,
+        QVector<INTERNATIONAL_STRING>{STR_INSTRUMENT_SETUP, STR_DIAGNOSTICS, STR_SELFTEST, STR_PATHWAY}, -1);
     for (int column = 0; column < int(FAILURE_COLUMN_WIDTHS.size()); ++column)
         m_pFailuresItem->resizeColumn(column, FAILURE_COLUMN_WIDTHS.at(std::size_t(column)));
 

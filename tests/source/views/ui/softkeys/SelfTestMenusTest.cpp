@@ -10,6 +10,7 @@
 #include "RemoteManager.h"
 #include "CommandAction.h"
 #include "language/Language.h"
+#include "overlays/SelfTestPathwayPopup.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/SelfTestAdapters.h"
 #include "softkeys/MenuManager.h"
@@ -112,10 +113,19 @@ TEST_F(SelfTestMenus, ACustomerRunReturnsToDiagnosticsOrListsItsFailures)
 TEST_F(SelfTestMenus, AFactoryRunShowsRunTestAndWithFailuresTheirList)
 {
     EXPECT_EQ(run(true, false), MR_OK);
-    EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_NULL, STR_RUN_TEST, STR_NULL})));
+    EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_NULL, STR_RUN_TEST, STR_SK_PATHWAY})));
 
     EXPECT_EQ(run(true, true), MR_FAILED);
-    EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_SK_LIST_FAILURES, STR_RUN_TEST, STR_NULL})));
+    EXPECT_TRUE(showsKeys(keyTexts({STR_NULL, STR_NULL, STR_SK_LIST_FAILURES, STR_RUN_TEST, STR_SK_PATHWAY})));
+
+    // Pathway opens the steps popup with its own keys.
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    QStringList pathwayKeys = keyTexts({STR_AUTO_REPEAT, STR_REMEASURE, STR_NULL, STR_SK_PREVIOUS_STEP, STR_SK_NEXT_STEP});
+    pathwayKeys[0] += QLatin1Char('\n') + keyText(STR_SK_OFF);
+    EXPECT_TRUE(showsKeys(pathwayKeys)) << softkeyTexts().join(QLatin1Char(',')).toStdString();
+    auto* pathway = screen()->findChild<SelfTestPathwayPopup*>();
+    ASSERT_NE(pathway, nullptr);
+    EXPECT_TRUE(pathway->isVisible());
 }
 
 TEST_F(SelfTestMenus, InterfaceTestOffersTheLedKeyboardAndScreenTests)
@@ -148,6 +158,10 @@ TEST_F(SelfTestMenus, FactoryOnlyRowsPastTheLastGiveTheLimitsKeys)
 {
     EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(7), MenuManager::selfTestFactoryOnlyMenu(0));
     EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(0)->at(0).item->label(), STR_SK_SELFTEST_FACTORY);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(row)->at(3).item->label(), STR_RUN_TEST) << row;
+        EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(row)->at(4).item->label(), STR_SK_PATHWAY) << row;
+    }
     EXPECT_EQ(screen()->fatalErrorBox(), nullptr);
     EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(-1), MenuManager::emptySoftkeyMenu(0));
     EXPECT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
