@@ -34,6 +34,10 @@ MenuManager* MenuManager::instance()
 void MenuManager::initialize()
 {
     initializeKeyboardSettings();
+    initializeEthernetSettings();
+    initializeCalibrationSettings();
+    initializeSelfTestSettings();
+    intializeMemorySettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -42,14 +46,6 @@ void MenuManager::initialize()
     if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
         connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
                 Qt::UniqueConnection);
-}
-
-void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
-{
-    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
-                                         CommandAction::PENDING_SELF_TEST);
-    }
 }
 
 MenuManager::MENU MenuManager::menu(MenuTable const& table)
@@ -82,7 +78,7 @@ void MenuManager::showEmptyRoot()
 
 void MenuManager::showSetup()
 {
-    showEmptyRoot();
+    m_pSoftkeyManager->newMenu(globalSettingsMenu());
 }
 
 void MenuManager::showMoreFunctions()
@@ -106,11 +102,6 @@ void MenuManager::showMathScreen()
 }
 
 void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMemorySetup()
 {
     showEmptyRoot();
 }

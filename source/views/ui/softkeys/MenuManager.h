@@ -14,7 +14,11 @@ namespace Kestrune {
 
 class ModelAdapterBase;
 class SoftkeyItemBase;
+class SoftkeyShowCatalogGridItem;
+class SoftkeyShowCatalogItem;
+class SoftkeyShowDualRadiolistItem;
 class SoftkeyShowKeyboardItem;
+class SoftkeyShowPathwayPopupItem;
 
 // Factory and cache of the soft-key menus: each menu is built the first time
 // it is asked for and kept for the program's life; the root menus of the
@@ -65,6 +69,49 @@ public:
     static QSharedPointer<SoftkeyItemBase> pageUpItemFactory(ModelAdapterBase* adapter);
     static QSharedPointer<SoftkeyItemBase> pageDownItemFactory(ModelAdapterBase* adapter);
 
+    // Instrument setup: the root and the row menus of its lists.
+    MENU globalSettingsMenu();
+    static MENU instrumentSettingsMenu(int row);
+    static MENU remoteSettingsMenu(int row);
+    static MENU remoteEthernetSettingsMenu(int row);
+    static MENU displaySettings12HourMenu(int row);
+    static MENU displayHourSettings24HourMenu(int row);
+    void initializeEthernetSettings();
+
+    // Calibration adjustment.
+    static MENU calibrationAdjustmentMenu(int row);
+    static MENU calibrationSelectionMenu(int row);
+    static MENU manageCalStoresMenu(int row);
+    static MENU clearCertifiedStoresSelectMenu(int row);
+    static MENU copyCertifiedStoresSelectMenu(int row);
+    static MENU certifiedStoresAdjustmentMenu(int row);
+    static MENU gotoStepGridViewMenu(int row);
+    static MENU adjustStepSelectConfirmMenu(int row);
+    static MENU factorySettingsMenu(int row);
+    static MENU downgradeModelMenuFactory(int row);
+    void initializeCalibrationSettings();
+
+    // Self test and diagnostics.
+    static MENU diagnosticsSettingsMenu(int row);
+    static MENU interfaceTestMenu(int row);
+    static MENU runSelfTestMenu(int row);
+    static MENU selfTestWithFailuresMenu(int row);
+    static MENU selfTestWithFailuresFactoryMenu(int row);
+    static MENU selfRunTestFactoryModeMenu(int row);
+    static MENU selfRunTestFailureListMenu(int row);
+    static MENU selfTestFactoryOnlyMenu(int row);
+    static MENU selftestPathwayModeMenu(int row);
+    void initializeSelfTestSettings();
+
+    // Memory setup.
+    static MENU memorySetupMenu(int row);
+    static MENU instrumentSetupManageRecordsMenu(int row);
+    static MENU copyRecordsMenuFactory(int row);
+    static MENU deleteRecordsMenuFactory(int row);
+    static MENU messageBoxDeleteRecordMenu(int row);
+    static MENU messageBoxDeleteAllRecordMenu(int row);
+    void intializeMemorySettings();
+
 public slots:
     void showNonDigitizeAnalyzeSettings();
     // An adapter asks for a text: the keyboard opens over it, preset with
@@ -72,22 +119,101 @@ public slots:
     void onKeyboardRequested(QString titleString, QString editorText, Kestrune::ModelAdapterBase* pAdapter);
     void onKeyboardRequested(QString titleString, QString editorText);
     void onKeyboardSoftkeyPressed(Kestrune::KeyIndexes const& keyIndex);
-    // A self-test run ended: a remote self test passes only without failures.
+    // A self-test run ended: the keys follow its kind and result, and a
+    // remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
+
+    // Instrument setup.
+    void onDisplaySettingsOverlay(int focusedMenu);
+    void onLanguageSettingsOverlay(int focusedMenu);
+    void onShowEthernetPortSettings(int focusedMenu);
+    void onEditTimeMenu();
+    void on12HrAmPmKeysAppend(Kestrune::KeyIndexes key);
+
+    // Calibration adjustment.
+    void onCalibrationSelectOptionRequested();
+    void onCalibrationManageStoresSettings(int focusedMenu);
+    void onCalibrationFactorySettings(int focusedMenu);
+    void onClearCertifiedStoresSelected(int row);
+    void onCopyCertifiedStoresSelected(int row);
+    void onClearCertifiedStoresReject();
+    void onRowSelectionChanged();
+    void onSelectAdjustStepConfirmation(int row);
+    void onAdjustmentStepConfirm();
+    void onAdjustmentStepReject();
+    void onAdjustmentStepGoBack();
+    void onDowngradeModel(Kestrune::KeyIndexes const& keyIndex);
+    void onDowngradeModelConfirm();
+    void onDowngradeModelReject();
+
+    // Self test and diagnostics.
+    void onDiagnosticsSelected();
+    void onInterfaceTest();
+    void onSelfTestFactoryOnlyPasswordMode();
+    void onEnterSelfTestFactoryOnlyMode();
+    void onStartSelfTest(bool isFactory);
+    void onBackPathwayMode();
+
+    // Memory setup.
+    void onCopyRecords(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecords(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecordRequested(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteAllRecordRequested(Kestrune::KeyIndexes const& keyIndex);
+    void onDeleteRecordRequested(QString prompt);
+    void onDeleteAllRecordRequested(QString prompt);
+    void onDeleteRecordConfirmSelected();
+    void onDeleteAllRecordConfirmSelected();
+    void onMessageConfirmationNoSelected();
 
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
     void keyboardSoftkeySelected(int index);
+    // The text a soft key adds to the value being typed (AM/PM).
+    void editModeSoftKeyTextChange(QString text);
+    // The main screen shows and hides the downgrade box.
+    void downgradeModel();
+    void hideDowngradeModelMessage();
+    // The answers to the record grid's delete questions.
+    void deleteRecordRequested();
+    void deleteAllRecordsRequested();
+    void deleteRecordRequested(QString prompt);
+    void deleteAllRecordsRequested(QString prompt);
 
 private:
     // An area whose menus are not built yet opens the empty menu.
     void showEmptyRoot();
+    MENU withFailuresKey(MenuTable const& table, int key);
+    MENU withPathwayKey(MENU const& keys);
 
     SoftkeyManager* m_pSoftkeyManager;
     std::array<MENU, FUNCTION_COUNT> m_functionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
     QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
+
+    // Instrument setup.
+    MENU m_pSetupRoot;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pDisplaySettingsItem;
+    QSharedPointer<SoftkeyShowDualRadiolistItem> m_pLanguageItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pEthernetItem;
+
+    // Calibration adjustment.
+    MENU m_pCalibrationAdjustmentMenu;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pCalibrationSelectionItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pManageStoresItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pFactorySettingsItem;
+    QSharedPointer<SoftkeyShowCatalogGridItem> m_pGotoStepItem;
+
+    // Self test and diagnostics.
+    QSharedPointer<SoftkeyShowCatalogItem> m_pDiagnosticsItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestPasswordItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfTestFactoryItem;
+    QSharedPointer<SoftkeyShowCatalogItem> m_pSelfRunTestFactoryItem;
+    QSharedPointer<SoftkeyShowCatalogGridItem> m_pFailuresItem;
+    QSharedPointer<SoftkeyShowPathwayPopupItem> m_pPathwayItem;
+
+    // Memory setup.
+    QSharedPointer<SoftkeyShowCatalogItem> m_pMemorySetupItem;
 };
 
 } // namespace Kestrune

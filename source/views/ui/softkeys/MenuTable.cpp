@@ -6,6 +6,10 @@
 #include "MenuManager.h"
 #include "PopupMenuTables.h"
 #include "RemoteManager.h"
+#include "SetupMenuTables.h"
+#include "CalibrationMenuTables.h"
+#include "MemoryMenuTables.h"
+#include "SelfTestMenuTables.h"
 #include "SoftkeyBlankItem.h"
 #include "SoftkeySelectHilightedItem.h"
 #include "SoftkeySelectItem.h"
@@ -25,8 +29,13 @@ QObject* menuReceiver(MenuReceiver receiver)
         return RemoteManager::m_pInstance;
     case MenuReceiver::EDIT_MANAGER:
         return UiEditManager::instance();
-    case MenuReceiver::NONE:
+    default:
         break;
+    }
+    // The receivers of the setup areas' menus.
+    for (auto resolve : {&setupMenuReceiver, &calibrationMenuReceiver, &selfTestMenuReceiver, &memoryMenuReceiver}) {
+        if (QObject* pReceiver = resolve(receiver))
+            return pReceiver;
     }
     return nullptr;
 }
@@ -42,8 +51,13 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &RemoteManager::staticMetaObject;
     case MenuReceiver::EDIT_MANAGER:
         return &UiEditManager::staticMetaObject;
-    case MenuReceiver::NONE:
+    default:
         break;
+    }
+    for (auto resolve : {&setupMenuReceiverMetaObject, &calibrationMenuReceiverMetaObject,
+                         &selfTestMenuReceiverMetaObject, &memoryMenuReceiverMetaObject}) {
+        if (QMetaObject const* pMeta = resolve(receiver))
+            return pMeta;
     }
     return nullptr;
 }
@@ -99,7 +113,9 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
+    return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
+                                     &APERTURE_MANUAL_MENU_TABLE}
+           + setupMenuTables() + calibrationMenuTables() + selfTestMenuTables() + memoryMenuTables();
 }
 
 } // namespace Kestrune

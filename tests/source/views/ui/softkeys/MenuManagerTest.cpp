@@ -102,8 +102,8 @@ TEST_F(MenuManagerTest, FunctionsWithoutARootMenuLeaveTheKeysAsTheyAre)
 TEST_F(MenuManagerTest, AreasNotBuiltYetOpenTheEmptyMenu)
 {
     using SHOW = void (MenuManager::*)();
-    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showSetup, &MenuManager::showZeroMenu, &MenuManager::showInputs,
-                      &MenuManager::showMathScreen, &MenuManager::showTriggerSettings, &MenuManager::showMemorySetup,
+    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showZeroMenu, &MenuManager::showInputs,
+                      &MenuManager::showMathScreen, &MenuManager::showTriggerSettings,
                       &MenuManager::showNonDigitizeAnalyzeSettings}) {
         keys()->newMenu(testMenu);
         ASSERT_EQ(labels().at(1), shown(STR_MATH));
