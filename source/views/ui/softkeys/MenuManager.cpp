@@ -30,14 +30,14 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels. So far only the model's requests are followed.
+// requests for further levels.
 void MenuManager::initialize()
 {
-    initializeKeyboardSettings();
+    intializeMemorySettings();
     initializeEthernetSettings();
+    initializeKeyboardSettings();
     initializeCalibrationSettings();
     initializeSelfTestSettings();
-    intializeMemorySettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
