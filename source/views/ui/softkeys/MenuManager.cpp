@@ -33,6 +33,8 @@ MenuManager* MenuManager::instance()
 // requests for further levels. So far only the model's requests are followed.
 void MenuManager::initialize()
 {
+    initializeMathSetup();
+    initializeTriggerSettings();
     initializeKeyboardSettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
@@ -90,32 +92,7 @@ void MenuManager::showMoreFunctions()
     m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
 }
 
-void MenuManager::showZeroMenu()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showInputs()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMathScreen()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
 void MenuManager::showMemorySetup()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showNonDigitizeAnalyzeSettings()
 {
     showEmptyRoot();
 }

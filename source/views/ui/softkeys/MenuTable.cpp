@@ -2,6 +2,7 @@
 
 #include "CoreMenuTables.h"
 #include "MainScreen.h"
+#include "MeasurementMenuReceivers.h"
 #include "MenuBuilder.h"
 #include "MenuManager.h"
 #include "PopupMenuTables.h"
@@ -27,6 +28,8 @@ QObject* menuReceiver(MenuReceiver receiver)
         return UiEditManager::instance();
     case MenuReceiver::NONE:
         break;
+    default:
+        return measurementMenuReceiver(receiver);
     }
     return nullptr;
 }
@@ -44,6 +47,8 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &UiEditManager::staticMetaObject;
     case MenuReceiver::NONE:
         break;
+    default:
+        return measurementMenuReceiverMetaObject(receiver);
     }
     return nullptr;
 }
@@ -99,7 +104,9 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
+    return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
+                                     &APERTURE_MANUAL_MENU_TABLE}
+           + measurementMenuTables();
 }
 
 } // namespace Kestrune

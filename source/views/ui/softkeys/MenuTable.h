@@ -16,7 +16,28 @@ namespace Kestrune {
 
 // The objects a menu key can send to. A table names them by this value; it is
 // resolved to the live object once, when the menu is built.
-enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER, EDIT_MANAGER };
+enum class MenuReceiver {
+    NONE,
+    MENU_MANAGER,
+    MAIN_SCREEN,
+    REMOTE_MANAGER,
+    EDIT_MANAGER,
+    // The measurement areas' receivers (MeasurementMenuReceivers.cpp).
+    TRIGGER_SUMMARY,
+    TRIGGER_EXTENDED,
+    TRIGGER_EXTERNAL_EDGE,
+    TRIGGER_SIGNAL_LEVEL,
+    TRIGGER_INITIATE_MODE,
+    TRIGGER_EPOCH,
+    INPUTS,
+    ZERO,
+    TRIGGER_OUTPUT,
+    ANALYZE,
+    HISTOGRAM_BIN,
+    MATH_SETUP,
+    LIMITS,
+    GLOBAL_SETUP,
+};
 
 // What a row of a menu table becomes on its key.
 enum class MenuItemKind {

@@ -1,0 +1,43 @@
+#include "MeasurementMenuTables.h"
+
+#include "Errors.h"
+#include "MenuManager.h"
+
+#include <stdexcept>
+
+namespace Kestrune {
+
+MENU_PTR menuWithItems(MenuTable const& table,
+                       std::initializer_list<std::pair<int, QSharedPointer<SoftkeyItemBase>>> items)
+{
+    MENU_PTR menu = buildMenu(table);
+    // A toggle's caption follows its setting even while another menu is
+    // shown, so the key is right when it comes back.
+    for (int i = 0; menu && i < table.count && i < menu->size(); ++i) {
+        MenuRow const& row = table.rows[i];
+        QObject* receiver = menuReceiver(row.receiver);
+        if (row.kind == MenuItemKind::TOGGLE && receiver != nullptr && menu->at(i).item)
+            QObject::connect(receiver, row.captionSignal, menu->at(i).item.data(),
+                             SLOT(onCaptionChanged(INTERNATIONAL_STRING)));
+    }
+    for (auto const& entry : items) {
+        if (menu && entry.first >= 0 && entry.first < menu->size())
+            (*menu)[entry.first] = SoftkeyManager::MENU_ITEM(entry.second);
+    }
+    return menu;
+}
+
+MENU_PTR menuOutsideRows(char const* provider, int row)
+{
+    const std::out_of_range fault(QStringLiteral("%1(%2): no menu for this row").arg(QLatin1String(provider)).arg(row)
+                                      .toStdString());
+    KESTRUNE_POST_EXCEPTION(fault);
+    return MenuManager::emptySoftkeyMenu(row);
+}
+
+QVector<MenuTable const*> measurementMenuTables()
+{
+    return triggerMenuTables() + inputsZeroMenuTables() + analyzeMenuTables() + mathMenuTables();
+}
+
+} // namespace Kestrune
