@@ -22,8 +22,7 @@ QVector<MenuTable const*> analyzeMenuTables();
 QVector<MenuTable const*> mathMenuTables();
 
 // A new menu of the table whose blank keys at the given positions carry
-// items made in code (popup keys, which a table row cannot describe); its
-// toggles' captions follow their settings from now on.
+// items made in code (popup keys, which a table row cannot describe).
 MENU_PTR menuWithItems(MenuTable const& table,
                        std::initializer_list<std::pair<int, QSharedPointer<SoftkeyItemBase>>> items = {});
 

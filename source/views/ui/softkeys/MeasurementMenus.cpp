@@ -11,15 +11,6 @@ MENU_PTR menuWithItems(MenuTable const& table,
                        std::initializer_list<std::pair<int, QSharedPointer<SoftkeyItemBase>>> items)
 {
     MENU_PTR menu = buildMenu(table);
-    // A toggle's caption follows its setting even while another menu is
-    // shown, so the key is right when it comes back.
-    for (int i = 0; menu && i < table.count && i < menu->size(); ++i) {
-        MenuRow const& row = table.rows[i];
-        QObject* receiver = menuReceiver(row.receiver);
-        if (row.kind == MenuItemKind::TOGGLE && receiver != nullptr && menu->at(i).item)
-            QObject::connect(receiver, row.captionSignal, menu->at(i).item.data(),
-                             SLOT(onCaptionChanged(INTERNATIONAL_STRING)));
-    }
     for (auto const& entry : items) {
         if (menu && entry.first >= 0 && entry.first < menu->size())
             (*menu)[entry.first] = SoftkeyManager::MENU_ITEM(entry.second);

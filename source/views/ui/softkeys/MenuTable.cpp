@@ -65,10 +65,16 @@ QSharedPointer<SoftkeyItemBase> makeKindOfItem(MenuRow const& row)
         return QSharedPointer<SoftkeySelectItem>::create(row.label, receiver, row.method);
     case MenuItemKind::SELECT_HILIGHTED:
         return QSharedPointer<SoftkeySelectHilightedItem>::create(row.label, receiver, row.method, true);
-    case MenuItemKind::TOGGLE:
-        return QSharedPointer<SoftkeyToggleItem>::create(row.label, receiver, row.method, row.captionSignal,
-                                                         row.initialCaption != nullptr ? row.initialCaption()
-                                                                                       : STR_NULL);
+    case MenuItemKind::TOGGLE: {
+        auto toggle = QSharedPointer<SoftkeyToggleItem>::create(
+            row.label, receiver, row.method, row.captionSignal,
+            row.initialCaption != nullptr ? row.initialCaption() : STR_NULL);
+        // The caption follows its setting also while another menu is shown,
+        // so the key is right when it comes back.
+        if (receiver != nullptr)
+            QObject::connect(receiver, row.captionSignal, toggle.data(), SLOT(onCaptionChanged(INTERNATIONAL_STRING)));
+        return toggle;
+    }
     }
     return nullptr;
 }
