@@ -215,11 +215,7 @@ QVector<MenuTable const*> analyzeMenuTables()
 struct MenuManager::AnalyzeMenus {
     static AnalyzeMenus* of(MenuManager* manager)
     {
-        if (manager == nullptr)
-            return nullptr;
-        if (!manager->m_pAnalyzeMenus)
-            manager->m_pAnalyzeMenus = QSharedPointer<AnalyzeMenus>::create();
-        return manager->m_pAnalyzeMenus.data();
+        return manager != nullptr ? areaStore(manager->m_pAnalyzeMenus) : nullptr;
     }
 
     MENU trendSetup;
@@ -231,32 +227,27 @@ struct MenuManager::AnalyzeMenus {
 
 MenuManager::MENU MenuManager::analyzeNonDigitizeFunctionMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(ENTRY_TABLE) : nullptr;
+    return cachedTableMenu(ENTRY_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeStatisticsMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(STATISTICS_TABLE) : nullptr;
+    return cachedTableMenu(STATISTICS_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionTrendMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(TREND_TABLE) : nullptr;
+    return cachedTableMenu(TREND_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionHistogramMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(HISTOGRAM_TABLE) : nullptr;
+    return cachedTableMenu(HISTOGRAM_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionFrequencyMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(FREQUENCY_TABLE) : nullptr;
+    return cachedTableMenu(FREQUENCY_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeTrendSetupMenuFactory(int)

@@ -129,11 +129,7 @@ QVector<MenuTable const*> inputsZeroMenuTables()
 struct MenuManager::InputsZeroMenus {
     static InputsZeroMenus* of(MenuManager* manager)
     {
-        if (manager == nullptr)
-            return nullptr;
-        if (!manager->m_pInputsZeroMenus)
-            manager->m_pInputsZeroMenus = QSharedPointer<InputsZeroMenus>::create();
-        return manager->m_pInputsZeroMenus.data();
+        return manager != nullptr ? areaStore(manager->m_pInputsZeroMenus) : nullptr;
     }
 
     MENU normal;
@@ -193,20 +189,17 @@ MenuManager::MENU MenuManager::inputsOutputSignalMenu(int)
 
 MenuManager::MENU MenuManager::zeroMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(ZERO_TABLE) : nullptr;
+    return cachedTableMenu(ZERO_TABLE);
 }
 
 MenuManager::MENU MenuManager::noRangeZeroMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(NO_RANGE_ZERO_TABLE) : nullptr;
+    return cachedTableMenu(NO_RANGE_ZERO_TABLE);
 }
 
 MenuManager::MENU MenuManager::functionOnlyZeroMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(FUNCTION_ONLY_ZERO_TABLE) : nullptr;
+    return cachedTableMenu(FUNCTION_ONLY_ZERO_TABLE);
 }
 
 namespace {

@@ -124,11 +124,7 @@ QVector<MenuTable const*> mathMenuTables()
 struct MenuManager::MathMenus {
     static MathMenus* of(MenuManager* manager)
     {
-        if (manager == nullptr)
-            return nullptr;
-        if (!manager->m_pMathMenus)
-            manager->m_pMathMenus = QSharedPointer<MathMenus>::create();
-        return manager->m_pMathMenus.data();
+        return manager != nullptr ? areaStore(manager->m_pMathMenus) : nullptr;
     }
 
     QSharedPointer<SoftkeyShowCatalogEditableGridItem> mathItem;

@@ -18,6 +18,12 @@ MENU_PTR menuWithItems(MenuTable const& table,
     return menu;
 }
 
+MENU_PTR cachedTableMenu(MenuTable const& table)
+{
+    MenuManager* manager = MenuManager::instance();
+    return manager != nullptr ? manager->menu(table) : nullptr;
+}
+
 MENU_PTR menuOutsideRows(char const* provider, int row)
 {
     const std::out_of_range fault(QStringLiteral("%1(%2): no menu for this row").arg(QLatin1String(provider)).arg(row)

@@ -154,11 +154,7 @@ QVector<MenuTable const*> triggerMenuTables()
 struct MenuManager::TriggerMenus {
     static TriggerMenus* of(MenuManager* manager)
     {
-        if (manager == nullptr)
-            return nullptr;
-        if (!manager->m_pTriggerMenus)
-            manager->m_pTriggerMenus = QSharedPointer<TriggerMenus>::create();
-        return manager->m_pTriggerMenus.data();
+        return manager != nullptr ? areaStore(manager->m_pTriggerMenus) : nullptr;
     }
 
     QSharedPointer<SoftkeyShowRadiolistItem> initiateMode;
@@ -294,8 +290,7 @@ MenuManager::MENU MenuManager::advancedTriggerMenu(int row)
 
 MenuManager::MENU MenuManager::triggerExternalEdgeSetupMenu(int)
 {
-    MenuManager* manager = instance();
-    return manager != nullptr ? manager->menu(SUMMARY_EDGE_TABLE) : nullptr;
+    return cachedTableMenu(SUMMARY_EDGE_TABLE);
 }
 
 MenuManager::MENU MenuManager::advancedSignalLevelMenu(int row)

@@ -80,9 +80,17 @@ protected:
 
 TEST_F(MeasurementMenusPanel, TriggerSetupShowsTheSummaryKeysAndTheEventListsTheirs)
 {
+    TriggerSettings* layer = TriggerSetupOperation::instance()->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER);
+    const unsigned defaultCount = layer->measurementCount();
+    layer->setMeasurementCount(defaultCount + 4);
+    ASSERT_TRUE(waitFor([&] { return layer->measurementCount() == defaultCount + 4; }));
     ASSERT_TRUE(press("TRIG SETUP"));
     ASSERT_TRUE(keysShow({QStringLiteral("Reset to\nDefaults"), QString(), QString(), QString(),
                           QStringLiteral("Extended\nSettings")}));
+    // Reset to Defaults restores the trigger and stays on the summary.
+    ASSERT_TRUE(press("F1"));
+    EXPECT_TRUE(waitFor([&] { return layer->measurementCount() == defaultCount; }));
+    EXPECT_EQ(softkeyTexts().at(4), QStringLiteral("Extended\nSettings"));
 
     // Row 0 of the summary is the trigger event: its list needs no keys.
     ASSERT_TRUE(press("SELECT"));
@@ -215,7 +223,7 @@ TEST_F(MeasurementMenusPanel, InAdjustTheInputsOfferOnlyTheGuard)
     EXPECT_TRUE(keysShow({QString(), QString(), QString(), QStringLiteral("Ext. Guard\nOFF"), QString()}));
 }
 
-TEST_F(MeasurementMenusPanel, ExtGuardTwiceSendsTheGuardTwiceAndTheCaptionFollows)
+TEST_F(MeasurementMenusPanel, ExtGuardTwiceSendsTheGuardTwiceAndTheCaptionsFollow)
 {
     ASSERT_TRUE(press("INPUTS"));
     ASSERT_TRUE(waitFor([&] { return softkeyTexts().at(3) == QStringLiteral("Ext. Guard\nOFF"); }));
@@ -229,6 +237,20 @@ TEST_F(MeasurementMenusPanel, ExtGuardTwiceSendsTheGuardTwiceAndTheCaptionFollow
     ASSERT_TRUE(waitFor([&] { return softkeyTexts().at(3) == QStringLiteral("Ext. Guard\nOFF"); }));
     EXPECT_TRUE(waitFor([&] { return guardCommands(inguardCommands()) == before + 2; }));
     EXPECT_EQ(InputsOperation::instance()->externalGuarding(), InputsOperation::GUARD_OFF);
+
+    // Under the output list the soft keys show only Polarity, flipping at each press.
+    ASSERT_TRUE(press("F5"));
+    ASSERT_TRUE(waitFor([&] { return softkeyTexts().at(3).isEmpty() && softkeyTexts().at(0).contains('\n'); }))
+        << softkeyTexts().join(QLatin1Char('/')).toStdString();
+    const QString first = softkeyTexts().at(0);
+    ASSERT_TRUE(first.endsWith(QStringLiteral("NEG")) || first.endsWith(QStringLiteral("POS")))
+        << first.toStdString();
+    const QString flipped = first.left(first.size() - 3)
+        + (first.endsWith(QStringLiteral("NEG")) ? QStringLiteral("POS") : QStringLiteral("NEG"));
+    ASSERT_TRUE(press("F1"));
+    EXPECT_TRUE(waitFor([&] { return softkeyTexts().at(0) == flipped; })) << softkeyTexts().at(0).toStdString();
+    ASSERT_TRUE(press("F1"));
+    EXPECT_TRUE(waitFor([&] { return softkeyTexts().at(0) == first; })) << softkeyTexts().at(0).toStdString();
 }
 
 TEST_F(MeasurementMenusPanel, AnalyzeOpensItsChartsAndPlotAlternatesThem)
