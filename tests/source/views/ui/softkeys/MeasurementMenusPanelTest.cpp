@@ -17,6 +17,7 @@
 #include "setup/TriggerSetupOperation.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
+#include "softkeys/SoftkeyShowRadiolistItem.h"
 #include "support/Passcodes.h"
 #include "widgets/SoftkeyButton.h"
 
@@ -365,4 +366,34 @@ TEST_F(MeasurementMenusPanel, RowsOutsideAProvidersMenusGiveTheEmptyMenuAndAreRe
         return QString::fromUtf8(root.read(QStringLiteral("/home/Kestrune/log/Kestrune.log")))
             .contains(QStringLiteral("analyzeHistogramSetupBinMenu(3)"));
     }));
+}
+
+// The layers' delay lists start on the present type and follow later changes.
+TEST_F(MeasurementMenusPanel, TheLayersDelayListsFollowTheDelayType)
+{
+    auto radioList = [](MenuManager::MENU const& menu, int key) {
+        return menu->at(key).item.dynamicCast<SoftkeyShowRadiolistItem>();
+    };
+    TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
+    const struct {
+        char const* name;
+        SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider;
+        TriggerSettings::TRIGGER_LAYER layer;
+    } cases[] = {
+        {"arm 2", &MenuManager::arm2TriggerSetupMenu, TriggerSettings::ARM_2_LAYER},
+        {"arm 1", &MenuManager::arm1TriggerSetupMenu, TriggerSettings::ARM_1_LAYER},
+        {"trigger event", &MenuManager::triggerEventTriggerSetupMenu, TriggerSettings::TRIGGER_EVENT_LAYER},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        TriggerSettings* layer = trigger->layerSettings(row.layer);
+        const auto delay = radioList(row.provider(0), 1);
+        ASSERT_TRUE(delay);
+        EXPECT_EQ(delay->popup()->selection().row(), layer->delayTypeAsIndex());
+        const auto other = layer->delayTypeAsIndex() == TriggerSettings::DELAY_AUTO ? TriggerSettings::DELAY_MANUAL
+                                                                                    : TriggerSettings::DELAY_AUTO;
+        layer->setDelayType(other);
+        EXPECT_TRUE(waitFor([&] { return delay->popup()->currentSelectedRow() == int(other); }));
+    }
+
 }
