@@ -30,7 +30,7 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels. So far only the model's requests are followed.
+// requests for further levels (the trigger area connects its own).
 void MenuManager::initialize()
 {
     initializeMathSetup();
