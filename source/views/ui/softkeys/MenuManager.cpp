@@ -30,9 +30,11 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels. So far only the model's requests are followed.
+// requests for further levels (the trigger area connects its own).
 void MenuManager::initialize()
 {
+    initializeMathSetup();
+    initializeTriggerSettings();
     initializeKeyboardSettings();
     initializeEthernetSettings();
     initializeCalibrationSettings();
@@ -84,31 +86,6 @@ void MenuManager::showSetup()
 void MenuManager::showMoreFunctions()
 {
     m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
-}
-
-void MenuManager::showZeroMenu()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showInputs()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMathScreen()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showNonDigitizeAnalyzeSettings()
-{
-    showEmptyRoot();
 }
 
 MenuManager::MENU MenuManager::emptySoftkeyMenu(int)

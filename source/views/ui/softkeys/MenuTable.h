@@ -43,6 +43,20 @@ enum class MenuReceiver {
     // Memory setup.
     MEMORY_SETUP,
     MEMORY_RECORDS,
+    // The measurement areas' receivers (MeasurementMenuReceivers.cpp).
+    TRIGGER_SUMMARY,
+    TRIGGER_EXTENDED,
+    TRIGGER_EXTERNAL_EDGE,
+    TRIGGER_SIGNAL_LEVEL,
+    TRIGGER_INITIATE_MODE,
+    TRIGGER_EPOCH,
+    INPUTS,
+    ZERO,
+    TRIGGER_OUTPUT,
+    ANALYZE,
+    HISTOGRAM_BIN,
+    MATH_SETUP,
+    LIMITS,
 };
 
 // What a row of a menu table becomes on its key.
