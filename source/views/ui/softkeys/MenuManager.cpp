@@ -1,6 +1,9 @@
 #include "MenuManager.h"
 
 #include "CoreMenuTables.h"
+#include "FunctionMenus.h"
+#include "PromptEvent.h"
+#include "ShuntMenus.h"
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
 #include "PopupMenuTables.h"
@@ -16,6 +19,7 @@ namespace Kestrune {
 
 MenuManager::MenuManager(SoftkeyManager* softkeyManager)
     : m_pSoftkeyManager(softkeyManager)
+    , m_pFunctionMenus(std::make_unique<FunctionMenus>(softkeyManager))
 {
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString, QString>");
 }
@@ -42,6 +46,7 @@ void MenuManager::initialize()
     if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
         connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
                 Qt::UniqueConnection);
+    m_pFunctionMenus->initialize();
 }
 
 void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
@@ -60,13 +65,10 @@ MenuManager::MENU MenuManager::menu(MenuTable const& table)
     return cached;
 }
 
-// The function root menus come with the function menus; until then no
-// function has one and its keys stay as they are.
+// ADJUST and SELF_TEST have no root menu: their keys stay as they are.
 MenuManager::MENU MenuManager::primaryFunctionMenu(int function) const
 {
-    if (function < 0 || function >= FUNCTION_COUNT)
-        return nullptr;
-    return m_functionMenus.at(std::size_t(function));
+    return m_pFunctionMenus->rootMenu(function);
 }
 
 void MenuManager::showFunction(FunctionManager::FUNCTION function)
@@ -87,7 +89,8 @@ void MenuManager::showSetup()
 
 void MenuManager::showMoreFunctions()
 {
-    m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
+    MENU more = m_pFunctionMenus->moreFunctionsMenu();
+    m_pSoftkeyManager->addMenu(more ? more : menu(EMPTY_MENU_TABLE));
 }
 
 void MenuManager::showZeroMenu()
@@ -138,6 +141,26 @@ MenuManager::MENU MenuManager::apertureSettingsMenu(int row)
     if (manager == nullptr)
         return nullptr;
     return manager->menu(row == AcquisitionSettings::MANUAL ? APERTURE_MANUAL_MENU_TABLE : EMPTY_MENU_TABLE);
+}
+
+MenuManager::MENU MenuManager::messageBoxDeleteRecordMenu(int)
+{
+    MenuManager* manager = instance();
+    return manager != nullptr ? manager->menu(DELETE_RECORD_CONFIRM_MENU_TABLE) : nullptr;
+}
+
+void MenuManager::onDeleteRecordConfirmSelected()
+{
+    emit deleteRecordRequested();
+    if (MainScreen* screen = MainScreen::instance())
+        screen->onBack();
+}
+
+void MenuManager::onMessageConfirmationNoSelected()
+{
+    if (MainScreen* screen = MainScreen::instance())
+        screen->onBack();
+    PromptEvent::clearPrompt();
 }
 
 void MenuManager::initializeKeyboardSettings()

@@ -8,10 +8,11 @@
 #include <QObject>
 #include <QSharedPointer>
 
-#include <array>
+#include <memory>
 
 namespace Kestrune {
 
+class FunctionMenus;
 class ModelAdapterBase;
 class SoftkeyItemBase;
 class SoftkeyShowKeyboardItem;
@@ -55,6 +56,11 @@ public:
     // The aperture popup's rows: only Manual has keys, its two entries.
     static MENU apertureSettingsMenu(int row);
 
+    // Yes and No over the record the open screen asks to delete.
+    static MENU messageBoxDeleteRecordMenu(int row);
+    // The function root menus, their swaps and the shunt screens' state.
+    FunctionMenus* functionMenus() const { return m_pFunctionMenus.get(); }
+
     // The one keyboard item, made again by each call.
     void initializeKeyboardSettings();
     QSharedPointer<SoftkeyShowKeyboardItem> keyboardItem() const { return m_pKeyboardItem; }
@@ -74,18 +80,23 @@ public slots:
     void onKeyboardSoftkeyPressed(Kestrune::KeyIndexes const& keyIndex);
     // A self-test run ended: a remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
+    // The answers of a delete confirmation; both leave it with Back.
+    void onDeleteRecordConfirmSelected();
+    void onMessageConfirmationNoSelected();
 
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
     void keyboardSoftkeySelected(int index);
+    // The user confirmed a deletion: the open screen's adapter deletes.
+    void deleteRecordRequested();
 
 private:
     // An area whose menus are not built yet opens the empty menu.
     void showEmptyRoot();
 
     SoftkeyManager* m_pSoftkeyManager;
-    std::array<MENU, FUNCTION_COUNT> m_functionMenus;
+    std::unique_ptr<FunctionMenus> m_pFunctionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
     QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
 };

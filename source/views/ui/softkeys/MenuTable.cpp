@@ -1,6 +1,7 @@
 #include "MenuTable.h"
 
 #include "CoreMenuTables.h"
+#include "FunctionSettingsMenus.h"
 #include "MainScreen.h"
 #include "MenuBuilder.h"
 #include "MenuManager.h"
@@ -27,6 +28,8 @@ QObject* menuReceiver(MenuReceiver receiver)
         return UiEditManager::instance();
     case MenuReceiver::NONE:
         break;
+    default:
+        return functionMenuReceiver(receiver);
     }
     return nullptr;
 }
@@ -44,6 +47,8 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &UiEditManager::staticMetaObject;
     case MenuReceiver::NONE:
         break;
+    default:
+        return functionMenuReceiverMetaObject(receiver);
     }
     return nullptr;
 }
@@ -99,7 +104,10 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
+    QVector<MenuTable const*> tables{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
+                                     &APERTURE_MANUAL_MENU_TABLE};
+    tables += functionSettingsMenuTables();
+    return tables;
 }
 
 } // namespace Kestrune

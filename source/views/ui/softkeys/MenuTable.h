@@ -16,7 +16,22 @@ namespace Kestrune {
 
 // The objects a menu key can send to. A table names them by this value; it is
 // resolved to the live object once, when the menu is built.
-enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER, EDIT_MANAGER };
+enum class MenuReceiver {
+    NONE,
+    MENU_MANAGER,
+    MAIN_SCREEN,
+    REMOTE_MANAGER,
+    EDIT_MANAGER,
+    // The measurement functions' setting adapters and the shunt list.
+    ACV_SETTINGS,
+    ACI_SETTINGS,
+    ACI_SHUNT_SETTINGS,
+    COUNTER_SETTINGS,
+    OHMS_SETTINGS,
+    DIGITIZE_SETTINGS,
+    DCI_SHUNT_SETTINGS,
+    SHUNT_LIST,
+};
 
 // What a row of a menu table becomes on its key.
 enum class MenuItemKind {
