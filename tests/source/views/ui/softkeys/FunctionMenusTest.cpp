@@ -9,6 +9,7 @@
 #include "UiRangeHelpers.h"
 #include "guardcrossing/MessageTypes.h"
 #include "language/Language.h"
+#include "popups/AperturePopup.h"
 #include "popups/PopupCatalog.h"
 #include "primary/AcSettings.h"
 #include "primary/AcvOperation.h"
@@ -29,6 +30,7 @@
 #include "widgets/SoftkeyButton.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace Kestrune;
@@ -230,4 +232,137 @@ TEST_F(FunctionMenusPanel, AcvMeasureSetupKeysFollowTheRows)
     for (auto const& entry : *peak)
         peakKeys << text(entry.item->label()).section('|', 0, 0);
     EXPECT_EQ(peakKeys, rows[5].keys);
+}
+
+TEST_F(FunctionMenusPanel, RearTerminalsInDcCurrentRePointTheRangeKeyAtMenusBuiltOnce)
+{
+    // DC current: rear terminals and back.
+    ASSERT_TRUE(choose(FN::FN_DCI));
+    const MENU dci = root(FN::FN_DCI);
+    const MENU front = dci->at(0).subMenu;
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->at(0).item->label(), DciOperation::instance()->rangeLabelsListFromInputSource(false).at(0));
+    InputsOperation::instance()->setRear();
+    ASSERT_TRUE(waitFor([&] { return dci->at(0).subMenu != front; }));
+    const MENU rear = dci->at(0).subMenu;
+    QList<INTERNATIONAL_STRING> rearLabels;
+    for (int i = 0; i < 4; ++i)
+        rearLabels << rear->at(i).item->label();
+    EXPECT_EQ(rearLabels, DciOperation::instance()->rangeLabelsListFromInputSource(true).mid(0, 4));
+    InputsOperation::instance()->setFront();
+    ASSERT_TRUE(waitFor([&] { return dci->at(0).subMenu == front; })) << "the same front menu again";
+    InputsOperation::instance()->setRear();
+    ASSERT_TRUE(waitFor([&] { return dci->at(0).subMenu == rear; })) << "and the same rear menu";
+    InputsOperation::instance()->setFront();
+    ASSERT_TRUE(waitFor([&] { return dci->at(0).subMenu == front; }));
+
+}
+
+TEST_F(FunctionMenusPanel, DigitizeFromVoltageToCurrentPromptsAndSwapsTwoKeys)
+{
+    ASSERT_TRUE(choose(FN::FN_DIGITIZE));
+    const MENU digitize = root(FN::FN_DIGITIZE);
+    ASSERT_EQ(DigitizeOperation::instance()->inputRangingType(), DigitizeOperation::VOLTS_INPUT);
+    const MENU voltageRanges = digitize->at(1).subMenu;
+    const MENU voltageCoupling = digitize->at(2).subMenu;
+    ASSERT_TRUE(voltageRanges && voltageCoupling);
+    PromptEvent::clearPrompt();
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    EXPECT_TRUE(waitFor([&] {
+        return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text()
+            == QStringLiteral("Press the TRIG key to start the acquisition.");
+    }));
+    ASSERT_TRUE(waitFor([&] { return DigitizeOperation::instance()->inputRangingType() == DigitizeOperation::AMPS_INPUT; }));
+    EXPECT_NE(digitize->at(1).subMenu, voltageRanges);
+    EXPECT_NE(digitize->at(2).subMenu, voltageCoupling);
+    EXPECT_EQ(digitize->at(2).subMenu->at(0).item->label(), DigitizeOperation::currentZandCouplingAsList().at(0));
+    EXPECT_EQ(digitize->at(1).subMenu->at(0).item->label(),
+              DigitizeOperation::instance()->rangeLabelsListFromInputSource(DigitizeOperation::AMPS_INPUT, false).at(0));
+}
+
+TEST_F(FunctionMenusPanel, TheCounterRangeKeyFollowsTheInputPath)
+{
+    CounterOperation* counter = CounterOperation::instance();
+    ASSERT_EQ(counter->counterInputPath(), CounterOperation::PATH_REAR_BNC);
+    const MENU menu = root(FN::FN_COUNTER);
+    auto* range = qobject_cast<SoftkeyShowPicklistItem*>(menu->at(0).item.data());
+    ASSERT_NE(range, nullptr);
+    EXPECT_FALSE(menu->at(0).subMenu) << "the rear BNC has no ranges to choose";
+    EXPECT_EQ(range->value(), STR_NULL) << "the list starts empty";
+
+    ASSERT_TRUE(choose(FN::FN_COUNTER));
+    ASSERT_GE(counter->setCounterInputPath(CounterOperation::PATH_ACV_SIGNAL), MR_OK);
+    const QList<INTERNATIONAL_STRING> voltage = CounterOperation::inputPathRangeList(CounterOperation::VOLTAGE_RANGES);
+    ASSERT_TRUE(waitFor([&] { return bool(menu->at(0).subMenu); }));
+    EXPECT_EQ(menu->at(0).subMenu->at(0).item->label(), voltage.at(0));
+    EXPECT_TRUE(waitFor([&] { return voltage.contains(range->value()); })) << "filled by the list change";
+
+    // The rear BNC's kind takes the menu away again.
+    menus()->functionMenus()->onCounterMenuChanged(CounterOperation::REAR_BNC_RANGES);
+    EXPECT_FALSE(menu->at(0).subMenu);
+}
+
+TEST_F(FunctionMenusPanel, TheOhmsApertureRowOpensTheAperturePopupAndBackReturns)
+{
+    ASSERT_TRUE(choose(FN::FN_OHMS));
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    auto* setup = qobject_cast<SoftkeyShowCatalogItem*>(root(FN::FN_OHMS)->at(4).item.data());
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(waitFor([&] { return setup->popup()->isVisible(); }));
+    const QString ohmsSetup = text(STR_OHMS) + ">" + text(STR_MEASURE_SETUP);
+    EXPECT_EQ(breadcrumb(), ohmsSetup);
+
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    EXPECT_TRUE(waitFor([&] { return breadcrumb() == ohmsSetup + ">" + text(STR_APERTURE); })) << breadcrumb().toStdString();
+    auto apertureShown = [&] {
+        for (AperturePopup* popup : screen()->findChildren<AperturePopup*>()) {
+            if (popup->isVisible())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(apertureShown));
+
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    EXPECT_TRUE(waitFor([&] { return breadcrumb() == ohmsSetup && setup->popup()->isVisible() && !apertureShown(); }))
+        << breadcrumb().toStdString();
+    EXPECT_TRUE(keys()->isMenuEqual(&FunctionSettingsMenus::ohmsSettingsMenu)) << "the ohms settings keys again";
+}
+
+TEST_F(FunctionMenusPanel, AProviderAskedForARowItHasNotAnswersTheEmptyMenuAndPostsAnError)
+{
+    EXPECT_EQ(FunctionMenus::rfPowerFunctionMenuFactory(0), root(FN::FN_RF_POWER));
+    const MENU empty = FunctionMenus::rfPowerFunctionMenuFactory(1);
+    ASSERT_TRUE(empty);
+    for (auto const& entry : *empty)
+        EXPECT_FALSE(entry.item);
+    EXPECT_TRUE(waitFor([&] { return screen()->fatalErrorBox() != nullptr && screen()->fatalErrorBox()->isVisible(); }));
+    EXPECT_TRUE(screen()->fatalErrorBox()->text().contains(QStringLiteral("row 1")) ||
+                screen()->fatalErrorBox()->informativeText().contains(QStringLiteral("row 1")));
+    EXPECT_EQ(FunctionSettingsMenus::ohmsSettingsMenu(2), empty) << "a settings list's row outside, alike";
+}
+
+TEST_F(FunctionMenusPanel, MoreListsThisModelsFunctionsAndPrtBecomesThePrimaryFunction)
+{
+    // The list is built for the model the first time it is shown.
+    Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6130A);
+    ASSERT_TRUE(pressKey(QStringLiteral("MORE")));
+    const QStringList entries{text(STR_SK_MORE_FREQUENCY_COUNTER).section('|', 0, 0), text(STR_SK_MORE_PRT).section('|', 0, 0),
+                              text(STR_SK_MORE_THERMOCOUPLE).section('|', 0, 0), "", ""};
+    ASSERT_TRUE(waitFor([&] { return line1() == entries; })) << line1().join(',').toStdString();
+    ASSERT_TRUE(pressKey(QStringLiteral("F2")));
+    EXPECT_TRUE(waitFor([&] { return FunctionManager::instance()->activePrimaryFunction() == FN::FN_PRT; }));
+    EXPECT_TRUE(waitFor([&] { return keys()->activeMenuPointer() == root(FN::FN_PRT).data(); }));
+}
+
+TEST_F(FunctionMenusPanel, MoreOnTheLargerModelPagesSevenFunctions)
+{
+    Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+    ASSERT_TRUE(pressKey(QStringLiteral("MORE")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(4) == text(STR_SK_MORE).section('|', 0, 0); }))
+        << line1().join(',').toStdString();
+    EXPECT_EQ(line1().at(0), text(STR_SK_MORE_CAPACITANCE).section('|', 0, 0));
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    EXPECT_TRUE(waitFor([&] { return line1().contains(text(STR_SK_MORE_PRT).section('|', 0, 0)); }))
+        << line1().join(',').toStdString();
 }
