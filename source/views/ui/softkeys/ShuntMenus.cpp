@@ -233,7 +233,7 @@ void FunctionMenus::initializeShuntSettings()
                             m_pBlankKey, insertPointItem(), m_pBlankKey});
     connect(pShunts, &ShuntPropertyList::acDcDiffMenuChanged, this, &FunctionMenus::onShuntAcDcDiffMenuChanged,
             Qt::UniqueConnection);
-    onShuntAcDcDiffMenuChanged(pPoints->rowCount(QModelIndex()) == 0);
+    onShuntAcDcDiffMenuChanged(pShunts->isAcDcDifferenceListEmpty());
 }
 
 void FunctionMenus::onShuntAcDcDiffMenuChanged(bool isEmpty)

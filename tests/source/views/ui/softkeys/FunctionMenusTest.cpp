@@ -22,6 +22,10 @@
 #include "setup/Capabilities.h"
 #include "softkeys/FunctionMenus.h"
 #include "softkeys/FunctionSettingsMenus.h"
+#include "softkeys/ShuntMenus.h"
+#include "setup/ShuntData.h"
+#include "setup/ShuntPropertyList.h"
+#include "KeyIndexes.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
 #include "softkeys/SoftkeyShowApertureItem.h"
@@ -365,4 +369,125 @@ TEST_F(FunctionMenusPanel, MoreOnTheLargerModelPagesSevenFunctions)
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
     EXPECT_TRUE(waitFor([&] { return line1().contains(text(STR_SK_MORE_PRT).section('|', 0, 0)); }))
         << line1().join(',').toStdString();
+}
+
+namespace {
+
+ShuntData shunt(QString const& asset, double maximumCurrent)
+{
+    ShuntData data;
+    data.AssetNumber = asset;
+    data.Manufacturer = QStringLiteral("Maker ") + asset;
+    data.Model = QStringLiteral("M") + asset;
+    data.SerialNumber = QStringLiteral("S") + asset;
+    data.ResistanceValue = 0.01;
+    data.MaximumCurrent = maximumCurrent;
+    return data;
+}
+
+// The larger model with two stored shunts besides the basic one, saved to
+// the temporary root's shunt file as the keys change them.
+class ShuntMenusPanel : public FunctionMenusPanel
+{
+protected:
+    void SetUp() override
+    {
+        FunctionMenusPanel::SetUp();
+        Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
+        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("B", 20.0)), MR_OK);
+        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("A", 5.0)), MR_OK);
+    }
+
+    static ShuntPropertyList* shunts() { return ShuntPropertyList::m_pInstance; }
+    static QList<INTERNATIONAL_STRING> labels(MENU const& menu)
+    {
+        QList<INTERNATIONAL_STRING> ids;
+        for (auto const& entry : *menu)
+            ids << (entry.item ? entry.item->label() : STR_NULL);
+        return ids;
+    }
+    QStringList assets() const
+    {
+        QStringList list;
+        for (int i = 0; i < shunts()->totalNumberOfShunts(); ++i)
+            list << shunts()->properties(i).AssetNumber;
+        return list;
+    }
+    QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
+};
+
+} // namespace
+
+TEST_F(ShuntMenusPanel, ThePropertiesMenusFollowTheHighlightedShuntAndThePointsMenuItsPoints)
+{
+    ASSERT_EQ(shunts()->setHighlightedShuntIndex(0), MR_OK);
+    const QList<INTERNATIONAL_STRING> aciBasic = labels(ShuntMenus::aciEditShuntMenu(0));
+    EXPECT_EQ(aciBasic, (QList<INTERNATIONAL_STRING>{STR_NULL, STR_NULL, STR_SK_SHUNT_EDIT_AC_DC_DIFFERENCES,
+                                                    STR_SK_SAVE_AS_NEW, STR_NULL}))
+        << "the basic shunt cannot be saved over";
+    EXPECT_EQ(labels(ShuntMenus::dciEditShuntMenu(0)),
+              (QList<INTERNATIONAL_STRING>{STR_NULL, STR_NULL, STR_NULL, STR_SK_SAVE_AS_NEW, STR_SK_SAVE_CHANGES}));
+    ASSERT_EQ(shunts()->setHighlightedShuntIndex(1), MR_OK);
+    EXPECT_EQ(labels(ShuntMenus::aciEditShuntMenu(0)).at(4), STR_SK_SAVE_CHANGES);
+    EXPECT_EQ(ShuntMenus::aciEditShuntMenu(3), ShuntMenus::aciEditShuntMenu(0)) << "one menu for every row";
+
+    // No points: Edit Point and Delete Point are blank until the first point.
+    ASSERT_EQ(shunts()->selectedAcDcDifferenceCount(), 0);
+    const MENU points = ShuntMenus::aciEditAcDcDifferencePointMenu(0);
+    ASSERT_TRUE(points);
+    EXPECT_EQ(labels(points), (QList<INTERNATIONAL_STRING>{STR_SK_PAGE_DOWN, STR_SK_PAGE_UP, STR_NULL,
+                                                          STR_SK_SHUNT_INSERT_POINT, STR_NULL}));
+    const auto blank = points->at(2).item;
+    shunts()->setNewAcDcDifferenceFrequency(1000.0);
+    shunts()->setNewAcDcDifferenceFactor(0.0001);
+    shunts()->onInsertNewPoint(KeyIndexes());
+    ASSERT_EQ(shunts()->selectedAcDcDifferenceCount(), 1);
+    EXPECT_EQ(labels(points), (QList<INTERNATIONAL_STRING>{STR_SK_PAGE_DOWN, STR_SK_PAGE_UP, STR_SK_SHUNT_EDIT_POINT,
+                                                          STR_SK_SHUNT_INSERT_POINT, STR_SK_DELETE_POINT}));
+    ASSERT_EQ(shunts()->deleteAcDcDifferencesPoint(0), MR_OK);
+    EXPECT_EQ(points->at(2).item, blank) << "the same blank key back";
+    EXPECT_EQ(ShuntMenus::aciEditAcDcDifferencePointMenu(0), points);
+}
+
+TEST_F(ShuntMenusPanel, SortByStepsThroughTheThreeOrdersAndARejectedDeleteKeepsTheCatalog)
+{
+    ASSERT_TRUE(choose(FN::FN_ACI_SHUNT));
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(2) == text(STR_SK_SORT_BY).section('|', 0, 0); }))
+        << line1().join(',').toStdString();
+    EXPECT_EQ(breadcrumb(), text(STR_SHUNT_SELECT));
+    ASSERT_EQ(shunts()->shuntSortType(), ShuntPropertyList::SORT_ASSET_NUMBER);
+    const QStringList byAsset = assets();
+    for (auto expected : {ShuntPropertyList::SORT_SERIAL_NUMBER, ShuntPropertyList::SORT_MAXIMUM_CURRENT,
+                          ShuntPropertyList::SORT_ASSET_NUMBER}) {
+        ASSERT_TRUE(pressKey(QStringLiteral("F3")));
+        EXPECT_TRUE(waitFor([&] { return shunts()->shuntSortType() == expected; })) << int(expected);
+        EXPECT_TRUE(waitFor([&] {
+            return screen()->softkeyButton(2)->line2() == text(ShuntPropertyList::convertToStringEnum(expected));
+        }));
+    }
+    EXPECT_EQ(assets(), byAsset) << "back in asset order";
+
+    // Delete the highlighted shunt, then say No.
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return shunts()->highlightedShuntIndex() == 1; }));
+    const QStringList before = assets();
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QStringLiteral("Delete the selected shunt?"); }))
+        << prompt().toStdString();
+    EXPECT_EQ(line1().mid(0, 2), (QStringList{text(STR_SK_YES), text(STR_SK_NO)}));
+    ASSERT_TRUE(pressKey(QStringLiteral("F2")));
+    EXPECT_TRUE(waitFor([&] { return line1().at(2) == text(STR_SK_SORT_BY).section('|', 0, 0); }))
+        << "back on the catalog's keys: " << softkeyTexts().join(',').replace('\n', '/').toStdString();
+    EXPECT_TRUE(waitFor([&] { return prompt().isEmpty(); }));
+    EXPECT_EQ(assets(), before);
+
+    // And Yes deletes it.
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return shunts()->highlightedShuntIndex() == 1; }));
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(0) == text(STR_SK_YES); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    EXPECT_TRUE(waitFor([&] { return assets().size() == before.size() - 1; }));
+    EXPECT_FALSE(assets().contains(before.at(1)));
 }
