@@ -35,6 +35,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QSet>
 #include <QTest>
 
 using namespace Kestrune;
@@ -490,4 +491,85 @@ TEST_F(ShuntMenusPanel, SortByStepsThroughTheThreeOrdersAndARejectedDeleteKeepsT
     ASSERT_TRUE(pressKey(QStringLiteral("F1")));
     EXPECT_TRUE(waitFor([&] { return assets().size() == before.size() - 1; }));
     EXPECT_FALSE(assets().contains(before.at(1)));
+}
+
+namespace {
+
+QStringList* s_unresolved = nullptr;
+QtMessageHandler s_previousHandler = nullptr;
+
+void recordUnresolved(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    if (s_unresolved != nullptr && message.contains(QStringLiteral("does not resolve")))
+        s_unresolved->append(message);
+    else if (s_previousHandler != nullptr)
+        s_previousHandler(type, context, message);
+}
+
+// Records every key whose method does not resolve on its receiver, from the
+// first menu built at power-on.
+class FunctionMenusWalk : public FunctionMenusPanel
+{
+protected:
+    void SetUp() override
+    {
+        s_unresolved = &unresolved;
+        s_previousHandler = qInstallMessageHandler(&recordUnresolved);
+        FunctionMenusPanel::SetUp();
+    }
+    void TearDown() override
+    {
+        FunctionMenusPanel::TearDown();
+        qInstallMessageHandler(s_previousHandler);
+        s_unresolved = nullptr;
+    }
+
+    // Shows the menu and every menu behind its keys.
+    void walk(MENU const& menu, QSet<SoftkeyManager::SOFTKEY_MENU const*>& seen)
+    {
+        if (!menu || seen.contains(menu.data()))
+            return;
+        seen.insert(menu.data());
+        keys()->newMenu(menu);
+        for (auto const& entry : *menu)
+            walk(entry.subMenu, seen);
+    }
+
+    QStringList unresolved;
+};
+
+} // namespace
+
+TEST_F(FunctionMenusWalk, EveryKeyOfTheFunctionAndShuntMenusReachesItsReceiver)
+{
+    using PROVIDER = SoftkeyManager::FOCUSABLE_MENU_PROVIDER;
+    const struct {
+        PROVIDER provider;
+        int rows;
+    } providers[] = {
+        {&FunctionSettingsMenus::acvSettingsMenu, 6},      {&FunctionSettingsMenus::aciSettingsMenu, 6},
+        {&FunctionSettingsMenus::aciShuntSettingsMenu, 7}, {&FunctionSettingsMenus::frequencyCounterSettingsMenu, 4},
+        {&FunctionSettingsMenus::ohmsSettingsMenu, 2},     {&FunctionSettingsMenus::digitizeSettingsMenu, 2},
+        {&FunctionSettingsMenus::dciShuntSettingsMenu, 2}, {&ShuntMenus::dciSelectShuntMenu, 1},
+        {&ShuntMenus::aciSelectShuntMenu, 1},              {&ShuntMenus::dciEditShuntMenu, 1},
+        {&ShuntMenus::aciEditShuntMenu, 1},                {&ShuntMenus::aciEditAcDcDifferencePointMenu, 1},
+        {&ShuntMenus::aciShuntEditPointMenu, 1},           {&ShuntMenus::aciShuntSavePointMenu, 1},
+        {&MenuManager::messageBoxDeleteRecordMenu, 1},
+    };
+    QSet<SoftkeyManager::SOFTKEY_MENU const*> seen;
+    int keyCount = 0;
+    for (int fn = 0; fn < FunctionMenus::ROOT_COUNT; ++fn)
+        walk(root(FN::FUNCTION(fn)), seen);
+    walk(menus()->functionMenus()->moreFunctionsMenu(), seen);
+    for (auto const& row : providers) {
+        for (int r = 0; r < row.rows; ++r)
+            walk(row.provider(r), seen);
+    }
+    for (SoftkeyManager::SOFTKEY_MENU const* menu : seen) {
+        EXPECT_LE(menu->size(), 5);
+        for (auto const& entry : *menu)
+            keyCount += entry.item ? 1 : 0;
+    }
+    EXPECT_GT(keyCount, 150) << "the walk reached the menus behind the keys";
+    EXPECT_EQ(unresolved, QStringList());
 }
