@@ -571,5 +571,5 @@ TEST_F(FunctionMenusWalk, EveryKeyOfTheFunctionAndShuntMenusReachesItsReceiver)
             keyCount += entry.item ? 1 : 0;
     }
     EXPECT_GT(keyCount, 150) << "the walk reached the menus behind the keys";
-    EXPECT_EQ(unresolved, QStringList());
+    EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QLatin1Char('\n')).toStdString();
 }
