@@ -6,6 +6,7 @@
 #include "InputsOperation.h"
 #include "MainScreen.h"
 #include "PromptEvent.h"
+#include "support/ShuntSamples.h"
 #include "UiRangeHelpers.h"
 #include "guardcrossing/MessageTypes.h"
 #include "language/Language.h"
@@ -15,6 +16,7 @@
 #include "primary/AcvOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/DciOperation.h"
+#include "primary/DciShuntOperation.h"
 #include "primary/DcvOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
@@ -23,7 +25,6 @@
 #include "softkeys/FunctionMenus.h"
 #include "softkeys/FunctionSettingsMenus.h"
 #include "softkeys/ShuntMenus.h"
-#include "setup/ShuntData.h"
 #include "setup/ShuntPropertyList.h"
 #include "KeyIndexes.h"
 #include "softkeys/MenuManager.h"
@@ -34,6 +35,7 @@
 #include "widgets/SoftkeyButton.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QSet>
 #include <QTest>
@@ -374,18 +376,6 @@ TEST_F(FunctionMenusPanel, MoreOnTheLargerModelPagesSevenFunctions)
 
 namespace {
 
-ShuntData shunt(QString const& asset, double maximumCurrent)
-{
-    ShuntData data;
-    data.AssetNumber = asset;
-    data.Manufacturer = QStringLiteral("Maker ") + asset;
-    data.Model = QStringLiteral("M") + asset;
-    data.SerialNumber = QStringLiteral("S") + asset;
-    data.ResistanceValue = 0.01;
-    data.MaximumCurrent = maximumCurrent;
-    return data;
-}
-
 // The larger model with two stored shunts besides the basic one, saved to
 // the temporary root's shunt file as the keys change them.
 class ShuntMenusPanel : public FunctionMenusPanel
@@ -395,8 +385,8 @@ protected:
     {
         FunctionMenusPanel::SetUp();
         Capabilities::instance()->setModelNumberAsEnumeration(Capabilities::MODEL_6170A);
-        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("B", 20.0)), MR_OK);
-        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("A", 5.0)), MR_OK);
+        ASSERT_EQ(shunts()->validateAndAddProperties(Testing::sampleShunt("B", 20.0)), MR_OK);
+        ASSERT_EQ(shunts()->validateAndAddProperties(Testing::sampleShunt("A", 5.0)), MR_OK);
     }
 
     static ShuntPropertyList* shunts() { return ShuntPropertyList::m_pInstance; }
@@ -572,4 +562,26 @@ TEST_F(FunctionMenusWalk, EveryKeyOfTheFunctionAndShuntMenusReachesItsReceiver)
     }
     EXPECT_GT(keyCount, 150) << "the walk reached the menus behind the keys";
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QLatin1Char('\n')).toStdString();
+}
+
+// The DC shunt's second reading applies a choice confirmed with SELECT, as
+// every other setting pick list does.
+TEST_F(ShuntMenusPanel, SelectInTheDcShuntSecondReadingListAppliesTheChoice)
+{
+    ASSERT_TRUE(choose(FN::FN_DCI_SHUNT));
+    DciShuntOperation* dciShunt = DciShuntOperation::instance();
+    const int before = dciShunt->secondReadingAsIndex();
+    const int count = DciShuntOperation::secondaryReadingLabelsList().size();
+    ASSERT_GE(count, 2);
+    auto* item = qobject_cast<SoftkeyShowPicklistItem*>(root(FN::FN_DCI_SHUNT)->at(2).item.data());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(pressKey(QStringLiteral("F3")));
+    ASSERT_TRUE(waitFor([&] { return item->popup()->isVisible(); }));
+    const int chosen = before + 1 < count ? before + 1 : before - 1;
+    QListView* list = item->popup()->listView();
+    list->setCurrentIndex(list->model()->index(chosen, 0));
+    ASSERT_EQ(item->popup()->selectedRow(), chosen);
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    EXPECT_TRUE(waitFor([&] { return dciShunt->secondReadingAsIndex() == chosen; }));
+    EXPECT_TRUE(waitFor([&] { return !item->popup()->isVisible() && item->currentIndex() == chosen; }));
 }
