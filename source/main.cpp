@@ -6,6 +6,9 @@
 #include "FrontPanelManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
+#include "LanguageDispatcher.h"
+#include "StubLanguage.h"
+#include "gpibtask.h"
 
 #include <QDebug>
 #include <QResource>
@@ -38,6 +41,11 @@ int run(int argc, char** argv)
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
     createSingleInstanceObjects();
+    // Until the command sets are built, the stub language answers in each
+    // language (L3 moves the instrument to GPIB in the 3458A language).
+    for (ENUM_REMLANG language : {REMLANG_NATIVE, REMLANG_4470, REMLANG_3458})
+        Uregister_language(language, &stub::language());
+    gpib::GPIBregisterWithHub();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));
@@ -49,6 +57,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
+    // The GPIB task ends before the objects it reports to.
+    gpib::GPIBstopTask();
     // Joins the I/O thread before anything is deleted.
     destroySingleInstanceObjects();
     delete application;

@@ -1,6 +1,8 @@
 #include "StubLanguage.h"
 
 #include "RemoteStatus.h"
+#include "event.h"
+#include "remmain.h"
 #include "umsgx.h"
 #include "uoutput.h"
 
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace stub {
@@ -15,17 +18,7 @@ namespace {
 
 std::mutex s_logMutex;
 std::vector<std::string> s_log;
-
-// The query preamble every query handler runs before answering.
-short queryPreamble()
-{
-    Usignal_if_response_blocked();
-    Uwait_for_parser_to_unblock();
-    if (RemoteStatus::instance().indefiniteResponseSent())
-        return UERR_QUERY_AFTER_INDEFINITE;
-    UmxReadtoQuery();
-    return 0;
-}
+std::map<std::string, ExtraCommand> s_extraCommands;
 
 bool parseNumber(const std::string& text, long* value)
 {
@@ -120,6 +113,15 @@ short bigQuery(const std::string& parameter)
     return 0;
 }
 
+// L1, L2, L3: the language switch, through the hub's language event
+// (native 1, 4470A 2, 3458A 4).
+template <unsigned int LANGUAGE_BIT>
+short switchLanguage(const std::string&)
+{
+    EVTnotifier.notify(REM_LANGUAGE_EVENT, LANGUAGE_BIT).signal();
+    return 0;
+}
+
 struct Command
 {
     const char* header;
@@ -136,6 +138,7 @@ const Command COMMANDS[] = {
     {"*ESE?", byteQuery<&RemoteStatus::ese>},
     {"*CLS", cls},
     {"*TRG", nothing}, {"SYST:ERR?", errorQuery}, {"ERR", pushCode}, {"BIG?", bigQuery},
+    {"L1", switchLanguage<1>}, {"L2", switchLanguage<2>}, {"L3", switchLanguage<4>},
 };
 
 std::string trimmed(const std::string& text)
@@ -157,6 +160,15 @@ short run(const std::string& command)
     const std::string parameter = blank == std::string::npos ? "" : trimmed(command.substr(blank));
     std::transform(header.begin(), header.end(), header.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    ExtraCommand extra;
+    {
+        std::lock_guard<std::mutex> lock(s_logMutex);
+        const auto found = s_extraCommands.find(header);
+        if (found != s_extraCommands.end())
+            extra = found->second;
+    }
+    if (extra)
+        return extra(parameter);
     for (const Command& entry : COMMANDS)
         if (header == entry.header)
             return entry.handler(parameter);
@@ -199,6 +211,25 @@ void clearCommandLog()
 {
     std::lock_guard<std::mutex> lock(s_logMutex);
     s_log.clear();
+}
+
+short queryPreamble()
+{
+    Usignal_if_response_blocked();
+    Uwait_for_parser_to_unblock();
+    if (RemoteStatus::instance().indefiniteResponseSent())
+        return UERR_QUERY_AFTER_INDEFINITE;
+    UmxReadtoQuery();
+    return 0;
+}
+
+void setExtraCommand(const std::string& header, ExtraCommand handler)
+{
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    if (handler)
+        s_extraCommands[header] = std::move(handler);
+    else
+        s_extraCommands.erase(header);
 }
 
 std::string bigBlockData(unsigned int n)

@@ -1,0 +1,113 @@
+#include "PowerOnFixture.h"
+
+#include <QFileInfo>
+#include <QTcpSocket>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString SOCAT = QStringLiteral("/usr/bin/socat");
+
+// A TCP port nobody listens on right now.
+unsigned short freePort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool isListening(unsigned short port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool isConnected = probe.waitForConnected(1000);
+    probe.abort();
+    return isConnected;
+}
+
+// What a real client gets for its lines, the link closed once it is answered.
+QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
+{
+    QProcess client;
+    client.start(SOCAT, {QStringLiteral("-t2"), QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+    if (!client.waitForStarted(10000))
+        return QByteArray();
+    client.write(lines);
+    client.closeWriteChannel();
+    client.waitForFinished(20000);
+    return client.readAllStandardOutput();
+}
+
+// The program started as scripts/run starts it, with Ethernet as the port its
+// store selects, answers a real client.
+class RemoteControl : public Testing::PowerOn
+{
+protected:
+    void selectEthernet(unsigned short port)
+    {
+        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
+        QDir().mkpath(QFileInfo(store).absolutePath());
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
+    }
+
+    // Powers on with Ethernet on a free port and waits until it listens.
+    unsigned short powerOnWithEthernet()
+    {
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        // The port opens on the remote side's own time after the power-on.
+        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+        return port;
+    }
+};
+
+TEST_F(RemoteControl, IdentityQueryOverTcpFromARealClient)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(askWithSocat(port, "*IDN?\n"), QByteArray("QUARL,STUB,0,0\n"));
+    EXPECT_EQ(askWithSocat(port, "*ESR?\n*ESR?\n"), QByteArray("128\n0\n"));
+}
+
+// L3 over TCP moves the instrument to GPIB; a client goes on through the
+// LAN/GPIB gateway, which reaches the instrument's board over its bus socket.
+TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+
+    const unsigned short gatewayPort = freePort();
+    QProcess gateway;
+    gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
+                                                           QStringLiteral("--read-wait"), QStringLiteral("1000")});
+    ASSERT_TRUE(gateway.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+
+    askWithSocat(port, "L3\n");
+    // The Ethernet port closes; the GPIB port drops what the bus held while
+    // it came up, so the first line may go unanswered.
+    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return askWithSocat(gatewayPort, "*IDN?\n") == "QUARL,STUB,0,0\n"; },
+                                30000));
+    gateway.terminate();
+    gateway.waitForFinished(10000);
+}
+
+} // namespace
