@@ -14,6 +14,7 @@
 #include "popups/PopupCatalog.h"
 #include "primary/AcSettings.h"
 #include "primary/AcvOperation.h"
+#include "primary/CapacitanceOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/DciOperation.h"
 #include "primary/DciShuntOperation.h"
@@ -21,6 +22,7 @@
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
+#include "primary/ShuntOperation.h"
 #include "setup/Capabilities.h"
 #include "softkeys/FunctionMenus.h"
 #include "softkeys/FunctionSettingsMenus.h"
@@ -39,6 +41,8 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
 
 using namespace Kestrune;
 
@@ -88,8 +92,11 @@ protected:
             texts << screen()->softkeyButton(i)->line1();
         return texts;
     }
+    // Once the change before it has completed.
     bool choose(FN::FUNCTION fn)
     {
+        if (!waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }))
+            return false;
         FunctionManager::instance()->activatePrimaryOperation(fn);
         return waitFor([&] { return keys()->activeMenuPointer() == root(fn).data(); });
     }
@@ -584,4 +591,51 @@ TEST_F(ShuntMenusPanel, SelectInTheDcShuntSecondReadingListAppliesTheChoice)
     ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
     EXPECT_TRUE(waitFor([&] { return dciShunt->secondReadingAsIndex() == chosen; }));
     EXPECT_TRUE(waitFor([&] { return !item->popup()->isVisible() && item->currentIndex() == chosen; }));
+}
+
+// Both shunt lists' corrections rows: the first key switches corrections on,
+// the second off.
+TEST_F(ShuntMenusPanel, TheCorrectionsRowsFirstKeySwitchesCorrectionsOn)
+{
+    const struct {
+        FN::FUNCTION fn;
+        SoftkeyManager::FOCUSABLE_MENU_PROVIDER provider;
+        int row;
+    } lists[] = {{FN::FN_ACI_SHUNT, &FunctionSettingsMenus::aciShuntSettingsMenu, 6},
+                 {FN::FN_DCI_SHUNT, &FunctionSettingsMenus::dciShuntSettingsMenu, 1}};
+    for (auto const& list : lists) {
+        SCOPED_TRACE(int(list.fn));
+        ASSERT_TRUE(choose(list.fn));
+        auto* shunt = qobject_cast<ShuntOperation*>(FunctionManager::instance()->primaryOperation(list.fn));
+        const MENU menu = list.provider(list.row);
+        EXPECT_EQ(labels(menu), (QList<INTERNATIONAL_STRING>{STR_SK_ON, STR_SK_OFF, STR_NULL, STR_NULL, STR_NULL}));
+        keys()->newMenu(menu);
+        keys()->onItemAction(1);
+        EXPECT_TRUE(waitFor([&] { return !shunt->isCorrecting(); }));
+        keys()->onItemAction(0);
+        EXPECT_TRUE(waitFor([&] { return shunt->isCorrecting(); }));
+    }
+}
+
+// The operations' disable signals reach their keys through the edit manager.
+TEST_F(FunctionMenusPanel, DisabledByTheModelTheLoIAndCounterKeysAreGreyed)
+{
+    const struct {
+        FN::FUNCTION fn;
+        int key;
+        std::function<void(bool)> disable;
+    } cases[] = {
+        {FN::FN_OHMS, 3, [](bool is) { emit OhmsOperation::instance()->disableLoISoftkey(is); }},
+        {FN::FN_CAPACITANCE, 2, [](bool is) { emit CapacitanceOperation::instance()->disableLoISoftkey(is); }},
+        {FN::FN_COUNTER, 0, [](bool is) { emit CounterOperation::instance()->disableRangeSoftkey(is); }},
+        {FN::FN_COUNTER, 3, [](bool is) { emit CounterOperation::instance()->disableZinSoftkey(is); }},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(int(row.fn) * 10 + row.key);
+        menus()->showFunction(row.fn);
+        row.disable(true);
+        EXPECT_TRUE(screen()->softkeyButton(row.key)->isButtonDisabled());
+        row.disable(false);
+        EXPECT_FALSE(screen()->softkeyButton(row.key)->isButtonDisabled());
+    }
 }
