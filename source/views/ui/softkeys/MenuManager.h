@@ -9,10 +9,11 @@
 #include <QObject>
 #include <QSharedPointer>
 
-#include <array>
+#include <memory>
 
 namespace Kestrune {
 
+class FunctionMenus;
 class ModelAdapterBase;
 class SoftkeyItemBase;
 class SoftkeyShowCatalogGridItem;
@@ -59,6 +60,9 @@ public:
     static MENU alphaKeyboardMenu(int row);
     // The aperture popup's rows: only Manual has keys, its two entries.
     static MENU apertureSettingsMenu(int row);
+
+    // The function root menus, their swaps and the shunt screens' state.
+    FunctionMenus* functionMenus() const { return m_pFunctionMenus.get(); }
 
     // The one keyboard item, made again by each call.
     void initializeKeyboardSettings();
@@ -249,7 +253,7 @@ private:
     MENU withPathwayKey(MENU const& keys);
 
     SoftkeyManager* m_pSoftkeyManager;
-    std::array<MENU, FUNCTION_COUNT> m_functionMenus;
+    std::unique_ptr<FunctionMenus> m_pFunctionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
     QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
 

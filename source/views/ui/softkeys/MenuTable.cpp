@@ -1,6 +1,7 @@
 #include "MenuTable.h"
 
 #include "CoreMenuTables.h"
+#include "FunctionSettingsMenus.h"
 #include "MainScreen.h"
 #include "MeasurementMenuReceivers.h"
 #include "MenuBuilder.h"
@@ -34,7 +35,7 @@ QObject* menuReceiver(MenuReceiver receiver)
         break;
     }
     // The receivers of the areas' menus.
-    for (auto resolve : {&measurementMenuReceiver, &setupMenuReceiver, &calibrationMenuReceiver,
+    for (auto resolve : {&functionMenuReceiver, &measurementMenuReceiver, &setupMenuReceiver, &calibrationMenuReceiver,
                          &selfTestMenuReceiver, &memoryMenuReceiver}) {
         if (QObject* pReceiver = resolve(receiver))
             return pReceiver;
@@ -56,7 +57,7 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
     default:
         break;
     }
-    for (auto resolve : {&measurementMenuReceiverMetaObject, &setupMenuReceiverMetaObject,
+    for (auto resolve : {&functionMenuReceiverMetaObject, &measurementMenuReceiverMetaObject, &setupMenuReceiverMetaObject,
                          &calibrationMenuReceiverMetaObject, &selfTestMenuReceiverMetaObject,
                          &memoryMenuReceiverMetaObject}) {
         if (QMetaObject const* pMeta = resolve(receiver))
@@ -124,8 +125,8 @@ QVector<MenuTable const*> registeredMenuTables()
 {
     return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
                                      &APERTURE_MANUAL_MENU_TABLE}
-           + measurementMenuTables() + setupMenuTables() + calibrationMenuTables() + selfTestMenuTables()
-           + memoryMenuTables();
+           + functionSettingsMenuTables() + measurementMenuTables() + setupMenuTables() + calibrationMenuTables()
+           + selfTestMenuTables() + memoryMenuTables();
 }
 
 } // namespace Kestrune

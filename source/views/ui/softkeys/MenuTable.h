@@ -57,6 +57,15 @@ enum class MenuReceiver {
     HISTOGRAM_BIN,
     MATH_SETUP,
     LIMITS,
+    // The measurement functions' setting adapters and the shunt list.
+    ACV_SETTINGS,
+    ACI_SETTINGS,
+    ACI_SHUNT_SETTINGS,
+    COUNTER_SETTINGS,
+    OHMS_SETTINGS,
+    DIGITIZE_SETTINGS,
+    DCI_SHUNT_SETTINGS,
+    SHUNT_LIST,
 };
 
 // What a row of a menu table becomes on its key.
