@@ -2,6 +2,7 @@
 
 #include "BackNavigation.h"
 #include "FunctionManager.h"
+#include "KeyIndexes.h"
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "language/InternationalString.h"
@@ -111,6 +112,11 @@ public slots:
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
     void onDowngradeModel();
     void onHideDowngradeMessage();
+    // The analyze entry menu's chart and statistics views.
+    void onAnalyzeStatisticsSelected(Kestrune::KeyIndexes const& keyIndex);
+    void onChartWithStatisticsSelected();
+    void onChartOnlySelected();
+    void onChartingSettings();
 
 protected:
     bool event(QEvent* event) override;

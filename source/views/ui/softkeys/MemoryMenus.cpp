@@ -145,11 +145,4 @@ void MenuManager::onDeleteAllRecordConfirmSelected()
         screen->onBack();
 }
 
-void MenuManager::onMessageConfirmationNoSelected()
-{
-    if (MainScreen* screen = MainScreen::instance())
-        screen->onBack();
-    PromptEvent::clearPrompt();
-}
-
 } // namespace Kestrune

@@ -1,6 +1,9 @@
 #include "MenuManager.h"
 
 #include "CoreMenuTables.h"
+#include "FunctionMenus.h"
+#include "PromptEvent.h"
+#include "ShuntMenus.h"
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
 #include "PopupMenuTables.h"
@@ -16,6 +19,7 @@ namespace Kestrune {
 
 MenuManager::MenuManager(SoftkeyManager* softkeyManager)
     : m_pSoftkeyManager(softkeyManager)
+    , m_pFunctionMenus(std::make_unique<FunctionMenus>(softkeyManager))
 {
     qRegisterMetaType<QMap<QString, QString>>("QMap<QString, QString>");
 }
@@ -30,11 +34,15 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels.
+// requests for further levels (the trigger area connects its own). The
+// function menus follow the live operations, so they join once the
+// instrument has powered on.
 void MenuManager::initialize()
 {
     intializeMemorySettings();
+    initializeMathSetup();
     initializeEthernetSettings();
+    initializeTriggerSettings();
     initializeKeyboardSettings();
     initializeCalibrationSettings();
     initializeSelfTestSettings();
@@ -46,6 +54,7 @@ void MenuManager::initialize()
     if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
         connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
                 Qt::UniqueConnection);
+    m_pFunctionMenus->initialize();
 }
 
 MenuManager::MENU MenuManager::menu(MenuTable const& table)
@@ -56,13 +65,10 @@ MenuManager::MENU MenuManager::menu(MenuTable const& table)
     return cached;
 }
 
-// The function root menus come with the function menus; until then no
-// function has one and its keys stay as they are.
+// ADJUST and SELF_TEST have no root menu: their keys stay as they are.
 MenuManager::MENU MenuManager::primaryFunctionMenu(int function) const
 {
-    if (function < 0 || function >= FUNCTION_COUNT)
-        return nullptr;
-    return m_functionMenus.at(std::size_t(function));
+    return m_pFunctionMenus->rootMenu(function);
 }
 
 void MenuManager::showFunction(FunctionManager::FUNCTION function)
@@ -83,32 +89,8 @@ void MenuManager::showSetup()
 
 void MenuManager::showMoreFunctions()
 {
-    m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
-}
-
-void MenuManager::showZeroMenu()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showInputs()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMathScreen()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showNonDigitizeAnalyzeSettings()
-{
-    showEmptyRoot();
+    MENU more = m_pFunctionMenus->moreFunctionsMenu();
+    m_pSoftkeyManager->addMenu(more ? more : menu(EMPTY_MENU_TABLE));
 }
 
 MenuManager::MENU MenuManager::emptySoftkeyMenu(int)
@@ -129,6 +111,13 @@ MenuManager::MENU MenuManager::apertureSettingsMenu(int row)
     if (manager == nullptr)
         return nullptr;
     return manager->menu(row == AcquisitionSettings::MANUAL ? APERTURE_MANUAL_MENU_TABLE : EMPTY_MENU_TABLE);
+}
+
+void MenuManager::onMessageConfirmationNoSelected()
+{
+    if (MainScreen* screen = MainScreen::instance())
+        screen->onBack();
+    PromptEvent::clearPrompt();
 }
 
 void MenuManager::initializeKeyboardSettings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalyzeOperation.h"
 #include "FunctionManager.h"
 #include "MenuTable.h"
 #include "SoftkeyManager.h"
@@ -8,10 +9,11 @@
 #include <QObject>
 #include <QSharedPointer>
 
-#include <array>
+#include <memory>
 
 namespace Kestrune {
 
+class FunctionMenus;
 class ModelAdapterBase;
 class SoftkeyItemBase;
 class SoftkeyShowCatalogGridItem;
@@ -58,6 +60,9 @@ public:
     static MENU alphaKeyboardMenu(int row);
     // The aperture popup's rows: only Manual has keys, its two entries.
     static MENU apertureSettingsMenu(int row);
+
+    // The function root menus, their swaps and the shunt screens' state.
+    FunctionMenus* functionMenus() const { return m_pFunctionMenus.get(); }
 
     // The one keyboard item, made again by each call.
     void initializeKeyboardSettings();
@@ -113,6 +118,48 @@ public:
     static MENU messageBoxDeleteRecordMenu(int row);
     static MENU messageBoxDeleteAllRecordMenu(int row);
     void intializeMemorySettings();
+    // Trigger menus (TriggerMenus.cpp).
+    void initializeTriggerSettings();
+    static MENU triggerSettingsMenu(int row);
+    static MENU advancedTriggerMenu(int row);
+    static MENU triggerExternalEdgeSetupMenu(int row);
+    static MENU advancedSignalLevelMenu(int row);
+    static MENU advancedInitiateModeMenu(int row);
+    static MENU advancedInitiateDisabledModeMenu(int row);
+    static MENU measureAtTimeMenu(int row);
+    static MENU arm2TriggerSetupMenu(int row);
+    static MENU arm1TriggerSetupMenu(int row);
+    static MENU triggerEventTriggerSetupMenu(int row);
+    static MENU triggerTimerSetupMenu(int row);
+    static MENU triggerDelaySetupMenu(int row);
+    static MENU triggerEventSetupMenu(int row);
+    static MENU advancedTriggerDelaySetupMenu(int row);
+    QSharedPointer<SoftkeyItemBase> editEpochFactory();
+    // Inputs and zero menus (InputsZeroMenus.cpp).
+    static MENU inputsMenuNormal(int row);
+    static MENU inputsMenuNoTerminals(int row);
+    static MENU inputsMenuExtGuardOnly(int row);
+    static MENU inputsOutputSignalMenu(int row);
+    static MENU zeroMenu(int row);
+    static MENU noRangeZeroMenu(int row);
+    static MENU functionOnlyZeroMenu(int row);
+    // Analyze menus (AnalyzeMenus.cpp).
+    static MENU analyzeNonDigitizeFunctionMenu(int row);
+    static MENU analyzeStatisticsMenu(int row);
+    static MENU analyzeFunctionTrendMenu(int row);
+    static MENU analyzeFunctionHistogramMenu(int row);
+    static MENU analyzeFunctionFrequencyMenu(int row);
+    static MENU analyzeTrendSetupMenuFactory(int row);
+    static MENU analyzeHistogramBinFactory(int row);
+    static MENU analyzeTrendSetupMenu(int row);
+    static MENU analyzeHistogramSetupBinMenu(int row);
+    // The back key of the statistics screen, made once.
+    QSharedPointer<SoftkeyItemBase> analyzeStatisticsItem();
+    // Math and limits menus (MathMenus.cpp).
+    void initializeMathSetup();
+    static MENU mathSetupMenu(int row);
+    static MENU limitsSetupMenu(int row);
+    static MENU analyzeLimitsMenu(int row);
 
 public slots:
     void showNonDigitizeAnalyzeSettings();
@@ -124,6 +171,23 @@ public slots:
     // A self-test run ended: the keys follow its kind and result, and a
     // remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
+    // Trigger popups opened from a row of a trigger table.
+    void onArm2TriggerSetupOverlay(int focusedMenu);
+    void onArm1TriggerSetupOverlay(int focusedMenu);
+    void onTriggerEventTriggerSetupOverlay(int focusedMenu);
+    void onAdvancedInitiateModeOverlay(int focusedMenu);
+    void onTriggerEventOverlay(int focusedMenu);
+    void onExternalTriggerEdgeOverlay(int focusedMenu);
+    void onTriggerSignalLevelOverlay(int focusedMenu);
+    void onTriggerTimerSettingOverlay(int focusedMenu);
+    void onTriggerDelaySettingOverlay(int focusedMenu);
+    void onTriggerHoldoffSettingOverlay(int focusedMenu);
+    void onSignalLevelOverlay(int focusedMenu);
+    void analyzeChartSoftkeyMenu(Kestrune::AnalyzeOperation::CHART_TYPE chartType);
+    void onTrendSetup(Kestrune::KeyIndexes const& keyIndex);
+    void onHistogramBinSetup(Kestrune::KeyIndexes const& keyIndex);
+    void onAnalyzeLimitsSelected(Kestrune::KeyIndexes const& keyIndex);
+    void onMathReferenceOverlay(int focusedMenu);
 
     // Instrument setup.
     void onDisplaySettingsOverlay(int focusedMenu);
@@ -181,6 +245,8 @@ signals:
     void deleteAllRecordsRequested();
     void deleteRecordRequested(QString prompt);
     void deleteAllRecordsRequested(QString prompt);
+    // Relays the row an Edit Epoch key stands for to the initiate mode.
+    void selectedItemIndex(int index);
 
 private:
     // An area whose menus are not built yet opens the empty menu.
@@ -189,7 +255,7 @@ private:
     MENU withPathwayKey(MENU const& keys);
 
     SoftkeyManager* m_pSoftkeyManager;
-    std::array<MENU, FUNCTION_COUNT> m_functionMenus;
+    std::unique_ptr<FunctionMenus> m_pFunctionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
     QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
 
@@ -217,6 +283,16 @@ private:
 
     // Memory setup.
     QSharedPointer<SoftkeyShowCatalogItem> m_pMemorySetupItem;
+    // The items and menus of the measurement areas, each defined in its
+    // area's source file.
+    struct TriggerMenus;
+    struct InputsZeroMenus;
+    struct AnalyzeMenus;
+    struct MathMenus;
+    QSharedPointer<TriggerMenus> m_pTriggerMenus;
+    QSharedPointer<InputsZeroMenus> m_pInputsZeroMenus;
+    QSharedPointer<AnalyzeMenus> m_pAnalyzeMenus;
+    QSharedPointer<MathMenus> m_pMathMenus;
 };
 
 } // namespace Kestrune

@@ -1,7 +1,9 @@
 #include "MenuTable.h"
 
 #include "CoreMenuTables.h"
+#include "FunctionSettingsMenus.h"
 #include "MainScreen.h"
+#include "MeasurementMenuReceivers.h"
 #include "MenuBuilder.h"
 #include "MenuManager.h"
 #include "PopupMenuTables.h"
@@ -32,8 +34,9 @@ QObject* menuReceiver(MenuReceiver receiver)
     default:
         break;
     }
-    // The receivers of the setup areas' menus.
-    for (auto resolve : {&setupMenuReceiver, &calibrationMenuReceiver, &selfTestMenuReceiver, &memoryMenuReceiver}) {
+    // The receivers of the areas' menus.
+    for (auto resolve : {&functionMenuReceiver, &measurementMenuReceiver, &setupMenuReceiver, &calibrationMenuReceiver,
+                         &selfTestMenuReceiver, &memoryMenuReceiver}) {
         if (QObject* pReceiver = resolve(receiver))
             return pReceiver;
     }
@@ -54,8 +57,9 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
     default:
         break;
     }
-    for (auto resolve : {&setupMenuReceiverMetaObject, &calibrationMenuReceiverMetaObject,
-                         &selfTestMenuReceiverMetaObject, &memoryMenuReceiverMetaObject}) {
+    for (auto resolve : {&functionMenuReceiverMetaObject, &measurementMenuReceiverMetaObject, &setupMenuReceiverMetaObject,
+                         &calibrationMenuReceiverMetaObject, &selfTestMenuReceiverMetaObject,
+                         &memoryMenuReceiverMetaObject}) {
         if (QMetaObject const* pMeta = resolve(receiver))
             return pMeta;
     }
@@ -74,10 +78,16 @@ QSharedPointer<SoftkeyItemBase> makeKindOfItem(MenuRow const& row)
         return QSharedPointer<SoftkeySelectItem>::create(row.label, receiver, row.method);
     case MenuItemKind::SELECT_HILIGHTED:
         return QSharedPointer<SoftkeySelectHilightedItem>::create(row.label, receiver, row.method, true);
-    case MenuItemKind::TOGGLE:
-        return QSharedPointer<SoftkeyToggleItem>::create(row.label, receiver, row.method, row.captionSignal,
-                                                         row.initialCaption != nullptr ? row.initialCaption()
-                                                                                       : STR_NULL);
+    case MenuItemKind::TOGGLE: {
+        auto toggle = QSharedPointer<SoftkeyToggleItem>::create(
+            row.label, receiver, row.method, row.captionSignal,
+            row.initialCaption != nullptr ? row.initialCaption() : STR_NULL);
+        // The caption follows its setting also while another menu is shown,
+        // so the key is right when it comes back.
+        if (receiver != nullptr)
+            QObject::connect(receiver, row.captionSignal, toggle.data(), SLOT(onCaptionChanged(INTERNATIONAL_STRING)));
+        return toggle;
+    }
     }
     return nullptr;
 }
@@ -115,7 +125,8 @@ QVector<MenuTable const*> registeredMenuTables()
 {
     return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
                                      &APERTURE_MANUAL_MENU_TABLE}
-           + setupMenuTables() + calibrationMenuTables() + selfTestMenuTables() + memoryMenuTables();
+           + functionSettingsMenuTables() + measurementMenuTables() + setupMenuTables() + calibrationMenuTables()
+           + selfTestMenuTables() + memoryMenuTables();
 }
 
 } // namespace Kestrune

@@ -43,6 +43,29 @@ enum class MenuReceiver {
     // Memory setup.
     MEMORY_SETUP,
     MEMORY_RECORDS,
+    // The measurement areas' receivers (MeasurementMenuReceivers.cpp).
+    TRIGGER_SUMMARY,
+    TRIGGER_EXTENDED,
+    TRIGGER_EXTERNAL_EDGE,
+    TRIGGER_SIGNAL_LEVEL,
+    TRIGGER_INITIATE_MODE,
+    TRIGGER_EPOCH,
+    INPUTS,
+    ZERO,
+    TRIGGER_OUTPUT,
+    ANALYZE,
+    HISTOGRAM_BIN,
+    MATH_SETUP,
+    LIMITS,
+    // The measurement functions' setting adapters and the shunt list.
+    ACV_SETTINGS,
+    ACI_SETTINGS,
+    ACI_SHUNT_SETTINGS,
+    COUNTER_SETTINGS,
+    OHMS_SETTINGS,
+    DIGITIZE_SETTINGS,
+    DCI_SHUNT_SETTINGS,
+    SHUNT_LIST,
 };
 
 // What a row of a menu table becomes on its key.

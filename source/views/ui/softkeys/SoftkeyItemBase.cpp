@@ -59,10 +59,12 @@ void SoftkeyItemBase::show()
         m_pManager->showBreadcrumb(m_breadcrumb);
 }
 
+// Attached again while attached (a level left with Back shows its menu
+// twice): only the earlier links go. Detaching would clear the button and,
+// for some kinds, forget it, leaving the key blank.
 void SoftkeyItemBase::attachButton()
 {
-    if (!m_connections.isEmpty())
-        detachButton();
+    dropConnections();
     if (m_pButton != nullptr)
         keep(connect(this, &SoftkeyItemBase::labelChanged, m_pButton, &CustomWidget::SoftkeyButton::onLabelTextChanged));
     onTranslate();
@@ -71,6 +73,11 @@ void SoftkeyItemBase::attachButton()
 void SoftkeyItemBase::detachButton()
 {
     emit labelChanged(STR_NULL);
+    dropConnections();
+}
+
+void SoftkeyItemBase::dropConnections()
+{
     for (QMetaObject::Connection const& connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();

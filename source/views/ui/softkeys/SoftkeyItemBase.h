@@ -84,6 +84,7 @@ protected:
 
 private:
     void reportUnresolved(char const* method);
+    void dropConnections();
 
     CustomWidget::SoftkeyButton* m_pButton = nullptr;
     SoftkeyManager* m_pManager = nullptr;

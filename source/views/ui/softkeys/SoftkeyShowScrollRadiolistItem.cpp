@@ -1,5 +1,7 @@
 #include "SoftkeyShowScrollRadiolistItem.h"
 
+#include "MenuManager.h"
+
 namespace Kestrune {
 
 SoftkeyShowScrollRadiolistItem::SoftkeyShowScrollRadiolistItem(INTERNATIONAL_STRING label, ModelAdapterBase* adapter,
@@ -44,6 +46,10 @@ void SoftkeyShowScrollRadiolistItem::show()
     SoftkeyPopupItem::show();
     connectRowChanges(&m_popup, true);
     connectSelectToAdapter();
+    // A deletion confirmed while the list is open is its adapter's.
+    if (MenuManager* pMenus = MenuManager::instance(); pMenus != nullptr && adapter() != nullptr)
+        keepWhileShown(connect(pMenus, qOverload<>(&MenuManager::deleteRecordRequested), adapter(),
+                               &ModelAdapterBase::onDeleteRowRequested));
     if (focusableMenuProvider() != nullptr) {
         connectChoiceHighlight();
         connectPaging(&m_popup);

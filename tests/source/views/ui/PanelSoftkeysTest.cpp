@@ -2,6 +2,7 @@
 
 #include "FunctionManager.h"
 #include "MainScreen.h"
+#include "softkeys/MenuManager.h"
 #include "RemoteManager.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/MessageTypes.h"
@@ -185,8 +186,13 @@ TEST_F(PanelSoftkeys, GoToLocalReachesTheRemoteManagerOnItsThread)
     ASSERT_TRUE(pressKey(QStringLiteral("F1")));
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
     EXPECT_TRUE(waitFor([this] { return !FunctionManager::instance()->isInRemote(); }));
-    EXPECT_TRUE(waitFor([this] { return choiceLabels() == choicesFrom(0); })) << "the test menu returns";
+    // Back in local control the active function shows its own keys again.
+    EXPECT_TRUE(waitFor([this] {
+        return manager()->activeMenuPointer() == screen()->menuManager()->primaryFunctionMenu(FunctionManager::FN_DCV).data();
+    })) << "the function's keys return";
+    EXPECT_EQ(screen()->softkeyButton(0)->line1(), shown(STR_SK_RANGE));
     EXPECT_TRUE(receiver.choices.isEmpty());
+    manager()->newMenu(menu);
 
     ASSERT_TRUE(choose("F1", 1));
 }

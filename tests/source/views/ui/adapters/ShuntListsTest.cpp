@@ -2,6 +2,7 @@
 #include "AdapterFixture.h"
 
 #include "PromptEvent.h"
+#include "support/ShuntSamples.h"
 #include "primary/AciShuntOperation.h"
 #include "primary/DciShuntOperation.h"
 #include "primary/ShuntAdapters.h"
@@ -16,22 +17,6 @@ using namespace Kestrune;
 
 namespace Testing {
 
-namespace {
-
-ShuntData shunt(QString const& asset, double maximumCurrent)
-{
-    ShuntData data;
-    data.AssetNumber = asset;
-    data.Manufacturer = QStringLiteral("Maker ") + asset;
-    data.Model = QStringLiteral("M") + asset;
-    data.SerialNumber = QStringLiteral("S") + asset;
-    data.ResistanceValue = 0.01;
-    data.MaximumCurrent = maximumCurrent;
-    return data;
-}
-
-} // namespace
-
 class ShuntListsTest : public AdapterTest
 {
 protected:
@@ -41,8 +26,8 @@ protected:
         ShuntPropertyList::m_pInstance = new ShuntPropertyList;
         AdapterTest::SetUp();
         PromptEvent::attach(&m_screen);
-        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("A", 5.0)), MR_OK);
-        ASSERT_EQ(shunts()->validateAndAddProperties(shunt("B", 20.0)), MR_OK);
+        ASSERT_EQ(shunts()->validateAndAddProperties(sampleShunt("A", 5.0)), MR_OK);
+        ASSERT_EQ(shunts()->validateAndAddProperties(sampleShunt("B", 20.0)), MR_OK);
     }
     void TearDown() override
     {
@@ -109,7 +94,7 @@ TEST_F(ShuntListsTest, TheCatalogShowsTheShuntsAndDeletesAllButTheBasicOne)
     EXPECT_EQ(takePrompts(), QStringList{"Shunt deleted successfully."});
 
     // A shunt added as a remote command would.
-    ASSERT_EQ(shunts()->validateAndAddProperties(shunt("C", 1.0)), MR_OK);
+    ASSERT_EQ(shunts()->validateAndAddProperties(sampleShunt("C", 1.0)), MR_OK);
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(pCatalog->rowCount(), 3);
 
