@@ -1,5 +1,6 @@
 #include "MainScreen.h"
 
+#include "AnalyzeOperation.h"
 #include "BackNavigation.h"
 #include "Errors.h"
 #include "FontRepository.h"
@@ -609,12 +610,16 @@ void MainScreen::onZeroSetup()
     enterSetup({false, Entry::ACTIVE_FUNCTION, STR_ZERO, &MenuManager::showZeroMenu, Entry::OFF});
 }
 
-// Digitize analyzes on its own charts, with no menu of its own here.
+// Digitize analyzes its capture straight on the charts, without statistics;
+// the chart chosen brings its own keys.
 void MainScreen::onAnalyzeSetup()
 {
     if (m_currentPrimaryFunction == FunctionManager::FN_DIGITIZE) {
         showOverlay(FUNCTION_OVERLAY);
         m_pFunctionOverlay->showDigitize();
+        if (AnalyzeOperation* pAnalyze = AnalyzeOperation::instance())
+            pAnalyze->setStatisticsVisibility(false);
+        m_pFunctionOverlay->onChartingSettings();
         onShowShrunkenMeasurements(false);
         return;
     }
@@ -625,6 +630,8 @@ void MainScreen::onAnalyzeSetup()
 
 void MainScreen::onInstrumentSetup()
 {
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
+        pSelfTest->getSelfTestStepsList();
     if (GlobalSetupOperation* pSetup = GlobalSetupOperation::instance())
         pSetup->getCalInfo(0);
     enterSetup({true, Entry::SETUP, STR_INSTRUMENT_SETUP, &MenuManager::showSetup, Entry::ON});

@@ -4,11 +4,16 @@
 
 #include "FunctionManager.h"
 #include "MainScreen.h"
+#include "AnalyzeOperation.h"
+#include "language/Language.h"
+#include "overlays/FunctionOverlay.h"
 #include "primary/DcvOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "widgets/DigitalMeter.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace Kestrune;
 
@@ -94,4 +99,43 @@ TEST_F(Navigation, TheRfPowerTitleIsLinkedOnlyWhileRfPowerIsShown)
     EXPECT_EQ(TitleLinks::count(), unlinked);
     emit RfPowerOperation::instance()->updateScreenTitle(QStringLiteral("late"));
     EXPECT_EQ(screen()->currentTitle(), QString());
+}
+
+// Digitize analyzes its capture on the chart at once, statistics hidden, the
+// chart's path on the title line and no shrunken readings.
+TEST_F(Navigation, AnalyzeInDigitizeShowsTheChartWithoutStatistics)
+{
+    powerOn();
+    AnalyzeOperation* analyze = AnalyzeOperation::instance();
+    analyze->setChartType(AnalyzeOperation::CHART_HISTOGRAM);
+    analyze->setStatisticsVisibility(true);
+    ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
+    ASSERT_TRUE(waitFor([] {
+        return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DIGITIZE
+               && !FunctionManager::instance()->isFunctionInterfaceLocked();
+    }));
+    ASSERT_EQ(screen()->functionOverlay()->currentFunctionOverlayIndex(), int(FunctionOverlay::DIGITIZER_PAGE));
+
+    ASSERT_TRUE(pressKey(QStringLiteral("ANALYZE")));
+    ASSERT_TRUE(waitFor([] { return secondary() == FunctionManager::SUB_FN_ANALYZE; }));
+    ASSERT_TRUE(waitFor([this] {
+        return screen()->functionOverlay()->currentFunctionOverlayIndex() == FunctionOverlay::HISTOGRAM_PAGE;
+    }));
+    EXPECT_FALSE(analyze->isStatisticsVisible());
+    EXPECT_EQ(screen()->currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+    EXPECT_TRUE(screen()->isBreadcrumbVisible());
+    EXPECT_TRUE(screen()->currentTitle().endsWith(language::translateToString(STR_HISTOGRAM)))
+        << screen()->currentTitle().toStdString();
+    EXPECT_EQ(labelText("m_pShrunkPrimaryReading"), QString());
+}
+
+// Instrument setup asks the inguard for the self-test steps, so the
+// diagnostics know them before a run.
+TEST_F(Navigation, InstrumentSetupAsksForTheSelfTestSteps)
+{
+    powerOn();
+    QSignalSpy asked(SelfTestOperation::instance(), &SelfTestOperation::requestSelfTestStepList);
+    ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
+    ASSERT_TRUE(waitFor([this] { return screen()->currentOverlay() == MainScreen::SETUP_OVERLAY; }));
+    EXPECT_EQ(asked.count(), 1);
 }
