@@ -9,11 +9,16 @@
 #include "overlays/FunctionOverlay.h"
 #include "primary/DcvOperation.h"
 #include "primary/SelfTestOperation.h"
+#include "softkeys/Breadcrumb.h"
+#include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyManager.h"
 #include "primary/RfPowerOperation.h"
 #include "widgets/DigitalMeter.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace Kestrune;
 
@@ -138,4 +143,48 @@ TEST_F(Navigation, InstrumentSetupAsksForTheSelfTestSteps)
     ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
     ASSERT_TRUE(waitFor([this] { return screen()->currentOverlay() == MainScreen::SETUP_OVERLAY; }));
     EXPECT_EQ(asked.count(), 1);
+}
+
+// The analyze entry's views: each installs its keys, sets the statistics
+// band and shows the chart over the shrunken reading; the statistics view
+// opens under its own path with the menu manager's item.
+TEST_F(Navigation, TheAnalyzeViewsInstallTheirKeysAndStatistics)
+{
+    powerOn();
+    ASSERT_TRUE(pressKey(QStringLiteral("ANALYZE")));
+    ASSERT_TRUE(waitFor([] { return secondary() == FunctionManager::SUB_FN_ANALYZE; }));
+    AnalyzeOperation* analyze = AnalyzeOperation::instance();
+    SoftkeyManager* keys = screen()->softkeyManager();
+    auto* shrunken = screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkPrimaryReading"));
+    const struct {
+        char const* name;
+        std::function<void()> open;
+        SoftkeyManager::FOCUSABLE_MENU_PROVIDER keys;
+        bool statistics;
+    } views[] = {
+        {"chart only", [this] { screen()->onChartOnlySelected(); }, &MenuManager::analyzeFunctionTrendMenu, false},
+        {"chart and statistics", [this] { screen()->onChartWithStatisticsSelected(); },
+         &MenuManager::analyzeFunctionTrendMenu, true},
+    };
+    for (auto const& view : views) {
+        SCOPED_TRACE(view.name);
+        analyze->setStatisticsVisibility(!view.statistics);
+        view.open();
+        EXPECT_TRUE(keys->isMenuEqual(view.keys));
+        EXPECT_EQ(analyze->isStatisticsVisible(), view.statistics);
+        EXPECT_EQ(screen()->currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+        EXPECT_TRUE(shrunken->isVisible());
+        screen()->onBack();
+    }
+
+    analyze->setStatisticsVisibility(false);
+    KeyIndexes key;
+    key.setItem(1);
+    screen()->onAnalyzeStatisticsSelected(key);
+    EXPECT_TRUE(keys->isMenuEqual(&MenuManager::analyzeStatisticsMenu));
+    EXPECT_EQ(keys->openItem(), MenuManager::instance()->analyzeStatisticsItem());
+    EXPECT_TRUE(analyze->isStatisticsVisible());
+    Breadcrumb path{STR_NULL};
+    path.setBreadcrumbTitle({STR_ANALYZE, STR_STATISTICS});
+    EXPECT_EQ(screen()->currentTitle(), path.formattedTitle());
 }

@@ -144,15 +144,3 @@ TEST_F(MenuManagerTest, PageKeysRelayToTheirAdapter)
     ASSERT_EQ(downs.count(), 2);
     EXPECT_EQ(downs.at(0).at(0).value<KeyIndexes>().item(), 1);
 }
-
-// The items the main screen opens by itself are the manager's: one each,
-// released with the screen.
-TEST_F(MenuManagerTest, TheScreensOwnItemsAreKeptByTheManagerAndGoWithTheScreen)
-{
-    QWeakPointer<SoftkeyItemBase> adjustment = menus()->certifiedAdjustmentItem();
-    ASSERT_TRUE(adjustment);
-    EXPECT_EQ(adjustment, menus()->certifiedAdjustmentItem());
-    EXPECT_EQ(menus()->certifiedAdjustmentItem()->label(), STR_ADJUSTMENT);
-    screen.reset();
-    EXPECT_FALSE(adjustment);
-}

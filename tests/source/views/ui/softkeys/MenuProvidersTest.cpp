@@ -5,11 +5,16 @@
 
 #include "FunctionManager.h"
 #include "MainScreen.h"
+#include "SingleInstanceObjects.h"
+#include "softkeys/FunctionMenus.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyPopupItem.h"
 #include "softkeys/SoftkeyShowCatalogItem.h"
 
 #include <QSet>
+
+#include <functional>
+#include <utility>
 
 using namespace Kestrune;
 
@@ -102,4 +107,29 @@ TEST_F(MenuProviders, APopupKeyWithoutProviderIsFound)
     const Walk walk = walkProviders({menu});
     EXPECT_EQ(walk.faults, QStringList{QStringLiteral("key %1 has no provider").arg(int(STR_CALIBRATION))});
     EXPECT_EQ(walk.menus, 2) << "the set provider's keys are walked";
+}
+
+// The items kept for later use by the screen's views and the function menus'
+// toggles are the menu manager's: one each, released with the screen.
+TEST_F(MenuProviders, TheKeptItemsAreOneEachAndGoWithTheScreen)
+{
+    MenuManager* menus = MenuManager::instance();
+    FunctionMenus* functions = menus->functionMenus();
+    const std::pair<char const*, std::function<QSharedPointer<SoftkeyItemBase>()>> items[] = {
+        {"certified adjustment", [menus] { return menus->certifiedAdjustmentItem(); }},
+        {"statistics", [menus] { return menus->analyzeStatisticsItem(); }},
+        {"LoI", [functions] { return functions->ohmsLoIToggleItem(); }},
+        {"Zin", [functions] { return functions->counterZinToggleItem(); }},
+    };
+    QVector<QWeakPointer<SoftkeyItemBase>> kept;
+    for (auto const& item : items) {
+        SCOPED_TRACE(item.first);
+        const QSharedPointer<SoftkeyItemBase> first = item.second();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(item.second(), first);
+        kept << first;
+    }
+    destroySingleInstanceObjects();
+    for (int i = 0; i < kept.size(); ++i)
+        EXPECT_FALSE(kept.at(i)) << items[i].first;
 }
