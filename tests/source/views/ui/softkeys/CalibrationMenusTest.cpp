@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 
@@ -296,4 +297,24 @@ TEST_F(CalibrationMenus, CertifiedStoresAdjustmentOpensOnceTheAdjustmentIsReady)
         EXPECT_EQ(screen()->currentTitle(), path.formattedTitle());
         EXPECT_TRUE(screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkPrimaryReading"))->text().isEmpty());
     }
+}
+
+// A fault in what Back sets off stops at the Back key: it is reported as an
+// exception error and goes no further up the event dispatch.
+TEST_F(CalibrationMenus, AFaultDuringBackIsReportedAndStaysInTheBackKey)
+{
+    openPasscodeEntry();
+    ASSERT_TRUE(typeAndEnter(Testing::USER_PASSCODE));
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_ADJUST; }));
+    SoftkeyManager* keys = screen()->softkeyManager();
+    keys->resetMenuHistory();
+    keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+    QObject guard;
+    QObject::connect(GlobalSetupOperation::instance()->adjustPasscodeModel(),
+                     &AdjustPasscodeAdapter::calibrationSelectOptionRequested, &guard,
+                     [] { throw std::runtime_error("selection unavailable"); });
+    EXPECT_NO_THROW(screen()->onBack());
+    ASSERT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
+    const QString shown = screen()->fatalErrorBox()->text() + screen()->fatalErrorBox()->informativeText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Exception: selection unavailable"))) << shown.toStdString();
 }
