@@ -116,6 +116,7 @@ protected:
         m_port.reset();
         m_port = std::make_unique<FakePort>(port);
         resetEngineForTest();
+        RemoteStatus::instance().refreshRemoteAndLockoutState(false, false);
     }
 
     // Sends a message and reads its answer.
