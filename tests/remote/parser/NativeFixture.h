@@ -1,24 +1,18 @@
-// The native command set on a fresh remote engine: a store over a
-// throw-away root, settings in memory, fake services of the remote manager
-// and a fake port as the controller.
+// The native command set on a fresh remote engine: the engine's fixture
+// (settings in memory, a fake port as the controller) with the native
+// language in place of the stub, a store over a throw-away root and fake
+// services of the remote manager.
 #pragma once
 
-#include "FakePort.h"
 #include "LanguageDispatcher.h"
-#include "RemoteSettings.h"
-#include "RemoteStatus.h"
+#include "RemoteFixture.h"
 #include "native_language.h"
 #include "nv.h"
 #include "parser_services.h"
-#include "rings.h"
-#include "umsgx.h"
-
-#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -79,7 +73,7 @@ struct FakeServices {
     }
 };
 
-class NativeFixture : public ::testing::Test
+class NativeFixture : public RemoteFixture
 {
 protected:
     void SetUp() override
@@ -91,54 +85,26 @@ protected:
         std::filesystem::create_directories(m_root + "/home/Kestrune/config");
         nv::setRoot(m_root);
         nv::init();
-        RemoteSettings::install(&m_settings);
-        Udcas_settle_ms = 0;
+        RemoteFixture::SetUp();
         Parser::registerNativeLanguage();
         m_table = m_services.table();
         Parser::installServices(&m_table);
-        startPort(REMPORT_GPIB);
+        RemoteStatus::instance().refreshRemoteAndLockoutState(false, false);
     }
 
     void TearDown() override
     {
         m_services.release();
-        ASSERT_TRUE(m_port->waitQuiet());
-        m_port.reset();
+        RemoteFixture::TearDown();
         Parser::installServices(nullptr);
-        Uregister_language(REMLANG_NATIVE, nullptr);
-        RemoteSettings::install(nullptr);
         nv::setRoot(m_root + "/gone");
         std::filesystem::remove_all(m_root);
-    }
-
-    void startPort(ENUM_REMPORT port)
-    {
-        m_port.reset();
-        m_port = std::make_unique<FakePort>(port);
-        resetEngineForTest();
-        RemoteStatus::instance().refreshRemoteAndLockoutState(false, false);
-    }
-
-    // Sends a message and reads its answer.
-    std::string query(const std::string& message)
-    {
-        m_port->write(message);
-        return m_port->read();
-    }
-
-    // Sends a message and waits until it has been run.
-    void command(const std::string& message)
-    {
-        m_port->write(message);
-        ASSERT_TRUE(m_port->waitQuiet());
     }
 
     // The next entry of the error queue, as SYSTem:ERRor? answers it.
     std::string nextError() { return query("SYST:ERR?\n"); }
 
-    MemoryRemoteSettings m_settings;
     FakeServices m_services;
     Parser::Services m_table{};
-    std::unique_ptr<FakePort> m_port;
     std::string m_root;
 };
