@@ -11,6 +11,7 @@
 #include "PrimaryFunctionStatus.h"
 #include "PromptEvent.h"
 #include "RemoteRestoreFunctionAction.h"
+#include "ScreenTests.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "language/Language.h"
@@ -18,6 +19,7 @@
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/ShuntPropertyList.h"
@@ -40,6 +42,9 @@ namespace Kestrune {
 namespace {
 
 MainScreen* s_pInstance = nullptr;
+// Made on first use and kept; a guarded pointer, since the screen that owns
+// it can go first.
+QPointer<QMessageBox> s_pDowngradeBox;
 
 const QColor WINDOW_TEXT(187, 189, 191);
 const QColor CALIBRATION_TEXT(42, 159, 170);
@@ -55,6 +60,7 @@ MainScreen::MainScreen(QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
     , m_pPromptTimer(new QTimer(this))
     , m_pSoftkeyManager(new SoftkeyManager(this))
+    , m_pScreenTests(new ScreenTests(this))
     , m_pMenuManager(std::make_unique<MenuManager>(m_pSoftkeyManager))
     , m_pPrimaryFunctionStatus(std::make_unique<PrimaryFunctionStatus>())
     , m_pUi(std::make_unique<Ui_MainScreen>())
@@ -86,6 +92,7 @@ MainScreen::MainScreen(QWidget* parent)
     // Errors go to the screen from its creation: fatal ones queued before the
     // display was ready are shown as soon as the UI manager releases them.
     InstrumentException::attach(this);
+    connect(m_pScreenTests, &ScreenTests::selfTestKeyChanged, this, &MainScreen::selfTestKeyChanged);
 }
 
 MainScreen::~MainScreen()
@@ -137,6 +144,14 @@ void MainScreen::initialize()
         connect(pLook, &LookAndFeel::languageChanged, this, &MainScreen::onLanguageChanged);
     if (InputsOperation* pInputs = InputsOperation::instance())
         connect(pInputs, &InputsOperation::terminalsSettingChanged, this, &MainScreen::onInputRoutingChanged);
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance()) {
+        connect(pSelfTest, &SelfTestOperation::displayTestRequested, this, [this] {
+            setupDisplayTests();
+            startDisplayTest();
+        }, Qt::UniqueConnection);
+        connect(pSelfTest, &SelfTestOperation::keyboardTestRequested, this, &MainScreen::startKeyboardTest,
+                Qt::UniqueConnection);
+    }
     m_pSoftkeyManager->setLayout(softkeyLayout());
     m_pMenuManager->initialize();
     m_pPrimaryFunctionStatus->initialize();
@@ -172,6 +187,52 @@ void MainScreen::initializeAnnunciators()
     UiHelpers::retainSize(m_pUi->m_pMeasurementIcon);
     m_pUi->m_pCalibrationLabel->clear();
     m_pUi->m_pCalibrationLabel->show();
+}
+
+void MainScreen::setupDisplayTests()
+{
+    m_pScreenTests->setupDisplayTests();
+}
+
+void MainScreen::startDisplayTest()
+{
+    m_pScreenTests->startDisplayTest();
+}
+
+void MainScreen::startKeyboardTest()
+{
+    m_pScreenTests->startKeyboardTest();
+}
+
+QMessageBox* MainScreen::downgradeMessageBox()
+{
+    return s_pDowngradeBox;
+}
+
+// Shown window-modal without a nested event loop: the downgrade menu's soft
+// keys answer it, and they must not run inside a loop the box itself holds.
+void MainScreen::onDowngradeModel()
+{
+    if (!s_pDowngradeBox)
+        s_pDowngradeBox = new QMessageBox(this);
+    QMessageBox* box = s_pDowngradeBox;
+    // First: the box's modality sets its window flags afresh.
+    box->setWindowModality(Qt::WindowModal);
+    UiHelpers::setBlackOnGray(box);
+    box->setStyleSheet(QStringLiteral("QMessageBox{ border: 1px solid black; }"));
+    box->setFont(FontRepository::messageBoxFont());
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    box->setStandardButtons(QMessageBox::NoButton);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(QStringLiteral("Downgrading unit"));
+    box->setInformativeText(QStringLiteral("This action is irreversible.\nDo you wish to continue?"));
+    box->show();
+}
+
+void MainScreen::onHideDowngradeMessage()
+{
+    if (s_pDowngradeBox)
+        s_pDowngradeBox->hide();
 }
 
 int MainScreen::currentOverlay() const
@@ -277,6 +338,7 @@ void MainScreen::onSoftkeyRelease()
 
 void MainScreen::onBack()
 {
+    onHideDowngradeMessage();
     try {
         goBack();
     } catch (std::exception const& exception) {

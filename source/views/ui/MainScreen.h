@@ -28,6 +28,7 @@ namespace Kestrune {
 class FunctionOverlay;
 class MenuManager;
 class PrimaryFunctionStatus;
+class ScreenTests;
 class SoftkeyManager;
 class UiManager;
 class Ui_MainScreen;
@@ -69,6 +70,17 @@ public:
     static QString formatReading(QString const& value, NumericUnit const& unit);
     struct SetupEntry;
 
+    // The self test's display and keyboard tests.
+    void setupDisplayTests();
+    void startDisplayTest();
+    void startKeyboardTest();
+    ScreenTests* screenTests() const { return m_pScreenTests; }
+    // The downgrade question's box, once it has been shown.
+    static QMessageBox* downgradeMessageBox();
+
+signals:
+    void selfTestKeyChanged(QString text);
+
 public slots:
     void onPrimaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status, QString valueString,
                                           Kestrune::NumericUnit unit);
@@ -92,6 +104,8 @@ public slots:
     void onRemoteControl(bool isLockedOut);
     void onLocalControl();
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
+    void onDowngradeModel();
+    void onHideDowngradeMessage();
 
 protected:
     bool event(QEvent* event) override;
@@ -129,6 +143,7 @@ private:
     FunctionManager* m_pFunctionManager = nullptr;
     UiManager* m_pUiManager = nullptr;
     SoftkeyManager* m_pSoftkeyManager;
+    ScreenTests* m_pScreenTests;
     // No parent: it goes with the screen, before the soft-key manager.
     std::unique_ptr<MenuManager> m_pMenuManager;
     std::unique_ptr<PrimaryFunctionStatus> m_pPrimaryFunctionStatus;
