@@ -110,9 +110,9 @@ short command_handle_PSC(const NativeCall& call)
     // With the clear off, the masks in use now are the ones power-on restores.
     if (!on && (!settings.setValue(nv::REM_SRE, status.sre(), true) ||
                 !settings.setValue(nv::REM_ESE, status.ese(), true)))
-        return PARSER_ERR_SAVE_FAILED;
+        return UERR_SAVE_FAILED;
     if (!settings.setValue(nv::REM_PSC, on ? 1 : 0, true))
-        return PARSER_ERR_SAVE_FAILED;
+        return UERR_SAVE_FAILED;
     return serializeOperation();
 }
 
@@ -133,7 +133,7 @@ short command_handle_PUD(const NativeCall& call)
     if (length > nv::BLOCK_SIZE)
         return PARSER_ERR_OUT_OF_RANGE;
     if (!nv::set(nv::REM_PUD, reinterpret_cast<const char*>(data), length, nv::CURRENT, true))
-        return PARSER_ERR_SAVE_FAILED;
+        return UERR_SAVE_FAILED;
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "parser_query.h"
 
 #include "RemoteStatus.h"
-#include "parser_errors.h"
 #include "parser_services.h"
 #include "umsgx.h"
 #include "uoutput.h"
@@ -21,7 +20,7 @@ void waitForParserToUnblock()
 short queryPreamble()
 {
     if (RemoteStatus::instance().indefiniteResponseSent())
-        return PARSER_ERR_QUERY_AFTER_INDEFINITE;
+        return UERR_QUERY_AFTER_INDEFINITE;
     signalIfResponseBlocked();
     waitForParserToUnblock();
     UmxReadtoQuery();
