@@ -82,6 +82,10 @@ TEST_F(NativeCommonCommands, ProtectedUserDataIsStoredAndReturnedWhole)
     EXPECT_EQ(nextError(), "-222,\"Data out of range\"\n");
     EXPECT_EQ(query("*PUD?\n"), "#3140" + full + "\n");
 
+    // Stored bytes are sent as they stand, never read as a format.
+    command("*PUD #14%s%n\n");
+    EXPECT_EQ(query("*PUD?\n"), "#14%s%n\n");
+
     command("*PUD 'hello'\n");
     EXPECT_EQ(nextError().substr(0, 5), "-104,");
 }

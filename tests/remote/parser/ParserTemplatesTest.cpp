@@ -144,7 +144,9 @@ TEST_F(ParserQueryTemplates, AnswerTheGetterExactly)
     m_view.m_on = true;
     m_view.m_text = "NONE";
     EXPECT_EQ(query("B?;S?\n"), "1;NONE\n");
-    EXPECT_EQ(m_view.m_reads, 4);
+    m_view.m_text = "%s%d";
+    EXPECT_EQ(query("S?\n"), "%s%d\n");
+    EXPECT_EQ(m_view.m_reads, 5);
 }
 
 TEST_F(ParserQueryTemplates, AfterAnArbitraryAsciiAnswerTheViewIsNotAskedAndNothingIsSent)
