@@ -236,8 +236,12 @@ void GlobalSetupOperation::setHighVoltageWarning(bool isVisible)
 
 // ---------------------------------------------------------------- limits and alarms
 
+// Every reading page switches limits off on a function change: only the
+// first of them changes anything.
 MRESULT GlobalSetupOperation::setLimitsEnabled(bool isEnabled)
 {
+    if (isEnabled == m_areLimitsEnabled)
+        return MR_OK;
     m_areLimitsEnabled = isEnabled;
     emitLimitStatus();
     onLimitStatusChange();

@@ -160,7 +160,7 @@ void MainScreen::initialize()
 
 void MainScreen::initializeOverlays()
 {
-    m_pFunctionOverlay = new FunctionOverlay;
+    m_pFunctionOverlay = new FunctionOverlay(m_pPrimaryFunctionStatus.get());
     m_pFunctionOverlay->initialize();
     m_pOverlayStack = new QStackedWidget(this);
     m_pOverlayStack->setObjectName(QStringLiteral("m_pOverlayStack"));
@@ -341,6 +341,8 @@ void MainScreen::onBack()
     onHideDowngradeMessage();
     try {
         goBack();
+        if (m_pFunctionOverlay != nullptr)
+            m_pFunctionOverlay->updateAfterBack();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
     } catch (...) {

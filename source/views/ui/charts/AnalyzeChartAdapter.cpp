@@ -5,8 +5,11 @@
 #include "NumericUnit.h"
 #include "primary/ranges/DevorizeRanges.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace Kestrune {
 
@@ -20,6 +23,7 @@ AnalyzeChartAdapter::~AnalyzeChartAdapter() = default;
 void AnalyzeChartAdapter::setRanges(DevorizeRanges const* pRanges)
 {
     m_pRanges.reset(pRanges != nullptr ? pRanges->clone() : nullptr);
+    m_pAxisRanges.reset(pRanges != nullptr ? pRanges->clone() : nullptr);
 }
 
 // The value as the display shows it: in the prefix of the active resolution,
@@ -71,14 +75,47 @@ void AnalyzeChartAdapter::appendTimestamp(double seconds)
         m_timestamps.push_back(seconds);
 }
 
+std::pair<double, double> AnalyzeChartAdapter::autoVerticalRange() const
+{
+    // Nothing ordinary charted yet: the manual range stands in.
+    if (m_dataMaximum < m_dataMinimum)
+        return {m_verticalMin, m_verticalMax};
+    const double margin = (m_dataMaximum - m_dataMinimum) / 10.0;
+    return {m_dataMinimum - margin, m_dataMaximum + margin};
+}
+
+std::pair<double, double> AnalyzeChartAdapter::getVerticalLimits() const
+{
+    return m_isAutoScale ? autoVerticalRange() : std::make_pair(m_verticalMin, m_verticalMax);
+}
+
 void AnalyzeChartAdapter::autoOnceVerticalRange()
 {
-    // Nothing ordinary charted yet: the range stays as it is.
-    if (m_dataMaximum < m_dataMinimum)
-        return;
-    const double margin = (m_dataMaximum - m_dataMinimum) / 10.0;
-    m_verticalMin = m_dataMinimum - margin;
-    m_verticalMax = m_dataMaximum + margin;
+    std::tie(m_verticalMin, m_verticalMax) = autoVerticalRange();
+}
+
+QString AnalyzeChartAdapter::limitAsString(double limit) const
+{
+    if (!m_pAxisRanges)
+        return QString::number(limit);
+    if (m_pAxisRanges->isInguardAutoRangingActive())
+        m_pAxisRanges->setDevorizeIndex(m_pAxisRanges->findDevorizeIndex(limit));
+    const Resolution resolution = m_pAxisRanges->resolution();
+    NumericUnit unit = m_pAxisRanges->unit();
+    unit.setPrefix(resolution.unitPrefix());
+    const double scaled = limit / std::pow(10.0, unit.prefixAsExponent());
+    return QStringLiteral("%L1").arg(scaled, 0, 'f', resolution.decimalPlaces()) + QLatin1Char(' ')
+           + (unit.isEngineering() ? unit.asPrefixedExponentString() : unit.asPrefixedString());
+}
+
+QString AnalyzeChartAdapter::getVerticalMaxAsString() const
+{
+    return limitAsString(getVerticalLimits().second);
+}
+
+QString AnalyzeChartAdapter::getVerticalMinAsString() const
+{
+    return limitAsString(getVerticalLimits().first);
 }
 
 void AnalyzeChartAdapter::calculateHarmonics()

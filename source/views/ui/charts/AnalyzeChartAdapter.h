@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
+
+class QString;
 
 namespace Kestrune {
 
@@ -41,6 +44,13 @@ public:
     double getVerticalMax() const { return m_verticalMax; }
     void setVerticalMin(double value) { m_verticalMin = value; }
     void setVerticalMax(double value) { m_verticalMax = value; }
+    // The range the trend chart spans: the data's own (widened by a tenth
+    // of its span at each end) under automatic scale, else the manual one.
+    std::pair<double, double> getVerticalLimits() const;
+    std::pair<double, double> autoVerticalRange() const;
+    // The vertical axis texts as the display writes the limits.
+    QString getVerticalMaxAsString() const;
+    QString getVerticalMinAsString() const;
     double getHorizontalMin() const { return m_horizontalMin; }
     double getHorizontalMax() const { return m_horizontalMax; }
 
@@ -69,6 +79,7 @@ public:
 
 private:
     double roundedAsDisplayed(double value);
+    QString limitAsString(double limit) const;
     void countLevels();
 
     AnalyzeOperation* m_pOperation;
@@ -88,6 +99,9 @@ private:
     bool m_isTimeScale = false;
     double m_rangeValue = 0.0;
     std::unique_ptr<DevorizeRanges> m_pRanges;
+    // The axis texts pick their range on a copy of their own, so drawing
+    // moves neither the function's range nor the one the readings round in.
+    std::unique_ptr<DevorizeRanges> m_pAxisRanges;
 };
 
 } // namespace Kestrune

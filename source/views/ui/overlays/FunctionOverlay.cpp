@@ -1,75 +1,102 @@
 #include "FunctionOverlay.h"
 
 #include "FontRepository.h"
+#include "MainScreen.h"
+#include "PromptEvent.h"
 #include "UiHelpers.h"
+#include "overlays/ChartHistogramOverlay.h"
+#include "overlays/ChartTrendOverlay.h"
 #include "overlays/MeasurementOverlay.h"
-
-#include <QStackedWidget>
-#include <QVBoxLayout>
+#include "overlays/StatisticsOverlay.h"
+#include "overlays/StatusGridOverlay.h"
+#include "primary/DigitizeOperation.h"
+#include "softkeys/SoftkeyManager.h"
+#include "ui_FunctionOverlay.h"
 
 namespace Kestrune {
 
-FunctionOverlay::FunctionOverlay(QWidget* parent)
+FunctionOverlay::FunctionOverlay(PrimaryFunctionStatus* status, QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
-    , m_pStackedWidgetOverlay(new QStackedWidget(this))
-    , m_pStackedWidgetStatus(new QStackedWidget(this))
+    , m_pUi(std::make_unique<Ui_FunctionOverlay>())
+    , m_pAnalyze(FunctionManager::m_pInstance != nullptr ? AnalyzeOperation::instance() : nullptr)
+    , m_pStatus(status)
 {
-    setObjectName(QStringLiteral("Kestrune__FunctionOverlay"));
     setFont(FontRepository::functionTitleFont());
     UiHelpers::setTextColor(this, QColor(120, 120, 120));
-    setFixedSize(480, 151);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-
-    m_pStackedWidgetOverlay->setObjectName(QStringLiteral("m_pStackedWidgetOverlay"));
-    m_pStackedWidgetOverlay->setFixedWidth(480);
-    m_pStackedWidgetOverlay->setMinimumHeight(101);
-    m_pStackedWidgetOverlay->setMaximumHeight(151);
-    m_pStackedWidgetStatus->setObjectName(QStringLiteral("m_pStackedWidgetStatus"));
-    m_pStackedWidgetStatus->setFixedSize(480, 50);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pStackedWidgetOverlay);
-    layout->addWidget(m_pStackedWidgetStatus);
+    m_pUi->setupUi(this);
 }
+
+FunctionOverlay::~FunctionOverlay() = default;
 
 void FunctionOverlay::initialize()
 {
-    m_pMeasurementOverlay = new MeasurementOverlay;
-    m_pStackedWidgetOverlay->addWidget(m_pMeasurementOverlay);
-    m_pStackedWidgetOverlay->setCurrentIndex(READINGS_PAGE);
+    m_pMeasurementOverlay = new MeasurementOverlay(m_pStatus);
+    m_pMeasurementOverlay->initialize();
+    m_pTrendOverlay = new ChartTrendOverlay;
+    m_pTrendOverlay->initialize();
+    m_pHistogramOverlay = new ChartHistogramOverlay;
+    m_pHistogramOverlay->initialize(m_pAnalyze);
+    QStackedWidget* functions = m_pUi->m_pStackedWidgetOverlay;
+    for (QWidget* page : {static_cast<QWidget*>(m_pMeasurementOverlay), static_cast<QWidget*>(m_pTrendOverlay),
+                          static_cast<QWidget*>(m_pHistogramOverlay), new QWidget, new QWidget})
+        functions->addWidget(page);
+    functions->setCurrentIndex(READINGS_PAGE);
+
+    m_pStatusGridOverlay = new StatusGridOverlay(m_pStatus);
+    m_pStatusGridOverlay->initialize();
+    m_pStatisticsOverlay = new StatisticsOverlay;
+    m_pStatisticsOverlay->initialize();
+    m_pUi->m_pStackedWidgetStatus->addWidget(m_pStatusGridOverlay);
+    m_pUi->m_pStackedWidgetStatus->addWidget(m_pStatisticsOverlay);
+    m_pUi->m_pStackedWidgetStatus->setCurrentIndex(STATUS_GRID_PAGE);
+
+    if (m_pAnalyze != nullptr) {
+        connect(m_pAnalyze, &AnalyzeOperation::statisticsVisibilityChanged, this,
+                &FunctionOverlay::onStatisticsVisibilityChanged);
+        connect(m_pAnalyze, &AnalyzeOperation::chartTypeSettingsChanged, this,
+                &FunctionOverlay::onChartTypeSettingsChanged);
+    }
 }
 
 void FunctionOverlay::showStatus(bool isShown)
 {
-    m_pStackedWidgetStatus->lower();
-    m_pStackedWidgetStatus->setVisible(isShown);
+    m_pUi->m_pStackedWidgetStatus->lower();
+    m_pUi->m_pStackedWidgetStatus->setVisible(isShown);
 }
 
 void FunctionOverlay::showGenericFunction()
 {
-    m_pStackedWidgetOverlay->setCurrentIndex(READINGS_PAGE);
-    m_pStackedWidgetStatus->setCurrentIndex(0);
+    m_pUi->m_pStackedWidgetOverlay->setCurrentIndex(READINGS_PAGE);
+    m_pUi->m_pStackedWidgetStatus->setCurrentIndex(STATUS_GRID_PAGE);
     showStatus(true);
 }
 
 void FunctionOverlay::showDigitize()
 {
-    m_pStackedWidgetOverlay->setCurrentIndex(DIGITIZER_PAGE);
-    m_pStackedWidgetStatus->setCurrentIndex(0);
+    m_pUi->m_pStackedWidgetOverlay->setCurrentIndex(DIGITIZER_PAGE);
+    m_pUi->m_pStackedWidgetStatus->setCurrentIndex(STATUS_GRID_PAGE);
     showStatus(true);
 }
 
 void FunctionOverlay::showAdjust()
 {
-    m_pStackedWidgetOverlay->setCurrentIndex(ADJUST_PAGE);
+    m_pUi->m_pStackedWidgetOverlay->setCurrentIndex(ADJUST_PAGE);
     showStatus(false);
 }
 
 int FunctionOverlay::currentFunctionOverlayIndex() const
 {
-    return m_pStackedWidgetOverlay->currentIndex();
+    return m_pUi->m_pStackedWidgetOverlay->currentIndex();
+}
+
+int FunctionOverlay::currentStatusOverlayIndex() const
+{
+    return m_pUi->m_pStackedWidgetStatus->currentIndex();
+}
+
+bool FunctionOverlay::isStatusShown() const
+{
+    return !m_pUi->m_pStackedWidgetStatus->isHidden();
 }
 
 bool FunctionOverlay::isAdjustOverlayActive() const
@@ -77,25 +104,111 @@ bool FunctionOverlay::isAdjustOverlayActive() const
     return currentFunctionOverlayIndex() == ADJUST_PAGE;
 }
 
-// The shrunken display above popups: the digitizer has no reading to show.
+MeasurementOverlay* FunctionOverlay::readingPageOf(FunctionManager::FUNCTION fn) const
+{
+    if (fn == FunctionManager::FN_DIGITIZE || fn == FunctionManager::FN_ADJUST)
+        return nullptr;
+    return m_pMeasurementOverlay;
+}
+
 QString FunctionOverlay::primaryReadingAsText(FunctionManager::FUNCTION fn) const
 {
-    return fn == FunctionManager::FN_DIGITIZE ? QString() : m_pMeasurementOverlay->primaryReadingAsText();
+    MeasurementOverlay* page = readingPageOf(fn);
+    return page != nullptr ? page->primaryReadingAsText() : QString();
 }
 
 QString FunctionOverlay::primaryReadingUnitAsText(FunctionManager::FUNCTION fn) const
 {
-    return fn == FunctionManager::FN_DIGITIZE ? QString() : m_pMeasurementOverlay->primaryReadingUnitAsText();
+    MeasurementOverlay* page = readingPageOf(fn);
+    return page != nullptr ? page->primaryReadingUnitAsText() : QString();
 }
 
 QString FunctionOverlay::secondaryReadingAsText(FunctionManager::FUNCTION fn) const
 {
-    return fn == FunctionManager::FN_DIGITIZE ? QString() : m_pMeasurementOverlay->secondaryReadingAsText();
+    MeasurementOverlay* page = readingPageOf(fn);
+    return page != nullptr ? page->secondaryReadingAsText() : QString();
 }
 
-QString FunctionOverlay::secondaryReadingUnitAsText(FunctionManager::FUNCTION) const
+// The digitizer keeps the reading page's secondary unit.
+QString FunctionOverlay::secondaryReadingUnitAsText(FunctionManager::FUNCTION fn) const
 {
+    if (fn == FunctionManager::FN_ADJUST)
+        return QString();
     return m_pMeasurementOverlay->secondaryReadingUnitAsText();
+}
+
+void FunctionOverlay::updateChartBreadcrumb()
+{
+    MainScreen* pScreen = MainScreen::instance();
+    if (pScreen == nullptr || m_pAnalyze == nullptr)
+        return;
+    switch (m_pAnalyze->chartType()) {
+    case AnalyzeOperation::CHART_TREND:
+        pScreen->showBreadcrumb({STR_ANALYZE, STR_TREND});
+        break;
+    case AnalyzeOperation::CHART_HISTOGRAM:
+        pScreen->showBreadcrumb({STR_ANALYZE, STR_HISTOGRAM});
+        break;
+    case AnalyzeOperation::CHART_HARMONICS:
+        pScreen->showBreadcrumb({STR_ANALYZE, STR_FREQUENCY});
+        break;
+    }
+}
+
+void FunctionOverlay::updateAfterBack()
+{
+    switch (currentFunctionOverlayIndex()) {
+    case TREND_PAGE:
+    case HISTOGRAM_PAGE: {
+        // While a popup of the chart's menu is still open its title stays.
+        MainScreen* pScreen = MainScreen::instance();
+        if (pScreen != nullptr && pScreen->softkeyManager()->openItem().isNull())
+            updateChartBreadcrumb();
+        break;
+    }
+    case DIGITIZER_PAGE: {
+        DigitizeOperation* pDigitize = DigitizeOperation::instance();
+        INTERNATIONAL_STRING prompt = STR_PRESS_TRIG_KEY;
+        if (pDigitize != nullptr && pDigitize->dataAcquisitionInProgress())
+            prompt = STR_DIGITIZE_ACQUISITION_IN_PROGRESS;
+        else if (pDigitize != nullptr && pDigitize->isDigitizeDataAvailable())
+            prompt = STR_DIGITIZE_ACQUISITION_COMPLETED;
+        PromptEvent::postPrompt(prompt, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FunctionOverlay::onChartingSettings()
+{
+    if (m_pAnalyze == nullptr)
+        return;
+    m_pUi->m_pStackedWidgetStatus->setVisible(m_pAnalyze->isStatisticsVisible());
+    onChartTypeSettingsChanged(m_pAnalyze->chartType());
+}
+
+void FunctionOverlay::onStatisticsVisibilityChanged(bool visible)
+{
+    m_pUi->m_pStackedWidgetStatus->setCurrentIndex(visible ? STATISTICS_PAGE : STATUS_GRID_PAGE);
+}
+
+// A chart type outside the three charts only starts charting for the
+// statistics.
+void FunctionOverlay::onChartTypeSettingsChanged(AnalyzeOperation::CHART_TYPE type)
+{
+    if (m_pAnalyze == nullptr)
+        return;
+    m_pAnalyze->enableCharting();
+    m_pUi->m_pStackedWidgetStatus->setCurrentIndex(STATISTICS_PAGE);
+    if (type != AnalyzeOperation::CHART_TREND && type != AnalyzeOperation::CHART_HISTOGRAM
+        && type != AnalyzeOperation::CHART_HARMONICS)
+        return;
+    m_pUi->m_pStackedWidgetOverlay->setCurrentIndex(type == AnalyzeOperation::CHART_TREND ? TREND_PAGE
+                                                                                          : HISTOGRAM_PAGE);
+    m_pUi->m_pStackedWidgetStatus->setVisible(m_pAnalyze->isStatisticsVisible());
+    updateChartBreadcrumb();
 }
 
 } // namespace Kestrune

@@ -1,85 +1,54 @@
 #include "MeasurementOverlay.h"
 
 #include "FontRepository.h"
+#include "InputsOperation.h"
 #include "MainScreen.h"
+#include "MathOperation.h"
+#include "PrimaryFunctionStatus.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
+#include "overlays/LimitImages.h"
+#include "setup/GlobalSetupOperation.h"
+#include "ui_MeasurementOverlay.h"
 #include "widgets/DigitalMeter.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
-using CustomWidget::DigitalMeter;
 
 namespace Kestrune {
 
 namespace {
 
-// The primary limit icons' column, kept free so the reading stays put.
-constexpr int LIMITS_WIDTH = 28;
-constexpr int UNITS_WIDTH = 85;
-
-QLabel* unitLabel(QString const& name, QFont const& font, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    UiHelpers::setTextColor(label, Qt::white);
-    return label;
-}
+// The math annunciator's cell of the status grid.
+constexpr int MATH_STATUS_CELL = 7;
 
 } // namespace
 
-MeasurementOverlay::MeasurementOverlay(QWidget* parent)
+MeasurementOverlay::MeasurementOverlay(PrimaryFunctionStatus* status, QWidget* parent)
     : QWidget(parent, Qt::CustomizeWindowHint)
-    , m_pPrimaryReading(new DigitalMeter(this))
-    , m_pPrimaryReadingUnits(unitLabel(QStringLiteral("m_pPrimaryReadingUnits"), FontRepository::unitFont(), this))
-    , m_pSecondaryReading(new DigitalMeter(this))
-    , m_pSecondaryReadingUnits(
-          unitLabel(QStringLiteral("m_pSecondaryReadingUnits"), FontRepository::secondaryUnitFont(), this))
+    , m_pUi(std::make_unique<Ui_MeasurementOverlay>())
+    , m_pFunctionManager(FunctionManager::m_pInstance)
+    , m_pGlobalSetup(GlobalSetupOperation::instance())
+    , m_pStatus(status)
+    , m_limitImages(LimitImages::images())
 {
-    setObjectName(QStringLiteral("Kestrune__MeasurementOverlay"));
-    setFixedSize(480, 101);
     setFont(FontRepository::functionTitleFont());
     UiHelpers::setTextColor(this, QColor(120, 120, 120));
-
-    m_pPrimaryReading->setObjectName(QStringLiteral("m_pPrimaryReading"));
-    m_pPrimaryReading->setFixedSize(363, 58);
-    m_pPrimaryReadingUnits->setFixedWidth(UNITS_WIDTH);
-    m_pPrimaryReadingUnits->setMinimumHeight(45);
-    m_pPrimaryReadingUnits->setMaximumHeight(58);
-    m_pPrimaryReadingUnits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pSecondaryReading->setObjectName(QStringLiteral("m_pSecondaryReading"));
-    m_pSecondaryReading->setMinimumWidth(260);
-    m_pSecondaryReading->setMaximumWidth(360);
-    m_pSecondaryReading->setFixedHeight(30);
-    m_pSecondaryReadingUnits->setFixedSize(UNITS_WIDTH, 30);
-    m_pSecondaryReadingUnits->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pSecondaryReadingUnits->setIndent(3);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* primary = new QHBoxLayout;
-    primary->setSpacing(0);
-    primary->addSpacing(LIMITS_WIDTH);
-    primary->addWidget(m_pPrimaryReading);
-    auto* units = new QVBoxLayout;
-    units->setContentsMargins(3, 10, 0, 0);
-    units->addWidget(m_pPrimaryReadingUnits);
-    primary->addLayout(units);
-    layout->addLayout(primary);
-    auto* secondary = new QHBoxLayout;
-    secondary->setSpacing(0);
-    secondary->addStretch();
-    secondary->addWidget(m_pSecondaryReading);
-    secondary->addWidget(m_pSecondaryReadingUnits);
-    layout->addLayout(secondary);
-    layout->addStretch();
-
-    m_pPrimaryReading->initializeLargeDisplay();
-    m_pSecondaryReading->initializeSmallDisplay();
+    m_pUi->setupUi(this);
+    for (QLabel* icon : {m_pUi->m_pPrimaryUpperLimit, m_pUi->m_pPrimaryLowerLimit, m_pUi->m_pSecondaryUpperLimit,
+                         m_pUi->m_pSecondaryLowerLimit}) {
+        icon->hide();
+        // The reading keeps its place when an icon comes or goes.
+        UiHelpers::retainSize(icon);
+    }
+    m_pUi->m_pPrimaryReadingUnits->setFont(FontRepository::unitFont());
+    m_pUi->m_pSecondaryReadingUnits->setFont(FontRepository::secondaryUnitFont());
+    m_pUi->m_pMathReadingExponent->setFont(FontRepository::mathUnitFont());
+    m_pUi->m_pMathReadingUnits->setFont(FontRepository::mathUnitFont());
+    for (QLabel* label : {m_pUi->m_pPrimaryReadingUnits, m_pUi->m_pSecondaryReadingUnits,
+                          m_pUi->m_pMathReadingExponent, m_pUi->m_pMathReadingUnits})
+        UiHelpers::setTextColor(label, Qt::white);
+    m_pUi->m_pStackedPrimaryUnits->setCurrentIndex(PRIMARY_UNITS_PAGE);
+    m_pUi->m_pPrimaryReading->initializeLargeDisplay();
+    m_pUi->m_pSecondaryReading->initializeSmallDisplay();
+    m_pUi->m_pWarningArea->hide();
 
     if (UiManager* pUi = UiManager::instance()) {
         connect(pUi, &UiManager::primaryFormattedReadingChanged, this,
@@ -90,31 +59,72 @@ MeasurementOverlay::MeasurementOverlay(QWidget* parent)
     }
 }
 
+MeasurementOverlay::~MeasurementOverlay() = default;
+
+// The trips arrive queued, so an icon changes after the alarm's own code
+// has run.
+void MeasurementOverlay::initialize()
+{
+    if (m_pFunctionManager != nullptr)
+        connect(m_pFunctionManager, &FunctionManager::primaryFunctionChanged, this,
+                &MeasurementOverlay::onPrimaryFunction);
+    if (m_pGlobalSetup != nullptr) {
+        connect(m_pGlobalSetup, &GlobalSetupOperation::limitsToggleChanged, this,
+                &MeasurementOverlay::onGlobalLimitsStatusChanged);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryUpperLimitsStatusChanged, this,
+                &MeasurementOverlay::onPrimaryUpperLimitStatusChanged);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryLowerLimitsStatusChanged, this,
+                &MeasurementOverlay::onPrimaryLowerLimitStatusChanged);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryLowerLimitTripped, this,
+                &MeasurementOverlay::onPrimaryLowLimitTripped, Qt::QueuedConnection);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryUpperLimitTripped, this,
+                &MeasurementOverlay::onPrimaryHighLimitTripped, Qt::QueuedConnection);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::clearAlarm, this,
+                &MeasurementOverlay::onLimitsClearAlarmRequested);
+        connect(m_pGlobalSetup, &GlobalSetupOperation::highVoltageWarning, this,
+                &MeasurementOverlay::onHighVoltageWarning);
+    }
+    if (InputsOperation* pInputs = InputsOperation::instance())
+        connect(pInputs, &InputsOperation::scanRatioChanged, this, &MeasurementOverlay::onScanRatioActivationChanged);
+    if (MathOperation* pMath = MathOperation::instance())
+        connect(pMath, &MathOperation::mathActivationChanged, this, &MeasurementOverlay::onMathActivationChanged);
+}
+
 QString MeasurementOverlay::primaryReadingAsText() const
 {
-    return m_pPrimaryReading->text();
+    return m_pUi->m_pPrimaryReading->text();
 }
 
 QString MeasurementOverlay::primaryReadingUnitAsText() const
 {
-    return m_pPrimaryReadingUnits->text();
+    if (m_pUi->m_pStackedPrimaryUnits->currentIndex() == PRIMARY_UNITS_PAGE)
+        return m_pUi->m_pPrimaryReadingUnits->text();
+    return m_pUi->m_pMathReadingExponent->text() + QLatin1Char(' ') + m_pUi->m_pMathReadingUnits->text();
 }
 
 QString MeasurementOverlay::secondaryReadingAsText() const
 {
-    return m_pSecondaryReading->text();
+    return m_pUi->m_pSecondaryReading->text();
 }
 
 QString MeasurementOverlay::secondaryReadingUnitAsText() const
 {
-    return m_pSecondaryReadingUnits->text();
+    return m_pUi->m_pSecondaryReadingUnits->text();
 }
 
 void MeasurementOverlay::onPrimaryFormattedReadingChanged(MeasurementStatus::MEASUREMENT_STATUS status,
                                                           QString valueString, NumericUnit unit)
 {
-    m_pPrimaryReading->setText(valueString, status);
-    m_pPrimaryReadingUnits->setText(unit.asPrefixedString());
+    m_pUi->m_pPrimaryReading->setText(valueString, status);
+    if (m_pUi->m_pStackedPrimaryUnits->currentIndex() == PRIMARY_UNITS_PAGE) {
+        m_pUi->m_pPrimaryReadingUnits->setText(unit.asPrefixedString());
+    } else if (unit.isEngineering()) {
+        m_pUi->m_pMathReadingExponent->setText(unit.asPrefixedExponentString());
+        m_pUi->m_pMathReadingUnits->setText(unit.asString());
+    } else {
+        m_pUi->m_pMathReadingExponent->clear();
+        m_pUi->m_pMathReadingUnits->setText(unit.asPrefixedString());
+    }
 }
 
 void MeasurementOverlay::onSecondaryFormattedReadingChanged(MeasurementStatus::MEASUREMENT_STATUS status,
@@ -122,20 +132,129 @@ void MeasurementOverlay::onSecondaryFormattedReadingChanged(MeasurementStatus::M
 {
     if (!m_isSecondaryVisible)
         return;
-    m_pSecondaryReading->setText(valueString, status);
-    m_pSecondaryReadingUnits->setText(unit.isEngineering() ? unit.asPrefixedExponentString()
-                                                           : unit.asPrefixedString());
+    m_pUi->m_pSecondaryReading->setText(valueString, status);
+    m_pUi->m_pSecondaryReadingUnits->setText(unit.isEngineering() ? unit.asPrefixedExponentString()
+                                                                  : unit.asPrefixedString());
 }
 
 void MeasurementOverlay::onSecondaryReadingVisible(bool isVisible)
 {
     if (!isVisible) {
-        m_pSecondaryReading->clear();
-        m_pSecondaryReadingUnits->clear();
+        m_pUi->m_pSecondaryReading->clear();
+        m_pUi->m_pSecondaryReadingUnits->clear();
     }
     m_isSecondaryVisible = isVisible;
     if (MainScreen* pScreen = MainScreen::instance())
         pScreen->setSecondaryReadingLabelStatus(isVisible);
+}
+
+// Scan ratio always shows the math page; otherwise math decides.
+void MeasurementOverlay::setEngineeringView()
+{
+    const bool isMathPage = m_isScanRatioActive || m_isMathActive;
+    m_pUi->m_pStackedPrimaryUnits->setCurrentIndex(isMathPage ? MATH_UNITS_PAGE : PRIMARY_UNITS_PAGE);
+}
+
+void MeasurementOverlay::onScanRatioActivationChanged(bool isActive)
+{
+    m_isScanRatioActive = isActive;
+    setEngineeringView();
+}
+
+void MeasurementOverlay::onMathActivationChanged(bool isActive)
+{
+    m_isMathActive = isActive;
+    setEngineeringView();
+    if (m_pStatus != nullptr)
+        emit m_pStatus->statusIdChanged(isActive ? STR_MATH : STR_NULL, MATH_STATUS_CELL);
+}
+
+bool MeasurementOverlay::areLimitsEnabled() const
+{
+    return m_pGlobalSetup != nullptr && m_pGlobalSetup->areLimitsEnabled();
+}
+
+void MeasurementOverlay::onPrimaryUpperLimitStatusChanged(bool isEnabled)
+{
+    if (areLimitsEnabled())
+        m_pUi->m_pPrimaryUpperLimit->setVisible(isEnabled);
+}
+
+void MeasurementOverlay::onPrimaryLowerLimitStatusChanged(bool isEnabled)
+{
+    if (areLimitsEnabled())
+        m_pUi->m_pPrimaryLowerLimit->setVisible(isEnabled);
+}
+
+// Switching limits on with neither limit enabled enables both; their status
+// signals then show the icons.
+void MeasurementOverlay::onGlobalLimitsStatusChanged(INTERNATIONAL_STRING limits)
+{
+    if (limits == STR_SK_OFF) {
+        for (QLabel* icon : {m_pUi->m_pPrimaryUpperLimit, m_pUi->m_pPrimaryLowerLimit,
+                             m_pUi->m_pSecondaryUpperLimit, m_pUi->m_pSecondaryLowerLimit})
+            icon->hide();
+        return;
+    }
+    if (m_pGlobalSetup == nullptr)
+        return;
+    const bool isUpper = m_pGlobalSetup->isPrimaryUpperLimitEnabled();
+    const bool isLower = m_pGlobalSetup->isPrimaryLowerLimitEnabled();
+    m_pUi->m_pPrimaryUpperLimit->setVisible(isUpper);
+    m_pUi->m_pPrimaryLowerLimit->setVisible(isLower);
+    if (!isUpper && !isLower) {
+        m_pGlobalSetup->setPrimaryUpperLimitEnabled(true);
+        m_pGlobalSetup->setPrimaryLowerLimitEnabled(true);
+    }
+}
+
+void MeasurementOverlay::onPrimaryHighLimitTripped()
+{
+    if (!areLimitsEnabled() || !m_pGlobalSetup->isPrimaryUpperLimitEnabled())
+        return;
+    m_pUi->m_pPrimaryUpperLimit->setPixmap(LimitImages::images().at(LimitImages::UPPER_EXCEEDED));
+    m_pUi->m_pPrimaryUpperLimit->show();
+}
+
+void MeasurementOverlay::onPrimaryLowLimitTripped()
+{
+    if (!areLimitsEnabled() || !m_pGlobalSetup->isPrimaryLowerLimitEnabled())
+        return;
+    m_pUi->m_pPrimaryLowerLimit->setPixmap(LimitImages::images().at(LimitImages::LOWER_EXCEEDED));
+    m_pUi->m_pPrimaryLowerLimit->show();
+}
+
+void MeasurementOverlay::showArmedLimitImages()
+{
+    m_pUi->m_pPrimaryUpperLimit->setPixmap(LimitImages::images().at(LimitImages::UPPER_ARMED));
+    m_pUi->m_pPrimaryLowerLimit->setPixmap(LimitImages::images().at(LimitImages::LOWER_ARMED));
+}
+
+void MeasurementOverlay::onLimitsClearAlarmRequested()
+{
+    if (!areLimitsEnabled())
+        return;
+    showArmedLimitImages();
+    update();
+}
+
+// A new function starts without a secondary reading and with limits off.
+void MeasurementOverlay::onPrimaryFunction(FunctionManager::FUNCTION fn)
+{
+    if (fn == m_currentFunction)
+        return;
+    onSecondaryReadingVisible(false);
+    m_currentFunction = fn;
+    if (m_pGlobalSetup != nullptr)
+        m_pGlobalSetup->setLimitsEnabled(false);
+    m_pUi->m_pPrimaryUpperLimit->hide();
+    m_pUi->m_pPrimaryLowerLimit->hide();
+    showArmedLimitImages();
+}
+
+void MeasurementOverlay::onHighVoltageWarning(bool isVisible)
+{
+    m_pUi->m_pWarningArea->setVisible(isVisible);
 }
 
 } // namespace Kestrune

@@ -1,26 +1,36 @@
 #pragma once
 
+#include "FunctionManager.h"
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
+#include "language/InternationalString.h"
+#include "widgets/SharedImages.h"
 
 #include <QWidget>
 
-class QLabel;
-
-namespace CustomWidget {
-class DigitalMeter;
-}
+#include <memory>
 
 namespace Kestrune {
 
+class Ui_MeasurementOverlay;
+class GlobalSetupOperation;
+class PrimaryFunctionStatus;
+
 // The reading page of the function overlay: the primary reading in the large
-// meter with its unit at the right, the secondary reading on the line below.
-// The texts arrive formatted through the UI manager's reading relays.
+// meter with its unit at the right (or, under math and scan ratio, the
+// exponent over the bare unit), the secondary reading on the line below, the
+// primary limit icons and the high-voltage warning. The texts arrive
+// formatted through the UI manager's reading relays.
 class MeasurementOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MeasurementOverlay(QWidget* parent = nullptr);
+    enum UNITS_PAGE { PRIMARY_UNITS_PAGE = 0, MATH_UNITS_PAGE = 1 };
+
+    explicit MeasurementOverlay(PrimaryFunctionStatus* status = nullptr, QWidget* parent = nullptr);
+    ~MeasurementOverlay() override;
+
+    void initialize();
 
     QString primaryReadingAsText() const;
     QString primaryReadingUnitAsText() const;
@@ -33,12 +43,30 @@ private slots:
     void onSecondaryFormattedReadingChanged(Kestrune::MeasurementStatus::MEASUREMENT_STATUS status,
                                             QString valueString, Kestrune::NumericUnit unit);
     void onSecondaryReadingVisible(bool isVisible);
+    void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
+    void onGlobalLimitsStatusChanged(INTERNATIONAL_STRING limits);
+    void onPrimaryUpperLimitStatusChanged(bool isEnabled);
+    void onPrimaryLowerLimitStatusChanged(bool isEnabled);
+    void onPrimaryLowLimitTripped();
+    void onPrimaryHighLimitTripped();
+    void onLimitsClearAlarmRequested();
+    void onHighVoltageWarning(bool isVisible);
+    void onScanRatioActivationChanged(bool isActive);
+    void onMathActivationChanged(bool isActive);
 
 private:
-    CustomWidget::DigitalMeter* m_pPrimaryReading;
-    QLabel* m_pPrimaryReadingUnits;
-    CustomWidget::DigitalMeter* m_pSecondaryReading;
-    QLabel* m_pSecondaryReadingUnits;
+    bool areLimitsEnabled() const;
+    void setEngineeringView();
+    void showArmedLimitImages();
+
+    std::unique_ptr<Ui_MeasurementOverlay> m_pUi;
+    FunctionManager* m_pFunctionManager;
+    GlobalSetupOperation* m_pGlobalSetup;
+    PrimaryFunctionStatus* m_pStatus;
+    CustomWidget::SharedImages::User m_limitImages;
+    FunctionManager::FUNCTION m_currentFunction = FunctionManager::FN_NONE;
+    bool m_isScanRatioActive = false;
+    bool m_isMathActive = false;
     bool m_isSecondaryVisible = false;
 };
 

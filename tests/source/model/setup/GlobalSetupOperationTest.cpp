@@ -250,6 +250,13 @@ TEST_F(GlobalSetupTest, EachLimitCheckRunsOnlyWithTheMasterSwitch)
     EXPECT_EQ(toggles.last(), STR_SK_OFF);
     pSetup->refreshLanguageDependentText();
     EXPECT_EQ(toggles.size(), 3);
+
+    // Switching to the state the limits are in (every reading page does on
+    // a function change) changes nothing.
+    const int checks = lowerChecks.size();
+    EXPECT_EQ(pSetup->setLimitsEnabled(false), MR_OK);
+    EXPECT_EQ(toggles.size(), 3);
+    EXPECT_EQ(lowerChecks.size(), checks);
 }
 
 TEST_F(GlobalSetupTest, TrippedLimitsLatchUntilCleared)

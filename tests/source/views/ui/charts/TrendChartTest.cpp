@@ -1,0 +1,265 @@
+// The trend chart drawn over fixed chart data, checked by probing the grab.
+#include "charts/TrendChart.h"
+
+#include "AnalyzeOperation.h"
+#include "MeasurementStatus.h"
+#include "charts/AnalyzeChartAdapter.h"
+#include "UiHelpers.h"
+#include "support/ui/GrabHelpers.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Kestrune;
+using Testing::countPixels;
+using Testing::isYellowish;
+
+namespace {
+
+bool isReddish(QColor const& c)
+{
+    return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+}
+
+// A chart 480 x 101, so its plot is 380 x 70 at (90, 5).
+class TrendChartTest : public testing::Test
+{
+protected:
+    // On the display's black, as the chart page shows it.
+    TrendChartTest()
+    {
+        chart.resize(480, 101);
+        UiHelpers::setBackgroundColor(&chart, Qt::black);
+    }
+
+    void append(std::vector<double> const& values)
+    {
+        for (double value : values)
+            adapter.appendPoint(value);
+    }
+
+    void appendSeries(int count, std::function<double(int)> const& value)
+    {
+        for (int i = 0; i < count; ++i)
+            adapter.appendPoint(value(i));
+    }
+
+    void timeScale(std::function<double(int)> const& stamp)
+    {
+        for (std::size_t i = 0; i < adapter.values().size(); ++i)
+            adapter.appendTimestamp(stamp(int(i)));
+        ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_TIME), MR_OK);
+        ASSERT_TRUE(chart.isTimeScale());
+    }
+
+    QImage grab() { return Testing::grabImage(&chart); }
+
+    // The trace's pixels in plot row `row` or column `column`.
+    int yellowInRow(QImage const& image, int row) const
+    {
+        return countPixels(image, QRect(plot.left(), plot.top() + row, plot.width(), 1), isYellowish);
+    }
+    int yellowInColumn(QImage const& image, int column) const
+    {
+        return countPixels(image, QRect(plot.left() + column, plot.top(), 1, plot.height()), isYellowish);
+    }
+    int yellowInPlot(QImage const& image) const { return countPixels(image, plot, isYellowish); }
+
+    AnalyzeOperation analyze;
+    AnalyzeChartAdapter& adapter = analyze.getTrendChartModel();
+    TrendChart chart{&adapter};
+    const QRect plot{90, 5, 380, 70};
+};
+
+} // namespace
+
+TEST_F(TrendChartTest, NothingIsDrawnWithoutSamples)
+{
+    const QImage image = grab();
+    EXPECT_EQ(countPixels(image, image.rect(), [](QColor const& c) { return !Testing::isBlackish(c); }), 0);
+    EXPECT_EQ(chart.lastPlotPath(), TrendChart::NOTHING_PLOTTED);
+}
+
+TEST_F(TrendChartTest, OneSampleDrawsALineAcrossAtHalfHeight)
+{
+    append({1.5});
+    const QImage image = grab();
+    EXPECT_EQ(chart.lastPlotPath(), TrendChart::SAMPLE_STEPS);
+    EXPECT_EQ(yellowInRow(image, 35), plot.width());
+    EXPECT_EQ(yellowInPlot(image), plot.width());
+}
+
+TEST_F(TrendChartTest, EqualSamplesLieAtHalfHeightInEveryPlot)
+{
+    for (int count : {50, 3800}) {
+        SCOPED_TRACE(count);
+        adapter.reset();
+        appendSeries(count, [](int) { return 2.5; });
+        const QImage image = grab();
+        EXPECT_EQ(chart.lastPlotPath(), count < 3800 ? TrendChart::SAMPLE_STEPS : TrendChart::SAMPLE_MIN_MAX);
+        EXPECT_EQ(yellowInRow(image, 35), plot.width());
+        EXPECT_EQ(yellowInPlot(image), plot.width());
+    }
+}
+
+TEST_F(TrendChartTest, TenSamplesAColumnSwitchToTheMinMaxPlot)
+{
+    // Alternating readings: every column of the min/max plot spans both.
+    const struct
+    {
+        int count;
+        TrendChart::PLOT_PATH path;
+    } rows[] = {{3799, TrendChart::SAMPLE_STEPS}, {3800, TrendChart::SAMPLE_MIN_MAX}, {100000, TrendChart::SAMPLE_MIN_MAX}};
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.count);
+        adapter.reset();
+        appendSeries(row.count, [](int i) { return double(i % 2); });
+        const QImage image = grab();
+        EXPECT_EQ(chart.lastPlotPath(), row.path);
+        for (int column : {0, 150, 379}) {
+            SCOPED_TRACE(column);
+            const int top = 70 - int(1.1 * 70 / 1.2);
+            EXPECT_TRUE(isYellowish(image.pixelColor(plot.left() + column, plot.top() + top + 1)));
+            EXPECT_TRUE(isYellowish(image.pixelColor(plot.left() + column, plot.top() + 60)));
+        }
+    }
+}
+
+TEST_F(TrendChartTest, RecentModeShowsTheLastHundredSamples)
+{
+    // The first 150 samples are low, the last 100 high: only these are drawn.
+    appendSeries(250, [](int i) { return i < 150 ? 0.0 : 10.0; });
+    chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_RECENT);
+    const QImage image = grab();
+    EXPECT_EQ(chart.lastPlotPath(), TrendChart::SAMPLE_STEPS);
+    EXPECT_EQ(chart.horizontalStartLabel(), QStringLiteral("150"));
+    EXPECT_EQ(chart.horizontalEndLabel(), QStringLiteral("250"));
+    const int highRow = 70 - int(11.0 * 70 / 12.0);
+    EXPECT_EQ(yellowInRow(image, highRow), plot.width());
+    EXPECT_EQ(countPixels(image, QRect(plot.left(), plot.top() + highRow + 1, plot.width(), 70 - highRow - 1), isYellowish),
+              0);
+    // The labels are drawn under the plot's ends.
+    EXPECT_GT(countPixels(image, QRect(plot.left() - 15, plot.bottom() + 8, 30, 14),
+                          [](QColor const& c) { return !Testing::isBlackish(c); }),
+              0);
+    EXPECT_GT(countPixels(image, QRect(plot.right() - 30, plot.bottom() + 8, 31, 14),
+                          [](QColor const& c) { return !Testing::isBlackish(c); }),
+              0);
+}
+
+TEST_F(TrendChartTest, AnOverloadTurnsTheWholeTraceRed)
+{
+    appendSeries(20, [](int i) { return double(i); });
+    EXPECT_EQ(countPixels(grab(), plot, isReddish), 0);
+    adapter.appendPoint(MeasurementStatus::scpiOverRange());
+    const QImage image = grab();
+    EXPECT_EQ(yellowInPlot(image), 0);
+    EXPECT_GT(countPixels(image, plot, isReddish), 0);
+    // The overload itself is kept on the plot's top edge.
+    EXPECT_TRUE(isReddish(image.pixelColor(plot.right(), plot.top())));
+}
+
+TEST_F(TrendChartTest, RowsOutsideAManualRangeAreClampedToThePlotEdges)
+{
+    appendSeries(10, [](int i) { return i < 5 ? 1e6 : -1e6; });
+    adapter.updateTrendScaleType(false);
+    adapter.setVerticalMin(0.0);
+    adapter.setVerticalMax(1.0);
+    const QImage image = grab();
+    EXPECT_EQ(chart.getPixelHeight(0), 0);
+    EXPECT_EQ(chart.getPixelHeight(9), 70);
+    EXPECT_GT(yellowInRow(image, 0), 100);
+}
+
+TEST_F(TrendChartTest, MarksAreCoalescedIntoOneRepaintAndTheTimerStopsWhenIdle)
+{
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !chart.isRepaintTimerActive(); }, 5000));
+    EXPECT_FALSE(chart.needsUpdate());
+
+    append({1.0, 2.0});
+    chart.receiveNewData();
+    chart.receiveNewData();
+    EXPECT_TRUE(chart.needsUpdate());
+    EXPECT_TRUE(chart.isRepaintTimerActive());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !chart.needsUpdate(); }, 5000));
+    EXPECT_EQ(chart.lastPlotPath(), TrendChart::SAMPLE_STEPS);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !chart.isRepaintTimerActive(); }, 5000));
+
+    // The same mode again marks nothing; another mode does.
+    chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_ALL);
+    EXPECT_FALSE(chart.needsUpdate());
+    EXPECT_FALSE(chart.isRepaintTimerActive());
+    chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_RECENT);
+    EXPECT_TRUE(chart.needsUpdate());
+    EXPECT_TRUE(chart.isRepaintTimerActive());
+    chart.onTrendScaleChanged();
+    EXPECT_TRUE(chart.isRepaintTimerActive());
+}
+
+TEST_F(TrendChartTest, TimeAllWithAZeroStampDrawsAtTheLeftEdge)
+{
+    for (int count : {5, 3800}) {
+        SCOPED_TRACE(count);
+        adapter.reset();
+        appendSeries(count, [](int) { return 3.0; });
+        timeScale([](int) { return 0.0; });
+        const QImage image = grab();
+        EXPECT_EQ(chart.lastPlotPath(), count < 3800 ? TrendChart::TIME_ALL_STEPS : TrendChart::TIME_MIN_MAX);
+        EXPECT_TRUE(isYellowish(image.pixelColor(plot.left(), plot.top() + 35)));
+        EXPECT_EQ(yellowInColumn(image, 200), 0);
+        ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_READINGS),
+                  MR_OK);
+    }
+}
+
+TEST_F(TrendChartTest, TimeAllSpansTheStampsAndTakesTheTreeWhenDense)
+{
+    const struct
+    {
+        int count;
+        TrendChart::PLOT_PATH path;
+    } rows[] = {{3799, TrendChart::TIME_ALL_STEPS}, {3800, TrendChart::TIME_MIN_MAX}};
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.count);
+        adapter.reset();
+        // A step in the middle of the time span.
+        appendSeries(row.count, [&](int i) { return i < row.count / 2 ? 0.0 : 1.0; });
+        timeScale([](int i) { return 0.5 * (i + 1); });
+        const QImage image = grab();
+        EXPECT_EQ(chart.lastPlotPath(), row.path);
+        EXPECT_EQ(chart.horizontalStartLabel(), QStringLiteral("0.0 s"));
+        const int low = 70 - int(0.1 * 70 / 1.2);
+        const int high = 70 - int(1.1 * 70 / 1.2);
+        EXPECT_TRUE(isYellowish(image.pixelColor(plot.left() + 20, plot.top() + low)));
+        EXPECT_TRUE(isYellowish(image.pixelColor(plot.left() + 360, plot.top() + high)));
+        EXPECT_FALSE(isYellowish(image.pixelColor(plot.left() + 20, plot.top() + high)));
+        EXPECT_FALSE(isYellowish(image.pixelColor(plot.left() + 360, plot.top() + low)));
+        EXPECT_EQ(yellowInColumn(image, 190) > 0, true);
+        ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_READINGS),
+                  MR_OK);
+    }
+}
+
+TEST_F(TrendChartTest, TimeRecentDrawsTheLastMinuteAtTheRightEdge)
+{
+    // Ten seconds of readings: the last sixth of the 60 s window.
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        adapter.reset();
+        appendSeries(count, [](int i) { return double(i % 2); });
+        timeScale([count](int i) { return 10.0 * i / count; });
+        chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_RECENT);
+        const QImage image = grab();
+        EXPECT_EQ(chart.lastPlotPath(), count < 3800 ? TrendChart::TIME_RECENT_STEPS : TrendChart::TIME_MIN_MAX);
+        const int firstColumn = int(380 - 10.0 * 380 / 60);
+        EXPECT_EQ(countPixels(image, QRect(plot.left(), plot.top(), firstColumn - 1, 70), isYellowish), 0);
+        EXPECT_GT(yellowInColumn(image, firstColumn + 10), 0);
+        EXPECT_GT(yellowInColumn(image, 378), 0);
+        chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_ALL);
+        ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_READINGS),
+                  MR_OK);
+    }
+}

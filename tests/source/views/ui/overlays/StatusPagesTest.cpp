@@ -1,0 +1,162 @@
+// The status band's two pages fed through their sources' signals: the grid
+// from the function status, the statistics from the analyze operation.
+#include "overlays/StatisticsOverlay.h"
+#include "overlays/StatusGridOverlay.h"
+
+#include "PrimaryFunctionStatus.h"
+#include "UiHelpers.h"
+#include "language/Language.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Kestrune;
+
+namespace {
+
+class StatusGridTest : public testing::Test
+{
+protected:
+    StatusGridTest() { grid.initialize(); }
+
+    QLabel* cell(int index) const { return grid.getLabelFromIndex(index); }
+    QColor colourOf(int index) const { return cell(index)->palette().color(QPalette::WindowText); }
+    bool isShown(int index) const { return !cell(index)->isHidden(); }
+
+    PrimaryFunctionStatus status;
+    StatusGridOverlay grid{&status};
+};
+
+} // namespace
+
+TEST_F(StatusGridTest, CellsCountUpEachColumnFromTheBottom)
+{
+    EXPECT_EQ(grid.objectName(), QStringLiteral("Kestrune__StatusGridOverlay"));
+    const char* const names[] = {"m_pLabel_1", "m_pLabel_2", "m_pLabel_3", "m_pLabel_4", "m_pLabel_5",
+                                 "m_pLabel_6", "m_pLabel_7", "m_pLabel_8", "m_pLabel_9"};
+    auto* layout = grid.findChild<QGridLayout*>(QStringLiteral("m_pGridLayout"));
+    ASSERT_NE(layout, nullptr);
+    for (int index = 0; index < StatusGridOverlay::CELL_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(cell(index), nullptr);
+        EXPECT_EQ(cell(index)->objectName(), QString::fromLatin1(names[index]));
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        layout->getItemPosition(layout->indexOf(cell(index)), &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(row, 2 - index % 3);
+        EXPECT_EQ(column, index / 3);
+        EXPECT_EQ(colourOf(index), grid.labelColor());
+    }
+    EXPECT_EQ(grid.labelColor(), StatusGridOverlay::LABEL_COLOR_0);
+}
+
+TEST_F(StatusGridTest, TheSameIdAgainKeepsALiteralWrittenBetween)
+{
+    emit status.statusIdChanged(STR_MATH, 4);
+    EXPECT_EQ(cell(4)->text(), QStringLiteral("Math"));
+    emit status.statusStringChanged(QStringLiteral("10 PLC"), 4);
+    emit status.statusIdChanged(STR_MATH, 4);
+    EXPECT_EQ(cell(4)->text(), QStringLiteral("10 PLC"));
+    emit status.statusIdChanged(STR_NULL, 4);
+    EXPECT_EQ(cell(4)->text(), QString());
+    emit status.statusIdChanged(STR_MATH, 4);
+    EXPECT_EQ(cell(4)->text(), QStringLiteral("Math"));
+
+    // Clearing forgets the ids: the same id is written again.
+    emit status.clearStatusArea();
+    EXPECT_EQ(cell(4)->text(), QString());
+    emit status.statusIdChanged(STR_MATH, 4);
+    EXPECT_EQ(cell(4)->text(), QStringLiteral("Math"));
+}
+
+TEST_F(StatusGridTest, CellsOutsideTheGridAreIgnored)
+{
+    for (int index : {-1, 9, 100}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(grid.getLabelFromIndex(index), nullptr);
+        emit status.statusIdChanged(STR_MATH, index);
+        emit status.statusStringChanged(QStringLiteral("x"), index);
+        emit status.statusWarningChanged(true, index);
+        EXPECT_FALSE(grid.isBlinking());
+    }
+    for (int index = 0; index < StatusGridOverlay::CELL_COUNT; ++index)
+        EXPECT_EQ(cell(index)->text(), QString());
+}
+
+TEST_F(StatusGridTest, AWarningBlinksInTheWarningColourAndEndsSteady)
+{
+    emit status.statusStringChanged(QStringLiteral("Ext Ref"), 2);
+    emit status.statusWarningChanged(true, 2);
+    EXPECT_TRUE(grid.isBlinking());
+    EXPECT_EQ(colourOf(2), UiHelpers::getErrorColor());
+
+    grid.onBlinkLabel();
+    EXPECT_TRUE(isShown(2));
+    grid.onBlinkLabel();
+    EXPECT_FALSE(isShown(2));
+
+    // Ended while blinked away: shown again, steady, in the label colour.
+    emit status.statusWarningChanged(false, 2);
+    EXPECT_TRUE(isShown(2));
+    EXPECT_EQ(colourOf(2), grid.labelColor());
+    EXPECT_FALSE(grid.isBlinking());
+    EXPECT_EQ(cell(2)->text(), QStringLiteral("Ext Ref"));
+}
+
+TEST_F(StatusGridTest, ACellClearedInWarningBlinksEmptyUntilItsWarningEnds)
+{
+    emit status.statusStringChanged(QStringLiteral("Ext Ref"), 5);
+    emit status.statusWarningChanged(true, 5);
+    emit status.statusWarningChanged(true, 6);
+    emit status.clearStatusArea();
+    EXPECT_EQ(cell(5)->text(), QString());
+    EXPECT_TRUE(grid.isBlinking());
+    grid.onBlinkLabel();
+    grid.onBlinkLabel();
+    EXPECT_FALSE(isShown(5));
+    EXPECT_FALSE(isShown(6));
+
+    // One warning ends: the other keeps the timer running.
+    emit status.statusWarningChanged(false, 5);
+    EXPECT_TRUE(isShown(5));
+    EXPECT_TRUE(grid.isBlinking());
+    emit status.statusWarningChanged(false, 6);
+    EXPECT_FALSE(grid.isBlinking());
+    EXPECT_TRUE(isShown(6));
+}
+
+TEST_F(StatusGridTest, ShowingTheGridAgainTranslatesCellsGivenById)
+{
+    emit status.statusIdChanged(STR_MATH, 0);
+    emit status.statusStringChanged(QStringLiteral("literal"), 1);
+    language::setDictionary(STR_GERMAN);
+    const QString german = language::translateToString(STR_MATH);
+    grid.show();
+    language::setDictionary(STR_ENGLISH);
+    EXPECT_EQ(cell(0)->text(), german);
+    EXPECT_EQ(cell(1)->text(), QStringLiteral("literal"));
+    grid.hide();
+    grid.show();
+    EXPECT_EQ(cell(0)->text(), QStringLiteral("Math"));
+}
+
+TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
+{
+    StatisticsOverlay statistics;
+    EXPECT_EQ(statistics.objectName(), QStringLiteral("Kestrune__StatisticsOverlay"));
+    AnalyzeOperation::SettingsSummary summary;
+    summary.labels = {STR_MATH, STR_NULL, STR_MATH, STR_NULL, STR_NULL, STR_MATH};
+    summary.values = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4"), QStringLiteral("5 ppm"), QString()};
+    statistics.onUpdateStatistics(summary);
+    for (int pair = 1; pair <= 6; ++pair) {
+        SCOPED_TRACE(pair);
+        auto* name = statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair));
+        auto* value = statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(name->text(), summary.labels[std::size_t(pair - 1)] == STR_MATH ? QStringLiteral("Math:") : QString());
+        EXPECT_EQ(value->text(), summary.values[std::size_t(pair - 1)]);
+    }
+}
