@@ -472,6 +472,27 @@ void RemoteStatus::clear()
     m_statusTable[language]->clear();
 }
 
+void RemoteStatus::reset()
+{
+    {
+        Locked lock(*this);
+        m_errors.clear();
+        m_errorRegister.clear();
+        for (RemoteError& error : m_3458Errors)
+            error = RemoteError();
+        m_operation.clear();
+        m_questionable.clear();
+        m_measurementEvents.clear();
+        for (int language = REMLANG_NATIVE; language <= REMLANG_3458; ++language) {
+            m_eventTable[language]->clear();
+            m_statusTable[language]->clear();
+        }
+    }
+    REMclearErrorFlags();
+    refreshRemoteAndLockoutState(false, false);
+    m_indefinite = false;
+}
+
 void RemoteStatus::clearMasks()
 {
     Locked lock(*this);

@@ -89,6 +89,10 @@ public:
     // standard event status register and status byte, masks included.
     void clear();
     void clearMasks();
+    // Every language's registers, masks and errors, the remote state and the
+    // indefinite-response mark as at power on (an engine started again in
+    // the same process).
+    void reset();
 
     StatusRegister* activeStatusRegister();
     EventStatusRegister* activeEventRegister();

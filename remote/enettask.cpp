@@ -1,5 +1,6 @@
 #include "enettask.h"
 
+#include "BlockTracker.h"
 #include "PortDriver.h"
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
@@ -229,22 +230,21 @@ public:
     void reset()
     {
         m_index = 0;
-        m_quote = 0;
-        m_block = Block::NONE;
+        m_scan.reset();
     }
 
     void take(unsigned char c)
     {
-        if (s_clear.exchange(false))
+        if (s_clear.load(std::memory_order_relaxed) && s_clear.exchange(false))
             reset();
         if (m_swallow) {
             m_swallow = false;
             if (c == CR || c == LF)
                 return;
         }
-        if (m_block == Block::DATA) {
-            if (append(c) && --m_left == 0)
-                m_block = Block::NONE;
+        if (m_scan.inData()) {
+            if (append(c))
+                m_scan.take(c);
             return;
         }
         switch (c) {
@@ -264,7 +264,7 @@ public:
             break;
         default:
             if (append(c))
-                track(c);
+                m_scan.take(c);
             break;
         }
     }
@@ -277,8 +277,6 @@ public:
     }
 
 private:
-    enum class Block { NONE, HASH, DIGITS, DATA };
-
     bool append(unsigned char c)
     {
         if (m_index >= ENET_LINE_SIZE) {
@@ -290,42 +288,16 @@ private:
         return true;
     }
 
-    // Follows strings and # blocks so that block bytes are taken as data.
-    void track(unsigned char c)
-    {
-        if (m_quote) {
-            if (c == m_quote)
-                m_quote = 0;
-            return;
-        }
-        switch (m_block) {
-        case Block::HASH:
-            m_block = (c >= '1' && c <= '9') ? Block::DIGITS : Block::NONE;
-            m_digits = c - '0';
-            m_left = 0;
-            return;
-        case Block::DIGITS:
-            if (c < '0' || c > '9') {
-                m_block = Block::NONE;
-                return;
-            }
-            m_left = m_left * 10 + (c - '0');
-            if (--m_digits == 0)
-                m_block = m_left > 0 ? Block::DATA : Block::NONE;
-            return;
-        default:
-            break;
-        }
-        if (c == '"' || c == '\'')
-            m_quote = c;
-        else if (c == '#')
-            m_block = Block::HASH;
-    }
-
     // Waits for room rather than losing the line: TCP holds the client
     // meanwhile. Only a ring without room for the whole wait drops it.
     void transfer(bool trigger)
     {
+        // The port is checked once per line, not per byte (a settings read
+        // may take the store's lock): no line enters the ring after a change.
+        if (!taskGoesOn()) {
+            reset();
+            return;
+        }
         const unsigned int need = m_index + (trigger ? 1 : 0);
         const bool room = waitFor([need] { return Iiqspace() >= need; }, ENET_input_room_ms);
         if (!room) {
@@ -339,8 +311,7 @@ private:
         if (trigger)
             Iput_trigger();
         m_index = 0;
-        m_quote = 0;
-        m_block = Block::NONE;
+        m_scan.reset();
         // Run here rather than handed to the hub: one thread hop less per line.
         Umsgx_task();
     }
@@ -348,10 +319,7 @@ private:
     unsigned char m_line[ENET_LINE_SIZE];
     unsigned int m_index = 0;
     bool m_swallow = false;
-    unsigned char m_quote = 0;
-    Block m_block = Block::NONE;
-    int m_digits = 0;
-    unsigned long m_left = 0;
+    BlockTracker m_scan;
 };
 
 // The parser thread may be sending: the shutdown ends a blocked send, and
@@ -403,7 +371,7 @@ void serveClient(LineAssembler& line)
             closeClientAndClear();
             return;
         }
-        for (ssize_t i = 0; i < n && taskGoesOn(); ++i) {
+        for (ssize_t i = 0; i < n && !s_stop; ++i) {
             // A device clear in progress would wipe the bytes: they wait.
             if (Udcas_pending)
                 waitFor([] { return !Udcas_pending; }, FOREVER);

@@ -117,6 +117,15 @@ bool EVTGROUP::accept(EVT_ID id, unsigned int* bits)
     return accepted;
 }
 
+void EVTGROUP::clear()
+{
+    Locker lock(&evtmutex);
+    Locker group(m_mutex);
+    m_pending = 0;
+    for (int i = 0; i < EVT_COUNT; ++i)
+        m_events[i].bits = 0;
+}
+
 void EVTNOTIFIER::regGroup(EVTGROUP* group)
 {
     Locker lock(&evtmutex);

@@ -36,6 +36,9 @@ public:
     // Takes the event's pending bits (into *bits when given); false when it
     // had none.
     bool accept(EVT_ID id, unsigned int* bits = nullptr);
+    // Drops every pending event: a task that starts again does not act on
+    // what was posted to its previous run.
+    void clear();
     const char* name() const { return m_name; }
 
 private:

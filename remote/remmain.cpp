@@ -152,6 +152,9 @@ void hubEntry()
     REMgroup.setPref(REM_EVENT_WORD, EVENT_WORD_MASK);
     REMgroup.setPref(REM_PORT_EVENT, 7);
     REMgroup.setPref(REM_LANGUAGE_EVENT, 7);
+    // A device clear or port change posted while the previous run was
+    // ending (its client leaving) belongs to that run.
+    REMgroup.clear();
     EVTnotifier.regGroup(&REMgroup);
     Iclear_ibuf();
     Uparse_running = false;
@@ -237,6 +240,8 @@ void REMinitTask(HubListener* listener)
     if (s_thread.joinable())
         return;
     s_parser_dcl_has_run = false;
+    s_remotePortChanged = false;
+    s_remoteCommand = false;
     s_stop = false;
     s_thread = std::thread(hubEntry);
     pthread_setname_np(s_thread.native_handle(), "REMentry");

@@ -267,11 +267,11 @@ bool Iput_trigger()
     return putMarker(IFLAG_TRIGGER);
 }
 
-void Ipending_input()
+bool Imove_pending_input()
 {
     const unsigned short flags = Umx_flags;
     if (!(flags & (UMX_INPUT_PENDING | UMX_TRIGGER_PENDING | UMX_END_PENDING)))
-        return;
+        return false;
     const unsigned int count = (flags & UMX_INPUT_PENDING) ? gpib_char_count.load() : 0;
     const bool end = flags & UMX_END_PENDING;
     const bool trigger = flags & UMX_TRIGGER_PENDING;
@@ -279,7 +279,7 @@ void Ipending_input()
     // trigger in a slot of its own after the data: all of it or nothing.
     const unsigned int needed = count + (end && count == 0 ? 1 : 0) + (trigger ? 1 : 0);
     if (needed > Iinput.space())
-        return;
+        return false;
     Uunset_bits_in_Umx_flags(UMX_INPUT_PENDING | UMX_END_PENDING | UMX_TRIGGER_PENDING);
     if (count > 0) {
         Iput_input(gpib_str, count, end);
@@ -289,7 +289,12 @@ void Ipending_input()
     }
     if (trigger)
         putMarker(IFLAG_TRIGGER);
-    if (Umx_flags & UMX_PARSER_WANTED)
+    return true;
+}
+
+void Ipending_input()
+{
+    if (Imove_pending_input() && (Umx_flags & UMX_PARSER_WANTED))
         REMpostMessageExchange();
 }
 

@@ -55,7 +55,10 @@ bool Iput_input(const unsigned char* bytes, unsigned int n, bool endOnLast);
 // A device trigger in a slot of its own.
 bool Iput_trigger();
 // Moves input waiting outside the ring (the GPIB line buffer, a pending END
-// or trigger) into it, when all of it fits.
+// or trigger) into it, when all of it fits; whether it moved. For a transport
+// that runs the message exchange itself next.
+bool Imove_pending_input();
+// The same, then asks the hub to run the exchange when the parser is wanted.
 void Ipending_input();
 // The GPIB line buffer and the count of bytes it holds.
 unsigned char* pointerToLineBuffer();

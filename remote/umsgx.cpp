@@ -1,5 +1,6 @@
 #include "umsgx.h"
 
+#include "BlockTracker.h"
 #include "LanguageDispatcher.h"
 #include "PortDriver.h"
 #include "RemoteStatus.h"
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
-#include <sched.h>
 #include <thread>
 
 std::atomic<unsigned char> Umx_state{UMX_DONE};
@@ -38,9 +38,14 @@ std::mutex& s_wakeMutex = *new std::mutex;
 std::condition_variable& s_wakeCondition = *new std::condition_variable;
 // Threads inside Uwait_until; Uwake costs nothing while there are none.
 std::atomic<int> s_waiters{0};
-// The idle parser thread waits for work on a condition of its own.
+// The idle parser thread waits for work on a condition of its own, after a
+// short spin: the next message of a controller mostly follows its answer
+// within microseconds. s_parserSleeping says whether a start must notify.
 std::mutex& s_runMutex = *new std::mutex;
 std::condition_variable& s_runCondition = *new std::condition_variable;
+std::atomic<bool> s_parserSleeping{false};
+// On one processor a spin would only keep the sender from running.
+const unsigned int s_parserSpinUs = std::thread::hardware_concurrency() > 1 ? 50 : 0;
 
 std::atomic<unsigned int> s_resetGeneration{0};
 std::atomic<unsigned int> s_clearGeneration{0};
@@ -236,25 +241,31 @@ struct ParserLine
 
 enum class Collect { READY, WAIT, FAILED };
 
-bool isTerminator(unsigned int offset)
+// Where the line in the ring ends.
+struct LineEnd
 {
-    return Iinput_byte(offset) == '\n' || (Iinput_flags(offset) & IFLAG_END);
-}
+    unsigned int at = 0;   // offset of the terminator or trigger marker
+    bool trigger = false;  // a trigger marker ends it
+    bool data = false;     // the byte at is the line's last byte (END on it)
+};
 
-// Finds the first newline, END or trigger among the available bytes.
-bool findTerminator(unsigned int available, unsigned int* at, bool* trigger)
+// Finds the first newline, END or trigger among the available bytes. A
+// newline inside a # definite-length block is data; END and a trigger end
+// the line wherever they come.
+bool findTerminator(unsigned int available, LineEnd* end)
 {
+    BlockTracker scan;
     for (unsigned int i = 0; i < available; ++i) {
-        if (Iinput_flags(i) & IFLAG_TRIGGER) {
-            *at = i;
-            *trigger = true;
+        const unsigned char flags = Iinput_flags(i);
+        const unsigned char c = Iinput_byte(i);
+        const bool blockData = scan.inData();
+        if ((flags & (IFLAG_TRIGGER | IFLAG_END)) || (c == '\n' && !blockData)) {
+            end->at = i;
+            end->trigger = flags & IFLAG_TRIGGER;
+            end->data = (flags & IFLAG_DATA) && !end->trigger && (c != '\n' || blockData);
             return true;
         }
-        if (isTerminator(i)) {
-            *at = i;
-            *trigger = false;
-            return true;
-        }
+        scan.take(c);
     }
     return false;
 }
@@ -274,9 +285,10 @@ Collect collectLine(ParserLine& line, short* result)
     // A device clear empties the ring under the same lock.
     std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     const unsigned int available = Iinput_count();
-    unsigned int at = 0;
-    bool trigger = false;
-    const bool found = findTerminator(available, &at, &trigger);
+    LineEnd end;
+    const bool found = findTerminator(available, &end);
+    const unsigned int at = end.at;
+    const bool trigger = end.trigger;
     if (line.discarding) {
         if (!found) {
             Iinput_consume(available);
@@ -309,7 +321,7 @@ Collect collectLine(ParserLine& line, short* result)
         Iinput_consume(at + 1);
         line.lineTerminated = false;
     } else {
-        if (Iinput_byte(at) != '\n')
+        if (end.data)
             SInput[length++] = static_cast<char>(Iinput_byte(at));
         Iinput_consume(at);
         line.lineTerminated = true;
@@ -376,7 +388,6 @@ void endOfMessage(ParserLine& line, short result, ENUM_REMPORT port)
 
 void Uparse()
 {
-    SetThreadName("PAR");
     Uunset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
     const ENUM_REMPORT port = activePort();
     Uparser_reset();
@@ -409,7 +420,7 @@ void Uparse()
             // An abort, deadlock or device clear since the line was taken
             // drops the rest of it.
             const bool cancelledBefore = s_resetGeneration != line.generation;
-            last = cancelledBefore ? UERR_END_OF_MESSAGE : runCommand(line);
+            last = cancelledBefore ? static_cast<short>(UERR_END_OF_MESSAGE) : runCommand(line);
             ++line.parseCalls;
             line.moreInLine = true;
             if (s_resetGeneration != line.generation) {
@@ -424,7 +435,6 @@ void Uparse()
             Uparser_reset();
             generation = s_resetGeneration;
         }
-        sched_yield();
         Umsgx_task();
     }
     const unsigned char state = Umx_state;
@@ -444,10 +454,14 @@ void Uparse()
 void* parserThreadMain(void*)
 {
     t_onParserThread = true;
+    SetThreadName("PAR");
+    const auto started = [] { return Uparse_running.load(); };
     for (;;) {
-        {
+        if (!UTspin_until(started, s_parserSpinUs)) {
             std::unique_lock<std::mutex> lock(s_runMutex);
-            s_runCondition.wait(lock, [] { return Uparse_running.load(); });
+            s_parserSleeping = true;
+            s_runCondition.wait(lock, started);
+            s_parserSleeping = false;
         }
         Uparse();
     }
@@ -661,11 +675,13 @@ void Uparse_thread()
 {
     std::call_once(s_parserThreadOnce, createParserThread);
     Uunset_bits_in_Umx_flags(UMX_PARSER_WANTED);
-    {
-        std::lock_guard<std::mutex> lock(s_runMutex);
-        Uparse_running = true;
+    // Either the sleeping parser's check under the lock sees the flag, or
+    // this load sees it sleeping (both sequentially consistent).
+    Uparse_running = true;
+    if (s_parserSleeping) {
+        { std::lock_guard<std::mutex> lock(s_runMutex); }
+        s_runCondition.notify_one();
     }
-    s_runCondition.notify_one();
 }
 
 void Uprompt()

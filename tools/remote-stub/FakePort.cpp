@@ -5,6 +5,7 @@
 #include "remmain.h"
 #include "rings.h"
 #include "umsgx.h"
+#include "utilities.h"
 
 #include <algorithm>
 
@@ -118,7 +119,7 @@ void FakePort::pumpOnce()
     const unsigned char state = Umx_state;
     if (m_port != REMPORT_GPIB || state == UMX_READ || state == UMX_QUERY) {
         if (IlineBufferCount() > 0 || (Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
-            Ipending_input();
+            Imove_pending_input();  // pump runs the exchange next: no hub hand-off
         if (IlineBufferCount() == 0 && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING)))
             moveIntoRing();
     } else if (IlineBufferCount() == 0 && !(Umx_flags & (UMX_TRIGGER_PENDING | UMX_END_PENDING))) {
@@ -207,11 +208,14 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_readDone && std::chrono::steady_clock::now() < deadline) {
         const std::size_t received = m_received.size();
+        const unsigned int sends = m_sends;
         lock.unlock();
         Uset_bits_in_Umx_flags(UMX_READ_REQUEST);
         Umsgx_task();
         if (m_port == REMPORT_USBTMC)
             Isend();
+        // The answer mostly comes within microseconds: spin before sleeping.
+        UTspin_until([&] { return m_sends != sends; }, 50);
         lock.lock();
         m_changed.wait_for(lock, std::chrono::milliseconds(1),
                            [&] { return m_readDone || m_received.size() != received; });
@@ -282,6 +286,7 @@ int FakePort::sendBytes(void* context, const unsigned char* bytes, unsigned int 
         const std::string text(reinterpret_cast<const char*>(bytes), n);
         self->m_sent += text;
         self->m_lastEnd = end;
+        ++self->m_sends;
         if (self->m_port == REMPORT_ETHERNET)
             self->m_unread += text;
         else if (self->m_reading && !self->m_readDone) {
@@ -333,7 +338,7 @@ void resetEngineForTest()
     Uinit_msgx();
     Iclear_ibuf();
     Iclear_obuf();
-    RemoteStatus::instance().clear();
+    RemoteStatus::instance().reset();
     RemoteStatus::instance().setPsc(true);
-    previous_unterm = false;
+    REMResetParserDclState();
 }

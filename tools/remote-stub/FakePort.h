@@ -3,6 +3,8 @@
 // records what the engine sends. Its own thread plays the hub (runs
 // Umsgx_task on the message-exchange event) and, on GPIB, the transport that
 // keeps bytes outside the input ring while the exchange cannot take them.
+// Like the Ethernet task, the writing thread runs the exchange itself after
+// moving input into the ring, so a message needs no hand-off to the hub.
 #pragma once
 
 #include "PortDriver.h"
@@ -18,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-// Puts the message exchange, both rings and the status registers back to
-// their power-on state (PSC on) before a test starts a port of its own.
+// Puts the message exchange, both rings and the status registers of every
+// language back to their power-on state (PSC on) before a test starts a port
+// or the hub of its own: the engine's state outlives a test in one process.
 void resetEngineForTest();
 
 class FakePort
@@ -94,6 +97,7 @@ private:
     std::size_t m_wanted = 0;
     bool m_readDone = false;
     std::atomic<bool> m_lastEnd{false};
+    std::atomic<unsigned int> m_sends{0};
     std::atomic<unsigned int> m_transferLimit{UINT32_MAX};
     std::atomic<unsigned char> m_statusByte{0};
     int m_statusFailure = 0;

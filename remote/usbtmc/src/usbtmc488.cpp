@@ -104,7 +104,9 @@ const unsigned char usbtmc_get_cap_resp[24] = {
 
 bool driver_initialized = false;
 bool driver_init_failed = false;
-bool usbtmc_interface_enabled = false;
+// Written under USER_SERVICE_LOCK, read without it: the I/O threads ask
+// while disabling holds that lock and waits for them to end.
+std::atomic<bool> usbtmc_interface_enabled{false};
 std::atomic<bool> device_connected{false};
 USBTMC488_DEVICE_INFO current_device_info;
 std::atomic<USBTMC488_EVENT_HANDLER> usbtmc_event_handler{nullptr};
@@ -1281,12 +1283,7 @@ int usbtmc488_message(USBTMC488_MESSAGE* message)
 
 bool usbtmc488_interface_enabled()
 {
-    if (!driver_initialized)
-        return false;
-    lock(USER_SERVICE_LOCK);
-    const bool enabled = usbtmc_interface_enabled;
-    unlock(USER_SERVICE_LOCK);
-    return enabled;
+    return driver_initialized && usbtmc_interface_enabled;
 }
 
 void usbtmc488_set_verbosity(unsigned int bits)

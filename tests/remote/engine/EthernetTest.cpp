@@ -103,11 +103,10 @@ TEST_F(EthernetTest, LineEndPairsEndOneLine)
 TEST_F(EthernetTest, DefiniteLengthBlockBytesAreData)
 {
     startAndConnect();
-    m_client.send(std::string("DATA #14\x03\x14\r'\n", 13));
+    m_client.send(std::string("DATA #16\x03\x14\r\n'\n;A\n", 17));
     EXPECT_EQ(query("*STB?\n"), "0\n");
-    const std::vector<std::string> log = stub::commandLog();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].substr(0, 10), std::string("DATA #14\x03\x14", 10));
+    EXPECT_EQ(stub::commandLog(),
+              (std::vector<std::string>{std::string("DATA #16\x03\x14\r\n'\n", 14), "A", "*STB?"}));
     EXPECT_EQ(m_listener.count("aborted"), 0);
 }
 

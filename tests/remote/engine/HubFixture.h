@@ -4,6 +4,7 @@
 // real TCP.
 #pragma once
 
+#include "FakePort.h"
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
 #include "StubLanguage.h"
@@ -207,6 +208,7 @@ protected:
         m_port = freePort();
         m_settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
         m_settings.setValue(nv::REM_ENET_PORT, m_port, true);
+        resetEngineForTest();
     }
 
     void TearDown() override

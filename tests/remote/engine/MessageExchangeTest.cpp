@@ -95,6 +95,43 @@ TEST_F(RemoteFixture, TriggerInsideALineSplitsIt)
     EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"A", "*TRG", "B"}));
 }
 
+// A newline among the bytes of a # definite-length block is data; a # in a
+// string, #0 and a non-decimal number start no block; END ends the line
+// wherever it comes.
+TEST_F(RemoteFixture, NewlineInsideADefiniteLengthBlockIsData)
+{
+    struct Case
+    {
+        std::string message;
+        bool end;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"DATA #15a\nb\nc\n", false, {"DATA #15a\nb\nc"}},
+        {"DATA #213\n\n\n\n\n\n\n\n\n\n\n\n\n;B\n", false, {"DATA #213" + std::string(13, '\n'), "B"}},
+        {"DATA #12\n\n", true, {"DATA #12\n\n"}},
+        {"DATA #13a\nb", true, {"DATA #13a\nb"}},
+        {"DATA #15ab", true, {"DATA #15ab"}},
+        {"DISP '#15';A\nB\n", false, {"DISP '#15'", "A", "B"}},
+        {"DISP \"#12\";A\nB\n", false, {"DISP \"#12\"", "A", "B"}},
+        {"DATA #0a\nB\n", false, {"DATA #0a", "B"}},
+        {"DATA #H12\nB\n", false, {"DATA #H12", "B"}},
+    };
+    for (const Case& c : cases) {
+        stub::clearCommandLog();
+        m_port->write(c.message, c.end);
+        ASSERT_TRUE(m_port->waitQuiet()) << c.message;
+        EXPECT_EQ(stub::commandLog(), c.log) << c.message;
+    }
+    // A block longer than what came so far keeps the line open.
+    stub::clearCommandLog();
+    m_port->write("DATA #16ab\n");
+    EXPECT_FALSE(m_port->waitQuiet(std::chrono::milliseconds(20)));
+    m_port->write("cd\n;*STB?\n");
+    EXPECT_EQ(m_port->read(), "0\n");
+    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"DATA #16ab\ncd\n", "*STB?"}));
+}
+
 TEST_F(RemoteFixture, LineLimitIs1124Characters)
 {
     command(std::string(1124, 'A') + "\n");
@@ -199,7 +236,8 @@ TEST_F(RemoteFixture, VerboseEthernetGreetsAfterAClearAndPromptsAfterEachMessage
     EXPECT_EQ(m_port->read(), "\n");
     EXPECT_EQ(m_port->read(), "Kestrune Remote Ethernet Interface\n");
     command("A\n");
-    EXPECT_EQ(m_port->read(), "1> 2> ");
+    // Both prompts are out once the message has run; no newline ends them.
+    EXPECT_EQ(m_port->read(SIZE_MAX, std::chrono::milliseconds(0)), "1> 2> ");
     RemoteStatus::instance().setVerboseMode(REMPORT_ETHERNET, false);
 }
 

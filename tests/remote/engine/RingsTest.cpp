@@ -1,6 +1,8 @@
 // The input and output rings on their own.
 #include "RemoteFixture.h"
 
+#include "event.h"
+#include "remmain.h"
 #include "uoutput.h"
 
 #include <cstring>
@@ -104,10 +106,36 @@ TEST_F(RingsTest, PendingInputThatDoesNotFitStaysOutside)
     Ipending_input();
     EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 3);
     EXPECT_NE(Umx_flags & UMX_INPUT_PENDING, 0);
+    EXPECT_FALSE(Imove_pending_input());
     Iinput_consume(1);
     Ipending_input();
     EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 1);
     EXPECT_EQ(Iinput_byte(IINPUT_SIZE - 2), 'Z');
+}
+
+// A transport that runs the exchange itself moves held input without waking
+// the hub; Ipending_input (the deadlock handler) asks the hub.
+TEST_F(RingsTest, OnlyPendingInputAsksTheHubToRunTheExchange)
+{
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+    EVT events[EVT_COUNT];
+    EVTGROUP hub{"HUB", &mutex, &cond, events};
+    hub.setPref(REM_EVENT_WORD, REM_EVENT_MSGX);
+    EVTnotifier.regGroup(&hub);
+    for (const bool post : {false, true}) {
+        std::memcpy(pointerToLineBuffer(), "A\n", 2);
+        IsetLineBufferCount(2);
+        Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
+        if (post)
+            Ipending_input();
+        else
+            EXPECT_TRUE(Imove_pending_input());
+        EXPECT_NE(Umx_flags & UMX_PARSER_WANTED, 0);
+        EXPECT_EQ(hub.accept(REM_EVENT_WORD), post);
+    }
+    EXPECT_EQ(Iinput_count(), 4u);
+    EVTnotifier.unRegGroup(&hub);
 }
 
 TEST_F(RingsTest, NewlinesOf3458ResponsesBecomeCrLfWithEndOnTheLf)
