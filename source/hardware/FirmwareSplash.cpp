@@ -1,38 +1,38 @@
 #include "FirmwareSplash.h"
 
-#include "UiManager.h"
+#include "ViewHooks.h"
 
 namespace Kestrune::FirmwareSplash {
 
 namespace {
 
-template <class Call>
-void onUi(Call const& call)
+template <class... Args>
+void onUi(char const* slot, Args... args)
 {
-    if (UiManager* pUi = UiManager::m_pInstance)
-        QMetaObject::invokeMethod(pUi, [pUi, call] { call(pUi); }, Qt::QueuedConnection);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        QMetaObject::invokeMethod(pUi, slot, Qt::QueuedConnection, args...);
 }
 
 } // namespace
 
 void showUpdating()
 {
-    onUi([](UiManager* pUi) { pUi->onUpdateFirmware(); });
+    onUi("onUpdateFirmware");
 }
 
 void showProgress(quint8 percent)
 {
-    onUi([percent](UiManager* pUi) { pUi->onShowFirmwareUpdatingProgress(percent); });
+    onUi("onShowFirmwareUpdatingProgress", Q_ARG(uchar, percent));
 }
 
 void showFinished()
 {
-    onUi([](UiManager* pUi) { pUi->onFinishedUpdatingFirmware(); });
+    onUi("onFinishedUpdatingFirmware");
 }
 
 void showError()
 {
-    onUi([](UiManager* pUi) { pUi->onErrorUpdatingFirmware(); });
+    onUi("onErrorUpdatingFirmware");
 }
 
 } // namespace Kestrune::FirmwareSplash

@@ -1,9 +1,9 @@
 #include "FrontPanelManager.h"
 
 #include "Errors.h"
-#include "FrontPanelEvents.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "ViewHooks.h"
 #include "setup/Capabilities.h"
 #include "setup/LookAndFeel.h"
 
@@ -155,6 +155,14 @@ QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// The model drives the panel through these hooks.
+const bool s_isHooked = FrontPanelControl::install({
+    []() -> FrontPanelControl* { return FrontPanelManager::m_pInstance; },
+    &FrontPanelManager::lockFrontPanelKeys,
+    &FrontPanelManager::lockFrontPanelKeysForRemote,
+    &FrontPanelManager::unlockFrontPanelKeys,
+});
 
 } // namespace
 
@@ -573,7 +581,7 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         return;
     }
 
-    QObject* target = FrontPanelEvents::m_pInstance;
+    QObject* target = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS);
     if (row.isFocusKey && QApplication::focusWidget() != nullptr)
         target = QApplication::focusWidget();
     if (target == nullptr)

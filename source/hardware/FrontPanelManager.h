@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrontPanelControl.h"
 #include "FunctionManager.h"
 #include "RingBuffer.h"
 #include "Singleton.h"
@@ -26,7 +27,7 @@ namespace Kestrune {
 // lines one at a time with acknowledgement, retry and time-out, turns the key
 // codes it reports into Qt key events, dims the backlight after a while
 // without keys and holds the key locks. Lives on the GUI thread.
-class FrontPanelManager : public QObject, public Quarl::Singleton<FrontPanelManager>
+class FrontPanelManager : public QObject, public FrontPanelControl, public Quarl::Singleton<FrontPanelManager>
 {
     Q_OBJECT
 public:
@@ -40,16 +41,6 @@ public:
         QString text;
         QString name;
     };
-
-    // Terminal LEDs, combined into the mask for setTerminalIndicators.
-    static constexpr uint8_t TI_INPUT_RESET_ALL = 0;
-    static constexpr uint8_t TI_INPUT_HI_TERMINAL = 1;
-    static constexpr uint8_t TI_INPUT_LO_TERMINAL = 2;
-    static constexpr uint8_t TI_CURRENT_HI_TERMINAL = 4;
-    static constexpr uint8_t TI_SENSE_HI_TERMINAL = 8;
-    static constexpr uint8_t TI_SENSE_LO_TERMINAL = 16;
-    static constexpr uint8_t TI_GUARD_TERMINAL = 32;
-    static constexpr uint8_t TI_EXT_INTERFACE_CABLE = 64;
 
     static constexpr char const* PORT_NAME = "/dev/ttyS1";
 
@@ -65,10 +56,9 @@ public:
     void updateVersion();
     void sendLedState(uint8_t led, bool on);
     void sendLedListState(int8_t led, std::string const& states);
-    void setTerminalIndicators(uint8_t mask);
-    // Nothing for a function without an LED (adjustment, self test).
-    void setFunctionIndicator(FunctionManager::FUNCTION function, bool on);
-    void setAllLeds(bool on);
+    void setTerminalIndicators(uint8_t mask) override;
+    void setFunctionIndicator(FunctionManager::FUNCTION function, bool on) override;
+    void setAllLeds(bool on) override;
     void setBackLightBrightness(int percent);
     void setDimmingLevel(int percent);
     void setScreenTimeout(int seconds);

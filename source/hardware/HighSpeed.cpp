@@ -2,6 +2,14 @@
 
 namespace Kestrune {
 
+namespace {
+
+// The model reaches the gate through this hook.
+const bool s_isHooked =
+    HighSpeedGate::installGate([]() -> HighSpeedGate* { return HighSpeed::m_pInstance; });
+
+} // namespace
+
 HighSpeed::HighSpeed(QObject* parent)
     : QObject(parent)
     , m_conditions(1u << HS_ALWAYS)

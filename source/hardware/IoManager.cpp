@@ -6,7 +6,7 @@
 #include "MeasurementStatus.h"
 #include "Paths.h"
 #include "PromptEvent.h"
-#include "RemoteManager.h"
+#include "ViewHooks.h"
 #include "fpga/FgpIoRearFan.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
@@ -149,6 +149,9 @@ IoManager::IoManager()
     m_pRfMutex = new QMutex;
     m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
+    // One storage thread serves the record requests in the order they came:
+    // a comment or the index removal never overtakes a deletion asked before.
+    m_storagePool.setMaxThreadCount(1);
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
     moveToThread(m_pThread);
     m_pRfSensor->moveToThread(m_pThread);
@@ -564,8 +567,8 @@ void IoManager::onTriggerStateChange(uint16_t triggerStateValue)
     const uint16_t subState = triggerStateValue & TRIGGER_SUB_STATE_MASK;
     if (subState != m_triggerSubState) {
         m_triggerSubState = subState;
-        RemoteManager::notifyOperationalCondition(TRIGGER_WAITING, subState == 1 || subState == 2);
-        RemoteManager::notifyOperationalCondition(TRIGGER_IDLE, subState == 0);
+        ViewHooks::notifyOperationalCondition(TRIGGER_WAITING, subState == 1 || subState == 2);
+        ViewHooks::notifyOperationalCondition(TRIGGER_IDLE, subState == 0);
     }
 }
 
@@ -578,15 +581,15 @@ void IoManager::notifyTriggerFlags(uint16_t triggerStateValue)
         m_triggerFlags ^= flag.bit;
         switch (flag.kind) {
         case QUESTIONABLE:
-            RemoteManager::notifyQuestionableCondition(flag.condition, isSet);
+            ViewHooks::notifyQuestionableCondition(flag.condition, isSet);
             break;
         case OPERATIONAL:
             if (flag.bit == EXTERNAL_REFERENCE_CLOCK_BIT)
                 emit externalRefClockWarning(isSet);
-            RemoteManager::notifyOperationalCondition(flag.condition, isSet);
+            ViewHooks::notifyOperationalCondition(flag.condition, isSet);
             break;
         case MEASUREMENT_IN_PROGRESS:
-            RemoteManager::notifyMeasurementInProgress(isSet);
+            ViewHooks::notifyMeasurementInProgress(isSet);
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "InGuardSelectors.h"
 #include "InputsOperation.h"
 #include "MathOperation.h"
+#include "MeasurementIo.h"
 #include "NumericUnit.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
@@ -58,7 +59,7 @@ class RfPowerSensor;
 // start-up, refreshes the display, watches temperatures, the fan and the
 // inguard's trigger state, and turns the model's change signals into inguard
 // commands. Other threads reach it only through queued signals and calls.
-class IoManager : public QObject, public Quarl::Singleton<IoManager>
+class IoManager : public QObject, public MeasurementIo, public Quarl::Singleton<IoManager>
 {
     Q_OBJECT
 public:
@@ -111,20 +112,20 @@ public:
     QSharedPointer<MeasurementQueue> measurementQueue() const { return m_pQueue; }
 
     // Callable from any thread.
-    bool setDisplay(bool on);
+    bool setDisplay(bool on) override;
     bool isDisplayEnabled() const { return m_isDisplayEnabled; }
-    void enableStatistics(bool on);
+    void enableStatistics(bool on) override;
     bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
     // How the readings are kept for the remote side: 0 native, 1 the 3458A
     // command set, 2 the 4470A's.
-    void setEmulationMode(int mode);
+    void setEmulationMode(int mode) override;
     int emulationMode() const { return m_emulationMode; }
     DISPLAY_MODE displayMode() const { return m_displayMode; }
     void setDisplayMode(DISPLAY_MODE mode) { m_displayMode = mode; }
     SYSTEM_TEMPERATURE ambientTemperatures() const { return {m_inguardTemperature, m_devorizeTemperature}; }
     bool isTriggerTooFast() const;
     // The number of readings in the queue.
-    unsigned measurementsQueued() const;
+    unsigned measurementsQueued() const override;
 
     // True when the download folder holds no firmware; otherwise the load is
     // started and start-up resumes from onFirmwareUpdateFinished().
@@ -138,11 +139,11 @@ public:
     bool nextTimestamp(std::string& text);
     bool nextPrimaryMeasurement(double& value);
     bool nextSecondaryMeasurement(double& value);
-    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
+    bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds) override;
     bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
     unsigned rawMeasurements(unsigned char** data, unsigned count);
-    void resetReadCursor();
-    bool hasReset();
+    void resetReadCursor() override;
+    bool hasReset() override;
     void restartMeasurements(unsigned count);
     bool setBlockSize(unsigned size);
     unsigned blockSize() const;
@@ -153,7 +154,7 @@ public:
     void resetStatisticsMinimum();
     void resetStatisticsMaximum();
     void resetStatisticsSpan();
-    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const;
+    StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const override;
     void statisticsMeanAsString(std::string& text);
     void statisticsMaximumAsString(std::string& text);
     void statisticsMinimumAsString(std::string& text);
@@ -163,7 +164,7 @@ public:
         unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
     double measurementScaleFactor() const;
     unsigned measurementItemSize() const;
-    int timestampMode() const;
+    int timestampMode() const override;
     uint64_t unusedMemory() const;
     uint64_t freeSpace() const;
     unsigned storedRecords() const;
@@ -177,19 +178,19 @@ public:
 
     // Takes ownership of a copy of the active function's ranges, which the
     // remote formatter uses from then on. Called on the GUI thread.
-    void setPrimaryDisplayRange(DevorizeRanges* pRanges);
+    void setPrimaryDisplayRange(DevorizeRanges* pRanges) override;
     // The same for a function with a secondary reading; either may be null.
-    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
+    void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary) override;
 
     // The RF power sensor, for the RF power function; each call holds the RF
     // mutex. Callable from any thread.
-    bool isRfSensorInitialized() const;
-    void rfAbort();
-    void rfReset();
+    bool isRfSensorInitialized() const override;
+    void rfAbort() override;
+    void rfReset() override;
     void rfTakeMeasurement();
-    bool rfSetFrequency(double hertz);
-    double rfFrequency() const;
-    bool rfSetAverageCount(unsigned count);
+    bool rfSetFrequency(double hertz) override;
+    double rfFrequency() const override;
+    bool rfSetAverageCount(unsigned count) override;
     // The driver itself, whose poll and zero timing tests shorten on the
     // I/O thread.
     RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
@@ -313,6 +314,8 @@ public slots:
     void onDeleteRecord(QString const& fileName);
     void onCopyRecord(QString const& fileName);
     void onResynchronizeRecords();
+    void onSaveRecordComment(QString const& fileName, QString const& comment);
+    void onRemoveRecordIndex();
     void onNoMoreDigitizedData();
     void onRunStopStateChange(uint16_t runStopStateValue);
     // Called on the USB watcher's thread.

@@ -1,7 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
 
-#include "FrontPanelEvents.h"
+#include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "primary/AciOperation.h"
 #include "primary/AcquisitionSettings.h"
@@ -493,9 +493,9 @@ void IoManager::initializeTriggers()
         connect(this, &IoManager::runStopStateChange, pSetup, &TriggerSetupOperation::onRunStopStateChange);
     }
     connect(this, &IoManager::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
-    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance) {
-        connect(pKeys, &FrontPanelEvents::hardButtonTriggerEvent, this, &IoManager::onHardButtonTriggerEvent);
-        connect(pKeys, &FrontPanelEvents::runStopTriggerEvent, this, &IoManager::onRunStopTriggerEvent);
+    if (QObject* pKeys = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS)) {
+        connect(pKeys, SIGNAL(hardButtonTriggerEvent()), this, SLOT(onHardButtonTriggerEvent()));
+        connect(pKeys, SIGNAL(runStopTriggerEvent()), this, SLOT(onRunStopTriggerEvent()));
     }
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         connect(pOutput, &TriggerOutput::triggerOutputChanged, this, &IoManager::onTriggerOutputChanged);
@@ -616,5 +616,104 @@ void IoManager::onTriggerOutputChanged(TriggerOutput::TRIGGER_OUTPUT output)
 {
     postSelector(InGuardSelectors::TRIGGER_OUTPUT_SELECTOR, output);
 }
+
+namespace {
+
+// The model's connections to the I/O manager, made when the model asks for
+// them (MeasurementIoLinks).
+void linkFunctionManager(FunctionManager* pManager, QList<PrimaryOperation*> const& primaries,
+    QList<SecondaryOperation*> const& secondaries)
+{
+    IoManager* pIo = IoManager::m_pInstance;
+    if (pIo == nullptr)
+        return;
+    const auto queued = Qt::QueuedConnection;
+    QObject::connect(pManager, &FunctionManager::beginHardwareUpdate, pIo, &IoManager::onBeginHardwareUpdate, queued);
+    QObject::connect(pManager, &FunctionManager::endHardwareUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
+    QObject::connect(pManager, &FunctionManager::operationCompletePending, pIo, &IoManager::onOperationCompletePending,
+        queued);
+    QObject::connect(pManager, &FunctionManager::triggerAbort, pIo, &IoManager::onTriggerAbort, queued);
+    QObject::connect(pManager, &FunctionManager::triggerGroupExecuteMeasurements, pIo,
+        &IoManager::onGroupExecuteTriggerEvent, queued);
+    QObject::connect(pManager, &FunctionManager::triggerImmediateMeasurements, pIo, &IoManager::onImmediateTriggerEvent,
+        queued);
+    QObject::connect(pManager, &FunctionManager::triggerReading, pIo, &IoManager::onReadingTriggerEvent, queued);
+    QObject::connect(pManager, &FunctionManager::triggerRfReading, pIo, &IoManager::onRfReadingTriggerEvent, queued);
+    QObject::connect(pManager, &FunctionManager::triggerSynReading, pIo, &IoManager::onSynReadingTriggerEvent, queued);
+    QObject::connect(pManager, &FunctionManager::resynchInguard, pIo, &IoManager::onResynchInguard, queued);
+    QObject::connect(pIo, &IoManager::triggerAcknowledged, pManager, &FunctionManager::onTriggerAcknowledged, queued);
+    QObject::connect(pIo, &IoManager::primaryReadingChanged, pManager, &FunctionManager::onPrimaryReadingChanged,
+        queued);
+    QObject::connect(pIo, &IoManager::secondaryReadingChanged, pManager, &FunctionManager::onSecondaryReadingChanged,
+        queued);
+    for (PrimaryOperation* pOperation : primaries) {
+        QObject::connect(pOperation, &PrimaryOperation::primaryInGuardFunctionChanged, pIo,
+            &IoManager::onPrimaryFunction, queued);
+        QObject::connect(pOperation, &PrimaryOperation::inguardRangesChangeRequested, pIo,
+            &IoManager::onHardwareRangeChangeRequested, queued);
+        QObject::connect(pOperation, &PrimaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
+    }
+    for (SecondaryOperation* pOperation : secondaries)
+        QObject::connect(pOperation, &SecondaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
+}
+
+void linkAcSettings(AcSettings* pSettings, MeasurementIo* pMeasurementIo)
+{
+    auto* pIo = static_cast<IoManager*>(pMeasurementIo);
+    QObject::connect(pSettings, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
+    QObject::connect(pSettings, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
+    QObject::connect(pSettings, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
+    QObject::connect(pSettings, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
+    QObject::connect(pSettings, &AcSettings::frequencyBandwidthLimitChanged, pIo,
+        &IoManager::onFrequencyBandwidthLimitChanged);
+    QObject::connect(pSettings, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged,
+        Qt::QueuedConnection);
+}
+
+void linkAdjustOperation(AdjustOperation* pOperation, MeasurementIo* pMeasurementIo)
+{
+    auto* pIo = static_cast<IoManager*>(pMeasurementIo);
+    QObject::connect(pIo, &IoManager::activityResponse, pOperation, &AdjustOperation::onActivityResponse,
+        Qt::QueuedConnection);
+    QObject::connect(pIo, &IoManager::calPointInfoResponse, pOperation, &AdjustOperation::onTransferCalPointInfo,
+        Qt::QueuedConnection);
+}
+
+void linkDigitizeOperation(DigitizeOperation* pOperation, MeasurementIo* pMeasurementIo)
+{
+    auto* pIo = static_cast<IoManager*>(pMeasurementIo);
+    const auto queued = Qt::QueuedConnection;
+    QObject::connect(pIo, &IoManager::hardButtonRunStopEvent, pOperation, &DigitizeOperation::onHardButtonRunStopEvent,
+        queued);
+    QObject::connect(pIo, &IoManager::digitizeStartAcquisition, pOperation,
+        &DigitizeOperation::onDigitizeStartAcquisition, queued);
+    QObject::connect(pIo, &IoManager::digitizeCaptureProgress, pOperation,
+        &DigitizeOperation::onDigitizeCaptureProgress, queued);
+}
+
+void linkGlobalSetupOperation(GlobalSetupOperation* pOperation)
+{
+    if (IoManager* pIo = IoManager::m_pInstance)
+        QObject::connect(pOperation, &GlobalSetupOperation::lineFrequencyChanged, pIo,
+            &IoManager::onLineFrequencyChanged);
+}
+
+void linkMemorySetupOperation(MemorySetupOperation* pOperation)
+{
+    if (IoManager* pIo = IoManager::m_pInstance)
+        QObject::connect(pOperation, &MemorySetupOperation::timestampControlChanged, pIo,
+            &IoManager::onTimestampControlChanged);
+}
+
+const bool s_isLinked = MeasurementIoLinks::install({
+    linkFunctionManager,
+    linkAcSettings,
+    linkAdjustOperation,
+    linkDigitizeOperation,
+    linkGlobalSetupOperation,
+    linkMemorySetupOperation,
+});
+
+} // namespace
 
 } // namespace Kestrune

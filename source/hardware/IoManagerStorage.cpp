@@ -56,6 +56,8 @@ void IoManager::initializeStorageRelays()
     connect(pGlobal, &GlobalSetupOperation::copyRecord, this, &IoManager::onCopyRecord);
     connect(pGlobal, &GlobalSetupOperation::deleteRecord, this, &IoManager::onDeleteRecord);
     connect(pGlobal, &GlobalSetupOperation::resynchronizeRecords, this, &IoManager::onResynchronizeRecords);
+    connect(pGlobal, &GlobalSetupOperation::saveRecordComment, this, &IoManager::onSaveRecordComment);
+    connect(pGlobal, &GlobalSetupOperation::removeRecordIndex, this, &IoManager::onRemoveRecordIndex);
     connect(pGlobal, &GlobalSetupOperation::storageModeChanged, this, &IoManager::onStorageModeChanged);
     connect(this, &IoManager::deviceAdded, pGlobal, &GlobalSetupOperation::onDeviceAdded);
     connect(this, &IoManager::deviceRemoved, pGlobal, &GlobalSetupOperation::onDeviceRemoved);
@@ -65,7 +67,6 @@ void IoManager::initializeStorageRelays()
 
 void IoManager::initializeStorage()
 {
-    m_storagePool.setMaxThreadCount(1);
     Quarl::usb::UsbDevice::deviceAdded = [this](Quarl::usb::UsbDeviceInfo info) { onDeviceAdded(info); };
     Quarl::usb::UsbDevice::deviceRemoved = [this](Quarl::usb::UsbDeviceInfo info) { onDeviceRemoved(info); };
     m_pUsbDevice = std::make_unique<Quarl::usb::UsbDevice>();
@@ -178,6 +179,29 @@ void IoManager::onResynchronizeRecords()
     m_storagePool.start([this] {
         QMutexLocker lock(&m_storageMutex);
         ::sync();
+    });
+}
+
+// After the deletions queued before it, like every change of the index.
+void IoManager::onSaveRecordComment(QString const& fileName, QString const& comment)
+{
+    if (recordPath(fileName).isEmpty()) {
+        postError(ERROR_INVALID_PARAMETER);
+        return;
+    }
+    m_storagePool.start([this, fileName, comment] {
+        QMutexLocker lock(&m_storageMutex);
+        if (!RecordIndex(MeasurementQueue::storageDirectory()).setComment(fileName, comment))
+            postError(ERROR_IO_FAILED);
+    });
+}
+
+void IoManager::onRemoveRecordIndex()
+{
+    m_storagePool.start([this] {
+        QMutexLocker lock(&m_storageMutex);
+        if (!RecordIndex(MeasurementQueue::storageDirectory()).removeIndex())
+            postError(ERROR_IO_FAILED);
     });
 }
 

@@ -21,8 +21,6 @@ namespace Kestrune {
 
 namespace {
 
-constexpr int INPUT_MAXIMUM = 9999999;
-
 const INTERNATIONAL_STRING s_chartLabels[] = {STR_TREND, STR_HISTOGRAM, STR_FREQUENCY};
 
 template <class Enumeration>
@@ -42,7 +40,6 @@ bool is6170A()
 AnalyzeOperation::AnalyzeOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_ANALYZE)
     , m_pIoManager(IoManager::m_pInstance)
-    , m_pInputValidator(std::make_unique<IntValidatorWithPrompt>(0, INPUT_MAXIMUM, nullptr))
     , m_chartModel(this)
     , m_ppmText(NumericUnit(NumericUnit::PPM, false).asPrefixedString())
 {

@@ -117,7 +117,8 @@ public:
     QString currentUnit() const { return m_currentUnit; }
     unsigned readIndex() const { return m_readIndex; }
     double elapsedTime() const { return m_elapsedTime; }
-    IntValidatorWithPrompt* inputValidator() const { return m_pInputValidator.get(); }
+    // Made on first use, with the views (EntryValidators.cpp).
+    IntValidatorWithPrompt* inputValidator() const;
     HistogramBinning* histogramSettings() { return &m_chartModel.getHistogramData(); }
     AnalyzeChartAdapter& getTrendChartModel() { return m_chartModel; }
     // The setup lists, created on first use and owned.
@@ -194,7 +195,7 @@ private:
     TREND_MODE_TYPE m_trendMode = TREND_MODE_ALL;
     TREND_SCALE_TYPE m_trendScale = TREND_SCALE_AUTO;
     HISTOGRAM_BIN_TYPE m_histogramBinType = HISTOGRAM_BIN_AUTO;
-    std::unique_ptr<IntValidatorWithPrompt> m_pInputValidator;
+    mutable std::unique_ptr<IntValidatorWithPrompt> m_pInputValidator;
     bool m_isStatisticsVisible = false;
     AnalyzeChartAdapter m_chartModel;
     QString m_ppmText;

@@ -3,10 +3,12 @@
 #include "FunctionManager.h"
 #include "MathOperation.h"
 #include "UiFormatters.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/LookAndFeel.h"
+
+#include <QMetaMethod>
 
 #include <cmath>
 
@@ -14,13 +16,17 @@ namespace Kestrune {
 
 namespace {
 
-using ReadingSignal = void (UiManager::*)(MeasurementStatus::MEASUREMENT_STATUS, QString, NumericUnit);
-
-FormattedReading* createRelayed(DevorizeRanges* pRanges, ReadingSignal relay)
+// The UI manager's relay signal of that name has the arguments of the
+// reading's own change signal.
+FormattedReading* createRelayed(DevorizeRanges* pRanges, QByteArray const& relay)
 {
     auto* pReading = new FormattedReading(pRanges);
-    if (UiManager* pUiManager = UiManager::instance())
-        QObject::connect(pReading, &FormattedReading::formattedReadingChanged, pUiManager, relay);
+    if (QObject* pUiManager = ViewHooks::instance(ViewHooks::UI_MANAGER)) {
+        const QMetaMethod changed = QMetaMethod::fromSignal(&FormattedReading::formattedReadingChanged);
+        const QByteArray signature = relay + changed.methodSignature().mid(changed.name().size());
+        QMetaObject const* pRelays = pUiManager->metaObject();
+        QObject::connect(pReading, changed, pUiManager, pRelays->method(pRelays->indexOfSignal(signature)));
+    }
     return pReading;
 }
 
@@ -74,12 +80,12 @@ FormattedReading::~FormattedReading() = default;
 
 FormattedReading* FormattedReading::createPrimary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges, &UiManager::primaryFormattedReadingChanged);
+    return createRelayed(pRanges, QByteArrayLiteral("primaryFormattedReadingChanged"));
 }
 
 FormattedReading* FormattedReading::createSecondary(DevorizeRanges* pRanges)
 {
-    return createRelayed(pRanges, &UiManager::secondaryFormattedReadingChanged);
+    return createRelayed(pRanges, QByteArrayLiteral("secondaryFormattedReadingChanged"));
 }
 
 void FormattedReading::clearMeasurement()

@@ -3,15 +3,16 @@
 #include "AnalyzeOperation.h"
 #include "DigitizeRangeStatusAction.h"
 #include "Errors.h"
-#include "FrontPanelManager.h"
-#include "HighSpeed.h"
+#include "FrontPanelControl.h"
+#include "HighSpeedGate.h"
 #include "InputsOperation.h"
 #include "IoManager.h"
 #include "MathOperation.h"
+#include "MeasurementIo.h"
 #include "MoreFunctionsOperation.h"
 #include "RangeStatusAction.h"
-#include "RemoteManager.h"
 #include "RemoteTriggerAction.h"
+#include "ViewHooks.h"
 #include "ZeroOperation.h"
 #include "language/Language.h"
 #include "primary/AciOperation.h"
@@ -127,11 +128,11 @@ void FunctionManager::initialize()
 
         m_isFunctionChangeLocked = true;
         m_awaitedCompletion = CommandAction::PENDING_NONE;
-        if (HighSpeed::m_pInstance != nullptr)
-            HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, m_isInRemote);
+        if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+            pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
         m_lastPrimaryFunction = FN_DCV;
-        if (RemoteManager::m_pInstance != nullptr)
+        if (ViewHooks::instance(ViewHooks::REMOTE_MANAGER) != nullptr)
             initializeRemoteManagerConnections();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
@@ -174,33 +175,8 @@ void FunctionManager::createOperations()
 // the order it was emitted.
 void FunctionManager::initializeIoManagerConnections()
 {
-    IoManager* pIo = IoManager::m_pInstance;
-    if (pIo == nullptr)
-        return;
-    const auto queued = Qt::QueuedConnection;
-    connect(this, &FunctionManager::beginHardwareUpdate, pIo, &IoManager::onBeginHardwareUpdate, queued);
-    connect(this, &FunctionManager::endHardwareUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
-    connect(this, &FunctionManager::operationCompletePending, pIo, &IoManager::onOperationCompletePending, queued);
-    connect(this, &FunctionManager::triggerAbort, pIo, &IoManager::onTriggerAbort, queued);
-    connect(this, &FunctionManager::triggerGroupExecuteMeasurements, pIo, &IoManager::onGroupExecuteTriggerEvent,
-        queued);
-    connect(this, &FunctionManager::triggerImmediateMeasurements, pIo, &IoManager::onImmediateTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerReading, pIo, &IoManager::onReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerRfReading, pIo, &IoManager::onRfReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::triggerSynReading, pIo, &IoManager::onSynReadingTriggerEvent, queued);
-    connect(this, &FunctionManager::resynchInguard, pIo, &IoManager::onResynchInguard, queued);
-    connect(pIo, &IoManager::triggerAcknowledged, this, &FunctionManager::onTriggerAcknowledged, queued);
-    connect(pIo, &IoManager::primaryReadingChanged, this, &FunctionManager::onPrimaryReadingChanged, queued);
-    connect(pIo, &IoManager::secondaryReadingChanged, this, &FunctionManager::onSecondaryReadingChanged, queued);
-    for (PrimaryOperation* pOperation : qAsConst(m_primaryOperations)) {
-        connect(pOperation, &PrimaryOperation::primaryInGuardFunctionChanged, pIo, &IoManager::onPrimaryFunction,
-            queued);
-        connect(pOperation, &PrimaryOperation::inguardRangesChangeRequested, pIo,
-            &IoManager::onHardwareRangeChangeRequested, queued);
-        connect(pOperation, &PrimaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
-    }
-    for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
-        connect(pOperation, &SecondaryOperation::highSpeed, pIo, &IoManager::onHighSpeed, queued);
+    if (auto link = MeasurementIoLinks::installed().functionManager)
+        link(this, m_primaryOperations, m_secondaryOperations);
 }
 
 void FunctionManager::initializeOperationConnections()
@@ -214,12 +190,11 @@ void FunctionManager::initializeOperationConnections()
 
 void FunctionManager::initializeFrontPanelConnections()
 {
-    FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance;
+    auto* pFrontPanel = dynamic_cast<QObject*>(FrontPanelControl::panel());
     if (pFrontPanel == nullptr)
         return;
-    connect(this, &FunctionManager::unlockFrontPanel, pFrontPanel, &FrontPanelManager::onUnlockFrontPanel,
-        Qt::QueuedConnection);
-    connect(pFrontPanel, &FrontPanelManager::unlockFunction, this, &FunctionManager::onUnlockFunction);
+    connect(this, SIGNAL(unlockFrontPanel(bool)), pFrontPanel, SLOT(onUnlockFrontPanel(bool)), Qt::QueuedConnection);
+    connect(pFrontPanel, SIGNAL(unlockFunction()), this, SLOT(onUnlockFunction()));
 }
 
 void FunctionManager::initializeActionConnections()
@@ -234,8 +209,8 @@ void FunctionManager::initializeActionConnections()
 
 void FunctionManager::initializeRemoteManagerConnections()
 {
-    connect(RemoteManager::m_pInstance, &RemoteManager::remoteAction, this, &FunctionManager::onAction,
-        Qt::QueuedConnection);
+    connect(ViewHooks::instance(ViewHooks::REMOTE_MANAGER), SIGNAL(remoteAction(Kestrune::CMD_ACTION_PTR)), this,
+        SLOT(onAction(Kestrune::CMD_ACTION_PTR)), Qt::QueuedConnection);
 }
 
 void FunctionManager::freeLists()
@@ -527,8 +502,8 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
     PrimaryOperation* pOperation = primaryOperation(fn);
     if (pOperation == nullptr)
         return;
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_FUNCTION, isHighSpeedFunction(fn));
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_FUNCTION, isHighSpeedFunction(fn));
     m_activePrimaryFunction = fn;
     pOperation->setEnabled();
     if (fn != FN_ADJUST && fn != FN_SELF_TEST)
@@ -591,7 +566,7 @@ void FunctionManager::lockFunctionChanges()
 {
     m_isFunctionChangeLocked = true;
     if (!m_isInRemote)
-        FrontPanelManager::lockFrontPanelKeys();
+        FrontPanelControl::lockKeys();
 }
 
 void FunctionManager::unlockFunctionChanges()
@@ -696,14 +671,14 @@ void FunctionManager::onSecondaryReadingChanged(double reading, uint8_t rangeInd
 bool FunctionManager::performRemoteChange(bool remote, bool lockout)
 {
     m_isInRemote = remote;
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_REMOTE_CONTROL, remote);
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, remote);
     RemotePorts const* pPorts = RemotePorts::m_pInstance;
     const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
     IoManager* pIo = IoManager::m_pInstance;
     int emulationMode = 0;
     if (remote) {
-        FrontPanelManager::lockFrontPanelKeysForRemote(lockout);
+        FrontPanelControl::lockKeysForRemote(lockout);
         emit underRemoteControl(lockout);
         if (m_pTriggerSetupOperation != nullptr)
             m_pTriggerSetupOperation->setContinuousTriggerOnRemoteChange(true);
@@ -711,7 +686,7 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
         if (isEmulationActive)
             emulationMode = pPorts->emulation() == RemotePorts::EMULATION_4470 ? 2 : 1;
     } else {
-        FrontPanelManager::unlockFrontPanelKeys();
+        FrontPanelControl::unlockKeys();
         emit underLocalControl();
         if (pIo != nullptr) {
             if (!pIo->isStatisticsEnabled())
@@ -811,7 +786,7 @@ void FunctionManager::completeAwaited(QVariant const& result)
 {
     m_awaitedCompletion = CommandAction::PENDING_NONE;
     m_pendingResult = result;
-    RemoteManager::notifyActionComplete(QVariant(m_pendingResult));
+    ViewHooks::notifyActionComplete(QVariant(m_pendingResult));
 }
 
 void FunctionManager::onOperationCompleteAcknowledged()

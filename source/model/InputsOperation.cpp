@@ -1,9 +1,9 @@
 #include "InputsOperation.h"
 
 #include "CreateOnFirstUse.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "MathHelpers.h"
 #include "adapters/InputDelayAdapters.h"
 #include "adapters/TerminalInputsAdapter.h"
@@ -145,8 +145,8 @@ InputsOperation::InputsOperation()
     qRegisterMetaType<GUARD>("InputsOperation::GUARD");
     qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
     // No scan is selected, so the input does not hold back high-speed readings.
-    if (HighSpeed::m_pInstance != nullptr)
-        HighSpeed::m_pInstance->set(HighSpeed::HS_INPUT_STATUS, true);
+    if (HighSpeedGate::gate() != nullptr)
+        HighSpeedGate::gate()->set(HighSpeedGate::HS_INPUT_STATUS, true);
 }
 
 InputsOperation::~InputsOperation() = default;
@@ -179,7 +179,7 @@ InputsOperation* InputsOperation::instance()
 void InputsOperation::initialize()
 {
     SecondaryOperation::initialize();
-    m_pFrontPanelManager = FrontPanelManager::m_pInstance;
+    m_pFrontPanelManager = FrontPanelControl::panel();
 }
 
 void InputsOperation::setPowerCycleDefaults(bool enableAutoRanging)
@@ -399,7 +399,7 @@ void InputsOperation::updateFrontPanelTerminals()
         m_terminals = adjustmentTerminals();
     uint8_t indicators = pPrimary->terminalsToIlluminate(this);
     if (isExternalGuardingEnabled() && !isRoutingDisabled() && !isRear())
-        indicators |= FrontPanelManager::TI_GUARD_TERMINAL;
+        indicators |= FrontPanelControl::TI_GUARD_TERMINAL;
     if (m_pFrontPanelManager != nullptr)
         m_pFrontPanelManager->setTerminalIndicators(indicators);
 }

@@ -14,7 +14,7 @@ namespace Kestrune {
 
 class ModelAdapterBase;
 
-class FrontPanelManager;
+class FrontPanelControl;
 
 // The input terminals (front, rear, the front/rear scans and the special
 // inputs), external guarding and the settling delays of the front and rear
@@ -143,7 +143,7 @@ private:
     MRESULT setDelayState(DELAY_SETTING& delay, INPUT_DELAY state, DelaySignal signal);
     MRESULT sendDelay(DELAY_SETTING const& delay, DelaySignal signal);
 
-    FrontPanelManager* m_pFrontPanelManager = nullptr;
+    FrontPanelControl* m_pFrontPanelManager = nullptr;
     std::unique_ptr<ModelAdapterBase> m_pTerminalInputsModel;
     std::unique_ptr<ModelAdapterBase> m_pFrontDelayInputsModel;
     std::unique_ptr<ModelAdapterBase> m_pRearDelayInputsModel;

@@ -1,6 +1,5 @@
 #include "MathOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
@@ -23,16 +22,6 @@ MathOperation::~MathOperation() = default;
 MathOperation* MathOperation::instance()
 {
     return fromManager<MathOperation>(FunctionManager::SUB_FN_MATH);
-}
-
-MathSetupAdapter* MathOperation::mathSetupModel()
-{
-    return createOnFirstUse(m_pMathSetupModel, nullptr);
-}
-
-MathReferenceAdapter* MathOperation::mathReferenceModel()
-{
-    return createOnFirstUse(m_pMathReferenceModel, nullptr);
 }
 
 MRESULT MathOperation::setParameterCFromReading()

@@ -2,7 +2,7 @@
 
 #include "Errors.h"
 #include "IoManager.h"
-#include "RemoteManager.h"
+#include "ViewHooks.h"
 #include "measurement/AcMeasurement.h"
 #include "measurement/AdjustMeasurement.h"
 #include "measurement/CounterMeasurement.h"
@@ -293,7 +293,7 @@ void MeasurementQueue::measurementComplete()
     if (m_blockSize != 0 && m_block.size() < m_blockSize) {
         m_block.push_back(value);
         if (m_block.size() == m_blockSize)
-            RemoteManager::notifyOperationalCondition(BLOCK_FULL, true);
+            ViewHooks::notifyOperationalCondition(BLOCK_FULL, true);
     }
     reportExtremes();
 }
@@ -302,13 +302,13 @@ void MeasurementQueue::testLimits(double value)
 {
     if (m_isCheckLower && value < m_lowerLimit && !m_isLowerTripped) {
         m_isLowerTripped = true;
-        RemoteManager::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, true);
+        ViewHooks::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, true);
         if (IoManager* pIoManager = IoManager::instance())
             emit pIoManager->signalLowerLimitTripped();
     }
     if (m_isCheckUpper && value > m_upperLimit && !m_isUpperTripped) {
         m_isUpperTripped = true;
-        RemoteManager::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, true);
+        ViewHooks::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, true);
         if (IoManager* pIoManager = IoManager::instance())
             emit pIoManager->signalUpperLimitTripped();
     }
@@ -319,18 +319,18 @@ void MeasurementQueue::reportQuestionable(bool& reported, bool now, int event)
     if (reported == now)
         return;
     reported = now;
-    RemoteManager::notifyQuestionableCondition(CONDITION_REGISTER_EVENTS(event), now);
+    ViewHooks::notifyQuestionableCondition(CONDITION_REGISTER_EVENTS(event), now);
 }
 
 void MeasurementQueue::reportExtremes()
 {
     if (m_statistics.isNewMaximum() != m_isNewMaximum) {
         m_isNewMaximum = m_statistics.isNewMaximum();
-        RemoteManager::notifyOperationalCondition(NEW_MAXIMUM, m_isNewMaximum);
+        ViewHooks::notifyOperationalCondition(NEW_MAXIMUM, m_isNewMaximum);
     }
     if (m_statistics.isNewMinimum() != m_isNewMinimum) {
         m_isNewMinimum = m_statistics.isNewMinimum();
-        RemoteManager::notifyOperationalCondition(NEW_MINIMUM, m_isNewMinimum);
+        ViewHooks::notifyOperationalCondition(NEW_MINIMUM, m_isNewMinimum);
     }
 }
 
@@ -342,7 +342,7 @@ void MeasurementQueue::checkThreshold()
         return;
     if (m_store.storedCount() < m_countThreshold && !m_store.isFull())
         return;
-    RemoteManager::notifyMeasurementsComplete();
+    ViewHooks::notifyMeasurementsComplete();
     m_countThreshold = m_defaultThreshold;
 }
 
@@ -475,7 +475,7 @@ void MeasurementQueue::restart(unsigned count)
 
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
 {
-    RemoteManager::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
+    ViewHooks::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
     closeStorage();
     openStorage();
     m_store.reset();
@@ -544,7 +544,7 @@ bool MeasurementQueue::setBlockSize(unsigned size)
     Lock lock(m_mutex);
     m_blockSize = size;
     m_block.clear();
-    RemoteManager::notifyOperationalCondition(BLOCK_FULL, false);
+    ViewHooks::notifyOperationalCondition(BLOCK_FULL, false);
     return true;
 }
 
@@ -583,8 +583,8 @@ void MeasurementQueue::clearLimitsAlarm()
     Lock lock(m_mutex);
     m_isLowerTripped = false;
     m_isUpperTripped = false;
-    RemoteManager::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, false);
-    RemoteManager::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, false);
+    ViewHooks::notifyOperationalCondition(LOWER_LIMIT_TRIPPED, false);
+    ViewHooks::notifyOperationalCondition(UPPER_LIMIT_TRIPPED, false);
 }
 
 StatisticsCalculation::STATISTICS_SUMMARY MeasurementQueue::getStatsSummary(bool isPpm) const

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -152,6 +153,9 @@ const char* const DAMAGED_SUFFIX = ".damaged";
 const char* const READINGS_KEY = "Readings";
 const char* const COMMENTS_KEY = "Comments";
 
+// Held across each read, change and write of an index.
+QMutex s_writing;
+
 // Unbuffered, so that a write the system cuts short is seen as one; the old
 // file stays until the new one is whole.
 bool writeAtomically(QString const& path, QByteArray const& bytes)
@@ -195,7 +199,7 @@ QString RecordIndex::indexPath() const
     return m_directory.filePath(INDEX_FILE);
 }
 
-bool RecordIndex::enter(QString const& fileName, uint32_t readings)
+Json::Value RecordIndex::readOrRebuild() const
 {
     Json::Value index(Json::objectValue);
     if (!read(index)) {
@@ -205,17 +209,43 @@ bool RecordIndex::enter(QString const& fileName, uint32_t readings)
         QFile::rename(indexPath(), damaged);
         index = rebuilt();
     }
+    return index;
+}
+
+bool RecordIndex::enter(QString const& fileName, uint32_t readings)
+{
+    QMutexLocker lock(&s_writing);
+    Json::Value index = readOrRebuild();
     index[fileName.toStdString()] = member(readings);
     return write(index);
 }
 
 bool RecordIndex::remove(QString const& fileName)
 {
+    QMutexLocker lock(&s_writing);
     Json::Value index(Json::objectValue);
     if (!read(index))
         return false;
     index.removeMember(fileName.toStdString());
     return write(index);
+}
+
+bool RecordIndex::setComment(QString const& fileName, QString const& comment)
+{
+    QMutexLocker lock(&s_writing);
+    Json::Value index = readOrRebuild();
+    Json::Value& entry = index[fileName.toStdString()];
+    // A member that is not an object cannot hold a comment: it starts anew.
+    if (!entry.isObject())
+        entry = Json::Value(Json::objectValue);
+    entry[COMMENTS_KEY] = comment.toStdString();
+    return write(index);
+}
+
+bool RecordIndex::removeIndex()
+{
+    QMutexLocker lock(&s_writing);
+    return !QFile::exists(indexPath()) || QFile::remove(indexPath());
 }
 
 bool RecordIndex::read(Json::Value& index) const

@@ -61,7 +61,9 @@ QString newRecordName(QDir const& directory, QDateTime const& now, char const* e
 // "records.json": one member per record file with its reading count and a
 // comment, rewritten whole after every change and followed by the marker
 // "records.~sync". A damaged index is kept aside and rebuilt from the record
-// files themselves.
+// files themselves. The queue and the storage services write it from
+// different threads: every change reads, changes and writes the whole index
+// under one lock, so none is lost.
 class RecordIndex
 {
 public:
@@ -71,12 +73,19 @@ public:
     bool enter(QString const& fileName, uint32_t readings);
     // Rewrites the index without the file; false when the index does not parse.
     bool remove(QString const& fileName);
+    // Sets the comment of the file, entering a member for it when it has none.
+    bool setComment(QString const& fileName, QString const& comment);
+    // Removes the index itself (all records deleted).
+    bool removeIndex();
 
     QString indexPath() const;
+    // The index as it stands, an empty object when there is none; false when
+    // it exists but cannot be read as an object.
+    bool read(Json::Value& index) const;
 
 private:
-    // False when the index exists but cannot be read as an object.
-    bool read(Json::Value& index) const;
+    // The index as read, or rebuilt from the record files when it is damaged.
+    Json::Value readOrRebuild() const;
     Json::Value rebuilt() const;
     bool write(Json::Value const& index) const;
 

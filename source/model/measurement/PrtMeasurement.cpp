@@ -1,6 +1,6 @@
 #include "measurement/PrtMeasurement.h"
 
-#include "RemoteManager.h"
+#include "ViewHooks.h"
 #include "calculations/MathCalculation.h"
 #include "calculations/Prt.h"
 
@@ -41,7 +41,7 @@ MeasurementData PrtMeasurement::processMeasurement(double ohms)
         bool const isOutOfRange = MeasurementStatus::isOverRange(temperature);
         if (!isOutOfRange)
             temperature = fromCelsius(temperature);
-        RemoteManager::notifyQuestionableCondition(TEMPERATURE_OUT_OF_RANGE, isOutOfRange);
+        ViewHooks::notifyQuestionableCondition(TEMPERATURE_OUT_OF_RANGE, isOutOfRange);
     }
     data.values[MeasurementData::PRIMARY].setValue(math()->applyMath(temperature));
     data.values[MeasurementData::SECONDARY].setValue(ohms);

@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "IoManager.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -38,8 +38,8 @@ void AcOperation::initialize()
         [this](AcSettings::SECONDARY_TYPE type, AcSettings::PEAK_TO_PEAK_METHOD) { onSecondaryReadingTypeChanged(type); });
     connect(pSettings, &AcSettings::counterGateTimeSettingChanged, this, &AcOperation::onGateTimeChanged);
     connect(pSettings, &AcSettings::rmsFilterSettingChanged, this, &AcOperation::onRmsFilterChanged);
-    if (UiManager* pUi = UiManager::m_pInstance)
-        connect(pSettings, &AcSettings::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        connect(pSettings, SIGNAL(secondaryReadingVisible(bool)), pUi, SIGNAL(secondaryReadingVisible(bool)));
 }
 
 void AcOperation::setPowerCycleDefaults(bool enableAutoRanging)

@@ -2,7 +2,7 @@
 
 #include "Errors.h"
 #include "HardwareUpdate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "primary/PrimaryOperation.h"
@@ -116,15 +116,10 @@ double AcSettings::rmsFilterAsValue() const
     return m_rmsFilter < RMS_FILTER_CORNERS.size() ? RMS_FILTER_CORNERS[m_rmsFilter] : RMS_FILTER_DEFAULT;
 }
 
-void AcSettings::connectHardwareRelays(IoManager* pIo)
+void AcSettings::connectHardwareRelays(MeasurementIo* pIo)
 {
-    connect(this, &AcSettings::rmsFilterHardwareChanged, pIo, &IoManager::onRmsFilterSelect);
-    connect(this, &AcSettings::signalCouplingChanged, pIo, &IoManager::onSignalCoupling);
-    connect(this, &AcSettings::frequencyCouplingChanged, pIo, &IoManager::onFrequencyCouplingChanged);
-    connect(this, &AcSettings::bandwidthChanged, pIo, &IoManager::onAcBandwidth);
-    connect(this, &AcSettings::frequencyBandwidthLimitChanged, pIo, &IoManager::onFrequencyBandwidthLimitChanged);
-    connect(this, &AcSettings::counterGateTimeHardwareChanged, pIo, &IoManager::onCounterGateTimeChanged,
-        Qt::QueuedConnection);
+    if (auto link = MeasurementIoLinks::installed().acSettings)
+        link(this, pIo);
 }
 
 uint8_t AcSettings::frequencyDigits() const

@@ -13,7 +13,7 @@
 
 namespace Kestrune {
 
-class IoManager;
+class MeasurementIo;
 
 // What the AC voltage and current functions add to ranges and resolution:
 // the secondary reading, the bandwidth, the couplings of the signal and
@@ -84,7 +84,7 @@ public:
     void updateUserInterface() override;
     void updateHardware() override;
     // Wires the changes the inguard must know to the I/O manager's relays.
-    void connectHardwareRelays(IoManager* pIo);
+    void connectHardwareRelays(MeasurementIo* pIo);
     virtual bool isSecondaryReadingEnabled() const;
     virtual QList<INTERNATIONAL_STRING> const& secondaryReadingAsList() const;
 

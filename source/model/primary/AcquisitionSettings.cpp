@@ -32,10 +32,6 @@ constexpr double SHORT_APERTURE_STEP_NS = 200.0;
 constexpr double LONG_APERTURE_STEP_NS = 1e6;
 
 constexpr int NPLC_DECIMALS = 2;
-constexpr int NPLC_ENTRY_DECIMALS = 3;
-constexpr int APERTURE_ENTRY_DECIMALS = 9;
-// An entry may keep its unit after a blank ("10 ms", "1.00 PLC").
-const QString ENTRY_UNIT_DELIMITER = QStringLiteral(" ");
 
 struct ApertureTextForm
 {
@@ -73,14 +69,6 @@ double roundToStep(double seconds, double stepNanoseconds)
 bool isWithin(double value, double minimum, double maximum)
 {
     return value >= minimum && value <= maximum;
-}
-
-std::unique_ptr<DoubleValidatorWithPrompt> entryValidator(
-    double minimum, double maximum, int decimals, QObject* pParent)
-{
-    auto pValidator = std::make_unique<DoubleValidatorWithPrompt>(minimum, maximum, decimals, pParent);
-    pValidator->setIgnoreAnnotationDelimiter(ENTRY_UNIT_DELIMITER);
-    return pValidator;
 }
 
 } // namespace
@@ -377,19 +365,6 @@ QString AcquisitionSettings::nplcAsFormattedString() const
 INTERNATIONAL_STRING AcquisitionSettings::convertToStringEnum(APERTURE_MODE mode)
 {
     return mode < APERTURE_MODE_LABELS.size() ? APERTURE_MODE_LABELS[mode] : STR_NULL;
-}
-
-DoubleValidatorWithPrompt* AcquisitionSettings::validatorForNplc()
-{
-    m_pNplcValidator = entryValidator(minimumNplc(), maximumNplc(), NPLC_ENTRY_DECIMALS, this);
-    return m_pNplcValidator.get();
-}
-
-DoubleValidatorWithPrompt* AcquisitionSettings::validatorForAperture()
-{
-    m_pApertureValidator =
-        entryValidator(minimumApertureTime(), maximumApertureTime(), APERTURE_ENTRY_DECIMALS, this);
-    return m_pApertureValidator.get();
 }
 
 } // namespace Kestrune

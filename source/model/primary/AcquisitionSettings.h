@@ -110,7 +110,7 @@ public:
 
     // For the aperture popup's editors, with the limits in force now (those in
     // NPLC follow the line frequency). Each call replaces and deletes the
-    // validator of the call before.
+    // validator of the call before. Made with the views (EntryValidators.cpp).
     DoubleValidatorWithPrompt* validatorForNplc();
     DoubleValidatorWithPrompt* validatorForAperture();
 

@@ -116,12 +116,8 @@ void AdjustOperation::initialize()
                       {DCI_MODE, m_pDciRanges.get()},   {ACI_MODE, m_pAciRanges.get()},
                       {OHMS_MODE, m_pOhmsRanges.get()}, {CAPACITANCE_MODE, m_pCapacitanceRanges.get()},
                       {COUNTER_MODE, m_pCounterRanges.get()}};
-    if (m_pIoManager != nullptr) {
-        connect(m_pIoManager, &IoManager::activityResponse, this, &AdjustOperation::onActivityResponse,
-                Qt::QueuedConnection);
-        connect(m_pIoManager, &IoManager::calPointInfoResponse, this, &AdjustOperation::onTransferCalPointInfo,
-                Qt::QueuedConnection);
-    }
+    if (auto link = MeasurementIoLinks::installed().adjustOperation; link != nullptr && m_pIoManager != nullptr)
+        link(this, m_pIoManager);
     if (m_pFunctionManager != nullptr)
         connect(this, &AdjustOperation::adjustReady, m_pFunctionManager, &FunctionManager::onAdjustReadyAcknowledged);
 }

@@ -1,6 +1,5 @@
 #include "primary/CounterOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
@@ -94,11 +93,6 @@ void CounterOperation::initialize()
     m_rearBnc.adjustPwmRate(0);
     setGpioDefaults();
     emit primaryUnitChanged(unitType());
-}
-
-ModelAdapterBase* CounterOperation::settingsAdapter()
-{
-    return createOnFirstUse(m_pSettingsAdapter, nullptr);
 }
 
 // ---------------------------------------------------------------- readings and ranges

@@ -1,10 +1,9 @@
 #include "primary/DigitizeOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FrontPanelManager.h"
 #include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "PromptEvent.h"
 #include "UiRangeHelpers.h"
@@ -44,8 +43,9 @@ constexpr std::array<INTERNATIONAL_STRING, 3> LOW_PASS_FILTER_LABELS = {
 
 // None of them holds back digitizing: it shows no readings, keeps no
 // statistics, never auto-ranges and never scans.
-constexpr HighSpeed::HIGHSPEED_FLAG SATISFIED_HIGH_SPEED_CONDITIONS[] = {
-    HighSpeed::HS_DISPLAY_OFF, HighSpeed::HS_STATISTICS_OFF, HighSpeed::HS_AUTO_RANGING_OFF, HighSpeed::HS_INPUT_STATUS};
+constexpr HighSpeedGate::HIGHSPEED_FLAG SATISFIED_HIGH_SPEED_CONDITIONS[] = {
+    HighSpeedGate::HS_DISPLAY_OFF, HighSpeedGate::HS_STATISTICS_OFF, HighSpeedGate::HS_AUTO_RANGING_OFF,
+    HighSpeedGate::HS_INPUT_STATUS};
 
 constexpr int COMPLETE = 100;
 
@@ -88,15 +88,8 @@ void DigitizeOperation::initialize()
     m_progressTimer.setSingleShot(false);
     m_progressTimer.setInterval(PROGRESS_POLL_MS);
     connect(&m_progressTimer, &QTimer::timeout, this, &DigitizeOperation::onUpdateProgress);
-    if (m_pIoManager != nullptr) {
-        const auto queued = Qt::QueuedConnection;
-        connect(m_pIoManager, &IoManager::hardButtonRunStopEvent, this, &DigitizeOperation::onHardButtonRunStopEvent,
-            queued);
-        connect(m_pIoManager, &IoManager::digitizeStartAcquisition, this,
-            &DigitizeOperation::onDigitizeStartAcquisition, queued);
-        connect(m_pIoManager, &IoManager::digitizeCaptureProgress, this,
-            &DigitizeOperation::onDigitizeCaptureProgress, queued);
-    }
+    if (auto link = MeasurementIoLinks::installed().digitizeOperation; link != nullptr && m_pIoManager != nullptr)
+        link(this, m_pIoManager);
     connect(acquisitionSettings(), &AcquisitionSettings::apertureTextChanged, this,
         &DigitizeOperation::apertureTimeAsString);
 }
@@ -133,10 +126,10 @@ void DigitizeOperation::setDisabled()
     stopAcquisition();
     // The display and the statistics hold the fast mode back again as the
     // I/O manager has them: only digitizing could ignore them.
-    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    HighSpeedGate* pHighSpeed = HighSpeedGate::gate();
     if (pHighSpeed != nullptr && m_pIoManager != nullptr) {
-        pHighSpeed->set(HighSpeed::HS_DISPLAY_OFF, !m_pIoManager->isDisplayEnabled());
-        pHighSpeed->set(HighSpeed::HS_STATISTICS_OFF, !m_pIoManager->isStatisticsEnabled());
+        pHighSpeed->set(HighSpeedGate::HS_DISPLAY_OFF, !m_pIoManager->isDisplayEnabled());
+        pHighSpeed->set(HighSpeedGate::HS_STATISTICS_OFF, !m_pIoManager->isStatisticsEnabled());
     }
     PrimaryOperation::setDisabled();
 }
@@ -225,8 +218,8 @@ void DigitizeOperation::updateInGuardHardware()
     acquisitionSettings()->updateHardware();
     emitInputZAndCoupling();
     emit lowPassFilterChanged(m_lowPassFilter);
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance) {
-        for (HighSpeed::HIGHSPEED_FLAG flag : SATISFIED_HIGH_SPEED_CONDITIONS)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate()) {
+        for (HighSpeedGate::HIGHSPEED_FLAG flag : SATISFIED_HIGH_SPEED_CONDITIONS)
             pHighSpeed->set(flag, true);
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
     }
@@ -423,11 +416,6 @@ unsigned DigitizeOperation::sampleCount() const
 bool DigitizeOperation::isDigitizeDataAvailable() const
 {
     return !dataAcquisitionInProgress() && sampleCount() > 0;
-}
-
-DigitizeAdapter* DigitizeOperation::digitizeMeasureModel()
-{
-    return createOnFirstUse(m_pMeasureModel, nullptr);
 }
 
 void DigitizeOperation::onUpdateProgress()

@@ -1,7 +1,7 @@
 #include "primary/OhmsSenseGroup.h"
 
 #include "FormattedReading.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "UiRangeHelpers.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@ namespace {
 // High-speed readings are not taken in true ohms.
 void reportTrueOhms(OhmsSenseGroup::OHMS_MODE mode)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
-        pHighSpeed->set(HighSpeed::HS_NOT_TRUE_OHMS, mode != OhmsSenseGroup::TRUE_OHMS);
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_NOT_TRUE_OHMS, mode != OhmsSenseGroup::TRUE_OHMS);
 }
 
 } // namespace

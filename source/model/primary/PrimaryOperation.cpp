@@ -2,14 +2,14 @@
 
 #include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
@@ -107,7 +107,7 @@ void PrimaryOperation::setEnabled()
     if (!m_isEnabled) {
         m_isEnabled = true;
         setLastOperation();
-        if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+        if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
             pFrontPanel->setFunctionIndicator(m_function, ILLUMINATE_INDICATOR);
         emit primaryOperationChanged(m_function);
         {
@@ -131,7 +131,7 @@ void PrimaryOperation::programFunction()
 void PrimaryOperation::setDisabled()
 {
     // Only the function that lit its key darkens it.
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance; pFrontPanel != nullptr && isLastOperation())
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel(); pFrontPanel != nullptr && isLastOperation())
         pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
     if (m_pGlobalSetupOperation != nullptr)
@@ -206,8 +206,8 @@ void PrimaryOperation::createAndPostRangeChangeRequest(DevorizeRanges* pRanges)
 {
     if (pRanges == nullptr)
         return;
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
-        pHighSpeed->set(HighSpeed::HS_AUTO_RANGING_OFF, !pRanges->isInguardAutoRangingActive());
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_AUTO_RANGING_OFF, !pRanges->isInguardAutoRangingActive());
     if (pRanges->isInguardAutoRangingSupported())
         updateAutoRangingRanges(pRanges);
     else
@@ -345,7 +345,7 @@ void PrimaryOperation::updateInGuardHardware()
         // Inguard index 0 asks the inguard to range by itself.
         emit inguardRangesChangeRequested(m_pActiveRanges->isInguardAutoRangingActive() ? 0 : inguardIndex);
     }
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 
@@ -370,8 +370,8 @@ void PrimaryOperation::updateUserInterface()
 void PrimaryOperation::refreshSharedUserInterface()
 {
     // A shrunken reading of the function before must not stay on the screen.
-    if (UiManager* pUi = UiManager::m_pInstance)
-        pUi->reset();
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        QMetaObject::invokeMethod(pUi, "reset");
     if (m_pAcquisitionSettings)
         m_pAcquisitionSettings->updateUserInterface();
     if (m_pInputsOperation != nullptr) {
@@ -412,16 +412,16 @@ void PrimaryOperation::checkSignalInputStatus(InputsOperation::INPUT_TYPE type)
 {
     checkForUnitOverride();
     // The input-status condition of high-speed mode holds only outside a scan.
-    HighSpeed* pHighSpeed = HighSpeed::m_pInstance;
+    HighSpeedGate* pHighSpeed = HighSpeedGate::gate();
     const bool isScan = m_pInputsOperation != nullptr && m_pInputsOperation->isScan();
     if (isScan && pHighSpeed != nullptr)
-        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, false);
+        pHighSpeed->set(HighSpeedGate::HS_INPUT_STATUS, false);
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
     }
     if (!isScan && pHighSpeed != nullptr)
-        pHighSpeed->set(HighSpeed::HS_INPUT_STATUS, true);
+        pHighSpeed->set(HighSpeedGate::HS_INPUT_STATUS, true);
     updateTerminals(type);
 }
 

@@ -1,6 +1,5 @@
 #include "primary/RfPowerOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "IoManager.h"
@@ -383,11 +382,6 @@ QString RfPowerOperation::acDcDifferenceFrequencyAsString() const
     if (hertz <= 1e12)
         return QString::number(hertz * 1e-9, 'f', 1) + QStringLiteral(" GHz");
     return QString();
-}
-
-RfPowerSettingsAdapter* RfPowerOperation::settingsAdapter()
-{
-    return createOnFirstUse(m_pSettingsAdapter);
 }
 
 NumericUnit::UNIT_TYPE RfPowerOperation::toUnit(int unit)

@@ -3,11 +3,11 @@
 #include "Clock.h"
 #include "CreateOnFirstUse.h"
 #include "Errors.h"
-#include "FrontPanelEvents.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "ViewHooks.h"
 #include "VolumeInfo.h"
 #include "language/Language.h"
 #include "setup/Capabilities.h"
@@ -102,8 +102,8 @@ SelfTestOperation* SelfTestOperation::instance()
 void SelfTestOperation::initialize()
 {
     PrimaryOperation::initialize();
-    if (FrontPanelEvents* pKeys = FrontPanelEvents::m_pInstance)
-        connect(pKeys, &FrontPanelEvents::backRequested, this, &SelfTestOperation::onBackRequested);
+    if (QObject* pKeys = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS))
+        connect(pKeys, SIGNAL(backRequested()), this, SLOT(onBackRequested()));
 }
 
 MRESULT SelfTestOperation::reconfigure(double, double)
@@ -505,7 +505,7 @@ void SelfTestOperation::onBackRequested()
         return;
     }
     m_isLedTestOn = false;
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
         pFrontPanel->setAllLeds(false);
     if (m_pointInfo.stepId != 0) {
         if (m_pointInfo.nextStepId != 0) {
@@ -618,7 +618,7 @@ void SelfTestOperation::onTestKeyChanged(QString keyName)
 void SelfTestOperation::onLedTest()
 {
     m_isLedTestOn = !m_isLedTestOn;
-    if (FrontPanelManager* pFrontPanel = FrontPanelManager::m_pInstance)
+    if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel())
         pFrontPanel->setAllLeds(m_isLedTestOn);
 }
 
@@ -700,6 +700,11 @@ SelfFactoryRunTestAdapter* SelfTestOperation::selfRunTestFactoryModel()
 SelfRunTestFailuresAdapter* SelfTestOperation::selfRunTestFailuresModel()
 {
     return createOnFirstUse(m_pFailuresAdapter, nullptr);
+}
+
+SelfTestPathwayResultsAdapter* SelfTestOperation::selfTestPathwayResultsModel()
+{
+    return createOnFirstUse(m_pPathwayResultsAdapter, nullptr);
 }
 
 } // namespace Kestrune

@@ -21,6 +21,7 @@ class SelfRunTestFailuresAdapter;
 class SelfTestFactoryOnlyAdapter;
 class SelfTestPasswordAdapter;
 class SelfTestPathwayAdapter;
+class SelfTestPathwayResultsAdapter;
 
 // The self test. The inguard owns the test steps and measures them; this side
 // sequences the steps of a run over its loops, keeps the failures, writes each
@@ -102,6 +103,11 @@ public:
     QString statusText() const { return m_statusText; }
     QString description() const { return m_description; }
     bool isInProgress() const { return m_isInProgress; }
+    // The present pathway step: its nominal value, the value last measured and
+    // half the width of its limits.
+    double nominalValue() const { return m_pointInfo.nominalValue; }
+    double measuredValue() const { return m_result.measuredValue; }
+    double testLimits() const { return (m_pointInfo.highLimit - m_pointInfo.lowLimit) / 2.0; }
     bool isCustomerRunTestInProgress() const { return m_isInProgress && m_type == CUSTOMER_RUN_TEST; }
     bool isFactoryRunTestInProgress() const { return m_isInProgress && m_type == FACTORY_RUN_TEST; }
     bool isLedTestOn() const { return m_isLedTestOn; }
@@ -126,6 +132,7 @@ public:
     SelfTestPathwayAdapter* selfTestPathwayTestsModel();
     SelfFactoryRunTestAdapter* selfRunTestFactoryModel();
     SelfRunTestFailuresAdapter* selfRunTestFailuresModel();
+    SelfTestPathwayResultsAdapter* selfTestPathwayResultsModel();
 
 public slots:
     void onSelfTestPointInfo(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO info);
@@ -187,6 +194,7 @@ private:
     std::unique_ptr<SelfTestPathwayAdapter> m_pPathwayAdapter;
     std::unique_ptr<SelfFactoryRunTestAdapter> m_pFactoryRunAdapter;
     std::unique_ptr<SelfRunTestFailuresAdapter> m_pFailuresAdapter;
+    std::unique_ptr<SelfTestPathwayResultsAdapter> m_pPathwayResultsAdapter;
 
     SELFTEST_LIMITS m_limits = LIMITS_FACTORY;
     SELFTEST_RUN_TO_FAIL m_runToFail = RUN_TO_FAIL_NO;

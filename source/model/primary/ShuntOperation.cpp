@@ -4,11 +4,11 @@
 #include "FormattedReading.h"
 #include "FrontPanelManager.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -56,8 +56,8 @@ void ShuntOperation::initialize()
     // not a shunt menu was ever opened.
     if (m_pShuntList != nullptr)
         connect(m_pShuntList, &ShuntPropertyList::shuntDataChanged, this, &ShuntOperation::onShuntDataChanged);
-    if (UiManager* pUi = UiManager::m_pInstance)
-        connect(this, &ShuntOperation::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        connect(this, SIGNAL(secondaryReadingVisible(bool)), pUi, SIGNAL(secondaryReadingVisible(bool)));
 }
 
 void ShuntOperation::setPowerCycleDefaults(bool enableAutoRanging)
@@ -280,7 +280,7 @@ void ShuntOperation::updateInGuardHardware()
     emit inguardRangesChangeRequested(inguardIndex);
     if (AcquisitionSettings* pAcquisition = acquisitionSettings())
         pAcquisition->updateHardware(resolutionAsIndex());
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 

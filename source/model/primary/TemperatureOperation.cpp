@@ -1,9 +1,9 @@
 #include "primary/TemperatureOperation.h"
 
 #include "FormattedReading.h"
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "IoManager.h"
-#include "UiManager.h"
+#include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -42,8 +42,8 @@ TemperatureOperation::~TemperatureOperation() = default;
 void TemperatureOperation::initialize()
 {
     PrimaryOperation::initialize();
-    if (UiManager* pUi = UiManager::m_pInstance)
-        connect(this, &TemperatureOperation::secondaryReadingVisible, pUi, &UiManager::secondaryReadingVisible);
+    if (QObject* pUi = ViewHooks::instance(ViewHooks::UI_MANAGER))
+        connect(this, SIGNAL(secondaryReadingVisible(bool)), pUi, SIGNAL(secondaryReadingVisible(bool)));
 }
 
 NumericUnit::UNIT_TYPE TemperatureOperation::temperatureIndexToUnit(uint8_t index)
@@ -119,7 +119,7 @@ void TemperatureOperation::updateInGuardHardware()
     m_pActiveRanges = m_pTemperatureRanges.get();
     if (m_pIoManager != nullptr)
         m_pIoManager->setDisplayRanges(m_pTemperatureRanges->clone(), m_pSecondaryRanges->clone());
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
 

@@ -53,7 +53,7 @@ void Capabilities::initialize()
 {
     // The store is written only through setSerialNumber, but an item that
     // would not pass its checks is not let into file names and answers.
-    RemoteStorage const* pStorage = RemoteStorage::instance();
+    RemoteStorage const* pStorage = RemoteStorage::m_pInstance;
     const QString stored = pStorage != nullptr ? pStorage->serialNumber() : QString();
     if (isValidSerialNumber(stored))
         setText(m_serialNumber, stored);
@@ -134,7 +134,7 @@ short Capabilities::setSerialNumber(QString const& serialNumber)
         return refusal;
     if (!isValidSerialNumber(serialNumber))
         return MR_INVALID_PARAMETER;
-    RemoteStorage* pStorage = RemoteStorage::instance();
+    RemoteStorage* pStorage = RemoteStorage::m_pInstance;
     if (pStorage == nullptr || pStorage->setSerialNumber(serialNumber) == 0)
         return MR_SERIAL_NUMBER_NOT_STORED;
     setText(m_serialNumber, serialNumber);

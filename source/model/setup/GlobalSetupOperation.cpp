@@ -2,14 +2,15 @@
 
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
+#include "HighSpeedGate.h"
+#include "MeasurementIo.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
 #include "primary/AcquisitionSettings.h"
+#include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
 #include "setup/GlobalSetupAdapters.h"
 #include "setup/SettingsFile.h"
@@ -29,9 +30,9 @@ bool isWithinLimitRange(double limit)
     return limit >= GlobalSetupOperation::MINIMUM_LIMIT && limit <= GlobalSetupOperation::MAXIMUM_LIMIT;
 }
 
-void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
+void setHighSpeedCondition(HighSpeedGate::HIGHSPEED_FLAG flag, bool value)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         pHighSpeed->set(flag, value);
 }
 
@@ -71,8 +72,8 @@ void GlobalSetupOperation::initialize()
 
 void GlobalSetupOperation::attachIoManagerLinks()
 {
-    if (IoManager* pIo = IoManager::m_pInstance)
-        connect(this, &GlobalSetupOperation::lineFrequencyChanged, pIo, &IoManager::onLineFrequencyChanged);
+    if (auto link = MeasurementIoLinks::installed().globalSetupOperation)
+        link(this);
 }
 
 void GlobalSetupOperation::setPowerCycleDefaults(bool)
@@ -225,7 +226,7 @@ MRESULT GlobalSetupOperation::setStoreReadingsTo(STORE_READINGS_TO target)
 
 void GlobalSetupOperation::setStoreToHighSpeedCondition()
 {
-    setHighSpeedCondition(HighSpeed::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
+    setHighSpeedCondition(HighSpeedGate::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);
 }
 
 void GlobalSetupOperation::setHighVoltageWarning(bool isVisible)
@@ -357,6 +358,16 @@ void GlobalSetupOperation::requestRecordResynchronization()
     emit resynchronizeRecords();
 }
 
+void GlobalSetupOperation::requestSaveRecordComment(QString const& fileName, QString const& comment)
+{
+    emit saveRecordComment(fileName, comment);
+}
+
+void GlobalSetupOperation::requestRemoveRecordIndex()
+{
+    emit removeRecordIndex();
+}
+
 void GlobalSetupOperation::onResetInstrument()
 {
     m_pFunctionManager->reset(false);
@@ -431,9 +442,16 @@ RemoteEthernetSettingsAdapter* GlobalSetupOperation::remoteEthernetSettingsModel
     return createOnFirstUse(m_pRemoteEthernetSettings);
 }
 
+// The summary's dates follow the adjustment operation's calibration information.
 CalibrationAdjustmentAdapter* GlobalSetupOperation::calibrationAdjustmentModel()
 {
-    return createOnFirstUse(m_pCalibrationAdjustment);
+    if (!m_pCalibrationAdjustment) {
+        createOnFirstUse(m_pCalibrationAdjustment);
+        if (AdjustOperation* pAdjust = AdjustOperation::instance())
+            connect(pAdjust, &AdjustOperation::calInfoChanged, m_pCalibrationAdjustment.get(),
+                &CalibrationAdjustmentAdapter::onCalInfoChanged);
+    }
+    return m_pCalibrationAdjustment.get();
 }
 
 AdjustPasscodeAdapter* GlobalSetupOperation::adjustPasscodeModel()

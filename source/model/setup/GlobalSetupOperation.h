@@ -100,6 +100,10 @@ public:
     void requestCopyRecord(QString const& fileName);
     void requestDeleteRecord(QString const& fileName);
     void requestRecordResynchronization();
+    // The record index has one writer on the I/O side; these changes queue
+    // behind the deletions asked for before them.
+    void requestSaveRecordComment(QString const& fileName, QString const& comment);
+    void requestRemoveRecordIndex();
     MRESULT remoteClearLimits();
     // Sends the stored settings to the inguard in one list.
     void refreshHardware();
@@ -147,6 +151,8 @@ signals:
     void copyRecord(QString fileName);
     void deleteRecord(QString fileName);
     void resynchronizeRecords();
+    void saveRecordComment(QString fileName, QString comment);
+    void removeRecordIndex();
     // Connected by the I/O side to its queries; never emitted here.
     void modelNumberRequested();
     void lineFrequencyRequested();

@@ -50,13 +50,11 @@ bool isColorScheme(int value)
 
 LookAndFeel::LookAndFeel(QObject* parent)
     : QObject(parent)
-    , m_pBrightnessValidator(std::make_unique<IntValidatorWithPrompt>(0, MAXIMUM_PERCENT, nullptr))
 {
     qRegisterMetaType<LANGUAGE>("LookAndFeel::LANGUAGE");
     applyLocale(QLocale::English);
     for (LANGUAGE_ROW const& row : LANGUAGES)
         m_languageNames.append(language::translateToString(row.name));
-    m_pBrightnessValidator->setIgnoreAnnotationDelimiter(QStringLiteral("%"));
     m_colorScheme = COLOR_SCHEME(
         SettingsFile::readInt(COLOR_SCHEME_KEY, COLOR_SCHEME_0, COLOR_SCHEME_0, COLOR_SCHEME_1));
 }

@@ -74,7 +74,8 @@ public:
     int colorSchemeAsIndex() const { return m_colorScheme; }
     static QString colorSchemeAsString(COLOR_SCHEME scheme);
     QString colorSchemeAsString() const { return colorSchemeAsString(m_colorScheme); }
-    IntValidatorWithPrompt* validatorForBrightness() const { return m_pBrightnessValidator.get(); }
+    // Made on first use, with the views (EntryValidators.cpp).
+    IntValidatorWithPrompt* validatorForBrightness() const;
 
     // The decimal point of the number locale, read by every display formatter.
     inline static QChar decimalPoint = QLatin1Char('.');
@@ -100,7 +101,7 @@ private:
     int m_brightness = DEFAULT_BRIGHTNESS;
     COLOR_SCHEME m_colorScheme = COLOR_SCHEME_0;
     QList<QString> m_languageNames;
-    std::unique_ptr<IntValidatorWithPrompt> m_pBrightnessValidator;
+    mutable std::unique_ptr<IntValidatorWithPrompt> m_pBrightnessValidator;
 };
 
 } // namespace Kestrune

@@ -2,8 +2,8 @@
 
 #include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
-#include "HighSpeed.h"
-#include "IoManager.h"
+#include "HighSpeedGate.h"
+#include "MeasurementIo.h"
 #include "setup/MemorySetupAdapters.h"
 
 namespace Kestrune {
@@ -13,8 +13,8 @@ namespace {
 // The high-speed mode needs readings without time stamps.
 void setTimeStampsOffCondition(MemorySetupOperation::TIMESTAMP_MODE mode)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
-        pHighSpeed->set(HighSpeed::HS_TIME_STAMPS_OFF, mode == MemorySetupOperation::TIMESTAMP_OFF);
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
+        pHighSpeed->set(HighSpeedGate::HS_TIME_STAMPS_OFF, mode == MemorySetupOperation::TIMESTAMP_OFF);
 }
 
 } // namespace
@@ -39,8 +39,8 @@ void MemorySetupOperation::initialize()
     // Linked after the defaults: the I/O side takes commands only inside a
     // list, and the function manager's list brackets reach it only once every
     // operation is initialised. The default (off) is what the queue starts with.
-    if (IoManager* pIo = IoManager::m_pInstance)
-        connect(this, &MemorySetupOperation::timestampControlChanged, pIo, &IoManager::onTimestampControlChanged);
+    if (auto link = MeasurementIoLinks::installed().memorySetupOperation)
+        link(this);
 }
 
 void MemorySetupOperation::setPowerCycleDefaults(bool)

@@ -1,6 +1,6 @@
 #include "setup/RemotePorts.h"
 
-#include "HighSpeed.h"
+#include "HighSpeedGate.h"
 #include "network/Network.h"
 #include "setup/RemotePortsConfiguration.h"
 
@@ -21,15 +21,15 @@ constexpr std::array<INTERNATIONAL_STRING, 3> EOL_LABELS = {STR_SK_EOL_TYPE_LF, 
 
 void setHighSpeedFormat(bool is16Bit, bool isBinary)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance) {
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate()) {
         pHighSpeed->set16Bit(is16Bit);
-        pHighSpeed->set(HighSpeed::HS_BINARY_FORMAT, isBinary);
+        pHighSpeed->set(HighSpeedGate::HS_BINARY_FORMAT, isBinary);
     }
 }
 
 void setHighSpeedOrder(bool isLittleEndian)
 {
-    if (HighSpeed* pHighSpeed = HighSpeed::m_pInstance)
+    if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         pHighSpeed->setLittleEndian(isLittleEndian);
 }
 

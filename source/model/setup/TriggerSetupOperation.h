@@ -86,6 +86,7 @@ public:
 
     // The clock the epoch window is checked against; the machine's by default.
     void setClock(Quarl::Clock const* pClock);
+    Quarl::Clock const& clock() const { return *m_pClock; }
 
     TRIGGER_MODEL triggerModel() const { return m_triggerModel; }
     INITIATE_MODE initiateMode() const { return m_initiateMode; }

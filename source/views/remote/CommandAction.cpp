@@ -4,28 +4,12 @@
 
 namespace Kestrune {
 
-void ActionCompletion::complete(QVariant const& result)
-{
-    QMutexLocker locker(&m_mutex);
-    if (m_isComplete)
-        return;
-    m_result = result;
-    m_isComplete = true;
-    m_completed.wakeAll();
-}
-
 QVariant ActionCompletion::wait()
 {
     QMutexLocker locker(&m_mutex);
     while (!m_isComplete)
         m_completed.wait(&m_mutex);
     return m_result;
-}
-
-void CommandAction::refuse(MRESULT result)
-{
-    if (m_completion)
-        m_completion->complete(QVariant::fromValue<short>(result));
 }
 
 void CommandAction::synchronize(PENDING_REMOTE_ACTION kind)

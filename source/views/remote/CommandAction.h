@@ -16,7 +16,17 @@ namespace Kestrune {
 class ActionCompletion
 {
 public:
-    void complete(QVariant const& result);
+    // Inline, as is refuse(): the function manager refuses actions without
+    // linking the remote views.
+    void complete(QVariant const& result)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_isComplete)
+            return;
+        m_result = result;
+        m_isComplete = true;
+        m_completed.wakeAll();
+    }
     QVariant wait();
 
 private:
@@ -57,7 +67,11 @@ public:
     void setCompletion(std::shared_ptr<ActionCompletion> completion) { m_completion = std::move(completion); }
     // Answers the action's own sender, if any, with a result of its own; the
     // action does not run.
-    void refuse(MRESULT result);
+    void refuse(MRESULT result)
+    {
+        if (m_completion)
+            m_completion->complete(QVariant::fromValue<short>(result));
+    }
 
 protected:
     // Waits for the acknowledgement of that kind, then completes with MR_OK.

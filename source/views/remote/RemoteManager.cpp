@@ -20,6 +20,13 @@ QList<std::shared_ptr<ActionCompletion>> s_waiting;
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
+// The model and the hardware reach the remote manager through these hooks.
+const bool s_isHooked = ViewHooks::installInstance(ViewHooks::REMOTE_MANAGER,
+                            [] { return static_cast<QObject*>(RemoteManager::m_pInstance); })
+    && ViewHooks::installRemoteNotifications({&RemoteManager::notifyActionComplete,
+        &RemoteManager::notifyMeasurementsComplete, &RemoteManager::notifyOperationalCondition,
+        &RemoteManager::notifyQuestionableCondition, &RemoteManager::notifyMeasurementInProgress});
+
 } // namespace
 
 RemoteManager::RemoteManager(QObject* parent)

@@ -2,30 +2,12 @@
 
 #include "CommandAction.h"
 #include "Singleton.h"
+#include "ViewHooks.h"
 
 #include <QObject>
 #include <QVariant>
 
 namespace Kestrune {
-
-// The measurement events that the remote status registers report.
-enum CONDITION_REGISTER_EVENTS : int {
-    TRIGGER_STATE_BIT9 = 1,
-    TRIGGER_TOO_FAST = 2,
-    OVER_RANGE = 3,
-    UNDER_RANGE_OR_MEASUREMENT_ERROR = 4,
-    TRIGGER_STATE_BIT7 = 10,
-    TEMPERATURE_OUT_OF_RANGE = 11,
-    MEASUREMENT_COMPLETE = 12,
-    BLOCK_FULL = 13,
-    TRIGGER_WAITING = 14,
-    TRIGGER_IDLE = 15,
-    NEW_MINIMUM = 16,
-    NEW_MAXIMUM = 17,
-    UPPER_LIMIT_TRIPPED = 18,
-    LOWER_LIMIT_TRIPPED = 19,
-    EXTERNAL_REFERENCE_CLOCK_WARNING = 21,
-};
 
 // Until the remote status registers exist, the condition changes go to this
 // sink (none by default); a test sets one that records them.

@@ -8,6 +8,7 @@ DoubleValidatorWithPrompt::DoubleValidatorWithPrompt(double bottom, double top, 
     : QDoubleValidator(bottom, top, decimals, parent)
 {
     setNotation(QDoubleValidator::ScientificNotation);
+    setLocale(numberLocale());
 }
 
 QValidator::State DoubleValidatorWithPrompt::validate(QString& input, int& pos) const

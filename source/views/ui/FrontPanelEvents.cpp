@@ -2,6 +2,7 @@
 
 #include "PromptEvent.h"
 #include "TraceEvent.h"
+#include "ViewHooks.h"
 #include "language/Language.h"
 #include "primary/DigitizeOperation.h"
 
@@ -13,6 +14,10 @@
 namespace Kestrune {
 
 namespace {
+
+// The front-panel link and the operations reach the key target through this hook.
+const bool s_isHooked = ViewHooks::installInstance(
+    ViewHooks::FRONT_PANEL_EVENTS, [] { return static_cast<QObject*>(FrontPanelEvents::m_pInstance); });
 
 constexpr int MATH_PROMPT_TIMEOUT_MS = 2000;
 

@@ -7,15 +7,20 @@ namespace Kestrune {
 IntValidatorWithPrompt::IntValidatorWithPrompt(int bottom, int top, QObject* parent)
     : QIntValidator(bottom, top, parent)
 {
+    setLocale(numberLocale());
 }
 
 QValidator::State IntValidatorWithPrompt::validate(QString& input, int& pos) const
 {
-    bool const isChecked = m_pEditManager->isEditEnabled() && !isNoEntry(input);
+    bool const isEditing = m_pEditManager->isEditEnabled();
+    bool const isChecked = isEditing && !isNoEntry(input);
     // An unchecked text is tested as empty, which the base answers Intermediate.
     QString testable = isChecked ? testableString(input) : QString();
     State const state = QIntValidator::validate(testable, pos);
-    showPromptFor(isChecked ? state : Acceptable);
+    // Outside an edit the prompt line belongs to whoever wrote it: refilling
+    // a field must not erase another screen's message.
+    if (isEditing)
+        showPromptFor(isChecked ? state : Acceptable);
     return state;
 }
 

@@ -7,8 +7,9 @@
 namespace Kestrune {
 
 // A whole number within [bottom, top]. Only text typed during an edit is
-// checked; anything else answers Intermediate, so Return commits nothing, and
-// clears the error prompt.
+// checked; anything else answers Intermediate, so Return commits nothing. An
+// empty field in an edit clears the error prompt; outside an edit the prompt
+// is left alone.
 class IntValidatorWithPrompt : public QIntValidator, public ValidatorWithPrompt
 {
     Q_OBJECT

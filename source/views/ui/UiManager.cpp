@@ -10,6 +10,7 @@
 #include "RemoteStorage.h"
 #include "SecondaryOperation.h"
 #include "UiEditManager.h"
+#include "ViewHooks.h"
 #include "WidgetStyle.h"
 #include "language/Language.h"
 #include "primary/PrimaryOperation.h"
@@ -35,6 +36,10 @@ QState* namedState(QString const& name, QState* parent)
     state->setObjectName(name);
     return state;
 }
+
+// The model and the hardware reach the UI manager through this hook.
+const bool s_isHooked = ViewHooks::installInstance(
+    ViewHooks::UI_MANAGER, [] { return static_cast<QObject*>(UiManager::m_pInstance); });
 
 } // namespace
 

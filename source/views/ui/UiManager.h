@@ -39,7 +39,8 @@ public:
 
     void initialize();
     MainScreen* screen() const { return m_pMainScreen; }
-    void reset();
+    // Invokable: the operations call it by name.
+    Q_INVOKABLE void reset();
     // Announces the date as the status line shows it.
     void refreshIndicators();
     static QString labelTitle(INTERNATIONAL_STRING id);

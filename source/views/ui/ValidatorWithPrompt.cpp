@@ -21,6 +21,13 @@ QString ValidatorWithPrompt::testableString(QString const& input) const
     return input.left(input.lastIndexOf(m_annotationDelimiter));
 }
 
+QLocale ValidatorWithPrompt::numberLocale()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+}
+
 bool ValidatorWithPrompt::isNoEntry(QString const& input)
 {
     return input.isEmpty() || input == QLatin1String(" ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QValidator>
 
@@ -23,6 +24,9 @@ protected:
     ValidatorWithPrompt();
     ~ValidatorWithPrompt() = default;
 
+    // Numbers are read the way the panel types them and the popups convert
+    // them: a point before the decimals, whatever the system's locale.
+    static QLocale numberLocale();
     // An empty field or a single blank is no entry to complain about.
     static bool isNoEntry(QString const& input);
     void showPromptFor(QValidator::State state) const;

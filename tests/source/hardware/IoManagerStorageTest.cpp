@@ -7,6 +7,7 @@
 #include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
+#include "support/JsonText.h"
 #include "support/RecordingMountLayer.h"
 #include "usb/UsbDevice.h"
 
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
-
-#include <json/json.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,15 +31,7 @@ const QString RECORD = QStringLiteral("RECORD_20240102030405.rec");
 
 using Testing::RecordingMountLayer;
 
-Json::Value parsed(QByteArray const& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(text.constData(), text.constData() + text.size(), &value, &errors);
-    return value;
-}
+using Testing::parsed;
 
 // A record file of single readings 1, 2, 3, ... in 5 decimals.
 QByteArray singleRecords(int count, uint16_t type = SINGLE)
@@ -223,6 +214,32 @@ TEST_F(RecordStorage, DeletingARecordTakesItOutOfTheIndex)
     ASSERT_TRUE(promptShown("Deleted record: " + other));
     EXPECT_EQ(screen.prompts, QStringList{"Deleted record: " + other});
     EXPECT_EQ(root.read("/media/records.json"), index);
+}
+
+TEST_F(RecordStorage, CommentsAndTheIndexRemovalQueueBehindTheDeletions)
+{
+    const QString other = QStringLiteral("RECORD_20240102030406.rec");
+    root.write("/media/" + RECORD, singleRecords(1));
+    root.write("/media/" + other, singleRecords(2));
+    ASSERT_TRUE(MeasurementQueue::updateMetaDataFile(root.file("/media/" + RECORD), 1));
+    ASSERT_TRUE(MeasurementQueue::updateMetaDataFile(root.file("/media/" + other), 2));
+    io->onDeleteRecord(RECORD);
+    io->onSaveRecordComment(other, QStringLiteral("kept"));
+    ASSERT_TRUE(waitFor([&] { return parsed(root.read("/media/records.json"))[other.toStdString()]["Comments"] == "kept"; }));
+    const Json::Value entries = parsed(root.read("/media/records.json"));
+    EXPECT_FALSE(entries.isMember(RECORD.toStdString())) << "the deletion asked for first was served first";
+    EXPECT_EQ(entries[other.toStdString()]["Readings"].asUInt(), 2u);
+
+    // Only record names reach the index.
+    const QString refused = toErrorString(-31763);
+    screen.prompts.clear();
+    io->onSaveRecordComment(QStringLiteral("../records.json"), QStringLiteral("x"));
+    EXPECT_TRUE(promptShown(refused));
+
+    io->onDeleteRecord(other);
+    io->onRemoveRecordIndex();
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(root.file("/media/records.json")); }));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(root.file("/media/" + other)); }));
 }
 
 // The whole instrument with its SD card: the inguard on a pty, the model's

@@ -32,24 +32,19 @@ TEST_F(FunctionManagerTest, TriggerSetupModelsShowTheirScreens)
     using T = TriggerSetupOperation;
     T* trigger = T::instance();
     ASSERT_NE(trigger, nullptr);
-    const struct
-    {
-        char const* name;
-        ModelAdapterBase* (T::*accessor)();
-        int screen;
-    } screens[] = {
-        {"summary", &T::summaryTriggerModel, -1},
-        {"epoch", &T::epochStartStopModel, 1},
-        {"epoch start", &T::triggerEditEpochStartSettings, 0},
-        {"epoch stop", &T::triggerEditEpochStopSettings, 1},
-    };
-    for (auto const& row : screens) {
-        SCOPED_TRACE(row.name);
-        auto* pModel = madeOnce<TriggerScreenAdapter>(trigger, row.accessor);
-        ASSERT_NE(pModel, nullptr);
-        EXPECT_EQ(pModel->screenIndex(), row.screen);
+    // The screens that keep their entry only to hand it to the soft-key item showing them.
+    auto* pSummary = madeOnce<TriggerSetupAdapter>(trigger, &T::summaryTriggerModel);
+    auto* pEpoch = madeOnce<TriggerEpochStartStopAdapter>(trigger, &T::epochStartStopModel);
+    auto* pEpochStart = madeOnce<TriggerEditEpochStartAdapter>(trigger, &T::triggerEditEpochStartSettings);
+    auto* pEpochStop = madeOnce<TriggerEditEpochStopAdapter>(trigger, &T::triggerEditEpochStopSettings);
+    ASSERT_TRUE(pSummary && pEpoch && pEpochStart && pEpochStop);
+    EXPECT_EQ(pSummary->screenEntryIndex(), -1);
+    EXPECT_EQ(pEpoch->screenEntryIndex(), 1);
+    EXPECT_EQ(pEpochStart->screenEntryIndex(), 0);
+    EXPECT_EQ(pEpochStop->screenEntryIndex(), 1);
+    for (QObject* pModel : {static_cast<QObject*>(pSummary), static_cast<QObject*>(pEpoch),
+             static_cast<QObject*>(pEpochStart), static_cast<QObject*>(pEpochStop)})
         EXPECT_EQ(pModel->parent(), trigger);
-    }
     // The per-layer screens know the row of the extended table they are entered through.
     const struct
     {
@@ -115,11 +110,14 @@ TEST_F(FunctionManagerTest, TriggerInitiateModeListsFollowTheMode)
     // The initiate-mode list repaints its continuous row and moves the key highlight.
     QSignalSpy first(lists[0], &QAbstractItemModel::dataChanged);
     QSignalSpy firstKeys(lists[0], &ModelAdapterBase::selectionChanged);
-    QSignalSpy second(lists[1], &QAbstractItemModel::modelReset);
+    // The overview repaints its initiate-mode row.
+    QSignalSpy second(lists[1], &QAbstractItemModel::dataChanged);
     emit trigger->intiateModeRefresh();
     EXPECT_EQ(first.count(), 1);
     EXPECT_EQ(firstKeys.count(), 1);
-    EXPECT_EQ(second.count(), 1);
+    ASSERT_EQ(second.count(), 1);
+    EXPECT_EQ(second.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(second.at(0).at(1).value<QModelIndex>().row(), 0);
 }
 
 TEST_F(FunctionManagerTest, InputsSetupModels)

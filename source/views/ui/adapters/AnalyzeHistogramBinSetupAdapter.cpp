@@ -1,6 +1,7 @@
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 
 #include "AnalyzeOperation.h"
+#include "language/Language.h"
 
 namespace Kestrune {
 
@@ -50,7 +51,9 @@ SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, IN
 {
     SettingRow limit;
     limit.name = name;
-    limit.currentName = [lowHighName, centreSpanName] { return isCentreSpan() ? centreSpanName : lowHighName; };
+    limit.currentName = [lowHighName, centreSpanName] {
+        return language::translateToString(isCentreSpan() ? centreSpanName : lowHighName);
+    };
     limit.cells = {[lowHigh, centreSpan] {
         return QString::number((bins()->*(isCentreSpan() ? centreSpan : lowHigh))(), 'f', LIMIT_DECIMALS);
     }};

@@ -74,11 +74,12 @@ QVariant SettingTableAdapter::data(QModelIndex const& index, int role) const
 QVariant SettingTableAdapter::display(SettingRow const& row, int rowIndex, int column) const
 {
     if (column == 0) {
-        QString name = row.currentName ? language::translateToString(row.currentName())
-                                       : m_names.value(rowIndex);
+        QString name = row.currentName ? row.currentName() : m_names.value(rowIndex);
         if (m_style.isRadioList && !row.cells.empty())
             return name + QStringLiteral(": ") + row.cells.front()();
-        return m_style.isRadioList ? name : name + m_style.nameSuffix;
+        // A blank name stands for no setting and takes no colon.
+        bool isBlank = name.trimmed().isEmpty();
+        return m_style.isRadioList || isBlank ? name : name + m_style.nameSuffix;
     }
     size_t cell = size_t(column - 1);
     if (cell >= row.cells.size() || !row.cells[cell])
@@ -92,7 +93,8 @@ QVariant SettingTableAdapter::foreground(SettingRow const& row, int column) cons
     if (!m_style.foreground.isValid())
         return QVariant();
     bool isNameCell = column == 0 && !m_style.isRadioList;
-    return QPen(isNameCell || isRowEnabled(row) ? m_style.foreground : QColor(Qt::gray));
+    bool isGrey = m_style.greysDisabledRows && !isNameCell && !isRowEnabled(row);
+    return QPen(isGrey ? QColor(Qt::gray) : m_style.foreground);
 }
 
 Qt::ItemFlags SettingTableAdapter::flags(QModelIndex const& index) const

@@ -33,8 +33,9 @@ enum class EDIT_CONVERSION {
 struct SettingRow
 {
     INTERNATIONAL_STRING name = STR_NULL;
-    // A name that follows the model, read at each call instead of name.
-    std::function<INTERNATIONAL_STRING()> currentName;
+    // A name that follows the model, read (translated) at each call instead
+    // of name.
+    std::function<QString()> currentName;
     // The texts of columns 1, 2, ...; a radio list shows the first after the
     // name and a colon.
     std::vector<std::function<QString()>> cells;
@@ -75,6 +76,8 @@ struct TableStyle
     QColor background = Qt::white;
     // The text pen; invalid: no foreground answered.
     QColor foreground = Qt::black;
+    // Whether a disabled row is drawn with the grey pen.
+    bool greysDisabledRows = true;
     Qt::ItemFlags nameFlags = NO_ITEM_FLAGS;
     // Every cell of an editable row is editable and says so.
     bool isWholeRowEditable = false;
@@ -102,6 +105,10 @@ public:
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
 
+    // The number a typed text or value stands for; false for anything but a
+    // finite number. A decimal comma reads as a decimal point.
+    static bool readNumber(QVariant const& value, double& number);
+
 public slots:
     void onTranslate() override;
     void onSelectMenu(QModelIndex index) override;
@@ -120,9 +127,6 @@ protected:
     int selectedRow() const { return m_selectedRow; }
 
 private:
-    // The number a typed text or value stands for; false for anything but a
-    // finite number. A decimal comma reads as a decimal point.
-    static bool readNumber(QVariant const& value, double& number);
     bool isRowEnabled(SettingRow const& row) const;
     QVariant display(SettingRow const& row, int rowIndex, int column) const;
     QVariant foreground(SettingRow const& row, int column) const;

@@ -41,32 +41,44 @@ TableStyle levelList()
 
 } // namespace
 
+namespace LevelTriggerTexts {
+
+QString coupling()
+{
+    return language::translateToString(trigger()->isCouplingAc() ? STR_SK_AC : STR_SK_DC);
+}
+
+QString slope()
+{
+    return language::translateToString(
+        trigger()->slopeSetting() == TriggerSetupOperation::SLOPE_POSITIVE ? STR_PLUS : STR_MINUS);
+}
+
+QString level()
+{
+    return QString::number(trigger()->signalLevel()) + QLatin1Char('%');
+}
+
+QString filter()
+{
+    return language::translateToString(trigger()->isFilterEnabled() ? STR_CONTINUOUS_ON : STR_CONTINUOUS_OFF);
+}
+
+} // namespace LevelTriggerTexts
+
 TriggerSignalLevelAdapter::TriggerSignalLevelAdapter(int screenEntryIndex, QObject* parent)
     : SettingTableAdapter(levelList(), parent)
     , m_screenEntryIndex(screenEntryIndex)
 {
     SettingRow level;
     level.name = STR_LEVEL;
-    level.cells = {[] { return QString::number(trigger()->signalLevel()) + QLatin1Char('%'); }};
+    level.cells = {LevelTriggerTexts::level};
     level.editColumn = 1;
     level.setValue = [](double percent) { return trigger()->setSignalLevel(percent); };
 
-    setRows({keyRow(STR_COUPLING,
-                 [] { return language::translateToString(trigger()->isCouplingAc() ? STR_SK_AC : STR_SK_DC); },
-                 [] { return int(trigger()->couplingMode()); }),
-        keyRow(STR_TRIGGER_SIGNAL_SLOPE,
-            [] {
-                return language::translateToString(
-                    trigger()->slopeSetting() == TriggerSetupOperation::SLOPE_POSITIVE ? STR_PLUS : STR_MINUS);
-            },
-            [] { return slopeKey(trigger()->slopeSetting()); }),
-        level,
-        keyRow(STR_FILTER,
-            [] {
-                return language::translateToString(
-                    trigger()->isFilterEnabled() ? STR_CONTINUOUS_ON : STR_CONTINUOUS_OFF);
-            },
-            [] { return int(trigger()->filterSetting()); })});
+    setRows({keyRow(STR_COUPLING, LevelTriggerTexts::coupling, [] { return int(trigger()->couplingMode()); }),
+        keyRow(STR_TRIGGER_SIGNAL_SLOPE, LevelTriggerTexts::slope, [] { return slopeKey(trigger()->slopeSetting()); }),
+        level, keyRow(STR_FILTER, LevelTriggerTexts::filter, [] { return int(trigger()->filterSetting()); })});
 }
 
 void TriggerSignalLevelAdapter::chooseByKey(int row, int setting, KeyIndexes const& keyIndexes)

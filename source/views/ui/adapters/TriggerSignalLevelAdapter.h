@@ -4,6 +4,14 @@
 
 namespace Kestrune {
 
+// The level-trigger settings as the trigger screens show them.
+namespace LevelTriggerTexts {
+QString coupling(); // "AC" or "DC"
+QString slope();    // "+" or "-"
+QString level();    // the level as a whole percentage, "25%"
+QString filter();   // "ON" or "OFF"
+} // namespace LevelTriggerTexts
+
 // The level-trigger settings of the internal event source: coupling, slope
 // and filter chosen with soft keys, the level typed in place.
 class TriggerSignalLevelAdapter : public SettingTableAdapter

@@ -2,89 +2,38 @@
 
 #include "ModelAdapterBase.h"
 #include "adapters/TriggerDelayAdapters.h"
+#include "adapters/TriggerEpochAdapters.h"
+#include "adapters/TriggerExtendedSettingsAdapter.h"
 #include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
+#include "adapters/TriggerSetupAdapter.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "adapters/TriggerSummaryPopupAdapters.h"
 
 namespace Kestrune {
 
-// The trigger setup screens, created by the trigger setup operation on first
-// use. Those shared by several layers or screens know which one they show.
+// The edge of the rear trigger input is operation-wide: the per-layer edge
+// lists show the summary's one-row edge list.
 
-class TriggerScreenAdapter : public ModelAdapterBase
+class TriggerExternalEdgeAdapter : public TriggerSummaryExternalEdgeAdapter
 {
     Q_OBJECT
 public:
-    TriggerScreenAdapter(int screenIndex, QObject* parent);
-
-    int screenIndex() const { return m_screenIndex; }
-
-protected:
-    void setScreenIndex(int index) { m_screenIndex = index; }
-
-private:
-    int m_screenIndex;
+    using TriggerSummaryExternalEdgeAdapter::TriggerSummaryExternalEdgeAdapter;
 };
 
-class TriggerSetupAdapter : public TriggerScreenAdapter
+class Arm1ExternalEdgeAdapter : public TriggerSummaryExternalEdgeAdapter
 {
     Q_OBJECT
 public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
+    using TriggerSummaryExternalEdgeAdapter::TriggerSummaryExternalEdgeAdapter;
 };
 
-class TriggerEpochStartStopAdapter : public TriggerScreenAdapter
+class Arm2ExternalEdgeAdapter : public TriggerSummaryExternalEdgeAdapter
 {
     Q_OBJECT
 public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-class TriggerEditEpochStartAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-class TriggerEditEpochStopAdapter : public TriggerScreenAdapter
-{
-    Q_OBJECT
-public:
-    using TriggerScreenAdapter::TriggerScreenAdapter;
-};
-
-// The extended overview shows other rows once the initiate mode changes.
-class TriggerExtendedSettingsAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    explicit TriggerExtendedSettingsAdapter(QObject* parent = nullptr);
-
-public slots:
-    void onInitiateModeRefresh();
-};
-
-class TriggerExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class Arm1ExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
-};
-
-class Arm2ExternalEdgeAdapter : public ModelAdapterBase
-{
-    Q_OBJECT
-public:
-    using ModelAdapterBase::ModelAdapterBase;
+    using TriggerSummaryExternalEdgeAdapter::TriggerSummaryExternalEdgeAdapter;
 };
 
 } // namespace Kestrune

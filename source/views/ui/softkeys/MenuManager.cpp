@@ -3,7 +3,10 @@
 #include "CoreMenuTables.h"
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
+#include "PopupMenuTables.h"
 #include "SoftkeySelectItem.h"
+#include "SoftkeyShowKeyboardItem.h"
+#include "primary/AcquisitionSettings.h"
 #include "primary/SelfTestOperation.h"
 
 #include <QMap>
@@ -30,6 +33,7 @@ MenuManager* MenuManager::instance()
 // requests for further levels. So far only the model's requests are followed.
 void MenuManager::initialize()
 {
+    initializeKeyboardSettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -120,6 +124,50 @@ MenuManager::MENU MenuManager::emptySoftkeyMenu(int)
 {
     MenuManager* manager = instance();
     return manager != nullptr ? manager->menu(EMPTY_MENU_TABLE) : nullptr;
+}
+
+MenuManager::MENU MenuManager::alphaKeyboardMenu(int)
+{
+    MenuManager* manager = instance();
+    return manager != nullptr ? manager->menu(KEYBOARD_MENU_TABLE) : nullptr;
+}
+
+MenuManager::MENU MenuManager::apertureSettingsMenu(int row)
+{
+    MenuManager* manager = instance();
+    if (manager == nullptr)
+        return nullptr;
+    return manager->menu(row == AcquisitionSettings::MANUAL ? APERTURE_MANUAL_MENU_TABLE : EMPTY_MENU_TABLE);
+}
+
+void MenuManager::initializeKeyboardSettings()
+{
+    if (m_pKeyboardItem)
+        disconnect(this, &MenuManager::keyboardSoftkeySelected, m_pKeyboardItem.data(), nullptr);
+    m_pKeyboardItem = QSharedPointer<SoftkeyShowKeyboardItem>::create(STR_EDIT, nullptr, &alphaKeyboardMenu,
+                                                                      STR_NULL, -1);
+    connect(this, &MenuManager::keyboardSoftkeySelected, m_pKeyboardItem.data(),
+            &SoftkeyShowKeyboardItem::keyboardSoftkeySelected);
+}
+
+void MenuManager::onKeyboardRequested(QString titleString, QString editorText, ModelAdapterBase* pAdapter)
+{
+    if (!m_pKeyboardItem)
+        return;
+    m_pSoftkeyManager->addFocusableMenuItem(&alphaKeyboardMenu, m_pKeyboardItem, 0, -1, -1);
+    m_pKeyboardItem->setupHardButton(m_pSoftkeyManager);
+    m_pKeyboardItem->setKeyboardTitles(titleString, editorText);
+    m_pKeyboardItem->showItem(pAdapter);
+}
+
+void MenuManager::onKeyboardRequested(QString titleString, QString editorText)
+{
+    onKeyboardRequested(std::move(titleString), std::move(editorText), nullptr);
+}
+
+void MenuManager::onKeyboardSoftkeyPressed(KeyIndexes const& keyIndex)
+{
+    emit keyboardSoftkeySelected(keyIndex.item());
 }
 
 QSharedPointer<SoftkeyItemBase> MenuManager::rejectItemFactory()

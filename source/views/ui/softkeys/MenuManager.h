@@ -14,6 +14,7 @@ namespace Kestrune {
 
 class ModelAdapterBase;
 class SoftkeyItemBase;
+class SoftkeyShowKeyboardItem;
 
 // Factory and cache of the soft-key menus: each menu is built the first time
 // it is asked for and kept for the program's life; the root menus of the
@@ -49,6 +50,14 @@ public:
     void showMemorySetup();
 
     static MENU emptySoftkeyMenu(int row);
+    // The keyboard's keys, whatever the row.
+    static MENU alphaKeyboardMenu(int row);
+    // The aperture popup's rows: only Manual has keys, its two entries.
+    static MENU apertureSettingsMenu(int row);
+
+    // The one keyboard item, made again by each call.
+    void initializeKeyboardSettings();
+    QSharedPointer<SoftkeyShowKeyboardItem> keyboardItem() const { return m_pKeyboardItem; }
 
     // New items for the caller's own menu.
     static QSharedPointer<SoftkeyItemBase> rejectItemFactory();
@@ -58,12 +67,18 @@ public:
 
 public slots:
     void showNonDigitizeAnalyzeSettings();
+    // An adapter asks for a text: the keyboard opens over it, preset with
+    // the text, and hands the result to the adapter.
+    void onKeyboardRequested(QString titleString, QString editorText, Kestrune::ModelAdapterBase* pAdapter);
+    void onKeyboardRequested(QString titleString, QString editorText);
+    void onKeyboardSoftkeyPressed(Kestrune::KeyIndexes const& keyIndex);
     // A self-test run ended: a remote self test passes only without failures.
     void onRunSelfTestAborted(bool isFactory, bool hasFailures);
 
 signals:
     // A remote client started certified-stores adjustment.
     void certifiedStoresAdjustmentSelected();
+    void keyboardSoftkeySelected(int index);
 
 private:
     // An area whose menus are not built yet opens the empty menu.
@@ -72,6 +87,7 @@ private:
     SoftkeyManager* m_pSoftkeyManager;
     std::array<MENU, FUNCTION_COUNT> m_functionMenus;
     QHash<MenuTable const*, MENU> m_tableMenus;
+    QSharedPointer<SoftkeyShowKeyboardItem> m_pKeyboardItem;
 };
 
 } // namespace Kestrune

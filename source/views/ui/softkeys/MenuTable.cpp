@@ -4,11 +4,13 @@
 #include "MainScreen.h"
 #include "MenuBuilder.h"
 #include "MenuManager.h"
+#include "PopupMenuTables.h"
 #include "RemoteManager.h"
 #include "SoftkeyBlankItem.h"
 #include "SoftkeySelectHilightedItem.h"
 #include "SoftkeySelectItem.h"
 #include "SoftkeyToggleItem.h"
+#include "UiEditManager.h"
 
 namespace Kestrune {
 
@@ -21,6 +23,8 @@ QObject* menuReceiver(MenuReceiver receiver)
         return MainScreen::instance();
     case MenuReceiver::REMOTE_MANAGER:
         return RemoteManager::m_pInstance;
+    case MenuReceiver::EDIT_MANAGER:
+        return UiEditManager::instance();
     case MenuReceiver::NONE:
         break;
     }
@@ -36,6 +40,8 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &MainScreen::staticMetaObject;
     case MenuReceiver::REMOTE_MANAGER:
         return &RemoteManager::staticMetaObject;
+    case MenuReceiver::EDIT_MANAGER:
+        return &UiEditManager::staticMetaObject;
     case MenuReceiver::NONE:
         break;
     }
@@ -93,7 +99,7 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE};
+    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
 }
 
 } // namespace Kestrune

@@ -16,7 +16,7 @@ namespace Kestrune {
 
 // The objects a menu key can send to. A table names them by this value; it is
 // resolved to the live object once, when the menu is built.
-enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER };
+enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER, EDIT_MANAGER };
 
 // What a row of a menu table becomes on its key.
 enum class MenuItemKind {

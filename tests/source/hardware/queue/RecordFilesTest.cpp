@@ -4,6 +4,7 @@
 #include "FreeSpace.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
+#include "support/JsonText.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include <json/json.h>
 
 #include <gtest/gtest.h>
 
@@ -31,16 +30,7 @@ InGuardMessage::EXTENDED_MEASUREMENT extended(double primary, double secondary, 
     return {primary, secondary, 0.0, 0.0, word};
 }
 
-Json::Value parsed(QByteArray const& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &value, &errors))
-        return Json::Value(Json::nullValue);
-    return value;
-}
+using Testing::parsed;
 
 // Writes to files of the process fail beyond `bytes` while it lives.
 class FileSizeLimit
@@ -335,6 +325,39 @@ TEST(RecordIndexTest, ReindexingResetsTheCommentAndAFailedWriteKeepsTheOldIndex)
     root.write("/media/records.json", "not json");
     EXPECT_FALSE(index.remove("RECORD_20240102030405.rec"));
     EXPECT_EQ(root.read("/media/records.json"), "not json");
+}
+
+TEST(RecordIndexTest, CommentsKeepTheCountAndADamagedIndexIsRebuiltNotEmptied)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    RecordIndex index(root.file("/media"));
+    root.write("/media/records.json",
+        "{ \"RECORD_20240102030405.rec\" : { \"Comments\" : \"\", \"Readings\" : 7 },"
+        "  \"RECORD_20240102030406.rec\" : [ 1 ] }");
+    ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("bench 3 \u00b5A")));
+    ASSERT_TRUE(index.setComment("RECORD_20240102030406.rec", QStringLiteral("was an array")));
+    ASSERT_TRUE(index.setComment("RECORD_20240102030407.rec", QStringLiteral("new")));
+    Json::Value entries = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Readings"].asUInt(), 7u);
+    EXPECT_EQ(QString::fromStdString(entries["RECORD_20240102030405.rec"]["Comments"].asString()),
+        QStringLiteral("bench 3 \u00b5A"));
+    EXPECT_EQ(entries["RECORD_20240102030406.rec"]["Comments"].asString(), "was an array");
+    EXPECT_EQ(entries["RECORD_20240102030407.rec"].getMemberNames(), std::vector<std::string>{"Comments"});
+    EXPECT_EQ(root.read("/media/records.~sync"), "SYNC");
+
+    // A damaged index: the record files say what it held, the comment is added.
+    root.write("/media/RECORD_20240102030405.rec", {});
+    root.write("/media/records.json", "{ \"RECORD_2024");
+    ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("after repair")));
+    entries = parsed(root.read("/media/records.json"));
+    EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Comments"].asString(), "after repair");
+    EXPECT_TRUE(entries["RECORD_20240102030405.rec"].isMember("Readings"));
+    EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2024");
+
+    ASSERT_TRUE(index.removeIndex());
+    EXPECT_FALSE(QFile::exists(index.indexPath()));
+    EXPECT_TRUE(index.removeIndex()) << "no index is what was asked for";
 }
 
 TEST(RecordFieldTest, ValuesAreWrittenInTheirResolution)

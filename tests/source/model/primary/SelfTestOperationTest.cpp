@@ -9,33 +9,16 @@
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
 #include "support/RecordingScreen.h"
+#include "support/SelfTestSteps.h"
 
 #include <QDir>
 #include <QSignalSpy>
 
-#include <cstring>
 #include <future>
 
 using namespace Kestrune;
 
 namespace {
-
-// The inguard's steps 5, 6 and 7, chained by their next ids.
-const QVector<quint16> STEPS = {5, 6, 7};
-
-InGuardMessage::SELF_TEST_POINT_INFO stepInfo(quint16 id)
-{
-    InGuardMessage::SELF_TEST_POINT_INFO info{};
-    info.nominalValue = 1.0;
-    info.lowLimit = 0.9;
-    info.highLimit = 1.1;
-    info.stepId = id;
-    const int index = STEPS.indexOf(id);
-    info.previousStepId = index > 0 ? STEPS.at(index - 1) : 0;
-    info.nextStepId = index >= 0 && index + 1 < STEPS.size() ? STEPS.at(index + 1) : 0;
-    std::strcpy(info.description, "DC zero");
-    return info;
-}
 
 // A volume of the given type and size wherever it is asked for.
 struct FakeVolume : Quarl::VolumeInfo
@@ -60,7 +43,7 @@ protected:
         QObject::connect(selfTest(), &SelfTestOperation::sendLiveTriggerEvent, &m_receiver,
                          [this](TriggerSetupOperation::LIVE_TRIGGER_EVENT) { ++m_measurements; });
         changeAndConfirm([this] { return m_pManager->setSelfTest(); }, FunctionManager::FN_SELF_TEST);
-        selfTest()->onSelfTestStepsListResponse(STEPS);
+        selfTest()->onSelfTestStepsListResponse(Testing::SELF_TEST_STEPS);
         m_steps.clear();
     }
     void TearDown() override
@@ -76,7 +59,7 @@ protected:
     // then with the result.
     void answerStep(bool isPass, double percentage = 10.0)
     {
-        selfTest()->onSelfTestPointInfo(stepInfo(m_steps.last()));
+        selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(m_steps.last()));
         selfTest()->onSelfTestResult({1.01, percentage, quint8(isPass ? 1 : 0)});
     }
 
@@ -213,7 +196,7 @@ TEST_F(SelfTestOperationTest, Pathway)
     QSignalSpy fromPathway(selfTest(), &SelfTestOperation::backRequestedFromPathway);
     ASSERT_EQ(selfTest()->setSelfTestType(SelfTestOperation::PATHWAY), MR_OK);
     EXPECT_EQ(m_steps, QList<uint16_t>({5}));
-    selfTest()->onSelfTestPointInfo(stepInfo(5));
+    selfTest()->onSelfTestPointInfo(Testing::selfTestStepInfo(5));
     selfTest()->onSelfTestResult({-0.5, 12.34, 0});
     EXPECT_EQ(selfTest()->testResultAsString(), " FAIL ");
     EXPECT_EQ(measured, QStringList({"-999.0000|-999%", "-0.5000|+12.3%"}));

@@ -63,7 +63,7 @@ TEST_F(MemorySetupTest, RecordRequestAndScreens)
 
     MemorySetupAdapter* pOverview = memory()->instrumentSetupModel();
     EXPECT_EQ(pOverview, memory()->instrumentSetupModel());
-    EXPECT_EQ(pOverview->entryRow(), -1);
+    EXPECT_EQ(pOverview->screenEntryIndex(), -1);
     EXPECT_EQ(memory()->instSetupStoreModel(), memory()->instSetupStoreModel());
     EXPECT_EQ(memory()->manageRecordsModel(), memory()->manageRecordsModel());
 }

@@ -128,11 +128,12 @@ TEST_F(ValidatorWithPromptTest, DoubleIgnoringTheEditStateAlwaysChecks)
     EXPECT_TRUE(pValidator->isGlobalEditEnabled());
 }
 
-TEST_F(ValidatorWithPromptTest, IntChecksOnlyDuringAnEditAndClearsThePromptOtherwise)
+TEST_F(ValidatorWithPromptTest, IntChecksOnlyDuringAnEditAndLeavesThePromptAloneOutsideOne)
 {
     const ValidationCase cases[] = {
-        {"no edit: a valid number is not committed", false, "50", QValidator::Intermediate, {CLEARED}},
-        {"no edit: text is not committed", false, "abc", QValidator::Intermediate, {CLEARED}},
+        {"no edit: a valid number is not committed", false, "50", QValidator::Intermediate, {}},
+        {"no edit: text is not committed", false, "abc", QValidator::Intermediate, {}},
+        {"no edit: an empty field", false, "", QValidator::Intermediate, {}},
         {"empty field does not commit", true, "", QValidator::Intermediate, {CLEARED}},
         {"a single blank does not commit", true, " ", QValidator::Intermediate, {CLEARED}},
         {"text after the last blank is ignored", true, "12 34", QValidator::Acceptable, {CLEARED}},
@@ -207,4 +208,31 @@ TEST_F(ValidatorWithPromptTest, EditorRefusesAFourthDecimal)
     EXPECT_EQ(editor.text(), QStringLiteral("0.123"));
     // One prompt per keystroke; the refused one leaves the error on show.
     EXPECT_EQ(takePrompts(), (QStringList{CLEARED, CLEARED, CLEARED, CLEARED, CLEARED, INVALID}));
+}
+
+// The panel's point key types "." and the popups read values with toDouble,
+// so a value is valid or not whatever the system's locale.
+TEST_F(ValidatorWithPromptTest, NumbersAreReadWithAPointWhateverTheLocale)
+{
+    const QLocale systemLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto pDouble = nplcValidator();
+    const auto pInt = percentValidator();
+    QLocale::setDefault(systemLocale);
+
+    const ValidationCase doubleCases[] = {
+        {"decimal point", true, "1.25", QValidator::Acceptable, {CLEARED}},
+        {"point with its unit", true, "0.5 PLC", QValidator::Acceptable, {CLEARED}},
+        {"decimal comma", true, "1,25", QValidator::Invalid, {INVALID}},
+        {"grouping", true, "1.000,5", QValidator::Invalid, {INVALID}},
+    };
+    for (ValidationCase const& c : doubleCases)
+        expectValidation(*pDouble, c);
+
+    const ValidationCase intCases[] = {
+        {"plain digits", true, "42", QValidator::Acceptable, {CLEARED}},
+        {"a group separator", true, "1.000", QValidator::Invalid, {INVALID}},
+    };
+    for (ValidationCase const& c : intCases)
+        expectValidation(*pInt, c);
 }

@@ -1,4 +1,5 @@
 #include "AdapterFixture.h"
+#include "adapters/LanguageSettingsAdapter.h"
 
 #include "UiEditManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
@@ -176,6 +177,36 @@ TEST_F(AdapterTest, InstrumentListChoosesLineFrequencyAndClockAndOpensTheDisplay
     pAdapter->onSelect();
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toInt(), 0);
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+TEST_F(DisplayListTest, LanguageListNamesEachLanguageInItselfAndSwitchesToTheOneChosen)
+{
+    LanguageSettingsAdapter languages;
+    ASSERT_EQ(languages.rowCount(), 8);
+    ASSERT_EQ(languages.columnCount(), 1);
+    for (int row = 0; row < 8; ++row) {
+        QModelIndex index = languages.index(row, 0);
+        EXPECT_EQ(languages.data(index).toString(), m_look.lanuguagesAsList().at(row));
+        EXPECT_FALSE(languages.data(index, Qt::ForegroundRole).isValid()) << "only the text is answered";
+        EXPECT_FALSE(languages.data(index, Qt::BackgroundRole).isValid());
+    }
+    EXPECT_EQ(languages.data(languages.index(3, 0)).toString(), QStringLiteral("Deutsch"));
+
+    QSignalSpy changed(&languages, &QAbstractItemModel::dataChanged);
+    languages.onSelect();
+    EXPECT_EQ(m_look.language(), LookAndFeel::ENGLISH) << "nothing highlighted yet";
+    EXPECT_EQ(changed.count(), 0);
+    languages.onSelectMenu(languages.index(LookAndFeel::GERMAN, 0));
+    changed.clear();
+    languages.onSelect();
+    EXPECT_EQ(m_look.language(), LookAndFeel::GERMAN);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), languages.index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), languages.index(7, 0));
 }
 
 } // namespace Testing

@@ -1,5 +1,12 @@
 #include "AdapterFixture.h"
 
+#include "PromptEvent.h"
+#include "UiEditManager.h"
+#include "adapters/DisplaySettingsAdapter.h"
+#include "setup/DateAndTime.h"
+#include "support/FakeClocks.h"
+#include "support/RecordingScreen.h"
+
 #include "adapters/TriggerDelayAdapters.h"
 #include "adapters/TriggerInitiateModeAdapter.h"
 #include "adapters/TriggerLayerAdapters.h"
@@ -8,7 +15,10 @@
 #include "setup/TriggerSetupOperation.h"
 #include "support/RegisterFiles.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace Kestrune;
 
@@ -83,13 +93,15 @@ TEST_F(TriggerListsTest, CountsListsEditTheLayerOfTheirScreen)
 
 TEST_F(TriggerListsTest, CountsListOfAnotherScreenAnswersNothingAndRefusesEveryEdit)
 {
-    TriggerCountsAndTimerAdapter adapter(7, nullptr);
     unsigned before = layer(TriggerSettings::TRIGGER_EVENT_LAYER)->measurementCount();
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_FALSE(adapter.setData(adapter.index(row, 1), QStringLiteral("3"))) << row;
-        EXPECT_TRUE(adapter.data(adapter.index(row, 1)).toString().isEmpty()) << row;
+    for (int screen : {5, 7, -1}) {
+        TriggerCountsAndTimerAdapter adapter(screen, nullptr);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_FALSE(adapter.setData(adapter.index(row, 1), QStringLiteral("3"))) << screen << " row " << row;
+            EXPECT_TRUE(adapter.data(adapter.index(row, 1)).toString().isEmpty()) << screen << " row " << row;
+        }
+        EXPECT_FALSE(adapter.setCountsAndTimerData(3, 1.0));
     }
-    EXPECT_FALSE(adapter.setCountsAndTimerData(3, 1.0));
     EXPECT_EQ(layer(TriggerSettings::TRIGGER_EVENT_LAYER)->measurementCount(), before);
 }
 
@@ -338,6 +350,60 @@ TEST_F(TriggerListsTest, InitiateModeListFollowsContinuousInitiation)
 
     changeAndConfirm([this] { return m_pManager->setDigitize(); }, FunctionManager::FN_DIGITIZE);
     EXPECT_EQ(describe(*pAdapter, 0, 0).section(QStringLiteral(" | "), 2, 2), QStringLiteral("grey"));
+}
+
+} // namespace Testing
+
+namespace Testing {
+
+// An out-of-range value typed into the event delay or the brightness: the
+// line editor's validator flags it and puts up its prompt, and the list
+// refuses it.
+TEST_F(TriggerListsTest, OutOfRangeEntriesArePromptedAndRefused)
+{
+    RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    FakeClocks clocks;
+    DateAndTime clock{clocks, clocks};
+    DateAndTime::m_pInstance = &clock;
+    DisplaySettingsAdapter display;
+
+    TriggerSettings* pTrigger = layer(TriggerSettings::TRIGGER_EVENT_LAYER);
+    ASSERT_TRUE(isSuccess(pTrigger->setDirectEntryOnlyDelay(1.5)));
+    int brightness = m_look.displayBrightness();
+    auto* pDelay = qobject_cast<SettingTableAdapter*>(trigger()->advancedTriggerEventDelayModel());
+    ASSERT_NE(pDelay, nullptr);
+    const struct
+    {
+        const char* list;
+        QAbstractItemModel* pModel;
+        QModelIndex cell;
+        bool needsEditMode;
+        std::function<bool()> isUnchanged;
+    } entries[] = {
+        {"event delay", pDelay, pDelay->index(1, 0), false, [pTrigger] { return pTrigger->delay() == 1.5; }},
+        {"brightness", &display, display.index(DisplaySettingsAdapter::ROW_BRIGHTNESS, 1), true,
+            [this, brightness] { return m_look.displayBrightness() == brightness; }},
+    };
+    const char* typed[] = {"4000001", "101"};
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        auto const& e = entries[i];
+        SCOPED_TRACE(e.list);
+        UiEditManager::instance()->onEditModeChanged(e.needsEditMode);
+        auto* pValidator = e.pModel->data(e.cell, UserValidationRole).value<QValidator*>();
+        ASSERT_NE(pValidator, nullptr);
+        QString text = QString::fromUtf8(typed[i]);
+        int position = text.size();
+        screen.prompts.clear();
+        EXPECT_NE(pValidator->validate(text, position), QValidator::Acceptable);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Invalid parameter")});
+        EXPECT_FALSE(e.pModel->setData(e.cell, text));
+        EXPECT_TRUE(e.isUnchanged());
+    }
+    UiEditManager::instance()->onEditModeChanged(false);
+    DateAndTime::m_pInstance = nullptr;
+    PromptEvent::detach();
 }
 
 } // namespace Testing

@@ -1,0 +1,251 @@
+// The memory screens over the whole instrument: real record files in a
+// temporary root, the I/O thread's index writer and the grid's directory
+// watcher.
+#include "support/ui/InstrumentFixture.h"
+
+#include "IoManager.h"
+#include "PromptEvent.h"
+#include "adapters/MemorySetupAdapter.h"
+#include "adapters/MemorySetupGridAdapter.h"
+#include "queue/RecordFiles.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/MemorySetupOperation.h"
+#include "support/JsonText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
+
+#include <thread>
+
+using namespace Kestrune;
+
+namespace {
+
+using Testing::parsed;
+
+class MemoryGrid : public Testing::InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        QDir().mkpath(root.file("/media"));
+        powerOn();
+    }
+
+    void TearDown() override
+    {
+        PromptEvent::clearPrompt();
+        InstrumentFixture::TearDown();
+    }
+
+    MemorySetupGridAdapter* grid() const { return MemorySetupOperation::instance()->manageRecordsModel(); }
+
+    // A record file last written secondsAgo seconds before now.
+    void writeRecord(QString const& name, int secondsAgo) const
+    {
+        const QString path = root.file("/media/" + name);
+        root.write("/media/" + name, QByteArray(recordfiles::HEADER_SIZE, '\0'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    }
+
+    QStringList column(int column) const
+    {
+        QStringList cells;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            cells << grid()->data(grid()->index(row, column)).toString();
+        return cells;
+    }
+
+    QStringList recordFiles() const { return QDir(root.file("/media")).entryList({"*.rec"}, QDir::Files); }
+    Json::Value index() const { return parsed(root.read("/media/records.json")); }
+    bool hasIndex() const { return QFile::exists(root.file("/media/records.json")); }
+};
+
+TEST_F(MemoryGrid, RecordsAreListedNewestFirstWithTheTextsOfTheirIndex)
+{
+    root.write("/media/records.json", R"({
+        "RECORD_20190521103000.rec" : { "Readings" : 250, "Comments" : "bench 3" },
+        "RECORD_20190520090000.rec" : { "Readings" : [1, 2], "Comments" : { "a" : 1 } },
+        "RECORD_20190519080000_2.rec" : { "Readings" : 7 } })");
+    writeRecord("RECORD_20190519080000_2.rec", 300);
+    writeRecord("RECORD_20190520090000.rec", 200);
+    writeRecord("RECORD_20190521103000.rec", 100);
+    writeRecord("RECORD_20190518070000.rec", 400);
+    root.write("/media/notes.txt", "not a record");
+
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->columnCount(), 3);
+    EXPECT_EQ(column(0), (QStringList{"20190521-103000", "20190520-090000", "20190519-080000_2", "20190518-070000"}));
+    EXPECT_EQ(column(1), (QStringList{"250", "", "7", ""})) << "an array has no text; a record unknown to the index neither";
+    EXPECT_EQ(column(2), (QStringList{"bench 3", "", "", ""})) << "an object, a missing comment: empty";
+    EXPECT_EQ(grid()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Records"));
+    EXPECT_EQ(grid()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("# Readings"));
+    EXPECT_EQ(grid()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Comment"));
+    EXPECT_FALSE(grid()->headerData(0, Qt::Vertical).isValid());
+    EXPECT_EQ(int(grid()->flags(grid()->index(0, 2))), 161);
+    EXPECT_EQ(int(grid()->flags(QModelIndex())), 0);
+    EXPECT_EQ(grid()->recordDirectory(), QDir(root.file("/media")).absolutePath());
+}
+
+TEST_F(MemoryGrid, ANewRecordFileBecomesRowZeroUnasked)
+{
+    writeRecord("RECORD_20190521103000.rec", 100);
+    ASSERT_EQ(grid()->rowCount(), 1);
+    root.write("/media/RECORD_20190522110000.rec", QByteArray(recordfiles::HEADER_SIZE, '\0'));
+    ASSERT_TRUE(waitFor([this] { return grid()->rowCount() == 2; }));
+    EXPECT_EQ(column(0), (QStringList{"20190522-110000", "20190521-103000"}));
+}
+
+TEST_F(MemoryGrid, AnUnparsableIndexKeepsThePreviousRows)
+{
+    root.write("/media/records.json", R"({ "RECORD_20190521103000.rec" : { "Readings" : 3, "Comments" : "kept" } })");
+    writeRecord("RECORD_20190521103000.rec", 100);
+    ASSERT_EQ(column(2), QStringList{"kept"});
+    QSignalSpy removed(grid(), &QAbstractItemModel::rowsRemoved);
+    root.write("/media/records.json", "{ \"RECORD_2019");
+    writeRecord("RECORD_20190522110000.rec", 50);
+    grid()->onUpdateRecords(QString());
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(column(0), QStringList{"20190521-103000"});
+    EXPECT_EQ(column(2), QStringList{"kept"});
+}
+
+TEST_F(MemoryGrid, TheSyncMarkerIsRemovedWithOneResynchronisation)
+{
+    ASSERT_EQ(grid()->rowCount(), 0);
+    QSignalSpy resynchronisations(GlobalSetupOperation::instance(), &GlobalSetupOperation::resynchronizeRecords);
+    root.write("/media/records.~sync", "SYNC");
+    ASSERT_TRUE(waitFor([this] { return !QFile::exists(root.file("/media/records.~sync")); }));
+    EXPECT_EQ(resynchronisations.count(), 1);
+}
+
+TEST_F(MemoryGrid, ACommentSavedWhileNewRecordsAreIndexedKeepsThemAll)
+{
+    root.write("/media/records.json", R"({ "RECORD_20190521103000.rec" : { "Readings" : 250, "Comments" : "" } })");
+    writeRecord("RECORD_20190521103000.rec", 100);
+    ASSERT_EQ(grid()->rowCount(), 1);
+    grid()->onSelectMenu(grid()->index(0, 0));
+
+    // The measurement queue enters its records from its own thread meanwhile.
+    constexpr int RECORDS = 40;
+    std::thread queue([this] {
+        RecordIndex writer(root.file("/media"));
+        for (int i = 0; i < RECORDS; ++i)
+            writer.enter(QStringLiteral("RECORD_20200101%1.rec").arg(i, 6, 10, QLatin1Char('0')), uint32_t(i));
+    });
+    for (int i = 1; i <= RECORDS; ++i)
+        grid()->onSaveSelectedString(QStringLiteral("comment %1").arg(i));
+    queue.join();
+
+    ASSERT_TRUE(waitFor([this] {
+        Json::Value entries = index();
+        return entries["RECORD_20190521103000.rec"]["Comments"].asString() == "comment 40"
+            && entries.size() == unsigned(RECORDS + 1);
+    })) << root.read("/media/records.json").toStdString();
+    EXPECT_EQ(index()["RECORD_20190521103000.rec"]["Readings"].asUInt(), 250u);
+    ASSERT_TRUE(waitFor([this] { return column(2) == QStringList{"comment 40"}; }));
+}
+
+TEST_F(MemoryGrid, ACommentForARecordMissingFromTheIndexAddsAMemberWithOnlyTheComment)
+{
+    writeRecord("RECORD_20190521103000.rec", 100);
+    grid()->onSelectMenu(grid()->index(0, 0));
+    grid()->onSaveSelectedString(QStringLiteral("unindexed"));
+    ASSERT_TRUE(waitFor([this] { return index()["RECORD_20190521103000.rec"]["Comments"].asString() == "unindexed"; }));
+    EXPECT_EQ(index()["RECORD_20190521103000.rec"].getMemberNames(), std::vector<std::string>{"Comments"});
+
+    QSignalSpy edits(grid(), &MemorySetupGridAdapter::editCommentRequested);
+    ASSERT_TRUE(waitFor([this] { return column(2) == QStringList{"unindexed"}; }));
+    grid()->onEditComment(KeyIndexes());
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(0).toString(), QStringLiteral("Comment"));
+    EXPECT_EQ(edits.at(0).at(1).toString(), QStringLiteral("unindexed"));
+}
+
+TEST_F(MemoryGrid, DeleteAllLeavesNoIndexAndNoRecord)
+{
+    QSignalSpy confirmations(grid(), &ModelAdapterBase::confirmDeleteAllRows);
+    grid()->onDeleteAllRows(KeyIndexes());
+    EXPECT_EQ(confirmations.count(), 0) << "nothing to delete";
+
+    root.write("/media/records.json", R"({ "RECORD_20190521103000.rec" : { "Readings" : 1, "Comments" : "" },
+        "RECORD_20190522110000.rec" : { "Readings" : 2, "Comments" : "" } })");
+    writeRecord("RECORD_20190521103000.rec", 200);
+    writeRecord("RECORD_20190522110000.rec", 100);
+    writeRecord("RECORD_20190523120000.rec", 50);
+    ASSERT_TRUE(waitFor([this] { return grid()->rowCount() == 3; }));
+    grid()->onDeleteAllRows(KeyIndexes());
+    ASSERT_EQ(confirmations.count(), 1);
+    grid()->onDeleteAllRowsRequested();
+    ASSERT_TRUE(waitFor([this] { return recordFiles().isEmpty() && !hasIndex() && grid()->rowCount() == 0; }))
+        << recordFiles().join(' ').toStdString() << " index: " << hasIndex();
+}
+
+TEST_F(MemoryGrid, DeleteAndCopyActOnlyOnAListedRecord)
+{
+    QSignalSpy resynchronisations(GlobalSetupOperation::instance(), &GlobalSetupOperation::resynchronizeRecords);
+    QSignalSpy copies(GlobalSetupOperation::instance(), &GlobalSetupOperation::copyRecord);
+    grid()->onCopyAllToUSB(KeyIndexes());
+    EXPECT_EQ(copies.count(), 0);
+    EXPECT_EQ(resynchronisations.count(), 1) << "copy all asks for a resynchronisation even with no record";
+
+    writeRecord("RECORD_20190521103000.rec", 200);
+    writeRecord("RECORD_20190522110000.rec", 100);
+    ASSERT_TRUE(waitFor([this] { return column(0) == QStringList{"20190522-110000", "20190521-103000"}; }));
+    QSignalSpy confirmations(grid(), &ModelAdapterBase::confirmDeleteRow);
+    grid()->onDeleteRow(KeyIndexes());
+    grid()->onCopyToUSB(KeyIndexes());
+    EXPECT_EQ(confirmations.count(), 0) << "nothing highlighted";
+    EXPECT_EQ(copies.count(), 0);
+
+    grid()->onSelectMenu(grid()->index(1, 0));
+    grid()->onCopyToUSB(KeyIndexes());
+    ASSERT_EQ(copies.count(), 1);
+    EXPECT_EQ(copies.at(0).at(0).toString(), QStringLiteral("RECORD_20190521103000.rec")) << "a record name, never a path";
+    grid()->onDeleteRow(KeyIndexes());
+    ASSERT_EQ(confirmations.count(), 1);
+    grid()->onDeleteRowRequested();
+    ASSERT_TRUE(waitFor([this] { return grid()->rowCount() == 1; }));
+    EXPECT_EQ(recordFiles(), QStringList{"RECORD_20190522110000.rec"});
+    EXPECT_EQ(column(0), QStringList{"20190522-110000"});
+
+    // The highlight outlives the re-read; past the end it acts on nothing.
+    grid()->onDeleteRow(KeyIndexes());
+    EXPECT_EQ(confirmations.count(), 1);
+}
+
+TEST_F(MemoryGrid, OverviewCountsInTheLocaleAndRefreshesItsCounters)
+{
+    MemorySetupAdapter* pOverview = MemorySetupOperation::instance()->instrumentSetupModel();
+    ASSERT_EQ(pOverview->rowCount(), 5);
+    EXPECT_EQ(pOverview->data(pOverview->index(0, 0)).toString(), QStringLiteral("# Readings:"));
+    EXPECT_EQ(pOverview->data(pOverview->index(1, 1)).toString(),
+        QLocale().toString(qulonglong(IoManager::instance()->unusedMemory())));
+    EXPECT_EQ(pOverview->data(pOverview->index(4, 1)).toString(), QStringLiteral("Volatile buffer only"));
+    EXPECT_EQ(int(pOverview->flags(pOverview->index(0, 1))), 0);
+    EXPECT_EQ(pOverview->refreshTimer().interval(), 1000);
+    EXPECT_TRUE(pOverview->refreshTimer().isActive());
+
+    pOverview->refreshTimer().setInterval(1);
+    QSignalSpy changed(pOverview, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(changed.wait(DEADLINE_MS));
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), pOverview->index(0, 1));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), pOverview->index(3, 1)) << "the store row is not a counter";
+    pOverview->refreshTimer().setInterval(MemorySetupAdapter::REFRESH_MS);
+
+    MemorySetupStoreAdapter* pStore = MemorySetupOperation::instance()->instSetupStoreModel();
+    EXPECT_EQ(pStore->data(pStore->index(1, 0)).toString(), QStringLiteral("Non-volatile memory"));
+    EXPECT_TRUE(pStore->data(pStore->index(0, 0), ItemSelectableRole).toBool());
+    pStore->onSelectMenu(pStore->index(1, 0));
+    pStore->onSelect();
+    EXPECT_EQ(GlobalSetupOperation::instance()->storeReadingsTo(), GlobalSetupOperation::NON_VOLATILE_MEMORY);
+    EXPECT_TRUE(pStore->data(pStore->index(1, 0), ItemSelectableRole).toBool());
+    EXPECT_EQ(pOverview->data(pOverview->index(4, 1)).toString(), QStringLiteral("Non-volatile memory"));
+}
+
+} // namespace
