@@ -2,6 +2,7 @@
 // the message exchange and the stub language. The client reads everything
 // there is on each wake-up. Reports round trips per second and the median
 // and 99th percentile of one round trip.
+#include "Loopback.h"
 #include "RemoteSettings.h"
 #include "StubLanguage.h"
 #include "enettask.h"
@@ -10,10 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,38 +20,6 @@
 #include <vector>
 
 namespace {
-
-unsigned short freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-int connectTo(unsigned short port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int attempt = 0; attempt < 5000; ++attempt) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            const int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return fd;
-        }
-        ::close(fd);
-        ::poll(nullptr, 0, 1);
-    }
-    return -1;
-}
 
 bool roundTrip(int fd)
 {
@@ -75,14 +40,14 @@ void BM_StbRoundTripOverTcp(benchmark::State& state)
 {
     MemoryRemoteSettings settings;
     RemoteSettings::install(&settings);
-    const unsigned short port = freePort();
+    const unsigned short port = loopback::freePort();
     settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
     settings.setValue(nv::REM_ENET_PORT, port, true);
     ENETset_listen_address("127.0.0.1");
     Udcas_settle_ms = 0;
     Uregister_language(REMLANG_NATIVE, &stub::language());
     REMinitTask(nullptr);
-    const int fd = connectTo(port);
+    const int fd = loopback::connectTo(port, true);
     if (fd < 0) {
         state.SkipWithError("no connection");
         REMstopTask();

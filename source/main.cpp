@@ -6,6 +6,8 @@
 #include "FrontPanelManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
+#include "LanguageDispatcher.h"
+#include "StubLanguage.h"
 
 #include <QDebug>
 #include <QResource>
@@ -38,6 +40,8 @@ int run(int argc, char** argv)
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
     createSingleInstanceObjects();
+    // Until the native command set is built, the stub language answers.
+    Uregister_language(REMLANG_NATIVE, &stub::language());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));

@@ -192,7 +192,11 @@ void receiveData(const USBTMC488_MESSAGE* message)
     while (offset < length || (addNewline && offset == length)) {
         const unsigned int room = Iiqspace();
         if (room == 0) {
-            Uset_bits_in_Umx_flags(eom ? UMX_INPUT_PENDING | UMX_END_PENDING : UMX_INPUT_PENDING);
+            // Input waits, but its END travels with its last byte: a pending
+            // END would go into the ring on its own, ahead of the bytes. A
+            // full ring needs the parser even without a line end in it: it
+            // drops a line longer than its limit.
+            Uset_bits_in_Umx_flags(UMX_INPUT_PENDING | UMX_PARSER_WANTED);
             Umsgx_task();
             Uwait_until([] { return Iiqspace() > 0; });
             continue;
@@ -391,9 +395,10 @@ int TMC::init(USBTMC488_EVENT_HANDLER handler)
 void TMC::closeUsb()
 {
     m_usbState = false;
-    // A request waiting for the exchange ends: the driver joins its thread.
-    usbDcasAbortSend = true;
-    Uwake();
+    // The host's session ends as a device clear: what it did not read is
+    // not the next session's answer. A request waiting for the exchange
+    // ends with it, so the driver can join its thread.
+    doDCAS();
     usbtmc488_disable_interface();
 }
 
@@ -528,6 +533,17 @@ void USBTMCentry()
 {
     Iset_port_driver(REMPORT_USBTMC, &USBportRem.driver());
     RemoteStatus::instance().setRemotePort(REMPORT_USBTMC);
+    // Local before the host can reach the driver: a REN it sends at once
+    // must not be wiped by this start.
+    {
+        std::lock_guard<std::recursive_mutex> lock(remLocMutex);
+        USBportRem.setRemote(false);
+        USBportRem.setLockout(false);
+        USBportRem.setPreviousRemoteState(false);
+        usbtmc_flags = 0;
+        usbtmc_remote_local_state = LOCS;
+    }
+    usbCableConnectionStatus = true;
     if (!USBportRem.getUsbState() && USBportRem.init(gadget_callback) != USBTMC488_SUCCESS) {
         USBportRem.closeUsb();
         Iset_port_driver(REMPORT_USBTMC, nullptr);
@@ -535,13 +551,7 @@ void USBTMCentry()
     }
     SetThreadName("USBTMC");
     sleepMs(usbStartSettleMs);
-    USBportRem.setRemote(false);
-    USBportRem.setLockout(false);
-    USBportRem.setPreviousRemoteState(false);
-    usbtmc_flags = 0;
-    usbtmc_remote_local_state = LOCS;
     usbtmc_remote_local_task();
-    usbCableConnectionStatus = true;
     while (RemoteStatus::instance().remotePort() == REMPORT_USBTMC) {
         sleepMs(usbCablePollMs);
         const bool connected = isUSBCableConnected();

@@ -43,6 +43,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace Kestrune {
 
@@ -736,7 +737,10 @@ void FunctionManager::onExecuteAction()
         return;
     const unsigned read = m_actionReadIndex.load(std::memory_order_acquire);
     CMD_ACTION_PTR pAction = m_actionRing[read];
-    if (pAction->execute() == MR_OPERATION_BUSY) {
+    m_executingCompletion = pAction->completion();
+    const MRESULT result = pAction->execute();
+    m_executingCompletion.reset();
+    if (result == MR_OPERATION_BUSY) {
         // Behind the lock the action waits for the unlock to start the queue
         // again; anything else busy is tried again a little later.
         if (!m_isFunctionChangeLocked)
@@ -752,12 +756,18 @@ void FunctionManager::onExecuteAction()
     emit executeAction();
 }
 
+// The result goes to the sender of the action being run, now or with the
+// acknowledgement; an action without a sender answers nobody.
 void FunctionManager::signalOperationCompletePending(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    if (kind == CommandAction::PENDING_IMMEDIATE)
-        completeAwaited(result);
-    else
-        configureAsynchronousRequest(result, kind);
+    if (kind == CommandAction::PENDING_IMMEDIATE) {
+        completeSender(result, m_executingCompletion);
+        return;
+    }
+    m_pendingCompletion = m_executingCompletion;
+    if (m_pendingCompletion)
+        m_pendingCompletion->setAwaitedKind(kind);
+    configureAsynchronousRequest(result, kind);
 }
 
 void FunctionManager::configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
@@ -782,11 +792,18 @@ void FunctionManager::setOperationComplete(CommandAction::PENDING_REMOTE_ACTION 
         completeAwaited(m_pendingResult);
 }
 
+// An action without a sender (a local one) answers nobody.
+void FunctionManager::completeSender(QVariant const& result, std::shared_ptr<ActionCompletion> const& completion)
+{
+    if (completion && result.isValid())
+        completion->complete(result);
+}
+
 void FunctionManager::completeAwaited(QVariant const& result)
 {
     m_awaitedCompletion = CommandAction::PENDING_NONE;
     m_pendingResult = result;
-    ViewHooks::notifyActionComplete(QVariant(m_pendingResult));
+    completeSender(m_pendingResult, std::exchange(m_pendingCompletion, nullptr));
 }
 
 void FunctionManager::onOperationCompleteAcknowledged()

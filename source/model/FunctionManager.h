@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <atomic>
 #include <cstdint>
 
@@ -218,12 +219,16 @@ private:
     void initializeRemoteManagerConnections();
     void freeLists();
     void configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
+    static void completeSender(QVariant const& result, std::shared_ptr<ActionCompletion> const& completion);
     void completeAwaited(QVariant const& result);
     void postTrigger();
     bool isActionRingEmpty() const;
 
     TriggerSetupOperation* m_pTriggerSetupOperation = nullptr;
     QVariant m_pendingResult;
+    // The senders of the action being run and of the awaited acknowledgement.
+    std::shared_ptr<ActionCompletion> m_executingCompletion;
+    std::shared_ptr<ActionCompletion> m_pendingCompletion;
     CommandAction::PENDING_REMOTE_ACTION m_awaitedCompletion = CommandAction::PENDING_NONE;
     FUNCTION m_lastPrimaryFunction = FN_NONE;
     FUNCTION m_activePrimaryFunction = FN_NONE;

@@ -29,10 +29,10 @@ bool installRemoteNotifications(RemoteNotifications const& notifications)
     return true;
 }
 
-void notifyActionComplete(QVariant const& result)
+void notifyReadingStored()
 {
-    if (s_remote.actionComplete != nullptr)
-        s_remote.actionComplete(result);
+    if (s_remote.readingStored != nullptr)
+        s_remote.readingStored();
 }
 
 void notifyMeasurementsComplete()

@@ -48,7 +48,7 @@ QObject* instance(VIEW view);
 
 // The remote manager's notify functions, callable from any thread.
 struct RemoteNotifications {
-    void (*actionComplete)(QVariant const& result);
+    void (*readingStored)();
     void (*measurementsComplete)();
     void (*operationalCondition)(CONDITION_REGISTER_EVENTS event, bool set);
     void (*questionableCondition)(CONDITION_REGISTER_EVENTS event, bool set);
@@ -57,7 +57,8 @@ struct RemoteNotifications {
 
 bool installRemoteNotifications(RemoteNotifications const& notifications);
 
-void notifyActionComplete(QVariant const& result);
+// A reading entered the measurement queue.
+void notifyReadingStored();
 void notifyMeasurementsComplete();
 void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
 void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace stub {
@@ -15,17 +16,7 @@ namespace {
 
 std::mutex s_logMutex;
 std::vector<std::string> s_log;
-
-// The query preamble every query handler runs before answering.
-short queryPreamble()
-{
-    Usignal_if_response_blocked();
-    Uwait_for_parser_to_unblock();
-    if (RemoteStatus::instance().indefiniteResponseSent())
-        return UERR_QUERY_AFTER_INDEFINITE;
-    UmxReadtoQuery();
-    return 0;
-}
+std::map<std::string, ExtraCommand> s_extraCommands;
 
 bool parseNumber(const std::string& text, long* value)
 {
@@ -157,6 +148,15 @@ short run(const std::string& command)
     const std::string parameter = blank == std::string::npos ? "" : trimmed(command.substr(blank));
     std::transform(header.begin(), header.end(), header.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    ExtraCommand extra;
+    {
+        std::lock_guard<std::mutex> lock(s_logMutex);
+        const auto found = s_extraCommands.find(header);
+        if (found != s_extraCommands.end())
+            extra = found->second;
+    }
+    if (extra)
+        return extra(parameter);
     for (const Command& entry : COMMANDS)
         if (header == entry.header)
             return entry.handler(parameter);
@@ -199,6 +199,25 @@ void clearCommandLog()
 {
     std::lock_guard<std::mutex> lock(s_logMutex);
     s_log.clear();
+}
+
+short queryPreamble()
+{
+    Usignal_if_response_blocked();
+    Uwait_for_parser_to_unblock();
+    if (RemoteStatus::instance().indefiniteResponseSent())
+        return UERR_QUERY_AFTER_INDEFINITE;
+    UmxReadtoQuery();
+    return 0;
+}
+
+void setExtraCommand(const std::string& header, ExtraCommand handler)
+{
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    if (handler)
+        s_extraCommands[header] = std::move(handler);
+    else
+        s_extraCommands.erase(header);
 }
 
 std::string bigBlockData(unsigned int n)

@@ -4,6 +4,7 @@
 
 #include "LanguageDispatcher.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,13 @@ std::vector<std::string> commandLog();
 void clearCommandLog();
 // The bytes of BIG? n: 'A' to 'Z' repeated.
 std::string bigBlockData(unsigned int n);
+
+// A command a test adds in front of the stub's own (header upper case); it
+// gets the parameter text and returns the handler's result. An empty
+// handler removes it.
+using ExtraCommand = std::function<short(const std::string& parameter)>;
+void setExtraCommand(const std::string& header, ExtraCommand handler);
+// What every query handler runs before it answers: 0 or the refusal.
+short queryPreamble();
 
 } // namespace stub

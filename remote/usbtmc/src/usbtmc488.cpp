@@ -1191,11 +1191,8 @@ int usbtmc488_enable_interface(const USBTMC488_DEVICE_INFO* info, USBTMC488_EVEN
         unlock(USER_SERVICE_LOCK);
         return USBTMC488_INTERFACE_ALREADY_ENABLED;
     }
-    const bool enabled = enable(info, handler);
-    if (!enabled) {
-        releaseResources();
-        usbtmc_event_handler = nullptr;
-    }
+    // Reset before the control thread starts: the host may enable the
+    // function and send a request at once, whose state this must not wipe.
     responseState = RESPONSE_NONE;
     bulkin_inprogress = 0;
     bulkin_state = STATE_IDLE;
@@ -1203,8 +1200,12 @@ int usbtmc488_enable_interface(const USBTMC488_DEVICE_INFO* info, USBTMC488_EVEN
     unsignal(TALKADDR_OR_TERMINATE);
     unsignal(INTRPT_EVENT);
     unsignal(INTRPT_DONE_EVENT);
-    if (!enabled)
+    const bool enabled = enable(info, handler);
+    if (!enabled) {
+        releaseResources();
+        usbtmc_event_handler = nullptr;
         usbtmc488_tsprintf("%s: USBTMC not enabled\n", __func__);
+    }
     unlock(USER_SERVICE_LOCK);
     usbtmc488_usleep(500);
     return enabled ? USBTMC488_SUCCESS : USBTMC488_INTERFACE_NOT_ENABLED;

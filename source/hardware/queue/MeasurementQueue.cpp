@@ -338,6 +338,7 @@ void MeasurementQueue::reportExtremes()
 // readings that can no longer be stored is still woken.
 void MeasurementQueue::checkThreshold()
 {
+    ViewHooks::notifyReadingStored();
     if (m_countThreshold == 0)
         return;
     if (m_store.storedCount() < m_countThreshold && !m_store.isFull())

@@ -2,13 +2,23 @@
 
 #include "FunctionManager.h"
 
+#include <QDeadlineTimer>
+
 namespace Kestrune {
 
-QVariant ActionCompletion::wait()
+QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
     QMutexLocker locker(&m_mutex);
-    while (!m_isComplete)
-        m_completed.wait(&m_mutex);
+    const QDeadlineTimer deadline(limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs));
+    while (!m_isComplete) {
+        if (m_isUnlimited) {
+            m_completed.wait(&m_mutex);
+        } else if (!m_completed.wait(&m_mutex, deadline) && deadline.hasExpired() && !m_isComplete
+                   && !m_isUnlimited) {
+            m_result = expired;
+            m_isComplete = true;
+        }
+    }
     return m_result;
 }
 

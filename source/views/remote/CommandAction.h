@@ -16,8 +16,8 @@ namespace Kestrune {
 class ActionCompletion
 {
 public:
-    // Inline, as is refuse(): the function manager refuses actions without
-    // linking the remote views.
+    // Inline, as are the other calls of the function manager and refuse():
+    // the model completes actions without linking the remote views.
     void complete(QVariant const& result)
     {
         QMutexLocker locker(&m_mutex);
@@ -27,13 +27,31 @@ public:
         m_isComplete = true;
         m_completed.wakeAll();
     }
-    QVariant wait();
+    // Blocks until a result is handed over. With a limit (milliseconds, not
+    // negative) a wait that is still open after it ends with `expired`,
+    // unless the action turned out to await something without a limit.
+    QVariant wait(int limitMs = -1, QVariant const& expired = QVariant());
+    // The acknowledgement the action waits for; a self test, an adjustment
+    // or a calibration point may take as long as it takes.
+    inline void setAwaitedKind(int kind);
+    void setUnlimited()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_isUnlimited = true;
+        m_completed.wakeAll();
+    }
+    bool isComplete() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_isComplete;
+    }
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_completed;
     QVariant m_result;
     bool m_isComplete = false;
+    bool m_isUnlimited = false;
 };
 
 // Work that another thread wants done on the measurement model. The function
@@ -65,6 +83,7 @@ public:
 
     // The wait of the sender, when one waits for this action.
     void setCompletion(std::shared_ptr<ActionCompletion> completion) { m_completion = std::move(completion); }
+    std::shared_ptr<ActionCompletion> const& completion() const { return m_completion; }
     // Answers the action's own sender, if any, with a result of its own; the
     // action does not run.
     void refuse(MRESULT result)
@@ -87,6 +106,20 @@ private:
 };
 
 using CMD_ACTION_PTR = CommandAction*;
+
+void ActionCompletion::setAwaitedKind(int kind)
+{
+    switch (kind) {
+    case CommandAction::PENDING_ADJUST_ACTIVITY:
+    case CommandAction::PENDING_CAL_POINT_INFO:
+    case CommandAction::PENDING_SELF_TEST:
+    case CommandAction::PENDING_ADJUST_READY:
+        setUnlimited();
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace Kestrune
 

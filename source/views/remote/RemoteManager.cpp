@@ -1,53 +1,200 @@
 #include "RemoteManager.h"
 
+#include "ENETmgr.h"
+#include "Errors.h"
 #include "FunctionManager.h"
-#include "MResult.h"
+#include "MeasurementStatus.h"
+#include "queue/QueryResponse.h"
+#include "RemoteActions.h"
+#include "RemoteStatus.h"
+#include "UsbPortSetup.h"
+#include "setup/AccessControl.h"
+#include "setup/RemotePorts.h"
+#include "umsgx.h"
+#include "utilities.h"
 
+#include <QDebug>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
-#include <atomic>
-#include <memory>
+#include <csignal>
+#include <pthread.h>
+#include <sched.h>
+#include <stdexcept>
 
 namespace Kestrune {
 
 namespace {
 
 QMutex s_activityMutex;
-// The senders waiting for results, oldest first; actions run in that order.
+// Every sender waiting for its action, so that a device clear reaches all.
 QList<std::shared_ptr<ActionCompletion>> s_waiting;
+std::atomic<int> s_actionLimitMs{RemoteManager::ACTION_TIME_LIMIT_MS};
+
+// The reading waits: each post counts up the ticket and leaves its result.
+QMutex s_resultMutex;
+QWaitCondition s_resultPosted;
+unsigned s_resultTicket = 0;
+QVariant s_lastResult;
+int s_readingWaiters = 0;
+
+// The synchronous readers' waits for the next stored reading.
+QMutex s_storedMutex;
+QWaitCondition s_readingStored;
+unsigned s_storedTicket = 0;
+std::atomic<int> s_storedWaiters{0};
+
 std::atomic<bool> s_measurementInProgress{false};
 std::atomic<RemoteConditionSink*> s_pConditionSink{nullptr};
 
 // The model and the hardware reach the remote manager through these hooks.
 const bool s_isHooked = ViewHooks::installInstance(ViewHooks::REMOTE_MANAGER,
                             [] { return static_cast<QObject*>(RemoteManager::m_pInstance); })
-    && ViewHooks::installRemoteNotifications({&RemoteManager::notifyActionComplete,
+    && ViewHooks::installRemoteNotifications({&RemoteManager::notifyReadingStored,
         &RemoteManager::notifyMeasurementsComplete, &RemoteManager::notifyOperationalCondition,
         &RemoteManager::notifyQuestionableCondition, &RemoteManager::notifyMeasurementInProgress});
+
+void fail(const char* what)
+{
+    throw std::runtime_error(std::string("RemoteManager::configureThreads: ") + what);
+}
+
+void setQuitSignalBlocked(bool blocked)
+{
+    sigset_t quitSignal;
+    if (sigemptyset(&quitSignal) != 0)
+        fail("sigemptyset failed");
+    if (sigaddset(&quitSignal, SIGQUIT) != 0)
+        fail("sigaddset failed");
+    if (pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &quitSignal, nullptr) != 0)
+        fail(blocked ? "pthread_sigmask 'BLOCK' failed" : "pthread_sigmask 'UNBLOCK' failed");
+}
+
+// The hub's reports, called on the hub thread, become the manager's signals;
+// their queued connections move the work onto the manager's thread.
+class HubRelay : public HubListener
+{
+public:
+    HubRelay(RemoteManager* pManager, RemotePortsView* pPortsView)
+        : m_pManager(pManager)
+        , m_pPortsView(pPortsView)
+    {
+    }
+
+    void changeGpibAddress(int address) override { emit m_pManager->changeGpibAddress(uint32_t(address)); }
+    void changePortType(int portCode) override { emit m_pManager->changePortType(uint32_t(portCode)); }
+    void changeEthernetEol(int eolCode) override { emit m_pManager->changeEthernetEol(uint32_t(eolCode)); }
+    void changeGpibEol(int eolCode) override { emit m_pManager->changeGpibEol(uint32_t(eolCode)); }
+    void remoteChange(bool remote, bool lockout) override { emit m_pManager->remoteChange(remote, lockout); }
+    bool measurementAborted() override { return m_pManager->deviceClear(); }
+    void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
+    // The program has no GPIB device to take the address.
+    void applyGpibAddress(int) override {}
+
+private:
+    RemoteManager* m_pManager;
+    RemotePortsView* m_pPortsView;
+};
 
 } // namespace
 
 RemoteManager::RemoteManager(QObject* parent)
     : QObject(parent)
+    , m_portsView(this)
+    , m_measurement(this, &m_portsView)
+    , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
 {
+    m_thread.setObjectName(QStringLiteral("RemoteManager"));
+    connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
 }
 
-RemoteManager::~RemoteManager() = default;
+// A wait on the manager's thread or the parser thread may need the thread
+// that deletes the manager: every wait ends first.
+RemoteManager::~RemoteManager()
+{
+    wakeEveryWait(MR_OPERATION_ABORTED);
+    m_thread.quit();
+    m_thread.wait();
+    if (m_isInitialized)
+        REMstopTask();
+}
 
 void RemoteManager::startThread()
 {
-    QMetaObject::invokeMethod(this, &RemoteManager::initializationComplete, Qt::QueuedConnection);
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+    m_thread.setPriority(QThread::NormalPriority);
 }
 
-// Until the remote status and its hub report the change, the return to local
-// goes straight to the function manager, on the function manager's thread.
-void RemoteManager::onGotoLocal()
+void RemoteManager::onStart()
 {
-    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        QMetaObject::invokeMethod(
-            pFunctions, [pFunctions] { pFunctions->performRemoteChange(false, false); }, Qt::QueuedConnection);
+    if (!initialize())
+        postError(INITIALIZATION_FAILED);
+    qDebug() << "Initialized remote manager.";
+}
+
+void RemoteManager::onFinish()
+{
+    m_thread.quit();
+}
+
+bool RemoteManager::initialize()
+{
+    qRegisterMetaType<MRESULT>("MRESULT");
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<REMOTE_FUNCTION>("REMOTE_FUNCTION");
+    qRegisterMetaType<CONDITION_REGISTER_EVENTS>("CONDITION_REGISTER_EVENTS");
+    qRegisterMetaType<uint32_t>("uint32_t");
+
+    const auto queued = Qt::QueuedConnection;
+    connect(this, &RemoteManager::changeGpibAddress, this, &RemoteManager::onChangeGpibAddress, queued);
+    connect(this, &RemoteManager::changePortType, this, &RemoteManager::onChangePortType, queued);
+    connect(this, &RemoteManager::changeEthernetEol, this, &RemoteManager::onChangeEthernetEol, queued);
+    connect(this, &RemoteManager::changeGpibEol, this, &RemoteManager::onChangeGpibEol, queued);
+    connect(this, &RemoteManager::remoteChange, this, &RemoteManager::onInitiateRemoteChange, queued);
+    connect(this, &RemoteManager::abortMeasurement, this, &RemoteManager::onAbortMeasurement, queued);
+
+    m_measurement.initialize();
+    m_portsView.initialize();
+    m_isInitialized = configureThreads();
+
+    // The model reads the remote side's settings on its own thread.
+    if (RemotePorts* pPorts = RemotePorts::m_pInstance)
+        QMetaObject::invokeMethod(pPorts, [pPorts] { pPorts->initialize(); }, Qt::QueuedConnection);
+    if (RemoteStatus::instance().remotePort() == REMPORT_GPIB)
+        RemoteStatus::instance().enableGpibHardware(true);
+    emit initializationComplete();
+    return m_isInitialized;
+}
+
+bool RemoteManager::configureThreads()
+{
+    try {
+        sched_param priority{};
+        priority.sched_priority = sched_get_priority_min(SCHED_OTHER);
+        if (sched_setscheduler(0, SCHED_OTHER, &priority) != 0)
+            fail("sched_setscheduler failed");
+        SetThreadName("REMOTE_MANAGER");
+        ENETinit();
+        UsbPortSetup::registerWithHub();
+
+        // The hub and the tasks it starts inherit the blocked SIGQUIT.
+        setQuitSignalBlocked(true);
+        REMinitTask(m_pHubListener.get());
+        while (!REMready())
+            QThread::msleep(1);
+        setQuitSignalBlocked(false);
+        std::signal(SIGQUIT, SignalHandler);
+        return true;
+    } catch (std::exception const& exception) {
+        postError(CONFIGURATION_EXCEPTION, QStringLiteral("Exception: %1. %2, %3, %4")
+                                               .arg(QString::fromUtf8(exception.what()))
+                                               .arg(QString::fromUtf8(__FILE__).section(QLatin1Char('/'), -1))
+                                               .arg(__LINE__)
+                                               .arg(QString::fromUtf8(Q_FUNC_INFO)));
+        return false;
     }
 }
 
@@ -63,41 +210,145 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
     }
     emit remoteAction(pAction);
 
-    const QVariant result = completion->wait();
-    // A refused action ends its wait without going through the list.
+    const QVariant result = completion->wait(s_actionLimitMs, QVariant::fromValue<short>(MR_OPERATION_ABORTED));
     QMutexLocker locker(&s_activityMutex);
     s_waiting.removeOne(completion);
     return result;
 }
 
-void RemoteManager::notifyActionComplete(QVariant const& result)
+short RemoteManager::checkAndWaitOnAction(CMD_ACTION_PTR pAction)
 {
-    if (!result.isValid())
+    if (pAction == nullptr)
+        return MR_SETTINGS_CONFLICT;
+    return RemoteHelpers::variantToErrorCode(requestActionAndWait(pAction));
+}
+
+double RemoteManager::waitForReal(CMD_ACTION_PTR pAction)
+{
+    return requestActionAndWait(pAction).toDouble();
+}
+
+std::string RemoteManager::waitForRealAsString(CMD_ACTION_PTR pAction)
+{
+    return QueryResponse::toNR3(waitForReal(pAction), 1);
+}
+
+bool RemoteManager::isResultAnError(QVariant const& result)
+{
+    return result.userType() == qMetaTypeId<MRESULT>();
+}
+
+void RemoteManager::notifyActionComplete(QVariant const& result, std::shared_ptr<ActionCompletion> const& completion)
+{
+    if (completion && result.isValid())
+        completion->complete(result);
+}
+
+void RemoteManager::notifyActionComplete(short result)
+{
+    QMutexLocker locker(&s_resultMutex);
+    s_lastResult = QVariant::fromValue<short>(result);
+    ++s_resultTicket;
+    s_resultPosted.wakeAll();
+}
+
+unsigned RemoteManager::resultTicket()
+{
+    QMutexLocker locker(&s_resultMutex);
+    return s_resultTicket;
+}
+
+QVariant RemoteManager::waitforResult(unsigned ticket)
+{
+    QMutexLocker locker(&s_resultMutex);
+    ++s_readingWaiters;
+    while (s_resultTicket == ticket)
+        s_resultPosted.wait(&s_resultMutex);
+    --s_readingWaiters;
+    return s_lastResult;
+}
+
+void RemoteManager::notifyReadingStored()
+{
+    if (s_storedWaiters == 0)
         return;
-    std::shared_ptr<ActionCompletion> oldest;
+    QMutexLocker locker(&s_storedMutex);
+    ++s_storedTicket;
+    s_readingStored.wakeAll();
+}
+
+void RemoteManager::beginReadingWait()
+{
+    ++s_storedWaiters;
+}
+
+void RemoteManager::endReadingWait()
+{
+    --s_storedWaiters;
+}
+
+unsigned RemoteManager::readingTicket()
+{
+    QMutexLocker locker(&s_storedMutex);
+    return s_storedTicket;
+}
+
+void RemoteManager::waitForReading(unsigned ticket)
+{
+    QMutexLocker locker(&s_storedMutex);
+    while (s_storedTicket == ticket)
+        s_readingStored.wait(&s_storedMutex);
+}
+
+int RemoteManager::wakeEveryWait(short result)
+{
+    int woken = 0;
     {
         QMutexLocker locker(&s_activityMutex);
-        if (s_waiting.isEmpty())
-            return;
-        oldest = s_waiting.takeFirst();
+        for (auto const& completion : qAsConst(s_waiting))
+            woken += completion->isComplete() ? 0 : 1;
+        for (auto const& completion : qAsConst(s_waiting))
+            completion->complete(QVariant::fromValue<short>(result));
     }
-    oldest->complete(result);
+    {
+        QMutexLocker locker(&s_resultMutex);
+        woken += s_readingWaiters;
+    }
+    woken += s_storedWaiters;
+    notifyActionComplete(result);
+    notifyReadingStored();
+    return woken;
+}
+
+// The clear drops the running command's own result (the parser is reset
+// first, so always); a command it ends in its wait or fetch is reported
+// here, once.
+bool RemoteManager::deviceClear()
+{
+    Uparser_reset();
+    const bool wasFetching = m_measurement.isFetching();
+    const bool wasPending = m_measurement.notifyMeasurementAborted();
+    if (wakeEveryWait(MR_OPERATION_ABORTED) > 0 || wasFetching)
+        RemoteStatus::instance().pushError(MR_OPERATION_ABORTED);
+    return wasPending;
 }
 
 void RemoteManager::notifyMeasurementsComplete()
 {
     notifyOperationalCondition(MEASUREMENT_COMPLETE, true);
-    notifyActionComplete(QVariant::fromValue(MRESULT(MR_OK)));
+    notifyActionComplete(MRESULT(MR_OK));
 }
 
 void RemoteManager::notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set)
 {
+    RemoteStatus::instance().setOperationalConditionBit(::CONDITION_REGISTER_EVENTS(int(event)), set);
     if (RemoteConditionSink* pSink = s_pConditionSink)
         pSink->setOperationalCondition(event, set);
 }
 
 void RemoteManager::notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set)
 {
+    RemoteStatus::instance().setQuestionableConditionBit(::CONDITION_REGISTER_EVENTS(int(event)), set);
     if (RemoteConditionSink* pSink = s_pConditionSink)
         pSink->setQuestionableCondition(event, set);
 }
@@ -115,6 +366,126 @@ bool RemoteManager::isMeasurementInProgress()
 void RemoteManager::setConditionSink(RemoteConditionSink* pSink)
 {
     s_pConditionSink = pSink;
+}
+
+void RemoteManager::setActionTimeLimit(int milliseconds)
+{
+    s_actionLimitMs = milliseconds;
+}
+
+short RemoteManager::setPrimaryOperation(REMOTE_FUNCTION function)
+{
+    return checkAndWaitOnAction(new RemoteFunctionAction(function));
+}
+
+short RemoteManager::serializeOperation()
+{
+    return instance()->waitOnOperationCompletion();
+}
+
+short RemoteManager::waitOnOperationCompletion()
+{
+    return sendActionAndAssertComplete(new RemoteOperationCompleteAction);
+}
+
+short RemoteManager::remoteReset()
+{
+    m_measurement.abort();
+    return sendActionAndAssertComplete(new RemoteResetAction);
+}
+
+RemotePortsView* RemoteManager::portConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
+}
+
+RemoteMeasurement* RemoteManager::measurementConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_measurement : nullptr;
+}
+
+void RemoteManager::internal4470triggerInitiated()
+{
+    if (RemoteMeasurement* pMeasurement = measurementConfiguration())
+        pMeasurement->setMeasurementsPending();
+}
+
+bool RemoteManager::isFactoryAccessEnabled()
+{
+    AccessControl const* pAccess = AccessControl::m_pInstance;
+    return pAccess != nullptr && pAccess->isFactoryAccessEnabled();
+}
+
+bool RemoteManager::isAdjustmentAccessEnabled()
+{
+    AccessControl const* pAccess = AccessControl::m_pInstance;
+    return pAccess != nullptr && pAccess->isAdjustmentAccessEnabled();
+}
+
+double RemoteManager::binaryScaleAsDouble()
+{
+    RemoteMeasurement* pMeasurement = measurementConfiguration();
+    return pMeasurement != nullptr ? pMeasurement->measurementScaleFactor() : 1.0;
+}
+
+std::string RemoteManager::binaryScaleAsString()
+{
+    return QueryResponse::toNR3(binaryScaleAsDouble(), 10);
+}
+
+std::string const& RemoteManager::undefinedValueAsString()
+{
+    static const std::string text = QueryResponse::toNR3(MeasurementStatus::scpiNan(), 2);
+    return text;
+}
+
+// With the hub running the return to local goes through the remote status,
+// whose change the hub reports back; when the remote status has nothing to
+// change, the model is told directly.
+void RemoteManager::onGotoLocal()
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    if (m_isInitialized && status.isRemote()) {
+        status.setRemote(false);
+    } else if (m_isInitialized) {
+        onInitiateRemoteChange(false, false);
+    } else if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
+        QMetaObject::invokeMethod(
+            pFunctions, [pFunctions] { pFunctions->performRemoteChange(false, false); }, Qt::QueuedConnection);
+    }
+}
+
+void RemoteManager::onChangeGpibAddress(uint32_t address)
+{
+    m_portsView.setGpibAddress(address);
+}
+
+void RemoteManager::onChangePortType(uint32_t port)
+{
+    m_portsView.setPortType(port);
+}
+
+void RemoteManager::onChangeEthernetEol(uint32_t eol)
+{
+    m_portsView.setEthernetEol(eol);
+}
+
+void RemoteManager::onChangeGpibEol(uint32_t eol)
+{
+    m_portsView.setGpibEol(eol);
+}
+
+void RemoteManager::onInitiateRemoteChange(bool remote, bool lockout)
+{
+    requestActionAndWait(new RemoteQueryAction<bool>([remote, lockout] {
+        FunctionManager* pFunctions = FunctionManager::m_pInstance;
+        return pFunctions != nullptr && pFunctions->performRemoteChange(remote, lockout);
+    }));
+}
+
+void RemoteManager::onAbortMeasurement()
+{
+    m_measurement.abort();
 }
 
 } // namespace Kestrune

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "CommandAction.h"
+
 #include <QMetaType>
 
 namespace Kestrune {
 
-// Not built yet as an action: only the trigger request that a remote trigger
-// hands to the function manager.
-class RemoteTriggerAction
+// A remote trigger request: the function manager runs the trigger event and
+// the trigger acknowledgement completes the sender's wait.
+class RemoteTriggerAction : public CommandAction
 {
 public:
     enum REMOTE_TRIGGER {
@@ -38,6 +40,16 @@ public:
         REMOTE_TRIGGER m_event = ABORT;
         unsigned m_data = 0;
     };
+
+    RemoteTriggerAction(REMOTE_TRIGGER event, unsigned int data)
+        : m_event(event, data)
+    {
+    }
+
+    MRESULT execute() override;
+
+private:
+    TRIGGER_EVENT m_event;
 };
 
 } // namespace Kestrune

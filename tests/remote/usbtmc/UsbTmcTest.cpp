@@ -187,6 +187,20 @@ TEST_F(UsbFixture, LongResponseGoesOutInTransfersOfTheHostsSize)
     EXPECT_EQ(payload, "#520000" + stub::bigBlockData(20000) + "\n");
 }
 
+// Response bytes the host did not read leave with the port: the next
+// session's host gets its own answer only.
+TEST_F(UsbFixture, ResponseLeftUnreadIsDroppedWhenThePortCloses)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendOut("*IDN?\n", 1));
+    ASSERT_TRUE(m_host.requestIn(2, 5));
+    EXPECT_EQ(m_host.readTransfer().payload, "QUARL");
+    stopTask();
+    m_settings.setValue(nv::REM_PORT, REMPORT_USBTMC, false);
+    startTask();
+    EXPECT_EQ(answer("*STB?\n", 3), "0\n");
+}
+
 TEST_F(UsbFixture, LongMessageEntersTheInputRingInPieces)
 {
     startTask();
@@ -197,6 +211,16 @@ TEST_F(UsbFixture, LongMessageEntersTheInputRingInPieces)
     EXPECT_EQ(answer("*STB?\n", 2), "0\n");
     const auto log = stub::commandLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "A"), 3000);
+}
+
+// The parser is wanted once the ring is full, not only at a line end: a line
+// longer than the ring is dropped with its error, and the port goes on.
+TEST_F(UsbFixture, LineLongerThanTheInputRingIsDroppedWithAnOverflowError)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendOut("ERR -100" + std::string(6000, ' ') + "\n", 1));
+    EXPECT_EQ(answer("SYST:ERR?\n", 2), "-223,\"Too much data;Command Buffer Overflow\"\n");
+    EXPECT_EQ(answer("*IDN?\n", 4), "QUARL,STUB,0,0\n");
 }
 
 TEST_F(UsbFixture, RemoteLocalFollowsTheHostsRequests)

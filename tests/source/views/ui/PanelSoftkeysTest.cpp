@@ -173,10 +173,9 @@ TEST_F(PanelSoftkeys, RemoteWithLockoutLeavesTheKeysEmptyAndInert)
 
 TEST_F(PanelSoftkeys, GoToLocalReachesTheRemoteManagerOnItsThread)
 {
-    QThread remoteThread;
-    remoteThread.setObjectName(QStringLiteral("RemoteManager"));
-    RemoteManager::instance()->moveToThread(&remoteThread);
-    remoteThread.start();
+    // The power-on started the manager on its own thread.
+    ASSERT_EQ(RemoteManager::instance()->thread()->objectName(), QStringLiteral("RemoteManager"));
+    ASSERT_NE(RemoteManager::instance()->thread(), QThread::currentThread());
 
     FunctionManager::instance()->performRemoteChange(true, false);
     EXPECT_EQ(screen()->softkeyButton(4)->line1(), shown(STR_SK_GO_TO_LOCAL));
@@ -190,11 +189,6 @@ TEST_F(PanelSoftkeys, GoToLocalReachesTheRemoteManagerOnItsThread)
     EXPECT_TRUE(receiver.choices.isEmpty());
 
     ASSERT_TRUE(choose("F1", 1));
-    RemoteManager* pRemote = RemoteManager::instance();
-    QMetaObject::invokeMethod(pRemote, [pRemote] { pRemote->moveToThread(QCoreApplication::instance()->thread()); },
-                              Qt::BlockingQueuedConnection);
-    remoteThread.quit();
-    remoteThread.wait();
 }
 
 } // namespace

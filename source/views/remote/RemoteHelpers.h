@@ -1,0 +1,150 @@
+#pragma once
+
+#include "MResult.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <string>
+
+namespace Kestrune {
+
+class FunctionManager;
+class PrimaryOperation;
+
+// The function code every remote function command carries from its handler
+// into the views and actions.
+enum REMOTE_FUNCTION : int {
+    REMOTE_FN_NONE = -1,
+    REMOTE_FN_DCV = 0,
+    REMOTE_FN_ACV = 1,
+    REMOTE_FN_DCI = 2,
+    REMOTE_FN_ACI = 3,
+    REMOTE_FN_DCI_SHUNT = 4,
+    REMOTE_FN_ACI_SHUNT = 5,
+    REMOTE_FN_TWO_WIRE_OHMS = 6,
+    REMOTE_FN_FOUR_WIRE_OHMS = 7,
+    REMOTE_FN_DIGITIZE_VOLTAGE = 8,
+    REMOTE_FN_DIGITIZE_CURRENT = 9,
+    REMOTE_FN_CAPACITANCE = 10,
+    REMOTE_FN_FREQUENCY = 11,
+    REMOTE_FN_PERIOD = 12,
+    REMOTE_FN_THERMOCOUPLE = 13,
+    REMOTE_FN_TWO_WIRE_PRT = 14,
+    REMOTE_FN_THREE_WIRE_PRT = 15,
+    REMOTE_FN_FOUR_WIRE_PRT = 16,
+    REMOTE_FN_RF_POWER = 17,
+    REMOTE_FN_COUNTER_ACV = 18,
+    REMOTE_FN_COUNTER_ACI = 19,
+    REMOTE_FN_SELF_TEST = 20,
+    REMOTE_FN_NORMAL_OHMS = 21,
+    REMOTE_FN_HIV_OHMS = 22,
+    REMOTE_FN_TRUE_OHMS = 23,
+    REMOTE_FN_PRT = 24,
+    REMOTE_FN_INSTRUMENT_SETUP = 25,
+    REMOTE_FN_MATH = 26,
+};
+
+// Translation between the remote command sets' vocabulary and the model.
+// Every map is a constant table in the order of its command's choice list.
+// A choice index outside its table answers MR_INV_PARAM, a value outside it
+// "NONE".
+namespace RemoteHelpers {
+
+struct MnemonicEntry
+{
+    int value;
+    const char* mnemonic;
+};
+
+// The GPIB address bits the ports view reports.
+constexpr int ADDRESS_MASK = 31;
+extern const char* const CPD_AC;
+extern const char* const CPD_DC;
+std::string inValidProgramMnemonicString();
+
+using FunctionSetter = MRESULT (FunctionManager::*)();
+FunctionSetter mapToPrimaryFunction(REMOTE_FUNCTION function);
+FunctionSetter mapToSecondaryFunction(REMOTE_FUNCTION function);
+PrimaryOperation* mapToPrimaryOperation(REMOTE_FUNCTION function);
+// The code of the function active now; REMOTE_FN_NONE without one.
+REMOTE_FUNCTION nativeToRemoteEnumeration();
+
+// The code an action's result carries: MR_FAILED when it holds no number.
+short variantToErrorCode(QVariant const& result);
+
+// Choice index to model value, and model value to mnemonic.
+int mapIndexToEventSource(unsigned char index);
+std::string mapEventSourceToString(int value);
+int mapIndexToApertureMode(unsigned char index);
+std::string apertureModeToString(int value);
+int mapIndexToCoupling(unsigned char index);
+int mapIndexToAcvImpedanceAndCoupling(unsigned char index);
+std::string mapAcvImpedanceAndCouplingToString(int value);
+int mapIndexToCounterSignalSource(unsigned char index);
+std::string mapCounterSignalSourceToString(int value);
+int mapIndexToCounterInputImpedance(unsigned char index);
+std::string mapCounterInputImpedanceToString(int value);
+int mapIndexToInternalTriggerSlope(unsigned char index);
+std::string mapInternalTriggerSlopeToString(int value);
+int mapIndexToZin(unsigned char index);
+std::string mapZinToString(int value);
+int mapIndexToScanCalculation(unsigned char index);
+std::string mapScanCalculationToString(int value);
+std::string mapTerminalsToString(int value);
+int mapIndexToTwoWireOhmsMode(unsigned char index);
+int mapIndexToFourWireOhmsMode(unsigned char index);
+std::string mapFourWireOhmsModeToString(int value);
+std::string mapExternalTriggerEdgeToString(int value);
+int mapIndexToAcBandwidth(unsigned char index);
+std::string mapAcBandwidthToString(int value);
+int mapIndexToLowPassFilter(unsigned char index);
+std::string mapLowPassFilterToString(int value);
+int mapIndexToDigitizeCouplingAmps(unsigned char index);
+std::string mapDigitizeCouplingAmpsToString(int value);
+std::string mapDataFormatToString(int value);
+int mapIndexToDataOrder(unsigned char index);
+std::string mapDataOrderToString(int value);
+int mapIndexToActiveStores(unsigned char index);
+std::string mapActiveStoresToString(int value);
+int mapIndexToSecondaryMeasurementType(unsigned char index);
+std::string mapSecondaryMeasurementTypeToString(int value);
+int mapIndexToDcSecondaryMeasurementType(unsigned char index);
+std::string mapDcSecondaryMeasurementTypeToString(unsigned char choice);
+int mapIndexToSecondaryPeaktoPeakMethodType(unsigned char index);
+std::string mapSecondaryPeaktoPeakMethodToString(int value);
+std::string mapTemperatureUnitToString(int value);
+int mapIndexToPrtProbeResistance(unsigned char index);
+std::string mapPrtProbeResistanceToString(int value);
+int mapIndexToMemoryLocation(unsigned char index);
+std::string mapMemoryLocationToString(int value);
+std::string mapPowerAveragingToString(int value);
+int mapIndexToRfPowerMeasurementMode(unsigned char index);
+std::string mapRfPowerMeasurementModeToString(int value);
+int mapIndexToPowerUnits(unsigned char index);
+std::string mapPowerUnitsToString(int value);
+int mapIndexToMathUnits(unsigned char index);
+std::string mapMathUnitsToString(int value);
+int mapIndexToMathAveragingType(unsigned char index);
+std::string mapAveragingTypeToString(int value);
+std::string mapLineFrequencyModeToString(int value);
+int mapIndexToShuntSortingOrder(unsigned char index);
+std::string mapShuntSortingOrderToString(int value);
+int mapIndexToTriggerOutputEvent(unsigned char index);
+std::string mapTriggerOutputEventToString(int value);
+int mapIndexToTriggerOutputSlope(unsigned char index);
+std::string mapTriggerOutputSlopeToString(int value);
+// slope: the choice of NEG/POS; level: that of TTL/BIP.
+int mapIndexToExternalTriggerEdge(unsigned char slope, unsigned char level);
+// ASCII, or packed 16-bit for length 2 and packed 32-bit for any other.
+int mapIndexToDataFormat(bool ascii, unsigned char length);
+std::string mapCouplingToString(bool ac);
+// Only normal ohms answers "NORM"; both other modes are "HIV".
+std::string mapTwoWireOhmsModeToString(int mode);
+// The type letter of the thermocouple pick list; 0 outside it.
+char mapThermocoupleTypeToCharacter(unsigned char index);
+
+} // namespace RemoteHelpers
+} // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::REMOTE_FUNCTION)

@@ -1,0 +1,415 @@
+#include "RemoteMeasurement.h"
+
+#include "IoManager.h"
+#include "MeasurementStatus.h"
+#include "RemoteManager.h"
+#include "RemotePortsView.h"
+#include "RemoteStatus.h"
+#include "setup/TriggerSetupOperation.h"
+#include "uoutput.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace Kestrune {
+
+namespace {
+
+const char* const NOT_A_NUMBER_TEXT = "+9.91E+37";
+
+// The instrument's readings: the measurement queue behind the I/O manager,
+// the expected count from the trigger model.
+class IoReadingSource : public ReadingSource
+{
+public:
+    explicit IoReadingSource(IoManager* pIo)
+        : m_pIo(pIo)
+    {
+    }
+    unsigned expectedMeasurements() const override
+    {
+        TriggerSetupOperation const* pTrigger = TriggerSetupOperation::instance();
+        return pTrigger != nullptr ? pTrigger->expectedMeasurements() : 0;
+    }
+    unsigned measurementsQueued() const override { return m_pIo->measurementsQueued(); }
+    bool nextMeasurement(std::string& text) override { return m_pIo->nextMeasurement(text); }
+    bool nextMeasurement(double& value) override { return m_pIo->nextMeasurement(value); }
+    bool nextMeasurement(unsigned char* out, unsigned& length) override
+    {
+        return m_pIo->nextMeasurement(out, length);
+    }
+    bool nextPrimaryMeasurement(double& value) override { return m_pIo->nextPrimaryMeasurement(value); }
+    bool nextTimestamp(std::string& text) override { return m_pIo->nextTimestamp(text); }
+    unsigned rawMeasurements(unsigned char** data, unsigned count) override
+    {
+        return m_pIo->rawMeasurements(data, count);
+    }
+    void resetReadCursor() override { m_pIo->resetReadCursor(); }
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned source, RemotePorts::DATA_FORMAT format,
+                                                                   bool swapped) override
+    {
+        return m_pIo->reconfigureMeasurements(source, format, swapped);
+    }
+    double measurementScaleFactor() const override { return m_pIo->measurementScaleFactor(); }
+    short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
+    {
+        TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+        return pTrigger != nullptr ? pTrigger->setupSyncMode(bytesPerReading, ascii) : MR_FAILED;
+    }
+    short activateSyncMode(bool active) override
+    {
+        TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+        return pTrigger != nullptr ? pTrigger->activateSyncMode(active) : MR_FAILED;
+    }
+
+private:
+    IoManager* m_pIo;
+};
+
+unsigned itemBytes(RemotePorts::DATA_FORMAT format)
+{
+    switch (format) {
+    case RemotePorts::FORMAT_PACKED_16: return 2;
+    case RemotePorts::FORMAT_PACKED_32:
+    case RemotePorts::FORMAT_REAL_32: return 4;
+    case RemotePorts::FORMAT_REAL_64: return 8;
+    default: return 0;
+    }
+}
+
+// One binary item of the format, appended to out.
+void appendItem(std::vector<unsigned char>& out, RemotePorts::DATA_FORMAT format, double value,
+                RemoteFormattedReading::BINARY_SCALING const& scaling)
+{
+    const double scale = scaling.binaryScale;
+    const bool swapped = scaling.littleEndian;
+    auto append = [&out](auto const& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    switch (format) {
+    case RemotePorts::FORMAT_PACKED_16: append(QueryResponse::to16Bit(value, scale, swapped)); break;
+    case RemotePorts::FORMAT_PACKED_32: append(QueryResponse::to32Bit(value, scale, swapped)); break;
+    case RemotePorts::FORMAT_REAL_32: append(QueryResponse::toSReal(value, scale, swapped)); break;
+    case RemotePorts::FORMAT_REAL_64: append(QueryResponse::toDReal(value, scale, swapped)); break;
+    default: break;
+    }
+}
+
+void sendBlockHeader(unsigned bytes)
+{
+    Uprintf_no_newline("#%u%u", Ublock_digits(bytes), bytes);
+}
+
+} // namespace
+
+RemoteMeasurement::RemoteMeasurement(RemoteManager* pManager, RemotePortsView* pPortsView)
+    : m_pManager(pManager)
+    , m_pPortsView(pPortsView)
+{
+}
+
+RemoteMeasurement::~RemoteMeasurement() = default;
+
+void RemoteMeasurement::initialize()
+{
+    if (m_pSource == nullptr && IoManager::m_pInstance != nullptr) {
+        m_pIoSource = std::make_unique<IoReadingSource>(IoManager::m_pInstance);
+        m_pSource = m_pIoSource.get();
+    }
+}
+
+unsigned RemoteMeasurement::expectedMeasurements() const
+{
+    return m_pSource != nullptr ? m_pSource->expectedMeasurements() : 0;
+}
+
+RemotePorts::DATA_FORMAT RemoteMeasurement::dataFormat() const
+{
+    return m_pPortsView != nullptr ? m_pPortsView->dataFormat() : RemotePorts::FORMAT_ASCII;
+}
+
+bool RemoteMeasurement::isDataOrderSwapped() const
+{
+    return m_pPortsView != nullptr && m_pPortsView->dataOrder() == RemotePorts::ORDER_SWAPPED;
+}
+
+double RemoteMeasurement::measurementScaleFactor() const
+{
+    if (dataFormat() == RemotePorts::FORMAT_ASCII || m_pSource == nullptr)
+        return 1.0;
+    return m_pSource->measurementScaleFactor();
+}
+
+void RemoteMeasurement::reconfigure(unsigned source, RemotePorts::DATA_FORMAT format)
+{
+    if (m_pSource != nullptr)
+        m_scaling = m_pSource->reconfigureMeasurements(source, format, isDataOrderSwapped());
+}
+
+bool RemoteMeasurement::initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind)
+{
+    const short result = m_pManager->checkAndWaitOnAction(new RemoteTriggerAction(kind, expectedMeasurements()));
+    if (result < 0 || kind == RemoteTriggerAction::ABORT)
+        cancelTriggerInitiation();
+    else
+        setMeasurementsPending();
+    return result >= 0;
+}
+
+short RemoteMeasurement::executeGroupTrigger()
+{
+    return initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER) ? 0 : MR_TRIGGER_IGNORED;
+}
+
+void RemoteMeasurement::setMeasurementsPending()
+{
+    m_isPending = true;
+    m_isAborted = false;
+}
+
+bool RemoteMeasurement::notifyMeasurementAborted()
+{
+    if (!m_isPending)
+        return false;
+    m_isAborted = true;
+    RemoteManager::notifyActionComplete(short(RemoteManager::MR_MEASUREMENT_ABORTED));
+    RemoteManager::notifyReadingStored();
+    emit m_pManager->abortMeasurement();
+    return true;
+}
+
+void RemoteMeasurement::abort()
+{
+    if (m_isPending)
+        initiateTrigger(RemoteTriggerAction::ABORT);
+    if (m_pSource != nullptr)
+        m_scaling = m_pSource->reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
+}
+
+short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
+{
+    if (m_pSource == nullptr)
+        return MR_DATA_STALE;
+    m_isFetching = true;
+    const auto fetched = qScopeGuard([this] { m_isFetching = false; });
+    const unsigned expected = expectedMeasurements();
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    reconfigure(source, format);
+
+    // The count is read after the ticket is taken: readings completed
+    // in between end the wait at once.
+    for (;;) {
+        const unsigned ticket = RemoteManager::resultTicket();
+        if (!m_isPending || m_isAborted || m_pSource->measurementsQueued() >= expected)
+            break;
+        if (RemoteHelpers::variantToErrorCode(RemoteManager::waitforResult(ticket)) < 0)
+            return MR_ABORTED;
+    }
+    if (m_isAborted)
+        return MR_ABORTED;
+
+    short result = 0;
+    if (source == 1 && format != RemotePorts::FORMAT_ASCII && m_scaling.directBinaryTransfer) {
+        result = sendRawBlock(expected);
+    } else {
+        Ustart_response();
+        if (source == 5) {
+            result = sendAsciiList(expected, true);
+        } else if (source == 1 && format != RemotePorts::FORMAT_ASCII) {
+            sendBlockHeader(expected * itemBytes(format));
+            result = sendBinaryItems(expected);
+        } else {
+            result = sendAsciiList(expected, false);
+        }
+        Uend_response();
+    }
+    m_pSource->resetReadCursor();
+    return result;
+}
+
+short RemoteMeasurement::fetchMeasurementsImmediately(unsigned count)
+{
+    if (m_isAborted || m_pSource == nullptr) {
+        m_isPending = false;
+        return MR_ABORTED;
+    }
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    reconfigure(1, format);
+    if (format != RemotePorts::FORMAT_ASCII && m_scaling.directBinaryTransfer) {
+        sendRawBlock(count);
+    } else {
+        Ustart_response();
+        if (format == RemotePorts::FORMAT_ASCII) {
+            sendAsciiList(count, false);
+        } else {
+            const unsigned available = std::min(m_pSource->measurementsQueued(), count);
+            sendBlockHeader(available * itemBytes(format));
+            sendBinaryItems(available);
+        }
+        Uend_response();
+    }
+    m_isPending = false;
+    return 0;
+}
+
+short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps)
+{
+    std::string batch;
+    short result = 0;
+    std::string text;
+    for (unsigned i = 0; i < count; ++i) {
+        const bool isDelivered = timestamps ? m_pSource->nextTimestamp(text) : m_pSource->nextMeasurement(text);
+        if (!batch.empty())
+            batch += ',';
+        batch += isDelivered ? text : std::string(NOT_A_NUMBER_TEXT);
+        if (batch.size() >= BATCH_BYTES) {
+            Uprintfast_comma(batch.c_str());
+            batch.clear();
+        }
+        if (!isDelivered) {
+            result = MR_DATA_STALE;
+            break;
+        }
+    }
+    if (!batch.empty())
+        Uprintfast_comma(batch.c_str());
+    return result;
+}
+
+short RemoteMeasurement::sendBinaryItems(unsigned count)
+{
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    std::vector<unsigned char> batch;
+    batch.reserve(std::min<std::size_t>(std::size_t(count) * itemBytes(format), BATCH_BYTES + 8));
+    short result = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        double value = MeasurementStatus::scpiNan();
+        const bool isDelivered = m_pSource->nextPrimaryMeasurement(value);
+        appendItem(batch, format, isDelivered ? value : MeasurementStatus::scpiNan(), m_scaling);
+        if (batch.size() >= BATCH_BYTES) {
+            Uprint_raw(batch.data(), unsigned(batch.size()));
+            batch.clear();
+        }
+        if (!isDelivered) {
+            result = MR_DATA_STALE;
+            break;
+        }
+    }
+    if (!batch.empty())
+        Uprint_raw(batch.data(), unsigned(batch.size()));
+    return result;
+}
+
+short RemoteMeasurement::sendRawBlock(unsigned count)
+{
+    unsigned char* data = nullptr;
+    const unsigned bytes = m_pSource->rawMeasurements(&data, count);
+    Ubblock_binary_response(data, bytes);
+    return bytes < count * itemBytes(dataFormat()) ? MR_DATA_STALE : 0;
+}
+
+template <typename Take>
+bool RemoteMeasurement::nextStoredReading(Take take)
+{
+    RemoteManager::beginReadingWait();
+    const auto registered = qScopeGuard([] { RemoteManager::endReadingWait(); });
+    for (;;) {
+        const unsigned ticket = RemoteManager::readingTicket();
+        // After an abort nothing more goes out, even a reading still queued.
+        if (m_isAborted)
+            return false;
+        if (take())
+            return true;
+        RemoteManager::waitForReading(ticket);
+    }
+}
+
+double RemoteMeasurement::synchronousReading()
+{
+    double value = MeasurementStatus::scpiNan();
+    if (m_pSource == nullptr || !nextStoredReading([&] { return m_pSource->nextMeasurement(value); }))
+        return MeasurementStatus::scpiNan();
+    return value;
+}
+
+short RemoteMeasurement::fetchMeasurementsSynchronously(unsigned source)
+{
+    if (m_pSource == nullptr)
+        return MR_DATA_STALE;
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    reconfigure(source, format);
+    const bool ascii = format == RemotePorts::FORMAT_ASCII;
+    m_pSource->activateSyncMode(m_pSource->setupSyncMode(ascii ? 1 : (unsigned char)itemBytes(format), ascii) >= 0);
+
+    short result = 0;
+    const unsigned expected = expectedMeasurements();
+    if (expected == 0) {
+        result = MR_DATA_STALE;
+    } else if (!initiateRead()) {
+        result = MR_TRIGGER_DEADLOCK;
+    } else {
+        for (unsigned i = 0; i < expected; ++i) {
+            std::string text;
+            unsigned char item[8];
+            unsigned length = 0;
+            const bool isTaken = ascii ? nextStoredReading([&] { return m_pSource->nextMeasurement(text); })
+                                       : nextStoredReading([&] { return m_pSource->nextMeasurement(item, length); });
+            if (!isTaken) {
+                result = MR_ABORTED;
+                continue;
+            }
+            const bool isSent = m_pDirectSend != nullptr
+                                && (ascii ? m_pDirectSend->sendAscii(text + RemoteStatus::instance().eol())
+                                          : m_pDirectSend->sendPacked(item, length));
+            if (!isSent) {
+                result = MR_DATA_STALE;
+                break;
+            }
+            result = 0;
+        }
+    }
+    m_pSource->activateSyncMode(false);
+    m_isPending = false;
+    return result;
+}
+
+bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)
+{
+    if (m_pSource == nullptr)
+        return false;
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    if (!m_isHeld) {
+        if (m_readingsRemaining == 0) {
+            m_readingsRemaining = expectedMeasurements();
+            reconfigure(1, format);
+        }
+        double value = MeasurementStatus::scpiNan();
+        m_isHeld = m_pSource->nextMeasurement(value);
+        m_heldReading = MeasurementStatus::to3458Double(value);
+    }
+    if (!m_isHeld || !send)
+        return false;
+    if (m_readingsRemaining > 0)
+        --m_readingsRemaining;
+    const bool isLast = m_readingsRemaining == 0;
+    // The END setting: 0 OFF, 1 ON (last reading), 2 ALWAYS (ASCII: each).
+    const unsigned char end = m_pPortsView != nullptr ? m_pPortsView->gpibEoi() : 0;
+    bool withEnd = false;
+    if (format == RemotePorts::FORMAT_ASCII) {
+        withEnd = end == 2 || (end == 1 && isLast);
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%.9E\r\n", m_heldReading);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        withEnd ? Uprint_eoi(bytes, unsigned(length)) : Uprint_raw(bytes, unsigned(length));
+    } else {
+        withEnd = end != 0 && isLast;
+        std::vector<unsigned char> item;
+        appendItem(item, format, m_heldReading, m_scaling);
+        withEnd ? Uprint_eoi(item.data(), unsigned(item.size())) : Uprint_raw(item.data(), unsigned(item.size()));
+    }
+    m_isHeld = false;
+    return isLast;
+}
+
+} // namespace Kestrune

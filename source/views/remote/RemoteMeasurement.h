@@ -1,0 +1,129 @@
+#pragma once
+
+#include "RemoteTriggerAction.h"
+#include "queue/RemoteFormattedReading.h"
+#include "setup/RemotePorts.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace Kestrune {
+
+class RemoteManager;
+class RemotePortsView;
+
+// Where the remote fetch takes its readings: the measurement queue through
+// the I/O manager in the program, a fake in tests.
+class ReadingSource
+{
+public:
+    virtual ~ReadingSource() = default;
+    // The reading count the trigger model expects.
+    virtual unsigned expectedMeasurements() const = 0;
+    virtual unsigned measurementsQueued() const = 0;
+    virtual bool nextMeasurement(std::string& text) = 0;
+    virtual bool nextMeasurement(double& value) = 0;
+    // The reading as its binary item (at most 8 bytes) in the configured form.
+    virtual bool nextMeasurement(unsigned char* out, unsigned& length) = 0;
+    virtual bool nextPrimaryMeasurement(double& value) = 0;
+    virtual bool nextTimestamp(std::string& text) = 0;
+    virtual unsigned rawMeasurements(unsigned char** data, unsigned count) = 0;
+    virtual void resetReadCursor() = 0;
+    virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
+        unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
+    virtual double measurementScaleFactor() const = 0;
+    // The trigger model's synchronous transfer (readings sent as taken).
+    virtual short setupSyncMode(unsigned char bytesPerReading, bool ascii) = 0;
+    virtual short activateSyncMode(bool active) = 0;
+};
+
+// Sends readings straight to the controller, past the output queue (the
+// GPIB port's direct send).
+class DirectSend
+{
+public:
+    virtual ~DirectSend() = default;
+    virtual bool sendAscii(std::string const& text) = 0;
+    virtual bool sendPacked(const unsigned char* bytes, unsigned count) = 0;
+};
+
+// The remote side of readings on the parser thread: starts triggers through
+// actions, waits for the readings the trigger model expects, and sends them
+// as an NR3 list or a definite-length block. Every wait ends with a posted
+// result: readings complete, an abort or a device clear.
+class RemoteMeasurement
+{
+public:
+    enum : short {
+        MR_ABORTED = -31736,
+        MR_DATA_STALE = -32625,
+        MR_TRIGGER_DEADLOCK = -32626,
+        MR_TRIGGER_IGNORED = -32627,
+    };
+    // Readings go out in writes of this size.
+    static constexpr unsigned BATCH_BYTES = 64 * 1024;
+
+    RemoteMeasurement(RemoteManager* pManager, RemotePortsView* pPortsView);
+    ~RemoteMeasurement();
+
+    // Takes the I/O manager's readings unless a source was set.
+    void initialize();
+    void setReadingSource(ReadingSource* pSource) { m_pSource = pSource; }
+    void setDirectSend(DirectSend* pSend) { m_pDirectSend = pSend; }
+
+    bool initiate() { return initiateTrigger(RemoteTriggerAction::IMMEDIATE_MEASUREMENTS); }
+    bool initiateRead() { return initiateTrigger(RemoteTriggerAction::READING); }
+    bool initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind);
+    short executeGroupTrigger();
+    void abort();
+    void setMeasurementsPending();
+    void cancelTriggerInitiation() { m_isPending = false; }
+    bool notifyMeasurementAborted();
+    bool isPending() const { return m_isPending; }
+    bool isAborted() const { return m_isAborted; }
+    // A queued fetch is running (waiting or sending).
+    bool isFetching() const { return m_isFetching; }
+
+    // FETCh?, READ?: source 1 primary, 2 secondary, 5 time stamps.
+    short fetchMeasurementsAsynchronously(unsigned source);
+    // FNOW?
+    short fetchMeasurementsImmediately(unsigned count);
+    // TALK?: each reading goes to the controller as it is stored.
+    short fetchMeasurementsSynchronously(unsigned source);
+    // 3458A output without a query; true when the reading sent was the last.
+    bool fetchMeasurementsFor3458(bool send);
+    // The next reading as it is stored; the not-a-number value after an
+    // abort.
+    double synchronousReading();
+
+    double measurementScaleFactor() const;
+    bool isDataOrderSwapped() const;
+    unsigned expectedMeasurements() const;
+
+private:
+    RemotePorts::DATA_FORMAT dataFormat() const;
+    void reconfigure(unsigned source, RemotePorts::DATA_FORMAT format);
+    short sendAsciiList(unsigned count, bool timestamps);
+    short sendBinaryItems(unsigned count);
+    short sendRawBlock(unsigned count);
+    // Waits until take() delivers or an abort; false after an abort.
+    template <typename Take>
+    bool nextStoredReading(Take take);
+
+    RemoteManager* m_pManager;
+    RemotePortsView* m_pPortsView;
+    ReadingSource* m_pSource = nullptr;
+    DirectSend* m_pDirectSend = nullptr;
+    std::unique_ptr<ReadingSource> m_pIoSource;
+    std::atomic<bool> m_isPending{false};
+    std::atomic<bool> m_isAborted{false};
+    std::atomic<bool> m_isFetching{false};
+    RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
+    // The 3458A reading held between the talk handler's calls.
+    bool m_isHeld = false;
+    double m_heldReading = 0.0;
+    unsigned m_readingsRemaining = 0;
+};
+
+} // namespace Kestrune

@@ -1,0 +1,64 @@
+// The program against the simulated inguard, as scripts/run starts it.
+#pragma once
+
+#include "support/TemporaryRoot.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace Testing {
+
+inline void stop(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished(10000);
+}
+
+// The program against the simulated inguard, as scripts/run starts it: the
+// guard-crossing port of the run root is the simulator's pty.
+class PowerOn : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (instrument.state() != QProcess::NotRunning)
+            stop(instrument);
+        stop(simulator);
+    }
+
+    // Starts both and waits for the end of the power-on; the log so far.
+    QByteArray powerOn()
+    {
+        const QString device = root.file(QStringLiteral("/dev/ttyS2"));
+        QDir().mkpath(QFileInfo(device).absolutePath());
+        QFile::remove(device); // the link of an earlier simulator
+        simulator.start(QStringLiteral(INGUARD_SIM_BINARY), {QStringLiteral("--link"), device});
+        EXPECT_TRUE(simulator.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, 10000));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        instrument.setProcessEnvironment(environment);
+        instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
+        EXPECT_TRUE(instrument.waitForStarted(10000));
+        QByteArray log;
+        QTest::qWaitFor(
+            [&] {
+                log += instrument.readAllStandardError();
+                return log.contains("Power-on complete") || instrument.state() == QProcess::NotRunning;
+            },
+            30000);
+        return log;
+    }
+
+    Testing::TemporaryRoot root;
+    QProcess simulator;
+    QProcess instrument;
+};
+
+} // namespace Testing

@@ -1,0 +1,531 @@
+#include "remote/engine/HubFixture.h"
+
+#include "FakePort.h"
+#include "MeasurementStatus.h"
+#include "RemoteActions.h"
+#include "RemoteManager.h"
+#include "StubLanguage.h"
+#include "setup/RemotePorts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+
+using namespace Kestrune;
+
+namespace {
+
+// Readings 1, 2, 3, ... as the queue would hold them; the NR3 text of n is
+// "+n.0E+0". A reading can be made an overload.
+class FakeReadings : public ReadingSource
+{
+public:
+    unsigned expectedMeasurements() const override { return expected; }
+    unsigned measurementsQueued() const override { return queued; }
+    bool nextMeasurement(std::string& text) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        text = MeasurementStatus::isNotInfinite(value) ? "+" + std::to_string(int(value)) + ".0E+0" : "+9.90E+37";
+        return true;
+    }
+    bool nextMeasurement(double& value) override
+    {
+        ++attempts;
+        if (m_cursor >= queued)
+            return false;
+        ++m_cursor;
+        value = m_cursor == overloadAt ? 9.9e37 : double(m_cursor);
+        return true;
+    }
+    bool nextMeasurement(unsigned char* out, unsigned& length) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        out[0] = 0;
+        out[1] = static_cast<unsigned char>(value);
+        length = 2;
+        return true;
+    }
+    bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
+    bool nextTimestamp(std::string& text) override
+    {
+        double value = 0;
+        if (!nextMeasurement(value))
+            return false;
+        text = std::to_string(int(value)) + "s";
+        return true;
+    }
+    unsigned rawMeasurements(unsigned char** data, unsigned) override
+    {
+        *data = nullptr;
+        return 0;
+    }
+    void resetReadCursor() override { m_cursor = 0; }
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT,
+                                                                   bool swapped) override
+    {
+        m_cursor = 0;
+        return {1.0, 0, directTransfer, swapped, {0, 0}};
+    }
+    double measurementScaleFactor() const override { return 1.0; }
+    short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
+    {
+        syncBytes = bytesPerReading;
+        syncAscii = ascii;
+        return 0;
+    }
+    short activateSyncMode(bool active) override
+    {
+        syncActive = active;
+        return 0;
+    }
+
+    // A reading arrives in the queue.
+    void store()
+    {
+        ++queued;
+        RemoteManager::notifyReadingStored();
+    }
+
+    std::atomic<unsigned> attempts{0};
+    std::atomic<int> syncBytes{0};
+    std::atomic<bool> syncAscii{false};
+    std::atomic<bool> syncActive{false};
+    std::atomic<unsigned> expected{1};
+    std::atomic<unsigned> queued{10};
+    std::atomic<unsigned> overloadAt{0};
+    std::atomic<bool> directTransfer{false};
+
+private:
+    unsigned m_cursor = 0;
+};
+
+// The fetch commands a test adds to the stub language.
+void addFetchCommands()
+{
+    auto measurement = [] { return RemoteManager::measurementConfiguration(); };
+    stub::setExtraCommand("READ?", [measurement](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        if (!measurement()->initiateRead())
+            return RemoteMeasurement::MR_TRIGGER_DEADLOCK;
+        return measurement()->fetchMeasurementsAsynchronously(1);
+    });
+    stub::setExtraCommand("FETC?", [measurement](const std::string& source) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        return measurement()->fetchMeasurementsAsynchronously(source.empty() ? 1 : unsigned(std::atoi(source.c_str())));
+    });
+    stub::setExtraCommand("FNOW?", [measurement](const std::string& count) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        return measurement()->fetchMeasurementsImmediately(unsigned(std::atoi(count.c_str())));
+    });
+    stub::setExtraCommand("FORM", [](const std::string& format) -> short {
+        RemotePortsView* pView = RemoteManager::portConfiguration();
+        pView->setDataFormat(format == "ASC", format == "PACK,2" ? 2 : 4);
+        return 0;
+    });
+    stub::setExtraCommand("FORM:BORD", [](const std::string& order) -> short {
+        RemoteManager::portConfiguration()->setDataOrder(order == "SWAP" ? 1 : 0);
+        return 0;
+    });
+}
+
+void removeFetchCommands()
+{
+    for (const char* header : {"READ?", "FETC?", "FNOW?", "FORM", "FORM:BORD"})
+        stub::setExtraCommand(header, nullptr);
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int value : values)
+        text += char(value);
+    return text;
+}
+
+} // namespace
+
+// The remote manager started as in the program, its hub serving Ethernet on
+// a loopback port; a stand-in on this thread accepts every trigger action.
+class RemoteFetchTest : public HubFixture
+{
+protected:
+    void SetUp() override
+    {
+        HubFixture::SetUp();
+        addFetchCommands();
+        RemotePorts::m_pInstance = &m_ports;
+        RemoteManager::m_pInstance = new RemoteManager;
+        RemoteManager::measurementConfiguration()->setReadingSource(&m_readings);
+        QObject::connect(
+            RemoteManager::m_pInstance, &RemoteManager::remoteAction, &m_standIn,
+            [this](CMD_ACTION_PTR pAction) {
+                ++m_actions;
+                m_actionKinds.push_back(dynamic_cast<RemoteTriggerAction*>(pAction) != nullptr ? "trigger"
+                                        : dynamic_cast<RemoteResetAction*>(pAction) != nullptr ? "reset"
+                                                                                                : "other");
+                pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
+                delete pAction;
+            },
+            Qt::QueuedConnection);
+        QSignalSpy started(RemoteManager::m_pInstance, &RemoteManager::initializationComplete);
+        RemoteManager::m_pInstance->startThread();
+        ASSERT_TRUE(started.wait(10000));
+        ASSERT_TRUE(RemoteManager::m_pInstance->isInitialized());
+        ASSERT_TRUE(connectClient(m_client));
+    }
+
+    void TearDown() override
+    {
+        m_client.close();
+        delete RemoteManager::m_pInstance;
+        RemoteManager::m_pInstance = nullptr;
+        RemotePorts::m_pInstance = nullptr;
+        removeFetchCommands();
+        HubFixture::TearDown();
+    }
+
+    // Sends the message and collects the answer until done holds, serving
+    // the actions meanwhile.
+    std::string ask(const std::string& message, std::function<bool(const std::string&)> const& done)
+    {
+        m_client.send(message);
+        std::string got;
+        QTest::qWaitFor(
+            [&] {
+                got += m_client.readUntil([&](const std::string& more) { return done(got + more); }, 5ms);
+                return done(got);
+            },
+            5000);
+        return got;
+    }
+
+    std::string askLine(const std::string& message)
+    {
+        return ask(message, [](const std::string& got) { return got.find('\n') != std::string::npos; });
+    }
+
+    std::string askBytes(const std::string& message, std::size_t count)
+    {
+        return ask(message, [count](const std::string& got) { return got.size() >= count; });
+    }
+
+    RemotePorts m_ports;
+    FakeReadings m_readings;
+    QObject m_standIn;
+    int m_actions = 0;
+    std::vector<std::string> m_actionKinds;
+};
+
+TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
+{
+    m_readings.expected = 3;
+    EXPECT_EQ(askLine("READ?\n"), "+1.0E+0,+2.0E+0,+3.0E+0\n");
+    EXPECT_EQ(m_actions, 1) << "one trigger action";
+    m_readings.expected = 1;
+    EXPECT_EQ(askLine("READ?\n"), "+1.0E+0\n");
+}
+
+TEST_F(RemoteFetchTest, PackedFetchesAreDefiniteLengthBlocks)
+{
+    m_readings.expected = 10;
+    std::string expected = "#220";
+    for (int value = 1; value <= 10; ++value)
+        expected += bytes({0, value});
+    EXPECT_EQ(askBytes("FORM PACK,2;FETC?\n", expected.size() + 1), expected + "\n");
+
+    // An overload in 32-bit items is the largest integer, in either order.
+    m_readings.expected = 1;
+    m_readings.overloadAt = 1;
+    EXPECT_EQ(askBytes("FORM PACK,4;FETC?\n", 8), "#14" + bytes({0x7F, 0xFF, 0xFF, 0xFF}) + "\n");
+    EXPECT_EQ(askBytes("FORM:BORD SWAP;FETC?\n", 8), "#14" + bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "\n");
+}
+
+TEST_F(RemoteFetchTest, FetchNowSendsWhatIsQueued)
+{
+    m_readings.queued = 3;
+    EXPECT_EQ(askLine("FNOW? 10\n"), "+1.0E+0,+2.0E+0,+3.0E+0,+9.91E+37\n");
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n");
+    EXPECT_EQ(askBytes("FORM PACK,2;FNOW? 10\n", 10), "#16" + bytes({0, 1, 0, 2, 0, 3}) + "\n");
+
+    // A raw transfer with nothing stored is an empty block.
+    m_readings.directTransfer = true;
+    m_readings.queued = 0;
+    EXPECT_EQ(askLine("FNOW? 10\n"), "#10\n");
+}
+
+TEST_F(RemoteFetchTest, TimeStampsAndSecondaryReadingsAreListsInAnyFormat)
+{
+    m_readings.expected = 2;
+    EXPECT_EQ(askLine("FORM PACK,4;FETC? 5\n"), "1s,2s\n");
+    EXPECT_EQ(askLine("FETC? 2\n"), "+1.0E+0,+2.0E+0\n");
+}
+
+TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_actions == 1; }, 5000)) << "the trigger was accepted";
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isPending(); }, 5000));
+
+    // The controller clears the device, then asks for the error.
+    m_client.send("\x03");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
+    EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
+TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
+{
+    RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+    pMeasurement->setMeasurementsPending();
+    auto reset = std::async(std::launch::async, [] { return RemoteManager::instance()->remoteReset(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reset.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reset.get(), MR_OK);
+    EXPECT_EQ(m_actionKinds, (std::vector<std::string>{"trigger", "reset"}));
+    EXPECT_FALSE(pMeasurement->isPending());
+
+    // Nothing pending: only the reset.
+    m_actionKinds.clear();
+    reset = std::async(std::launch::async, [] { return RemoteManager::instance()->remoteReset(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reset.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(m_actionKinds, (std::vector<std::string>{"reset"}));
+}
+
+// The fetch on its own, over the fake readings, writing to the active port.
+class StandaloneFetch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetEngineForTest();
+        RemotePorts::m_pInstance = &ports;
+        view.initialize();
+        measurement.setReadingSource(&readings);
+    }
+    void TearDown() override { RemotePorts::m_pInstance = nullptr; }
+
+    RemotePorts ports;
+    RemotePortsView view{nullptr};
+    FakeReadings readings;
+    RemoteMeasurement measurement{nullptr, &view};
+};
+
+// The 3458A talks without a query: each reading goes out as the controller
+// reads, with END as the END setting says.
+TEST_F(StandaloneFetch, The3458OutputEndsWithTheLastReadingOrWithEachInAscii)
+{
+    FakePort port(REMPORT_GPIB);
+    readings.expected = 3;
+    readings.queued = 3;
+
+    auto talk = [this] {
+        bool last = false;
+        for (int reading = 0; reading < 3; ++reading) {
+            measurement.fetchMeasurementsFor3458(false);
+            last = measurement.fetchMeasurementsFor3458(true);
+        }
+        return last;
+    };
+    const std::string lines = "1.000000000E+00\r\n2.000000000E+00\r\n3.000000000E+00\r\n";
+
+    view.setGpibEoi(1); // ON: END on the third only
+    auto output = std::async(std::launch::async, talk);
+    EXPECT_EQ(port.read(), lines);
+    EXPECT_TRUE(output.get()) << "the third reading is the last";
+
+    view.setGpibEoi(2); // ALWAYS, in ASCII: END on each
+    for (int reading = 0; reading < 3; ++reading) {
+        auto step = std::async(std::launch::async, [this] {
+            measurement.fetchMeasurementsFor3458(false);
+            return measurement.fetchMeasurementsFor3458(true);
+        });
+        EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
+        EXPECT_EQ(step.get(), reading == 2) << reading;
+    }
+}
+
+namespace {
+
+// Counts the writes the engine makes to the Ethernet port.
+struct CountingEthernet
+{
+    static int send(void* context, const unsigned char* bytes, unsigned int n, bool, unsigned int* accepted)
+    {
+        auto* self = static_cast<CountingEthernet*>(context);
+        ++self->writes;
+        self->bytes.append(reinterpret_cast<const char*>(bytes), n);
+        *accepted = n;
+        return 0;
+    }
+    int writes = 0;
+    std::string bytes;
+    PortDriver driver{this, send, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr};
+};
+
+} // namespace
+
+TEST_F(StandaloneFetch, ReadingsGoOutInWritesOf64KilobytesNotOnePerItem)
+{
+    MemoryRemoteSettings settings;
+    RemoteSettings::install(&settings);
+    settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, false);
+    CountingEthernet ethernet;
+    Iset_port_driver(REMPORT_ETHERNET, &ethernet.driver);
+
+    struct Case {
+        const char* name;
+        bool ascii;
+        unsigned count;
+    } const cases[] = {{"ASCII", true, 30000}, {"PACK,4", false, 60000}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setDataFormat(c.ascii, 4);
+        readings.expected = c.count;
+        readings.queued = c.count;
+        ethernet.writes = 0;
+        ethernet.bytes.clear();
+        resetEngineForTest(); // each fetch a message of its own
+        EXPECT_EQ(measurement.fetchMeasurementsAsynchronously(1), 0);
+        const std::size_t batches = ethernet.bytes.size() / RemoteMeasurement::BATCH_BYTES + 1;
+        EXPECT_GT(ethernet.bytes.size(), 3 * RemoteMeasurement::BATCH_BYTES);
+        EXPECT_LE(ethernet.writes, int(2 * batches + 3)) << ethernet.bytes.size() << " bytes";
+    }
+    EXPECT_EQ(ethernet.bytes.substr(0, 8), "#6240000");
+
+    Iset_port_driver(REMPORT_ETHERNET, nullptr);
+    RemoteSettings::install(nullptr);
+}
+
+namespace {
+
+// Records what goes straight to the controller.
+class RecordingDirectSend : public DirectSend
+{
+public:
+    bool sendAscii(std::string const& text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sent.push_back(text);
+        return !failing;
+    }
+    bool sendPacked(const unsigned char* bytes, unsigned count) override
+    {
+        return sendAscii(std::string(reinterpret_cast<const char*>(bytes), count));
+    }
+    std::vector<std::string> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sent;
+    }
+    std::atomic<bool> failing{false};
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_sent;
+};
+
+} // namespace
+
+class SynchronousFetchTest : public RemoteFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteFetchTest::SetUp();
+        measurement()->setDirectSend(&m_send);
+        m_readings.queued = 0;
+    }
+    static RemoteMeasurement* measurement() { return RemoteManager::measurementConfiguration(); }
+
+    // Feeds a reading once the one before it went out.
+    bool storeAfterSends(std::size_t sends)
+    {
+        const bool isSent = QTest::qWaitFor([&] { return m_send.sent().size() == sends; }, 5000);
+        m_readings.store();
+        return isSent;
+    }
+
+    RecordingDirectSend m_send;
+};
+
+TEST_F(SynchronousFetchTest, TalkSendsEachReadingAsItIsStoredWithoutSpinning)
+{
+    m_readings.expected = 3;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_actions == 1 && m_readings.syncActive; }, 5000));
+    EXPECT_TRUE(m_readings.syncAscii);
+    m_readings.store();
+    ASSERT_TRUE(storeAfterSends(1));
+    ASSERT_TRUE(storeAfterSends(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), 0);
+    const std::string eol = RemoteStatus::instance().eol();
+    EXPECT_EQ(m_send.sent(), (std::vector<std::string>{"+1.0E+0" + eol, "+2.0E+0" + eol, "+3.0E+0" + eol}));
+    EXPECT_LT(m_readings.attempts, 12u) << "the reader waits for each reading, it does not poll";
+    EXPECT_FALSE(m_readings.syncActive);
+    EXPECT_FALSE(measurement()->isPending());
+}
+
+TEST_F(SynchronousFetchTest, AbortEndsTheWaitingReadersAndNothingMoreIsSent)
+{
+    m_readings.expected = 3;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return measurement()->isPending(); }, 5000));
+    m_readings.store();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_send.sent().size() == 1; }, 5000));
+    EXPECT_TRUE(measurement()->notifyMeasurementAborted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), RemoteMeasurement::MR_ABORTED);
+    EXPECT_EQ(m_send.sent().size(), 1u);
+
+    // While aborted a reader with nothing to take ends at once.
+    m_readings.queued = 0;
+    auto reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), MeasurementStatus::scpiNan()) << "still aborted";
+}
+
+TEST_F(SynchronousFetchTest, SynchronousReadingWaitsForTheNextStoredReading)
+{
+    auto reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    EXPECT_EQ(reading.wait_for(0s), std::future_status::timeout);
+    m_readings.store();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), 1.0);
+
+    // A device clear ends a reader that waits.
+    m_readings.queued = 0;
+    measurement()->setMeasurementsPending();
+    reading = std::async(std::launch::async, [] { return measurement()->synchronousReading(); });
+    EXPECT_EQ(reading.wait_for(0s), std::future_status::timeout);
+    RemoteManager::instance()->deviceClear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(reading.get(), MeasurementStatus::scpiNan());
+}
+
+TEST_F(SynchronousFetchTest, NothingExpectedOrAFailedSendIsStale)
+{
+    m_readings.expected = 0;
+    EXPECT_EQ(measurement()->fetchMeasurementsSynchronously(1), RemoteMeasurement::MR_DATA_STALE);
+
+    m_readings.expected = 2;
+    m_readings.queued = 2;
+    m_send.failing = true;
+    auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
+    EXPECT_EQ(talk.get(), RemoteMeasurement::MR_DATA_STALE);
+    EXPECT_EQ(m_send.sent().size(), 1u) << "the first failure ends the transfer";
+}
