@@ -6,8 +6,7 @@
 #include "FrontPanelManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
-#include "LanguageDispatcher.h"
-#include "StubLanguage.h"
+#include "NativeCommandSet.h"
 
 #include <QDebug>
 #include <QResource>
@@ -40,8 +39,7 @@ int run(int argc, char** argv)
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
     createSingleInstanceObjects();
-    // Until the native command set is built, the stub language answers.
-    Uregister_language(REMLANG_NATIVE, &stub::language());
+    installNativeCommandSet();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));
