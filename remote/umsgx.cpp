@@ -570,6 +570,12 @@ void Umsgx_task()
         REMpostMessageExchange();
 }
 
+void Urun_locked(const std::function<void()>& work)
+{
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
+    work();
+}
+
 void Uset_bits_in_Umx_flags(unsigned short bits)
 {
     Umx_flags.fetch_or(bits);

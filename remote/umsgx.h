@@ -84,6 +84,11 @@ void Uwait_for_parser_to_unblock();
 // Reports a parser or handler result; the end-of-message code is not one.
 void Parse_ERR(short code);
 
+// Runs work under the exchange's lock, so that a transport moving the input
+// it holds outside the ring does not race the exchange, which moves the same
+// input itself in its deadlock state.
+void Urun_locked(const std::function<void()>& work);
+
 // Wakes every thread waiting in Uwait_until.
 void Uwake();
 // Waits until done() holds; done is checked under the wake lock after

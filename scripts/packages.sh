@@ -36,3 +36,6 @@ install_missing_packages() {
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
 # The remote control test talks to the program over TCP as a real client.
 KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES socat"
+# The GPIB gateway's tests also hold a conversation through it with
+# pyvisa-py's SOCKET resource.
+KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES python3-pyvisa-py"

@@ -7,6 +7,9 @@
 #include "setup/Capabilities.h"
 #include "UiManager.h"
 #include "NativeCommandSet.h"
+#include "LanguageDispatcher.h"
+#include "StubLanguage.h"
+#include "gpibtask.h"
 
 #include <QDebug>
 #include <QResource>
@@ -40,6 +43,11 @@ int run(int argc, char** argv)
 
     createSingleInstanceObjects();
     installNativeCommandSet();
+    // Until the emulations are built, the stub language answers in theirs
+    // (L3 moves the instrument to GPIB in the 3458A language).
+    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458})
+        Uregister_language(language, &stub::language());
+    gpib::GPIBregisterWithHub();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));
@@ -51,6 +59,8 @@ int run(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
 
+    // The GPIB task ends before the objects it reports to.
+    gpib::GPIBstopTask();
     // Joins the I/O thread before anything is deleted.
     destroySingleInstanceObjects();
     delete application;

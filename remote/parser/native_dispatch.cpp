@@ -58,6 +58,7 @@ HandlerTable buildHandlers()
     table[NH_SYST_RWL] = command_handle_SYST_RWL;
     table[NH_SYST_VERSQRY] = command_handle_SYST_VERSQRY;
     table[NH_SYST_PRESET] = command_handle_SYST_PRESET;
+    table[NH_setRemoteEmulation] = setRemoteEmulation;
     return table;
 }
 

@@ -1,8 +1,8 @@
 #ifndef NATIVE_HANDLERS_H
 #define NATIVE_HANDLERS_H
 
-// The native handlers of the common commands and of the STATus and SYSTem
-// subsystems.
+// The native handlers of the common commands, of the STATus and SYSTem
+// subsystems and of the language commands.
 
 #include "native_dispatch.h"
 
@@ -46,6 +46,9 @@ short command_handle_SYST_REM(const NativeCall& call);
 short command_handle_SYST_RWL(const NativeCall& call);
 short command_handle_SYST_VERSQRY(const NativeCall& call);
 short command_handle_SYST_PRESET(const NativeCall& call);
+
+// L1, L2, L3: the entry's constant is the language.
+short setRemoteEmulation(const NativeCall& call);
 
 } // namespace Parser
 

@@ -1,5 +1,5 @@
-// The native STATus handlers and the SYSTem handlers that work on the remote
-// status itself.
+// The native STATus handlers, the SYSTem handlers that work on the remote
+// status itself, and the language commands.
 #include "native_handlers.h"
 
 #include "RemoteStatus.h"
@@ -145,6 +145,11 @@ short command_handle_SYST_PRESET(const NativeCall& call)
         return PARSER_ERR_UNAVAILABLE; // the fast preset comes with the instrument views
     remoteReset();
     return 0;
+}
+
+short setRemoteEmulation(const NativeCall& call)
+{
+    return setRemoteEmulation(static_cast<ENUM_REMLANG>(call.constant));
 }
 
 } // namespace Parser

@@ -55,4 +55,12 @@ std::string undefinedValueAsString()
     return call(&Services::undefinedValueAsString, std::string("+9.91E+37"));
 }
 
+short setRemoteEmulation(ENUM_REMLANG language)
+{
+    const Services* services = s_services;
+    if (services && services->setEmulationMode)
+        return services->setEmulationMode(services->context, language);
+    return PARSER_ERR_UNAVAILABLE;
+}
+
 } // namespace Parser

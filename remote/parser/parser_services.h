@@ -6,6 +6,8 @@
 // (tests install fakes). Each entry may be null; the handlers then take the
 // answer given with it below.
 
+#include "RemoteTypes.h"
+
 #include <string>
 
 namespace Parser {
@@ -28,6 +30,9 @@ struct Services {
     std::string (*identity)(void* context);
     // The answer of a reading query without a valid value. Null: "+9.91E+37".
     std::string (*undefinedValueAsString)(void* context);
+    // Makes language the active command language: 1 when it already was,
+    // else 0 after the switch. Null: -31746.
+    short (*setEmulationMode)(void* context, ENUM_REMLANG language);
 };
 
 // Installs services (null: none). They must outlive their installation.
@@ -39,6 +44,8 @@ short executeGroupTrigger();
 bool isAdjustmentAccessEnabled();
 std::string identity();
 std::string undefinedValueAsString();
+// L1, L2, L3 of every language and the hub's language event.
+short setRemoteEmulation(ENUM_REMLANG language);
 
 } // namespace Parser
 

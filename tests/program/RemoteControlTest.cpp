@@ -47,21 +47,54 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
     }
+
+    // Powers on with Ethernet on a free port and waits until it listens.
+    unsigned short powerOnWithEthernet()
+    {
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        // The port opens on the remote side's own time after the power-on.
+        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+        return port;
+    }
 };
 
 TEST_F(RemoteControl, IdentityQueryOverTcpFromARealClient)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    const unsigned short port = freePort();
-    selectEthernet(port);
-    const QByteArray log = powerOn();
-    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-
-    // The port opens on the remote side's own time after the power-on.
-    ASSERT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(std::regex_match(askWithSocat(port, "*IDN?\n").toStdString(), std::regex(IDENTITY)));
     EXPECT_EQ(askWithSocat(port, "*ESR?\n*ESR?\n"), QByteArray("128\n0\n"));
+}
+
+// L3 over TCP moves the instrument to GPIB; a client goes on through the
+// LAN/GPIB gateway, which reaches the instrument's board over its bus socket.
+TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+
+    const unsigned short gatewayPort = freePort();
+    QProcess gateway;
+    gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
+                                                           QStringLiteral("--read-wait"), QStringLiteral("1000")});
+    ASSERT_TRUE(gateway.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+
+    askWithSocat(port, "L3\n");
+    // The Ethernet port closes; the GPIB port drops what the bus held while
+    // it came up, so the first line may go unanswered.
+    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return askWithSocat(gatewayPort, "*IDN?\n") == "QUARL,STUB,0,0\n"; },
+                                30000));
+    gateway.terminate();
+    gateway.waitForFinished(10000);
 }
 
 // The program's own command set answers a plain socket client line by line.
@@ -70,6 +103,7 @@ class NativeCommandSet : public RemoteControl
 protected:
     void SetUp() override
     {
+        // No probe first: the instrument serves one client at a time.
         const unsigned short port = freePort();
         selectEthernet(port);
         const QByteArray log = powerOn();

@@ -1,6 +1,8 @@
 #include "StubLanguage.h"
 
 #include "RemoteStatus.h"
+#include "event.h"
+#include "remmain.h"
 #include "umsgx.h"
 #include "uoutput.h"
 
@@ -111,6 +113,15 @@ short bigQuery(const std::string& parameter)
     return 0;
 }
 
+// L1, L2, L3: the language switch, through the hub's language event
+// (native 1, 4470A 2, 3458A 4).
+template <unsigned int LANGUAGE_BIT>
+short switchLanguage(const std::string&)
+{
+    EVTnotifier.notify(REM_LANGUAGE_EVENT, LANGUAGE_BIT).signal();
+    return 0;
+}
+
 struct Command
 {
     const char* header;
@@ -127,6 +138,7 @@ const Command COMMANDS[] = {
     {"*ESE?", byteQuery<&RemoteStatus::ese>},
     {"*CLS", cls},
     {"*TRG", nothing}, {"SYST:ERR?", errorQuery}, {"ERR", pushCode}, {"BIG?", bigQuery},
+    {"L1", switchLanguage<1>}, {"L2", switchLanguage<2>}, {"L3", switchLanguage<4>},
 };
 
 std::string trimmed(const std::string& text)

@@ -25,6 +25,12 @@ const Parser::Services SERVICES = {
         return ports ? ports->identity() : std::string();
     },
     [](void*) { return RemoteManager::undefinedValueAsString(); },
+    [](void*, ENUM_REMLANG language) -> short {
+        RemotePortsView* ports = RemoteManager::portConfiguration();
+        if (!ports)
+            return PARSER_ERR_UNAVAILABLE;
+        return ports->setEmulationMode(language) ? 1 : 0;
+    },
 };
 
 } // namespace

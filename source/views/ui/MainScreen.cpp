@@ -14,8 +14,12 @@
 #include "ScreenTests.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
+#include "overlays/InputsOverlay.h"
+#include "overlays/RfPowerOverlay.h"
+#include "overlays/SetupOverlay.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
@@ -164,11 +168,13 @@ void MainScreen::initializeOverlays()
     m_pFunctionOverlay->initialize();
     m_pOverlayStack = new QStackedWidget(this);
     m_pOverlayStack->setObjectName(QStringLiteral("m_pOverlayStack"));
-    // The setup, inputs and RF power overlays take their places here as they
-    // are built; until then their places are empty pages.
     m_pOverlayStack->addWidget(m_pFunctionOverlay);
-    for (int index = SETUP_OVERLAY; index <= RF_POWER_OVERLAY; ++index)
-        m_pOverlayStack->addWidget(new QWidget);
+    m_pOverlayStack->addWidget(new SetupOverlay);
+    m_pOverlayStack->addWidget(new InputsOverlay);
+    RfPowerOperation* pRfPower = RfPowerOperation::instance();
+    m_pRfPowerOverlay =
+        new RfPowerOverlay(pRfPower != nullptr ? pRfPower->settingsAdapter() : nullptr, m_pSoftkeyManager);
+    m_pOverlayStack->addWidget(m_pRfPowerOverlay);
     m_pOverlayStack->setCurrentIndex(FUNCTION_OVERLAY);
     setOverlayLayout(m_pOverlayStack);
 }
@@ -341,8 +347,10 @@ void MainScreen::onBack()
     onHideDowngradeMessage();
     try {
         goBack();
-        if (m_pFunctionOverlay != nullptr)
+        if (currentOverlay() == FUNCTION_OVERLAY && m_pFunctionOverlay != nullptr)
             m_pFunctionOverlay->updateAfterBack();
+        else if (currentOverlay() == RF_POWER_OVERLAY && m_pRfPowerOverlay != nullptr)
+            m_pRfPowerOverlay->updateAfterBack();
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);
     } catch (...) {
@@ -746,6 +754,12 @@ QString MainScreen::formatReading(QString const& value, NumericUnit const& unit)
 void MainScreen::setShrunkPrimaryAndSecondaryReading()
 {
     const QString blank(QLatin1Char(' '));
+    if (currentOverlay() == RF_POWER_OVERLAY && m_pRfPowerOverlay != nullptr) {
+        setShrunkPrimaryReading(m_pRfPowerOverlay->primaryReadingAsText() + blank
+                                + m_pRfPowerOverlay->primaryReadingUnitAsText());
+        setShrunkSecondaryReading(blank);
+        return;
+    }
     if (currentOverlay() != FUNCTION_OVERLAY || m_pFunctionOverlay == nullptr) {
         setShrunkPrimaryReading(blank);
         setShrunkSecondaryReading(blank);

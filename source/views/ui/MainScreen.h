@@ -28,6 +28,7 @@ namespace Kestrune {
 class FunctionOverlay;
 class MenuManager;
 class PrimaryFunctionStatus;
+class RfPowerOverlay;
 class ScreenTests;
 class SoftkeyManager;
 class UiManager;
@@ -54,6 +55,7 @@ public:
     MenuManager* menuManager() const { return m_pMenuManager.get(); }
     PrimaryFunctionStatus* primaryFunctionStatus() const { return m_pPrimaryFunctionStatus.get(); }
     FunctionOverlay* functionOverlay() const { return m_pFunctionOverlay; }
+    RfPowerOverlay* rfPowerOverlay() const { return m_pRfPowerOverlay; }
     int currentOverlay() const;
     QLayout* softkeyLayout() const;
     QString currentTitle() const { return m_currentTitle; }
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<PrimaryFunctionStatus> m_pPrimaryFunctionStatus;
     QStackedWidget* m_pOverlayStack = nullptr;
     FunctionOverlay* m_pFunctionOverlay = nullptr;
+    RfPowerOverlay* m_pRfPowerOverlay = nullptr;
     std::unique_ptr<Ui_MainScreen> m_pUi;
     std::array<CustomWidget::SoftkeyButton*, SOFTKEY_COUNT> m_softkeyButtons{};
     QPointer<QMessageBox> m_pFatalErrorBox;

@@ -12,7 +12,7 @@
 #include "rings.h"
 #include "remmain.h"
 #include "umsgx.h"
-#include "support/TcpClient.h"
+#include "../../support/TcpClient.h"
 
 #include <gtest/gtest.h>
 

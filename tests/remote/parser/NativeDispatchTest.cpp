@@ -33,7 +33,7 @@ const std::vector<std::string> WAITING_HANDLERS = {
     "TEMP_PRT_CONF", "TEMP_TC_CONF", "DISP", "DISPQRY", "DISP_BRIG", "DISP_BRIGQRY", "DISP_CMAP_SCH",
     "DISP_CMAP_SCHQRY", "DISP_DTIM", "DISP_DTIMQRY", "FETCQRY", "FNOWQRY", "FORMAT_BORDER", "FORMAT_BORDERQRY",
     "FORMAT_DATA", "FORMAT_DATAQRY", "FORMAT_SCALEQRY", "INIT", "INIT_CONT", "INIT_CONTQRY", "INIT_EPOC_STAR",
-    "INIT_EPOC_STARQRY", "INIT_EPOC_STOP", "INIT_EPOC_STOPQRY", "setRemoteEmulation", "MEAS", "MEM_LOC",
+    "INIT_EPOC_STARQRY", "INIT_EPOC_STOP", "INIT_EPOC_STOPQRY", "MEAS", "MEM_LOC",
     "MEM_LOCQRY", "READQRY", "INP_FDEL", "INP_FDELQRY", "INP_FDEL_AUTO_STAT", "INP_FDEL_AUTO_STATQRY",
     "INP_GUAR", "INP_GUARQRY", "INP_RDEL", "INP_RDELQRY", "INP_RDEL_AUTO_STAT", "INP_RDEL_AUTO_STATQRY",
     "ROUT_INP_SCAN_CALC", "ROUT_INP_SCAN_CALCQRY", "INP_TERM", "INP_TERMQRY", "ROUT_TOUT", "ROUT_TOUTQRY",
@@ -114,6 +114,14 @@ TEST_F(NativeDispatchOnTheEngine, AWaitingHandlerQueuesOperationUnavailableAndDr
     command("DISP OFF;*ESE?\n");
     EXPECT_EQ(m_port->sent(), "");
     EXPECT_EQ(nextError(), "-200,\"Execution Error;Operation unavailable in this context\"\n");
+    EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+}
+
+TEST_F(NativeDispatchOnTheEngine, LanguageCommandsPassTheirLanguage)
+{
+    command("L2;L2;L3\n");
+    command("L1\n");
+    EXPECT_EQ(m_services.languages, (std::vector<int>{1, 1, 2, 0}));
     EXPECT_EQ(nextError(), "+0,\"No error\"\n");
 }
 

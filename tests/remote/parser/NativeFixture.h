@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // What the handlers ask of the remote manager, recorded. serializeOperation
 // can be held until the test lets it return.
@@ -24,6 +25,7 @@ struct FakeServices {
     short triggerResult = 0;
     int resets = 0;
     int triggers = 0;
+    std::vector<int> languages; // asked for, in order
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -55,6 +57,12 @@ struct FakeServices {
             return static_cast<FakeServices*>(context)->adjustmentAccess;
         };
         services.identity = [](void* context) { return static_cast<FakeServices*>(context)->identityText; };
+        services.setEmulationMode = [](void* context, ENUM_REMLANG language) -> short {
+            auto* self = static_cast<FakeServices*>(context);
+            const bool already = !self->languages.empty() && self->languages.back() == language;
+            self->languages.push_back(language);
+            return already ? 1 : 0;
+        };
         return services;
     }
 

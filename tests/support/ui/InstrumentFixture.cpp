@@ -85,6 +85,13 @@ MainScreen* InstrumentFixture::screen() const
     return MainScreen::instance();
 }
 
+QWidget* InstrumentFixture::shownWidget(QString const& name) const
+{
+    const QList<QWidget*> widgets = screen()->findChildren<QWidget*>(name);
+    const auto found = std::find_if(widgets.cbegin(), widgets.cend(), [](QWidget* widget) { return widget->isVisible(); });
+    return found != widgets.cend() ? *found : nullptr;
+}
+
 bool InstrumentFixture::pressKey(QString const& name)
 {
     for (int code = 1; code < 128; ++code) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ protected:
 
     Kestrune::UiManager* uiManager() const;
     Kestrune::MainScreen* screen() const;
+    // The widget of that name that the screen shows: the pages hidden in
+    // their stacks hold widgets of the same names.
+    QWidget* shownWidget(QString const& name) const;
+    template <class Widget>
+    Widget* shownChild(char const* name) const
+    {
+        return qobject_cast<Widget*>(shownWidget(QString::fromLatin1(name)));
+    }
 
     // Presses and releases a front-panel key by the name the panel's key
     // table gives it ("DCV", "F1", "BACK", ...); false for an unknown name.

@@ -4,8 +4,10 @@
 #include "MainScreen.h"
 #include "PromptEvent.h"
 #include "UiHelpers.h"
+#include "overlays/AdjustmentOverlay.h"
 #include "overlays/ChartHistogramOverlay.h"
 #include "overlays/ChartTrendOverlay.h"
+#include "overlays/DigitizeOverlay.h"
 #include "overlays/MeasurementOverlay.h"
 #include "overlays/StatisticsOverlay.h"
 #include "overlays/StatusGridOverlay.h"
@@ -36,9 +38,13 @@ void FunctionOverlay::initialize()
     m_pTrendOverlay->initialize();
     m_pHistogramOverlay = new ChartHistogramOverlay;
     m_pHistogramOverlay->initialize(m_pAnalyze);
+    m_pDigitizeOverlay = new DigitizeOverlay(m_pStatus);
+    m_pDigitizeOverlay->initialize();
+    m_pAdjustmentOverlay = new AdjustmentOverlay;
     QStackedWidget* functions = m_pUi->m_pStackedWidgetOverlay;
     for (QWidget* page : {static_cast<QWidget*>(m_pMeasurementOverlay), static_cast<QWidget*>(m_pTrendOverlay),
-                          static_cast<QWidget*>(m_pHistogramOverlay), new QWidget, new QWidget})
+                          static_cast<QWidget*>(m_pHistogramOverlay), static_cast<QWidget*>(m_pDigitizeOverlay),
+                          static_cast<QWidget*>(m_pAdjustmentOverlay)})
         functions->addWidget(page);
     functions->setCurrentIndex(READINGS_PAGE);
 
@@ -104,37 +110,39 @@ bool FunctionOverlay::isAdjustOverlayActive() const
     return currentFunctionOverlayIndex() == ADJUST_PAGE;
 }
 
-MeasurementOverlay* FunctionOverlay::readingPageOf(FunctionManager::FUNCTION fn) const
+// Adjustment shows its own reading; the digitizer shows none, but keeps the
+// reading page's secondary unit.
+QString FunctionOverlay::readingText(FunctionManager::FUNCTION fn, QString (MeasurementOverlay::*reading)() const,
+                                     QString (AdjustmentOverlay::*adjustment)() const, bool isBlankForDigitizer) const
 {
-    if (fn == FunctionManager::FN_DIGITIZE || fn == FunctionManager::FN_ADJUST)
-        return nullptr;
-    return m_pMeasurementOverlay;
+    if (fn == FunctionManager::FN_ADJUST)
+        return (m_pAdjustmentOverlay->*adjustment)();
+    if (fn == FunctionManager::FN_DIGITIZE && isBlankForDigitizer)
+        return QString();
+    return (m_pMeasurementOverlay->*reading)();
 }
 
 QString FunctionOverlay::primaryReadingAsText(FunctionManager::FUNCTION fn) const
 {
-    MeasurementOverlay* page = readingPageOf(fn);
-    return page != nullptr ? page->primaryReadingAsText() : QString();
+    return readingText(fn, &MeasurementOverlay::primaryReadingAsText, &AdjustmentOverlay::primaryReadingAsText, true);
 }
 
 QString FunctionOverlay::primaryReadingUnitAsText(FunctionManager::FUNCTION fn) const
 {
-    MeasurementOverlay* page = readingPageOf(fn);
-    return page != nullptr ? page->primaryReadingUnitAsText() : QString();
+    return readingText(fn, &MeasurementOverlay::primaryReadingUnitAsText,
+                       &AdjustmentOverlay::primaryReadingUnitAsText, true);
 }
 
 QString FunctionOverlay::secondaryReadingAsText(FunctionManager::FUNCTION fn) const
 {
-    MeasurementOverlay* page = readingPageOf(fn);
-    return page != nullptr ? page->secondaryReadingAsText() : QString();
+    return readingText(fn, &MeasurementOverlay::secondaryReadingAsText, &AdjustmentOverlay::secondaryReadingAsText,
+                       true);
 }
 
-// The digitizer keeps the reading page's secondary unit.
 QString FunctionOverlay::secondaryReadingUnitAsText(FunctionManager::FUNCTION fn) const
 {
-    if (fn == FunctionManager::FN_ADJUST)
-        return QString();
-    return m_pMeasurementOverlay->secondaryReadingUnitAsText();
+    return readingText(fn, &MeasurementOverlay::secondaryReadingUnitAsText,
+                       &AdjustmentOverlay::secondaryReadingUnitAsText, false);
 }
 
 void FunctionOverlay::updateChartBreadcrumb()

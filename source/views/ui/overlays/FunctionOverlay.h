@@ -9,8 +9,10 @@
 
 namespace Kestrune {
 
+class AdjustmentOverlay;
 class ChartHistogramOverlay;
 class ChartTrendOverlay;
+class DigitizeOverlay;
 class MeasurementOverlay;
 class PrimaryFunctionStatus;
 class StatisticsOverlay;
@@ -20,8 +22,7 @@ class Ui_FunctionOverlay;
 // The main screen's page for every function but RF power: the function stack
 // (0 readings, 1 trend, 2 histogram and harmonics, 3 digitizer, 4 adjustment)
 // over the status stack (0 status grid, 1 statistics). The indexes are the
-// interface the main screen and the menus rely on. The digitizer and
-// adjustment places hold empty pages until those pages are built.
+// interface the main screen and the menus rely on.
 class FunctionOverlay : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     MeasurementOverlay* measurementOverlay() const { return m_pMeasurementOverlay; }
     ChartTrendOverlay* trendOverlay() const { return m_pTrendOverlay; }
     ChartHistogramOverlay* histogramOverlay() const { return m_pHistogramOverlay; }
+    DigitizeOverlay* digitizeOverlay() const { return m_pDigitizeOverlay; }
+    AdjustmentOverlay* adjustmentOverlay() const { return m_pAdjustmentOverlay; }
     StatusGridOverlay* statusGridOverlay() const { return m_pStatusGridOverlay; }
     StatisticsOverlay* statisticsOverlay() const { return m_pStatisticsOverlay; }
 
@@ -61,9 +64,8 @@ public slots:
 
 private:
     void showStatus(bool isShown);
-    // The reading page's texts, none for the digitizer and (until its page
-    // exists) the adjustment.
-    MeasurementOverlay* readingPageOf(FunctionManager::FUNCTION fn) const;
+    QString readingText(FunctionManager::FUNCTION fn, QString (MeasurementOverlay::*reading)() const,
+                        QString (AdjustmentOverlay::*adjustment)() const, bool isBlankForDigitizer) const;
 
     std::unique_ptr<Ui_FunctionOverlay> m_pUi;
     AnalyzeOperation* m_pAnalyze;
@@ -71,6 +73,8 @@ private:
     MeasurementOverlay* m_pMeasurementOverlay = nullptr;
     ChartTrendOverlay* m_pTrendOverlay = nullptr;
     ChartHistogramOverlay* m_pHistogramOverlay = nullptr;
+    DigitizeOverlay* m_pDigitizeOverlay = nullptr;
+    AdjustmentOverlay* m_pAdjustmentOverlay = nullptr;
     StatisticsOverlay* m_pStatisticsOverlay = nullptr;
     StatusGridOverlay* m_pStatusGridOverlay = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "PrimaryFunctionStatus.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
-#include "overlays/LimitImages.h"
+#include "overlays/PrimaryLimitIcons.h"
 #include "setup/GlobalSetupOperation.h"
 #include "ui_MeasurementOverlay.h"
 #include "widgets/DigitalMeter.h"
@@ -27,13 +27,12 @@ MeasurementOverlay::MeasurementOverlay(PrimaryFunctionStatus* status, QWidget* p
     , m_pFunctionManager(FunctionManager::m_pInstance)
     , m_pGlobalSetup(GlobalSetupOperation::instance())
     , m_pStatus(status)
-    , m_limitImages(LimitImages::images())
 {
     setFont(FontRepository::functionTitleFont());
     UiHelpers::setTextColor(this, QColor(120, 120, 120));
     m_pUi->setupUi(this);
-    for (QLabel* icon : {m_pUi->m_pPrimaryUpperLimit, m_pUi->m_pPrimaryLowerLimit, m_pUi->m_pSecondaryUpperLimit,
-                         m_pUi->m_pSecondaryLowerLimit}) {
+    m_pPrimaryLimits = new PrimaryLimitIcons(m_pUi->m_pPrimaryUpperLimit, m_pUi->m_pPrimaryLowerLimit, this);
+    for (QLabel* icon : {m_pUi->m_pSecondaryUpperLimit, m_pUi->m_pSecondaryLowerLimit}) {
         icon->hide();
         // The reading keeps its place when an icon comes or goes.
         UiHelpers::retainSize(icon);
@@ -61,26 +60,15 @@ MeasurementOverlay::MeasurementOverlay(PrimaryFunctionStatus* status, QWidget* p
 
 MeasurementOverlay::~MeasurementOverlay() = default;
 
-// The trips arrive queued, so an icon changes after the alarm's own code
-// has run.
 void MeasurementOverlay::initialize()
 {
     if (m_pFunctionManager != nullptr)
         connect(m_pFunctionManager, &FunctionManager::primaryFunctionChanged, this,
                 &MeasurementOverlay::onPrimaryFunction);
+    m_pPrimaryLimits->initialize();
     if (m_pGlobalSetup != nullptr) {
         connect(m_pGlobalSetup, &GlobalSetupOperation::limitsToggleChanged, this,
                 &MeasurementOverlay::onGlobalLimitsStatusChanged);
-        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryUpperLimitsStatusChanged, this,
-                &MeasurementOverlay::onPrimaryUpperLimitStatusChanged);
-        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryLowerLimitsStatusChanged, this,
-                &MeasurementOverlay::onPrimaryLowerLimitStatusChanged);
-        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryLowerLimitTripped, this,
-                &MeasurementOverlay::onPrimaryLowLimitTripped, Qt::QueuedConnection);
-        connect(m_pGlobalSetup, &GlobalSetupOperation::primaryUpperLimitTripped, this,
-                &MeasurementOverlay::onPrimaryHighLimitTripped, Qt::QueuedConnection);
-        connect(m_pGlobalSetup, &GlobalSetupOperation::clearAlarm, this,
-                &MeasurementOverlay::onLimitsClearAlarmRequested);
         connect(m_pGlobalSetup, &GlobalSetupOperation::highVoltageWarning, this,
                 &MeasurementOverlay::onHighVoltageWarning);
     }
@@ -169,73 +157,14 @@ void MeasurementOverlay::onMathActivationChanged(bool isActive)
         emit m_pStatus->statusIdChanged(isActive ? STR_MATH : STR_NULL, MATH_STATUS_CELL);
 }
 
-bool MeasurementOverlay::areLimitsEnabled() const
-{
-    return m_pGlobalSetup != nullptr && m_pGlobalSetup->areLimitsEnabled();
-}
-
-void MeasurementOverlay::onPrimaryUpperLimitStatusChanged(bool isEnabled)
-{
-    if (areLimitsEnabled())
-        m_pUi->m_pPrimaryUpperLimit->setVisible(isEnabled);
-}
-
-void MeasurementOverlay::onPrimaryLowerLimitStatusChanged(bool isEnabled)
-{
-    if (areLimitsEnabled())
-        m_pUi->m_pPrimaryLowerLimit->setVisible(isEnabled);
-}
-
-// Switching limits on with neither limit enabled enables both; their status
-// signals then show the icons.
+// The secondary icons go with the master switch; the primary ones follow
+// their own flags as well.
 void MeasurementOverlay::onGlobalLimitsStatusChanged(INTERNATIONAL_STRING limits)
 {
     if (limits == STR_SK_OFF) {
-        for (QLabel* icon : {m_pUi->m_pPrimaryUpperLimit, m_pUi->m_pPrimaryLowerLimit,
-                             m_pUi->m_pSecondaryUpperLimit, m_pUi->m_pSecondaryLowerLimit})
-            icon->hide();
-        return;
+        m_pUi->m_pSecondaryUpperLimit->hide();
+        m_pUi->m_pSecondaryLowerLimit->hide();
     }
-    if (m_pGlobalSetup == nullptr)
-        return;
-    const bool isUpper = m_pGlobalSetup->isPrimaryUpperLimitEnabled();
-    const bool isLower = m_pGlobalSetup->isPrimaryLowerLimitEnabled();
-    m_pUi->m_pPrimaryUpperLimit->setVisible(isUpper);
-    m_pUi->m_pPrimaryLowerLimit->setVisible(isLower);
-    if (!isUpper && !isLower) {
-        m_pGlobalSetup->setPrimaryUpperLimitEnabled(true);
-        m_pGlobalSetup->setPrimaryLowerLimitEnabled(true);
-    }
-}
-
-void MeasurementOverlay::onPrimaryHighLimitTripped()
-{
-    if (!areLimitsEnabled() || !m_pGlobalSetup->isPrimaryUpperLimitEnabled())
-        return;
-    m_pUi->m_pPrimaryUpperLimit->setPixmap(LimitImages::images().at(LimitImages::UPPER_EXCEEDED));
-    m_pUi->m_pPrimaryUpperLimit->show();
-}
-
-void MeasurementOverlay::onPrimaryLowLimitTripped()
-{
-    if (!areLimitsEnabled() || !m_pGlobalSetup->isPrimaryLowerLimitEnabled())
-        return;
-    m_pUi->m_pPrimaryLowerLimit->setPixmap(LimitImages::images().at(LimitImages::LOWER_EXCEEDED));
-    m_pUi->m_pPrimaryLowerLimit->show();
-}
-
-void MeasurementOverlay::showArmedLimitImages()
-{
-    m_pUi->m_pPrimaryUpperLimit->setPixmap(LimitImages::images().at(LimitImages::UPPER_ARMED));
-    m_pUi->m_pPrimaryLowerLimit->setPixmap(LimitImages::images().at(LimitImages::LOWER_ARMED));
-}
-
-void MeasurementOverlay::onLimitsClearAlarmRequested()
-{
-    if (!areLimitsEnabled())
-        return;
-    showArmedLimitImages();
-    update();
 }
 
 // A new function starts without a secondary reading and with limits off.
@@ -247,9 +176,7 @@ void MeasurementOverlay::onPrimaryFunction(FunctionManager::FUNCTION fn)
     m_currentFunction = fn;
     if (m_pGlobalSetup != nullptr)
         m_pGlobalSetup->setLimitsEnabled(false);
-    m_pUi->m_pPrimaryUpperLimit->hide();
-    m_pUi->m_pPrimaryLowerLimit->hide();
-    showArmedLimitImages();
+    m_pPrimaryLimits->reset();
 }
 
 void MeasurementOverlay::onHighVoltageWarning(bool isVisible)

@@ -4,7 +4,6 @@
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "language/InternationalString.h"
-#include "widgets/SharedImages.h"
 
 #include <QWidget>
 
@@ -15,6 +14,7 @@ namespace Kestrune {
 class Ui_MeasurementOverlay;
 class GlobalSetupOperation;
 class PrimaryFunctionStatus;
+class PrimaryLimitIcons;
 
 // The reading page of the function overlay: the primary reading in the large
 // meter with its unit at the right (or, under math and scan ratio, the
@@ -45,25 +45,18 @@ private slots:
     void onSecondaryReadingVisible(bool isVisible);
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
     void onGlobalLimitsStatusChanged(INTERNATIONAL_STRING limits);
-    void onPrimaryUpperLimitStatusChanged(bool isEnabled);
-    void onPrimaryLowerLimitStatusChanged(bool isEnabled);
-    void onPrimaryLowLimitTripped();
-    void onPrimaryHighLimitTripped();
-    void onLimitsClearAlarmRequested();
     void onHighVoltageWarning(bool isVisible);
     void onScanRatioActivationChanged(bool isActive);
     void onMathActivationChanged(bool isActive);
 
 private:
-    bool areLimitsEnabled() const;
     void setEngineeringView();
-    void showArmedLimitImages();
 
     std::unique_ptr<Ui_MeasurementOverlay> m_pUi;
     FunctionManager* m_pFunctionManager;
     GlobalSetupOperation* m_pGlobalSetup;
     PrimaryFunctionStatus* m_pStatus;
-    CustomWidget::SharedImages::User m_limitImages;
+    PrimaryLimitIcons* m_pPrimaryLimits;
     FunctionManager::FUNCTION m_currentFunction = FunctionManager::FN_NONE;
     bool m_isScanRatioActive = false;
     bool m_isMathActive = false;

@@ -24,8 +24,8 @@ namespace {
 class LiveReading : public Testing::InstrumentFixture
 {
 protected:
-    QLabel* label(char const* name) const { return screen()->findChild<QLabel*>(QString::fromLatin1(name)); }
-    QWidget* widget(char const* name) const { return screen()->findChild<QWidget*>(QString::fromLatin1(name)); }
+    QLabel* label(char const* name) const { return shownChild<QLabel>(name); }
+    QWidget* widget(char const* name) const { return shownWidget(QString::fromLatin1(name)); }
 
     // Where a widget lies on the screen.
     QRect placement(QWidget* child) const { return QRect(child->mapTo(screen(), QPoint(0, 0)), child->size()); }
@@ -51,7 +51,7 @@ TEST_F(LiveReading, DcVoltsReachTheMeterInWhiteTiles)
     // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
     DcvOperation::instance()->onRangeSelected(3);
 
-    auto* meter = screen()->findChild<CustomWidget::DigitalMeter*>(QStringLiteral("m_pPrimaryReading"));
+    auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
     ASSERT_NE(meter, nullptr);
     ASSERT_TRUE(waitFor([&] { return meter->text() == QStringLiteral("1.234 568"); })) << meter->text().toStdString();
     EXPECT_EQ(meter->text(), readingText);

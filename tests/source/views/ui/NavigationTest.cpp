@@ -24,7 +24,7 @@ protected:
     }
     QString meterText() const
     {
-        auto* meter = screen()->findChild<CustomWidget::DigitalMeter*>(QStringLiteral("m_pPrimaryReading"));
+        auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
         return meter != nullptr ? meter->text() : QString();
     }
     static FunctionManager::SUB_FUNCTION secondary()

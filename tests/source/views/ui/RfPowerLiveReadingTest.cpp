@@ -28,13 +28,13 @@ protected:
 
     QString meterText() const
     {
-        auto* meter = screen()->findChild<CustomWidget::DigitalMeter*>(QStringLiteral("m_pPrimaryReading"));
+        auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
         return meter != nullptr ? meter->text() : QString();
     }
 
     QString unitText() const
     {
-        auto* label = screen()->findChild<QLabel*>(QStringLiteral("m_pPrimaryReadingUnits"));
+        auto* label = shownChild<QLabel>("m_pPrimaryReadingUnits");
         return label != nullptr ? label->text() : QString();
     }
 };

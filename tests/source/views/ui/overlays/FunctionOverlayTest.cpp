@@ -9,8 +9,10 @@
 #include "PromptEvent.h"
 #include "UiManager.h"
 #include "language/Language.h"
+#include "overlays/AdjustmentOverlay.h"
 #include "overlays/ChartHistogramOverlay.h"
 #include "overlays/ChartTrendOverlay.h"
+#include "overlays/DigitizeOverlay.h"
 #include "overlays/FunctionOverlay.h"
 #include "overlays/MeasurementOverlay.h"
 #include "overlays/StatisticsOverlay.h"
@@ -80,6 +82,8 @@ TEST_F(FunctionOverlayTest, InitializeFillsBothStacksAtTheirIndexes)
     EXPECT_EQ(functions->widget(0), overlay->measurementOverlay());
     EXPECT_EQ(functions->widget(1), overlay->trendOverlay());
     EXPECT_EQ(functions->widget(2), overlay->histogramOverlay());
+    EXPECT_EQ(functions->widget(3), static_cast<QWidget*>(overlay->digitizeOverlay()));
+    EXPECT_EQ(functions->widget(4), static_cast<QWidget*>(overlay->adjustmentOverlay()));
     ASSERT_EQ(status->count(), 2);
     EXPECT_EQ(status->widget(0), overlay->statusGridOverlay());
     EXPECT_EQ(status->widget(1), overlay->statisticsOverlay());

@@ -2,6 +2,7 @@
 // ratio, the limit icons over the global setup's switches and alarms, and
 // function changes.
 #include "support/ui/InstrumentFixture.h"
+#include "support/ui/LimitIconRules.h"
 
 #include "InputsOperation.h"
 #include "MainScreen.h"
@@ -58,6 +59,12 @@ protected:
     static qint64 imageKey(LimitImages::IMAGE image) { return LimitImages::images().at(image).cacheKey(); }
     static qint64 iconKey(QWidget* page, char const* name) { return label(page, name)->pixmap(Qt::ReturnByValue).cacheKey(); }
 
+    Testing::LimitIcons limitIcons() const
+    {
+        return {overlay, label(overlay, "m_pPrimaryUpperLimit"), label(overlay, "m_pPrimaryLowerLimit"),
+                overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"))};
+    }
+
     MeasurementOverlay* overlay = nullptr;
     GlobalSetupOperation* setup = nullptr;
 };
@@ -105,58 +112,12 @@ TEST_F(MeasurementOverlayProgramTest, ScanRatioKeepsTheMathPageAfterMathEnds)
 
 TEST_F(MeasurementOverlayProgramTest, ATripShowsTheExceededImageOnlyWithBothSwitchesOn)
 {
-    const struct
-    {
-        char const* name;
-        bool master;
-        bool own;
-        bool exceeded;
-    } rows[] = {
-        {"master off", false, true, false},
-        {"own flag off", true, false, false},
-        {"both on", true, true, true},
-    };
-    for (auto const& row : rows) {
-        SCOPED_TRACE(row.name);
-        // Each row starts armed, as a function change leaves it.
-        setup->setLimitsEnabled(false);
-        setup->onClearAlarmRequested();
-        setup->setPrimaryUpperLimitEnabled(row.own);
-        setup->setPrimaryLowerLimitEnabled(true);
-        setup->setLimitsEnabled(row.master);
-        QSignalSpy tripped(setup, &GlobalSetupOperation::primaryUpperLimitTripped);
-        setup->onPrimaryUpperLimitTripped();
-        ASSERT_EQ(tripped.count(), 1);
-        // The icon follows only once the queued notice arrives.
-        EXPECT_NE(iconKey(overlay, "m_pPrimaryUpperLimit"), imageKey(LimitImages::UPPER_EXCEEDED));
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(iconKey(overlay, "m_pPrimaryUpperLimit") == imageKey(LimitImages::UPPER_EXCEEDED), row.exceeded);
-        EXPECT_EQ(label(overlay, "m_pPrimaryUpperLimit")->isVisibleTo(overlay), row.master && row.own);
-    }
-    // Clearing the alarm arms the icon again.
-    emit setup->clearAlarm();
-    EXPECT_EQ(iconKey(overlay, "m_pPrimaryUpperLimit"), imageKey(LimitImages::UPPER_ARMED));
+    Testing::expectTripsFollowBothSwitches(setup, limitIcons());
 }
 
 TEST_F(MeasurementOverlayProgramTest, LimitsOnWithNeitherLimitEnableBoth)
 {
-    setup->setLimitsEnabled(false);
-    setup->setPrimaryUpperLimitEnabled(false);
-    setup->setPrimaryLowerLimitEnabled(false);
-    QWidget* upper = label(overlay, "m_pPrimaryUpperLimit");
-    QWidget* lower = label(overlay, "m_pPrimaryLowerLimit");
-    const QRect readingPlace = overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"))->geometry();
-    setup->onToggleLimitsStatusChanged(KeyIndexes());
-    EXPECT_TRUE(setup->isPrimaryUpperLimitEnabled());
-    EXPECT_TRUE(setup->isPrimaryLowerLimitEnabled());
-    EXPECT_TRUE(upper->isVisibleTo(overlay));
-    EXPECT_TRUE(lower->isVisibleTo(overlay));
-    // The icons keep their space: the reading does not move.
-    EXPECT_EQ(overlay->findChild<QWidget*>(QStringLiteral("m_pPrimaryReading"))->geometry(), readingPlace);
-    setup->onToggleLimitsStatusChanged(KeyIndexes());
-    EXPECT_FALSE(upper->isVisibleTo(overlay));
-    EXPECT_FALSE(lower->isVisibleTo(overlay));
+    Testing::expectLimitsOnWithNeitherEnableBoth(setup, limitIcons());
 }
 
 TEST_F(MeasurementOverlayProgramTest, AFunctionChangeSwitchesLimitsOffOnceHoweverManyPagesListen)

@@ -1,0 +1,166 @@
+// tools/gpib-controller's gateway between a TCP client and the instrument:
+// the board's controller side reached over the bus socket, as the program
+// reaches it.
+#include "GpibFixture.h"
+
+#include "GpibBus.h"
+#include "GpibGateway.h"
+
+#include <memory>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+
+namespace {
+
+std::atomic<int> s_readings{0};
+
+int countedReading(bool send)
+{
+    if (!send)
+        return -1;
+    const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+    Iprint_eoi(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
+    return 0;
+}
+
+} // namespace
+
+class GpibGatewayTest : public GpibFixture
+{
+protected:
+    void SetUp() override
+    {
+        GpibFixture::SetUp();
+        m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
+        ASSERT_TRUE(m_server->listening());
+        m_bus = std::make_unique<gpibio::GpibBusClient>(gpibio::busSocketPath());
+        m_gateway = std::make_unique<GpibGateway>(*m_bus, 0);
+        ASSERT_TRUE(m_gateway->listening());
+        m_gateway->readWaitMs = 500;
+        m_thread = std::thread([this] { m_gateway->run(); });
+    }
+
+    void TearDown() override
+    {
+        m_client.close();
+        m_gateway->stop();
+        m_thread.join();
+        m_gateway.reset();
+        m_bus.reset();
+        m_server.reset();
+        GpibFixture::TearDown();
+    }
+
+    void connect()
+    {
+        startHub();
+        ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    }
+
+    std::string ask(const std::string& line)
+    {
+        m_client.send(line);
+        return m_client.readThrough();
+    }
+
+    std::unique_ptr<gpibio::GpibBusClient> m_bus;
+    std::unique_ptr<gpibio::GpibBusServer> m_server;
+    std::unique_ptr<GpibGateway> m_gateway;
+    std::thread m_thread;
+    TcpClient m_client;
+};
+
+TEST_F(GpibGatewayTest, LinesGoOutWithEoiAndAnswersComeBack)
+{
+    connect();
+    EXPECT_EQ(ask("*IDN?\r\n"), "QUARL,STUB,0,0\n");
+    // A command is not followed by a read: no query error.
+    m_client.send("*ESE 0\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), "0,\"No error\"\n");
+    EXPECT_TRUE(logged("*ESE 0"));
+
+    // A long answer arrives whole, in as many pieces as it takes.
+    const std::string block = ask("BIG? 100000\n");
+    EXPECT_EQ(block, "#6100000" + stub::bigBlockData(100000) + "\n");
+}
+
+TEST_F(GpibGatewayTest, GatewayCommands)
+{
+    connect();
+    // An error sets the event summary, which the enables turn into a request;
+    // the error queue's bit (4) shows beside it.
+    m_client.send("*ESE 60;*SRE 32;ERR -32668\n");
+    ASSERT_TRUE(eventually([this] { return logged("ERR -32668"); }));
+    EXPECT_TRUE(eventually([this] { return m_board.statusByte() == 100; }));
+    EXPECT_EQ(ask("++spoll\n"), "100\n");
+    EXPECT_EQ(ask("++SPOLL\n"), "36\n");
+
+    m_client.send("++trg\n");
+    EXPECT_TRUE(eventually([this] { return logged("*TRG"); }));
+    const int aborted = m_listener.count("aborted");
+    m_client.send("++clr\n");
+    EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted + 1; }));
+    m_client.send("++ifc\n");
+    EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted + 2; }));
+
+    // The gateway holds remote enable: a line makes the instrument remote.
+    m_client.send("*ESE 0\n++llo\n");
+    EXPECT_TRUE(eventually([] { return RemoteStatus::instance().remoteAndLockoutState() == std::make_pair(true, true); }));
+    m_client.send("++loc\n");
+    EXPECT_TRUE(eventually([] { return RemoteStatus::instance().remoteAndLockoutState() == std::make_pair(false, true); }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
+TEST_F(GpibGatewayTest, AfterL3ReadingsFollowCommandsWithoutAQuery)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(countedReading);
+    s_readings = 0;
+    connect();
+    m_client.send("L3\n");
+    EXPECT_EQ(m_client.readThrough(), "+1.000000000E+00\r\n");
+    m_client.send("TRIG SGL\n");
+    EXPECT_EQ(m_client.readThrough(), "+2.000000000E+00\r\n");
+}
+
+TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
+{
+    m_server.reset();
+    connect();
+    // No bus yet: the line goes nowhere and nothing comes back.
+    m_client.send("*IDN?\n");
+    m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
+    ASSERT_TRUE(m_server->listening());
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+    EXPECT_TRUE(eventually([] { return RemoteStatus::instance().isRemote(); }));
+}
+
+TEST_F(GpibFixture, BusSocketReplacesOnlyASocketOfAnEarlierRun)
+{
+    const std::string path = m_root + "/dev/bus";
+    std::ofstream(path) << "not a socket";
+    {
+        gpibio::GpibBusServer server(m_board, path);
+        EXPECT_FALSE(server.listening());
+    }
+    std::ifstream kept(path);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "not a socket");
+
+    // A socket left behind by a run that ended without cleaning up.
+    std::remove(path.c_str());
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+    {
+        gpibio::GpibBusServer server(m_board, path);
+        ASSERT_TRUE(server.listening());
+    }
+    struct stat left;
+    EXPECT_NE(::lstat(path.c_str(), &left), 0);
+}

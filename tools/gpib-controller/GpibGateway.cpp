@@ -1,0 +1,197 @@
+#include "GpibGateway.h"
+
+#include "GpibBus.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// Bus reads are cut into slices so that the client's next line is seen.
+constexpr unsigned int READ_SLICE_MS = 20;
+constexpr unsigned int READ_CHUNK = 4096;
+
+bool sendAll(int fd, const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+} // namespace
+
+GpibGateway::GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address)
+    : m_bus(bus)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    socklen_t size = sizeof local;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0
+        || ::inet_pton(AF_INET, address, &local.sin_addr) != 1
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0 || ::listen(fd, 1) < 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) < 0 || ::pipe(m_wake) < 0) {
+        std::perror("gpib-controller listen");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_listener = fd;
+    m_port = ntohs(local.sin_port);
+}
+
+GpibGateway::~GpibGateway()
+{
+    if (m_listener < 0)
+        return;
+    ::close(m_listener);
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+void GpibGateway::stop()
+{
+    m_stop = true;
+    const char byte = 1;
+    if (m_wake[1] >= 0)
+        (void)!::write(m_wake[1], &byte, 1);
+}
+
+void GpibGateway::run()
+{
+    while (listening() && !m_stop && gpibio::waitForInput(m_listener, m_wake[0])) {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        serve(client);
+        ::close(client);
+    }
+}
+
+void GpibGateway::serve(int client)
+{
+    std::string pending;
+    char bytes[4096];
+    while (!m_stop) {
+        std::size_t newline;
+        while ((newline = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, newline);
+            pending.erase(0, newline + 1);
+            if (!handleLine(client, line))
+                return;
+        }
+        if (!gpibio::waitForInput(client, m_wake[0]))
+            return;
+        const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        pending.append(bytes, static_cast<std::size_t>(n));
+    }
+}
+
+bool GpibGateway::handleLine(int client, const std::string& rawLine)
+{
+    std::string line = rawLine;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.compare(0, 2, "++") == 0)
+        return gatewayCommand(client, trimmed(line.substr(2)));
+    if (trimmed(line).empty())
+        return true;
+    // The gateway is the system controller: remote enable stays asserted,
+    // also on a bus that came up after the client did.
+    m_bus.setRen(true);
+    m_bus.write(line + "\n", true, writeWaitMs);
+    std::istringstream commands(line);
+    for (std::string command; std::getline(commands, command, ';');) {
+        const std::string word = upper(trimmed(command));
+        if (word == "L1")
+            m_emulation = false;
+        else if (word == "L2" || word == "L3")
+            m_emulation = true;
+    }
+    if (m_emulation || line.find('?') != std::string::npos)
+        return passAnswer(client);
+    return true;
+}
+
+bool GpibGateway::gatewayCommand(int client, const std::string& command)
+{
+    const std::string word = upper(command);
+    if (word == "SPOLL")
+        return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
+    if (word == "CLR")
+        m_bus.clear();
+    else if (word == "TRG")
+        m_bus.trigger();
+    else if (word == "IFC")
+        m_bus.interfaceClear();
+    else if (word == "LOC")
+        m_bus.goToLocal();
+    else if (word == "LLO")
+        m_bus.localLockout();
+    return true;
+}
+
+bool GpibGateway::passAnswer(int client)
+{
+    unsigned int silent = 0;
+    while (!m_stop && silent < readWaitMs) {
+        const gpibio::BusRead part = m_bus.read(READ_CHUNK, READ_SLICE_MS);
+        if (!part.bytes.empty()) {
+            silent = 0;
+            if (!sendAll(client, part.bytes))
+                return false;
+        }
+        if (part.end)
+            return true;
+        if (part.timedOut) {
+            silent += READ_SLICE_MS;
+            // The client's next line ends the wait for this answer.
+            if (clientHasInput(client))
+                return true;
+        }
+    }
+    return true;
+}
+
+bool GpibGateway::clientHasInput(int client) const
+{
+    pollfd waiting{client, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+}

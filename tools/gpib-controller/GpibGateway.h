@@ -1,0 +1,54 @@
+// A LAN/GPIB gateway on the fake board's controller side: one TCP client at
+// a time on 127.0.0.1. Each line the client writes goes to the instrument
+// as one write with EOI. After a query (a line holding '?') the gateway
+// addresses the instrument to talk and passes on what it says, as it comes,
+// up to END; after L2 or L3 (the emulations, which talk without a query) it
+// does so after every line, until L1. A read also ends when the instrument
+// stays silent for the read wait, or when the client sends the next line.
+// Lines starting with "++" are the gateway's own: ++spoll (answers the
+// serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc, ++llo.
+#pragma once
+
+#include "GpibController.h"
+
+#include <atomic>
+#include <string>
+
+class GpibGateway
+{
+public:
+    static constexpr unsigned short DEFAULT_PORT = 1234;
+
+    // Listens on address:port (port 0: any free one).
+    GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address = "127.0.0.1");
+    ~GpibGateway();
+    GpibGateway(const GpibGateway&) = delete;
+    GpibGateway& operator=(const GpibGateway&) = delete;
+
+    bool listening() const { return m_listener >= 0; }
+    unsigned short port() const { return m_port; }
+
+    // Serves clients until stop().
+    void run();
+    void stop();
+
+    // How long a read waits for the instrument's next byte (10 s) and a
+    // write for the instrument to take a line (10 s).
+    std::atomic<unsigned int> readWaitMs{10000};
+    std::atomic<unsigned int> writeWaitMs{10000};
+
+private:
+    void serve(int client);
+    // False when the client has gone.
+    bool handleLine(int client, const std::string& line);
+    bool gatewayCommand(int client, const std::string& command);
+    bool passAnswer(int client);
+    bool clientHasInput(int client) const;
+
+    gpibio::GpibController& m_bus;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    unsigned short m_port = 0;
+    std::atomic<bool> m_stop{false};
+    bool m_emulation = false;
+};
