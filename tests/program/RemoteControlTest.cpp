@@ -153,4 +153,43 @@ TEST_F(NativeCommandSet, VersionCalibrationDateAndOperationComplete)
     EXPECT_EQ(query("*OPC?\n"), "1\n");
 }
 
+// pyvisa with its pyvisa-py backend, as a controller's own software asks.
+TEST_F(RemoteControl, PyvisaQueriesTheIdentity)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import importlib.util, sys\n"
+                                        "sys.exit(0 if importlib.util.find_spec('pyvisa_py') else 1)")});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "pyvisa-py is not installed for /usr/bin/python3";
+    const unsigned short port = freePort();
+    selectEthernet(port);
+    const QByteArray log = powerOn();
+    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+
+    // Until the port listens the open is refused; the script tries again.
+    const QString script = QStringLiteral(
+        "import time, pyvisa\n"
+        "rm = pyvisa.ResourceManager('@py')\n"
+        "deadline = time.monotonic() + 20\n"
+        "while True:\n"
+        "    try:\n"
+        "        inst = rm.open_resource('TCPIP0::127.0.0.1::%1::SOCKET', read_termination='\\n',"
+        " write_termination='\\n', timeout=10000)\n"
+        "        break\n"
+        "    except Exception:\n"
+        "        if time.monotonic() > deadline:\n"
+        "            raise\n"
+        "        time.sleep(0.01)\n"
+        "print(inst.query('*IDN?'))\n"
+        "inst.close()\n").arg(port);
+    QProcess client;
+    client.start(python, {QStringLiteral("-c"), script});
+    ASSERT_TRUE(client.waitForFinished(40000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    const std::string identity = client.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(std::regex_match(identity, std::regex(IDENTITY))) << identity;
+}
+
 } // namespace
