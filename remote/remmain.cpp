@@ -37,6 +37,7 @@ std::thread s_thread;
 std::mutex s_threadMutex;
 // Indexed by ENUM_REMPORT.
 std::atomic<REMportTaskStarter> s_portTaskStarters[3] = {};
+std::atomic<REMgpibAddressSetter> s_gpibAddressSetter{nullptr};
 
 struct TaskBlock
 {
@@ -87,8 +88,11 @@ void startPortTask(unsigned int bits)
 
 void applyGpibAddress(HubListener* listener)
 {
+    const int address = REMgetInfo(REM_GS_GPIB_ADDRESS);
+    if (const REMgpibAddressSetter set = s_gpibAddressSetter; set && address > 0)
+        set(static_cast<unsigned char>(address));
     if (listener)
-        listener->applyGpibAddress(REMgetInfo(REM_GS_GPIB_ADDRESS));
+        listener->applyGpibAddress(address);
 }
 
 // The address refresh while another port is active retries on a deadline, so
@@ -294,6 +298,11 @@ void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start)
 {
     if (port == REMPORT_GPIB || port == REMPORT_USBTMC)
         s_portTaskStarters[port] = start;
+}
+
+void REMsetGpibAddressSetter(REMgpibAddressSetter set)
+{
+    s_gpibAddressSetter = set;
 }
 
 void REMSignalNewRemPort(int port)

@@ -76,6 +76,10 @@ void REMSignalNewRemPort(int port);
 // that the running task sees the change and ends. Null removes a starter.
 using REMportTaskStarter = void (*)();
 void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start);
+// Gives a changed GPIB address to the GPIB port, which registers it here
+// with its task starter. Null removes it.
+using REMgpibAddressSetter = bool (*)(unsigned char address);
+void REMsetGpibAddressSetter(REMgpibAddressSetter set);
 int REMgetInfo(REM_GS selector);
 int REMsetInfo(REM_GS selector, unsigned int value);
 // Reports a remote/lockout change when a remote command changed the port.

@@ -652,6 +652,7 @@ void GPIBregisterWithHub()
 {
     Iset_port_driver(REMPORT_GPIB, &GPIBportRem.driver());
     REMsetPortTaskStarter(REMPORT_GPIB, GPIBinitTask);
+    REMsetGpibAddressSetter([](unsigned char address) { return GPIBportRem.setPad(address); });
 }
 
 void EnableGpibHw(bool on)

@@ -90,7 +90,7 @@ public:
     void remoteChange(bool remote, bool lockout) override { emit m_pManager->remoteChange(remote, lockout); }
     bool measurementAborted() override { return m_pManager->deviceClear(); }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
-    // The program has no GPIB device to take the address.
+    // The GPIB port takes the address itself (registered with the hub).
     void applyGpibAddress(int) override {}
 
 private:

@@ -49,6 +49,7 @@ protected:
         gpib::GPIBstopTask();
         REMstopTask();
         REMsetPortTaskStarter(REMPORT_GPIB, nullptr);
+        REMsetGpibAddressSetter(nullptr);
         gpib::GPIBsetUnqueriedResponse(nullptr);
         EXPECT_TRUE(eventually([] { return !Uparse_running; }));
         Iset_port_driver(REMPORT_GPIB, nullptr);

@@ -92,6 +92,19 @@ TEST_F(GpibFixture, ServiceRequestIsPolledAndRearmed)
     EXPECT_EQ(read().bytes, "QUARL,STUB,0,0\n");
 }
 
+// A new address stored through the hub reaches the board and is kept.
+TEST_F(GpibFixture, AStoredAddressReachesTheBoard)
+{
+    startHub();
+    EXPECT_EQ(REMsetInfo(REM_GS_GPIB_ADDRESS, 7), 1);
+    EXPECT_TRUE(eventually([this] { return m_board.primaryAddress() == 7; }));
+    EXPECT_EQ(gpib::GPIBportRem.address(), 7);
+    EXPECT_EQ(REMsetInfo(REM_GS_GPIB_ADDRESS, 31), 0) << "outside 1-30";
+    EXPECT_EQ(m_board.primaryAddress(), 7);
+    write("*IDN?\n");
+    EXPECT_EQ(read().bytes, "QUARL,STUB,0,0\n");
+}
+
 TEST_F(GpibFixture, TriggerRunsTrgOnceEvenWhileAResponseWaits)
 {
     startHub();
