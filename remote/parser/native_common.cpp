@@ -1,5 +1,6 @@
 // The IEEE 488.2 common commands of the native set.
 #include "native_handlers.h"
+#include "native_masks.h"
 
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
@@ -13,21 +14,6 @@
 
 namespace Parser {
 namespace {
-
-// *ESE and *SRE: an 8-bit mask, in effect before the command ends in order
-// with the instrument.
-short setByteMask(const NativeCall& call, int (RemoteStatus::*set)(unsigned char))
-{
-    unsigned int mask = 0;
-    if (const short error = extractValue(call.params, &mask, 0))
-        return error;
-    if (mask > 255)
-        return PARSER_ERR_OUT_OF_RANGE;
-    const short result = static_cast<short>((RemoteStatus::instance().*set)(static_cast<unsigned char>(mask)));
-    if (result != 0)
-        return result;
-    return serializeOperation();
-}
 
 short intQuery(int value)
 {
@@ -58,7 +44,7 @@ short command_handle_CLS(const NativeCall&)
 
 short command_handle_ESE(const NativeCall& call)
 {
-    return setByteMask(call, &RemoteStatus::setEse);
+    return setEnableMask(call, &RemoteStatus::setEse);
 }
 
 short command_handle_ESEQRY(const NativeCall&)
@@ -159,7 +145,7 @@ short command_handle_RST(const NativeCall&)
 
 short command_handle_SRE(const NativeCall& call)
 {
-    return setByteMask(call, &RemoteStatus::setSre);
+    return setEnableMask(call, &RemoteStatus::setSre);
 }
 
 short command_handle_SREQRY(const NativeCall&)

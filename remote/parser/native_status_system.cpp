@@ -1,6 +1,7 @@
 // The native STATus handlers, the SYSTem handlers that work on the remote
 // status itself, and the language commands.
 #include "native_handlers.h"
+#include "native_masks.h"
 
 #include "RemoteStatus.h"
 #include "parser_errors.h"
@@ -19,18 +20,6 @@ short signedQuery(unsigned short (RemoteStatus::*get)())
         return refused;
     Uprintf_response("%+d", (RemoteStatus::instance().*get)());
     return 0;
-}
-
-short setEnableMask(const NativeCall& call, int (RemoteStatus::*set)(unsigned short))
-{
-    unsigned int mask = 0;
-    if (const short error = extractValue(call.params, &mask, 0))
-        return error;
-    if (mask > 0xFFFF)
-        return PARSER_ERR_OUT_OF_RANGE;
-    const short result = static_cast<short>((RemoteStatus::instance().*set)(static_cast<unsigned short>(mask)));
-    serializeOperation();
-    return result;
 }
 
 // On GPIB and USBTMC the bus owns the remote and lockout state.
