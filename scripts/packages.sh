@@ -16,20 +16,25 @@ missing_packages() {
 # Installs whichever of the packages are missing.
 install_missing_packages() {
     export DEBIAN_FRONTEND=noninteractive
-    local missing optional
+    local missing
     missing=$(missing_packages $KESTRUNE_PACKAGES)
     if [ -n "$missing" ]; then
         echo "Installing:" $missing
         apt-get update -qq
         apt-get install -y -qq $missing
     fi
-    optional=$(missing_packages $KESTRUNE_OPTIONAL_PACKAGES)
-    if [ -n "$optional" ]; then
-        echo "Installing if available:" $optional
-        apt-get install -y -qq $optional 2>/dev/null \
-            || { apt-get update -qq || true; apt-get install -y -qq $optional; } \
-            || echo "Not installed: $optional (the tests that use it are skipped)"
-    fi
+    # One at a time, each with a time limit: a package the archive lacks, or
+    # an archive out of reach, must not keep the others out or hold the run.
+    local updated=false
+    for package in $(missing_packages $KESTRUNE_OPTIONAL_PACKAGES); do
+        timeout 60 apt-get install -y -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 "$package" 2>/dev/null && continue
+        if ! $updated; then
+            timeout 60 apt-get update -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 || true
+            updated=true
+        fi
+        timeout 60 apt-get install -y -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 "$package" \
+            || echo "Not installed: $package (the tests that use it are skipped)"
+    done
 }
 
 # The updater's tests make and use signing keys with the openssl tool.

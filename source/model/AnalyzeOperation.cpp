@@ -385,23 +385,6 @@ double AnalyzeOperation::currentApertureTime() const
     return m_pAcquisitionSettings->apertureTime();
 }
 
-AnalyzeHistogramBinSetupAdapter* AnalyzeOperation::histogramBinSetupModel()
-{
-    return createOnFirstUse(m_pHistogramBinSetupModel, this);
-}
-
-AnalyzeTrendSetupAdapter* AnalyzeOperation::trendSetupModel()
-{
-    if (!m_pTrendSetupModel) {
-        m_pTrendSetupModel = std::make_unique<AnalyzeTrendSetupAdapter>(this);
-        connect(this, &AnalyzeOperation::verticalMaxChanged, m_pTrendSetupModel.get(),
-                &AnalyzeTrendSetupAdapter::onVerticalMaxChanged);
-        connect(this, &AnalyzeOperation::verticalMinChanged, m_pTrendSetupModel.get(),
-                &AnalyzeTrendSetupAdapter::onVerticalMinChanged);
-    }
-    return m_pTrendSetupModel.get();
-}
-
 KeyIndexes AnalyzeOperation::withItem(KeyIndexes const& keyIndex, int item, int value)
 {
     KeyIndexes result = keyIndex;

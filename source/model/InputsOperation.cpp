@@ -151,26 +151,6 @@ InputsOperation::InputsOperation()
 
 InputsOperation::~InputsOperation() = default;
 
-ModelAdapterBase* InputsOperation::terminalInputsModel()
-{
-    return createOnFirstUseAs<TerminalInputsAdapter>(m_pTerminalInputsModel, this);
-}
-
-ModelAdapterBase* InputsOperation::frontDelayInputsModel()
-{
-    return createOnFirstUseAs<FrontDelayInputsAdapter>(m_pFrontDelayInputsModel, this);
-}
-
-ModelAdapterBase* InputsOperation::rearDelayInputsModel()
-{
-    return createOnFirstUseAs<RearDelayInputsAdapter>(m_pRearDelayInputsModel, this);
-}
-
-ModelAdapterBase* InputsOperation::outputSignalSettingsModel()
-{
-    return createOnFirstUseAs<TriggerOutputSettingsAdapter>(m_pOutputSignalSettingsModel, this);
-}
-
 InputsOperation* InputsOperation::instance()
 {
     return fromManager<InputsOperation>(FunctionManager::SUB_FN_INPUTS);

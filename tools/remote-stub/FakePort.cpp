@@ -214,6 +214,8 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
         Umsgx_task();
         if (m_port == REMPORT_USBTMC)
             Isend();
+        else if (m_port == REMPORT_GPIB)
+            talkerStep();
         // The answer mostly comes within microseconds: spin before sleeping.
         UTspin_until([&] { return m_sends != sends; }, 50);
         lock.lock();
@@ -222,6 +224,19 @@ std::string FakePort::read(std::size_t maxBytes, std::chrono::milliseconds timeo
     }
     m_reading = false;
     return m_received;
+}
+
+// The GPIB task's talker step: what the output ring holds goes out (queued
+// before the controller addressed the device, the exchange's states do not
+// send it); with nothing queued and no query pending, the 3458A output is
+// made, and with the read request standing, printing it starts the transfer.
+void FakePort::talkerStep()
+{
+    const unsigned char state = Umx_state;
+    if (!Ioutput.empty())
+        Ibrq();
+    else if (m_unqueriedOutput && (state == UMX_IDLE || state == UMX_DONE))
+        m_unqueriedOutput();
 }
 
 void FakePort::requestRead()

@@ -15,9 +15,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Puts the message exchange, both rings and the status registers of every
@@ -44,6 +46,11 @@ public:
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A talk request with no read behind it.
     void requestRead();
+    // GPIB, 3458A: what the instrument sends when the controller addresses
+    // it to talk with nothing queued and no query pending. Like the GPIB
+    // task's talker step, each pass of read() calls it once the read request
+    // stands.
+    void setUnqueriedOutput(std::function<void()> output) { m_unqueriedOutput = std::move(output); }
     // Serial poll: the status byte as the bus shows it, then the poll answer.
     unsigned char serialPoll();
     unsigned char statusByte() const { return m_statusByte; }
@@ -83,6 +90,7 @@ private:
     void stageIntoLineBuffer();
     void moveIntoRing();
     void wakeThread();
+    void talkerStep();
 
     ENUM_REMPORT m_port;
     PortDriver m_driver;
@@ -103,6 +111,7 @@ private:
     int m_statusFailure = 0;
     int m_statusFailures = 0;
     std::vector<bool> m_parsedMessages;
+    std::function<void()> m_unqueriedOutput;  // used by the reading thread only
 
     pthread_mutex_t m_groupMutex;
     pthread_cond_t m_groupCondition;

@@ -1,8 +1,8 @@
 #include "primary/AciOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AciSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -45,8 +45,8 @@ QString AciOperation::remoteFunctionName() const
 uint8_t AciOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_LO_TERMINAL | FrontPanelManager::TI_CURRENT_HI_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_LO_TERMINAL | FrontPanelControl::TI_CURRENT_HI_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 DevorizeRanges* AciOperation::rangingTables() const
@@ -99,7 +99,7 @@ void AciOperation::updateTerminals(InputsOperation::INPUT_TYPE)
 
 ModelAdapterBase* AciOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().aciSettings, acSettings());
 }
 
 } // namespace Kestrune

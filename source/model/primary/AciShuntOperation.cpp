@@ -1,9 +1,9 @@
 #include "primary/AciShuntOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FormattedReading.h"
 #include "IoManager.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AciShuntSettingsAdapter.h"
 #include "primary/ShuntAdapters.h"
@@ -167,31 +167,22 @@ void AciShuntOperation::onInsertPointSelected(KeyIndexes const&)
 
 AciShuntSettingsAdapter* AciShuntOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, m_pSettings.get(), nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().aciShuntSettings, m_pSettings.get());
 }
 
 ShuntAcDcDifferenceAdapter* AciShuntOperation::shuntAcDcDifferenceModel()
 {
-    if (m_pAcDcDifferenceAdapter)
-        return m_pAcDcDifferenceAdapter.get();
-    ShuntAcDcDifferenceAdapter* pAdapter = createOnFirstUse(m_pAcDcDifferenceAdapter, nullptr);
-    if (m_pShuntList != nullptr) {
-        connect(m_pShuntList, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter,
-                &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeBegin);
-        connect(m_pShuntList, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter,
-                &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeEnd);
-    }
-    return pAdapter;
+    return makeOnFirstUse(m_pAcDcDifferenceAdapter, SettingAdapterMakers::installed().acDcDifferences, m_pShuntList);
 }
 
 EditAcDcDifferenceAdapter* AciShuntOperation::editAcDcDifferenceModel()
 {
-    return createOnFirstUse(m_pEditAcDcDifferenceAdapter, nullptr);
+    return makeOnFirstUse(m_pEditAcDcDifferenceAdapter, SettingAdapterMakers::installed().editAcDcDifference);
 }
 
 InsertAcDcDifferencesAdapter* AciShuntOperation::insertNewAcDcDifferencesModel()
 {
-    return createOnFirstUse(m_pInsertAcDcDifferencesAdapter, nullptr);
+    return makeOnFirstUse(m_pInsertAcDcDifferencesAdapter, SettingAdapterMakers::installed().insertAcDcDifferences);
 }
 
 } // namespace Kestrune

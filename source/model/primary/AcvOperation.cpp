@@ -1,8 +1,8 @@
 #include "primary/AcvOperation.h"
 
-#include "CreateOnFirstUse.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "adapters/AcvSettingsAdapter.h"
@@ -58,8 +58,8 @@ QString AcvOperation::remoteFunctionName() const
 uint8_t AcvOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_HI_TERMINAL | FrontPanelManager::TI_INPUT_LO_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_HI_TERMINAL | FrontPanelControl::TI_INPUT_LO_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 QList<INTERNATIONAL_STRING> const& AcvOperation::rangeLabelsList() const
@@ -120,7 +120,7 @@ QString AcvOperation::translateToString(IMPEDANCE_AND_COUPLING value)
 
 ModelAdapterBase* AcvOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, acSettings(), nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().acvSettings, acSettings());
 }
 
 } // namespace Kestrune

@@ -3,7 +3,7 @@
 #include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
@@ -65,14 +65,6 @@ constexpr MODE_DIGITS DIGITS_OF_MODES[] = {
 QString fixedText(char const* text, int size)
 {
     return QString::fromLatin1(text, int(std::find(text, text + size, '\0') - text));
-}
-
-// These screens show no measurement indicator, whoever showed it last.
-template <class Adapter>
-Adapter* withoutIndicator(Adapter* pAdapter)
-{
-    pAdapter->setMeasurementIndicatorVisible(false);
-    return pAdapter;
 }
 
 QString progressText()
@@ -623,38 +615,6 @@ void AdjustOperation::resetRangingDefaults(bool)
     if (m_pSecondaryReading)
         m_pSecondaryReading->reset(false);
     m_isDisplayChanged = true;
-}
-
-// ---------------------------------------------------------------- settings screens
-
-CalibrationFactorySettingsAdapter* AdjustOperation::calibrationFactorySettingsModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pFactorySettingsAdapter, nullptr));
-}
-
-CalibrationSelectionAdapter* AdjustOperation::calibrationSelectionModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pSelectionAdapter, nullptr));
-}
-
-CalibrationManageStoresAdapter* AdjustOperation::calibrationManageStoresModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pManageStoresAdapter, nullptr));
-}
-
-CertifiedStoresAdjustmentAdapter* AdjustOperation::certifiedStoresAdjustmentSettingsModel()
-{
-    if (!m_pCertifiedStoresAdapter) {
-        createOnFirstUse(m_pCertifiedStoresAdapter, nullptr);
-        connect(this, &AdjustOperation::adjustInfoChanged, m_pCertifiedStoresAdapter.get(),
-                &CertifiedStoresAdjustmentAdapter::onAdjustInfoChanged);
-    }
-    return m_pCertifiedStoresAdapter.get();
-}
-
-AdjustmentGotoStepAdapter* AdjustOperation::adjustmentGotoStepModel()
-{
-    return withoutIndicator(createOnFirstUse(m_pGotoStepAdapter, -1, nullptr));
 }
 
 } // namespace Kestrune

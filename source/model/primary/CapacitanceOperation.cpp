@@ -1,7 +1,7 @@
 #include "primary/CapacitanceOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -31,8 +31,8 @@ QString CapacitanceOperation::remoteFunctionName() const
 uint8_t CapacitanceOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_HI_TERMINAL | FrontPanelManager::TI_INPUT_LO_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_HI_TERMINAL | FrontPanelControl::TI_INPUT_LO_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 QList<INTERNATIONAL_STRING> const& CapacitanceOperation::resolutionLabelsList() const

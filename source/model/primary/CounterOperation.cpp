@@ -2,7 +2,7 @@
 
 #include "Errors.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
@@ -632,10 +632,10 @@ void CounterOperation::setDisabled()
 uint8_t CounterOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (isRearBnc() || !(pInputs->isFront() || pInputs->isScan()))
-        return FrontPanelManager::TI_INPUT_RESET_ALL;
-    return FrontPanelManager::TI_INPUT_LO_TERMINAL
-        | (m_inputPath == PATH_ACV_SIGNAL ? FrontPanelManager::TI_INPUT_HI_TERMINAL
-                                          : FrontPanelManager::TI_CURRENT_HI_TERMINAL);
+        return FrontPanelControl::TI_INPUT_RESET_ALL;
+    return FrontPanelControl::TI_INPUT_LO_TERMINAL
+        | (m_inputPath == PATH_ACV_SIGNAL ? FrontPanelControl::TI_INPUT_HI_TERMINAL
+                                          : FrontPanelControl::TI_CURRENT_HI_TERMINAL);
 }
 
 void CounterOperation::setPowerCycleDefaults(bool enableAutoRanging)

@@ -1,7 +1,7 @@
 #include "primary/DciOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "IoManager.h"
 #include "UiRangeHelpers.h"
 #include "primary/DcvOperation.h"
@@ -69,9 +69,9 @@ QList<INTERNATIONAL_STRING> const& DciOperation::rangeLabelsListFromInputSource(
 uint8_t DciOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_RESET_ALL | FrontPanelManager::TI_INPUT_LO_TERMINAL
-            | FrontPanelManager::TI_CURRENT_HI_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_RESET_ALL | FrontPanelControl::TI_INPUT_LO_TERMINAL
+            | FrontPanelControl::TI_CURRENT_HI_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 void DciOperation::setPowerCycleDefaults(bool enableAutoRanging)

@@ -1,7 +1,7 @@
 #include "primary/DciShuntOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "adapters/DciShuntSettingsAdapter.h"
 #include "primary/ShuntAdapters.h"
@@ -149,7 +149,7 @@ void DciShuntOperation::updateUserInterface()
 
 DciShuntSettingsAdapter* DciShuntOperation::dciShuntSettings()
 {
-    return createOnFirstUse(m_pSettingsAdapter, this);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().dciShuntSettings, this);
 }
 
 } // namespace Kestrune

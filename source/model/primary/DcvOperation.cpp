@@ -1,7 +1,7 @@
 #include "primary/DcvOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "IoManager.h"
 #include "UiRangeHelpers.h"
 #include "primary/InputImpedanceSettings.h"
@@ -65,8 +65,8 @@ QList<INTERNATIONAL_STRING> const& DcvOperation::rangeLabelsList() const
 uint8_t DcvOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_LO_TERMINAL | FrontPanelManager::TI_INPUT_HI_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_LO_TERMINAL | FrontPanelControl::TI_INPUT_HI_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 void DcvOperation::setPowerCycleDefaults(bool enableAutoRanging)

@@ -1,6 +1,6 @@
 #include "primary/DigitizeOperation.h"
 
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
@@ -137,10 +137,10 @@ void DigitizeOperation::setDisabled()
 uint8_t DigitizeOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (!pInputs->isFront())
-        return FrontPanelManager::TI_INPUT_RESET_ALL;
-    return FrontPanelManager::TI_INPUT_LO_TERMINAL
-        | (isInputSignalVoltage() ? FrontPanelManager::TI_INPUT_HI_TERMINAL
-                                  : FrontPanelManager::TI_CURRENT_HI_TERMINAL);
+        return FrontPanelControl::TI_INPUT_RESET_ALL;
+    return FrontPanelControl::TI_INPUT_LO_TERMINAL
+        | (isInputSignalVoltage() ? FrontPanelControl::TI_INPUT_HI_TERMINAL
+                                  : FrontPanelControl::TI_CURRENT_HI_TERMINAL);
 }
 
 DevorizeRanges* DigitizeOperation::rangingTables() const

@@ -1,9 +1,9 @@
 #include "primary/OhmsOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
+#include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DcvOperation.h"
@@ -263,16 +263,16 @@ QString OhmsOperation::remoteFunctionName() const
 uint8_t OhmsOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (!pInputs->isFront() && !pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_RESET_ALL;
-    uint8_t terminals = FrontPanelManager::TI_INPUT_HI_TERMINAL | FrontPanelManager::TI_INPUT_LO_TERMINAL;
+        return FrontPanelControl::TI_INPUT_RESET_ALL;
+    uint8_t terminals = FrontPanelControl::TI_INPUT_HI_TERMINAL | FrontPanelControl::TI_INPUT_LO_TERMINAL;
     if (isFourWireSense())
-        terminals |= FrontPanelManager::TI_SENSE_HI_TERMINAL | FrontPanelManager::TI_SENSE_LO_TERMINAL;
+        terminals |= FrontPanelControl::TI_SENSE_HI_TERMINAL | FrontPanelControl::TI_SENSE_LO_TERMINAL;
     return terminals;
 }
 
 ModelAdapterBase* OhmsOperation::settingsAdapter()
 {
-    return createOnFirstUse(m_pSettingsAdapter, 0, nullptr);
+    return makeOnFirstUse(m_pSettingsAdapter, SettingAdapterMakers::installed().ohmsSettings);
 }
 
 DevorizeRanges* OhmsOperation::idleTrueOhmsRanges() const

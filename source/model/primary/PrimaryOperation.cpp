@@ -39,11 +39,6 @@ PrimaryOperation::~PrimaryOperation()
         m_pLastOperation = nullptr;
 }
 
-AcquisitionAdapter* PrimaryOperation::acquisitionModel()
-{
-    return createOnFirstUse(m_pAcquisitionModel, this, acquisitionSettings(), nullptr);
-}
-
 void PrimaryOperation::initialize()
 {
     m_pIoManager = IoManager::m_pInstance;

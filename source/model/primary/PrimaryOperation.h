@@ -56,7 +56,7 @@ public:
     bool isTwoWireSense() const { return terminalSense() == TWO_WIRE; }
     bool isThreeWireSense() const { return terminalSense() == THREE_WIRE; }
     bool isFourWireSense() const { return terminalSense() == FOUR_WIRE; }
-    // The front-panel terminal lamps (FrontPanelManager TI_ bits) to light.
+    // The front-panel terminal lamps (FrontPanelControl TI_ bits) to light.
     virtual uint8_t terminalsToIlluminate(InputsOperation const* pInputs) const;
     virtual MRESULT setTerminalSense(TERMINAL_SENSING sensing);
     virtual FormattedReading* primaryReading() const = 0;

@@ -1,7 +1,7 @@
 #include "primary/PrtOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "primary/ranges/RangeFactories.h"
 
@@ -57,10 +57,10 @@ QList<INTERNATIONAL_STRING> const& PrtOperation::terminalSenseLabelsAsList()
 uint8_t PrtOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (!pInputs->isFront() && !pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_RESET_ALL;
-    uint8_t terminals = FrontPanelManager::TI_INPUT_HI_TERMINAL | FrontPanelManager::TI_INPUT_LO_TERMINAL;
+        return FrontPanelControl::TI_INPUT_RESET_ALL;
+    uint8_t terminals = FrontPanelControl::TI_INPUT_HI_TERMINAL | FrontPanelControl::TI_INPUT_LO_TERMINAL;
     if (!isTwoWireSense())
-        terminals |= FrontPanelManager::TI_SENSE_HI_TERMINAL | FrontPanelManager::TI_SENSE_LO_TERMINAL;
+        terminals |= FrontPanelControl::TI_SENSE_HI_TERMINAL | FrontPanelControl::TI_SENSE_LO_TERMINAL;
     return terminals;
 }
 

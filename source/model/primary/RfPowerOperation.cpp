@@ -1,7 +1,7 @@
 #include "primary/RfPowerOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
@@ -93,7 +93,7 @@ DevorizeRanges* RfPowerOperation::rangingTables() const
 
 uint8_t RfPowerOperation::terminalsToIlluminate(InputsOperation const*) const
 {
-    return FrontPanelManager::TI_EXT_INTERFACE_CABLE;
+    return FrontPanelControl::TI_EXT_INTERFACE_CABLE;
 }
 
 bool RfPowerOperation::isSensorInitialized() const

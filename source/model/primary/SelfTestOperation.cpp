@@ -1,12 +1,12 @@
 #include "primary/SelfTestOperation.h"
 
 #include "Clock.h"
-#include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "VolumeInfo.h"
 #include "language/Language.h"
@@ -660,51 +660,9 @@ void SelfTestOperation::setPowerCycleDefaults(bool)
     m_isLedTestOn = false;
 }
 
-DiagnosticsSettingsAdapter* SelfTestOperation::diagnosticsSettingsModel()
-{
-    return createOnFirstUse(m_pDiagnosticsAdapter, nullptr);
-}
-
-SelfTestPasswordAdapter* SelfTestOperation::selfTestPasswordSettingsModel()
-{
-    return createOnFirstUse(m_pPasswordAdapter, nullptr);
-}
-
-SelfTestFactoryOnlyAdapter* SelfTestOperation::selfTestFactoryOnlyAdapterModel()
-{
-    return createOnFirstUse(m_pFactoryOnlyAdapter, nullptr);
-}
-
-SelfTestPathwayAdapter* SelfTestOperation::selfTestPathwayTestsModel()
-{
-    if (!m_pPathwayAdapter) {
-        SelfTestPathwayAdapter* pAdapter = createOnFirstUse(m_pPathwayAdapter, nullptr);
-        connect(this, &SelfTestOperation::updateStepLimitsAsString, pAdapter,
-                &SelfTestPathwayAdapter::updateStepLimitsAsString);
-        connect(this, &SelfTestOperation::updateCurrentStepDescription, pAdapter,
-                &SelfTestPathwayAdapter::updateDescriptionToGui);
-        connect(this, &SelfTestOperation::updateNominalValueAsString, pAdapter,
-                &SelfTestPathwayAdapter::updateNominalValueAsString);
-        connect(this, &SelfTestOperation::updatedMeasuredValueAsString, pAdapter,
-                &SelfTestPathwayAdapter::updatedMeasuredValueAsString);
-        connect(this, &SelfTestOperation::testCompleted, pAdapter, &SelfTestPathwayAdapter::onSelfTestCompleted);
-    }
-    return m_pPathwayAdapter.get();
-}
-
-SelfFactoryRunTestAdapter* SelfTestOperation::selfRunTestFactoryModel()
-{
-    return createOnFirstUse(m_pFactoryRunAdapter, nullptr);
-}
-
 SelfRunTestFailuresAdapter* SelfTestOperation::selfRunTestFailuresModel()
 {
-    return createOnFirstUse(m_pFailuresAdapter, nullptr);
-}
-
-SelfTestPathwayResultsAdapter* SelfTestOperation::selfTestPathwayResultsModel()
-{
-    return createOnFirstUse(m_pPathwayResultsAdapter, nullptr);
+    return makeOnFirstUse(m_pFailuresAdapter, SettingAdapterMakers::installed().selfTestFailures);
 }
 
 } // namespace Kestrune

@@ -1,13 +1,13 @@
 #include "primary/ShuntOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "IoManager.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
+#include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ShuntAdapters.h"
@@ -192,9 +192,9 @@ void ShuntOperation::setEnabled()
 uint8_t ShuntOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_RESET_ALL | FrontPanelManager::TI_INPUT_HI_TERMINAL
-            | FrontPanelManager::TI_INPUT_LO_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_RESET_ALL | FrontPanelControl::TI_INPUT_HI_TERMINAL
+            | FrontPanelControl::TI_INPUT_LO_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 void ShuntOperation::resetRangingDefaults(bool enableAutoRanging)
@@ -315,23 +315,12 @@ void ShuntOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
 
 SelectShuntAdapter* ShuntOperation::selectShuntDataSettings()
 {
-    if (m_pSelectShuntAdapter)
-        return m_pSelectShuntAdapter.get();
-    SelectShuntAdapter* pAdapter = createOnFirstUse(m_pSelectShuntAdapter, nullptr);
-    if (m_pShuntList != nullptr) {
-        connect(m_pShuntList, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
-                &SelectShuntAdapter::onShuntSortTypeChanged);
-        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
-                &SelectShuntAdapter::onShuntListChangeBegin);
-        connect(m_pShuntList, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
-                &SelectShuntAdapter::onShuntListChangeEnd);
-    }
-    return pAdapter;
+    return makeOnFirstUse(m_pSelectShuntAdapter, SettingAdapterMakers::installed().selectShunt, m_pShuntList);
 }
 
 ManageShuntsAdapter* ShuntOperation::editShuntSettings()
 {
-    return createOnFirstUse(m_pManageShuntsAdapter, nullptr);
+    return makeOnFirstUse(m_pManageShuntsAdapter, SettingAdapterMakers::installed().manageShunts);
 }
 
 } // namespace Kestrune

@@ -1,7 +1,7 @@
 #include "primary/ThermocoupleOperation.h"
 
 #include "FormattedReading.h"
-#include "FrontPanelManager.h"
+#include "FrontPanelControl.h"
 #include "MathHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -39,8 +39,8 @@ QString ThermocoupleOperation::remoteFunctionName() const
 uint8_t ThermocoupleOperation::terminalsToIlluminate(InputsOperation const* pInputs) const
 {
     if (pInputs->isFront() || pInputs->isScan())
-        return FrontPanelManager::TI_INPUT_HI_TERMINAL | FrontPanelManager::TI_INPUT_LO_TERMINAL;
-    return FrontPanelManager::TI_INPUT_RESET_ALL;
+        return FrontPanelControl::TI_INPUT_HI_TERMINAL | FrontPanelControl::TI_INPUT_LO_TERMINAL;
+    return FrontPanelControl::TI_INPUT_RESET_ALL;
 }
 
 int ThermocoupleOperation::thermocoupleTypeAsIndex() const

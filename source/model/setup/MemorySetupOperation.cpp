@@ -89,19 +89,4 @@ void MemorySetupOperation::onCreateRecordRequested(KeyIndexes const&)
     emit createRecordRequested();
 }
 
-MemorySetupAdapter* MemorySetupOperation::instrumentSetupModel()
-{
-    return createOnFirstUse(m_pMemorySetup, -1);
-}
-
-MemorySetupStoreAdapter* MemorySetupOperation::instSetupStoreModel()
-{
-    return createOnFirstUse(m_pStore);
-}
-
-MemorySetupGridAdapter* MemorySetupOperation::manageRecordsModel()
-{
-    return createOnFirstUse(m_pGrid);
-}
-
 } // namespace Kestrune

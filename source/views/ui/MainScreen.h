@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FunctionManager.h"
+#include "KeyIndexes.h"
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "language/InternationalString.h"
@@ -108,6 +109,11 @@ public slots:
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path);
     void onDowngradeModel();
     void onHideDowngradeMessage();
+    // The analyze entry menu's chart and statistics views.
+    void onAnalyzeStatisticsSelected(Kestrune::KeyIndexes const& keyIndex);
+    void onChartWithStatisticsSelected();
+    void onChartOnlySelected();
+    void onChartingSettings();
 
 protected:
     bool event(QEvent* event) override;

@@ -142,9 +142,11 @@ TEST_F(GpibFixture, RemoteAndLockoutFollowTheBus)
     startHub();
     m_board.setRen(true);
     write("*ESE 0\n");
+    // Remote first; the lockout that follows adds to it.
+    ASSERT_TRUE(eventually([this] { return lastRemote(m_listener) == 2; }));
+    EXPECT_EQ(remoteCalls(m_listener).front(), std::make_pair(std::string("remote"), 2));
     m_board.localLockout();
     ASSERT_TRUE(eventually([this] { return lastRemote(m_listener) == 3; }));
-    EXPECT_EQ(remoteCalls(m_listener).front(), std::make_pair(std::string("remote"), 2));
 
     m_board.goToLocal();
     EXPECT_TRUE(eventually([this] { return lastRemote(m_listener) == 1; }));

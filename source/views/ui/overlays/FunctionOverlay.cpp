@@ -12,6 +12,7 @@
 #include "overlays/StatisticsOverlay.h"
 #include "overlays/StatusGridOverlay.h"
 #include "primary/DigitizeOperation.h"
+#include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
 #include "ui_FunctionOverlay.h"
 
@@ -217,6 +218,8 @@ void FunctionOverlay::onChartTypeSettingsChanged(AnalyzeOperation::CHART_TYPE ty
                                                                                           : HISTOGRAM_PAGE);
     m_pUi->m_pStackedWidgetStatus->setVisible(m_pAnalyze->isStatisticsVisible());
     updateChartBreadcrumb();
+    if (MenuManager* menus = MenuManager::instance())
+        menus->analyzeChartSoftkeyMenu(type);
 }
 
 } // namespace Kestrune

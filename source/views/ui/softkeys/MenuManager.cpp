@@ -30,10 +30,16 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels. So far only the model's requests are followed.
+// requests for further levels (the trigger area connects its own).
 void MenuManager::initialize()
 {
+    initializeMathSetup();
+    initializeTriggerSettings();
     initializeKeyboardSettings();
+    initializeEthernetSettings();
+    initializeCalibrationSettings();
+    initializeSelfTestSettings();
+    intializeMemorySettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;
@@ -42,14 +48,6 @@ void MenuManager::initialize()
     if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
         connect(pSelfTest, &SelfTestOperation::runSelfTestAborted, this, &MenuManager::onRunSelfTestAborted,
                 Qt::UniqueConnection);
-}
-
-void MenuManager::onRunSelfTestAborted(bool, bool hasFailures)
-{
-    if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
-                                         CommandAction::PENDING_SELF_TEST);
-    }
 }
 
 MenuManager::MENU MenuManager::menu(MenuTable const& table)
@@ -82,42 +80,12 @@ void MenuManager::showEmptyRoot()
 
 void MenuManager::showSetup()
 {
-    showEmptyRoot();
+    m_pSoftkeyManager->newMenu(globalSettingsMenu());
 }
 
 void MenuManager::showMoreFunctions()
 {
     m_pSoftkeyManager->addMenu(menu(EMPTY_MENU_TABLE));
-}
-
-void MenuManager::showZeroMenu()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showInputs()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMathScreen()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showTriggerSettings()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showMemorySetup()
-{
-    showEmptyRoot();
-}
-
-void MenuManager::showNonDigitizeAnalyzeSettings()
-{
-    showEmptyRoot();
 }
 
 MenuManager::MENU MenuManager::emptySoftkeyMenu(int)

@@ -2,10 +2,15 @@
 
 #include "CoreMenuTables.h"
 #include "MainScreen.h"
+#include "MeasurementMenuReceivers.h"
 #include "MenuBuilder.h"
 #include "MenuManager.h"
 #include "PopupMenuTables.h"
 #include "RemoteManager.h"
+#include "SetupMenuTables.h"
+#include "CalibrationMenuTables.h"
+#include "MemoryMenuTables.h"
+#include "SelfTestMenuTables.h"
 #include "SoftkeyBlankItem.h"
 #include "SoftkeySelectHilightedItem.h"
 #include "SoftkeySelectItem.h"
@@ -25,8 +30,14 @@ QObject* menuReceiver(MenuReceiver receiver)
         return RemoteManager::m_pInstance;
     case MenuReceiver::EDIT_MANAGER:
         return UiEditManager::instance();
-    case MenuReceiver::NONE:
+    default:
         break;
+    }
+    // The receivers of the areas' menus.
+    for (auto resolve : {&measurementMenuReceiver, &setupMenuReceiver, &calibrationMenuReceiver,
+                         &selfTestMenuReceiver, &memoryMenuReceiver}) {
+        if (QObject* pReceiver = resolve(receiver))
+            return pReceiver;
     }
     return nullptr;
 }
@@ -42,8 +53,14 @@ QMetaObject const* menuReceiverMetaObject(MenuReceiver receiver)
         return &RemoteManager::staticMetaObject;
     case MenuReceiver::EDIT_MANAGER:
         return &UiEditManager::staticMetaObject;
-    case MenuReceiver::NONE:
+    default:
         break;
+    }
+    for (auto resolve : {&measurementMenuReceiverMetaObject, &setupMenuReceiverMetaObject,
+                         &calibrationMenuReceiverMetaObject, &selfTestMenuReceiverMetaObject,
+                         &memoryMenuReceiverMetaObject}) {
+        if (QMetaObject const* pMeta = resolve(receiver))
+            return pMeta;
     }
     return nullptr;
 }
@@ -60,10 +77,16 @@ QSharedPointer<SoftkeyItemBase> makeKindOfItem(MenuRow const& row)
         return QSharedPointer<SoftkeySelectItem>::create(row.label, receiver, row.method);
     case MenuItemKind::SELECT_HILIGHTED:
         return QSharedPointer<SoftkeySelectHilightedItem>::create(row.label, receiver, row.method, true);
-    case MenuItemKind::TOGGLE:
-        return QSharedPointer<SoftkeyToggleItem>::create(row.label, receiver, row.method, row.captionSignal,
-                                                         row.initialCaption != nullptr ? row.initialCaption()
-                                                                                       : STR_NULL);
+    case MenuItemKind::TOGGLE: {
+        auto toggle = QSharedPointer<SoftkeyToggleItem>::create(
+            row.label, receiver, row.method, row.captionSignal,
+            row.initialCaption != nullptr ? row.initialCaption() : STR_NULL);
+        // The caption follows its setting also while another menu is shown,
+        // so the key is right when it comes back.
+        if (receiver != nullptr)
+            QObject::connect(receiver, row.captionSignal, toggle.data(), SLOT(onCaptionChanged(INTERNATIONAL_STRING)));
+        return toggle;
+    }
     }
     return nullptr;
 }
@@ -99,7 +122,10 @@ QSharedPointer<SoftkeyManager::SOFTKEY_MENU> buildMenu(MenuTable const& table)
 
 QVector<MenuTable const*> registeredMenuTables()
 {
-    return {&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE, &APERTURE_MANUAL_MENU_TABLE};
+    return QVector<MenuTable const*>{&EMPTY_MENU_TABLE, &REMOTE_MENU_TABLE, &KEYBOARD_MENU_TABLE,
+                                     &APERTURE_MANUAL_MENU_TABLE}
+           + measurementMenuTables() + setupMenuTables() + calibrationMenuTables() + selfTestMenuTables()
+           + memoryMenuTables();
 }
 
 } // namespace Kestrune

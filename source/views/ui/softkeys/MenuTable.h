@@ -16,7 +16,48 @@ namespace Kestrune {
 
 // The objects a menu key can send to. A table names them by this value; it is
 // resolved to the live object once, when the menu is built.
-enum class MenuReceiver { NONE, MENU_MANAGER, MAIN_SCREEN, REMOTE_MANAGER, EDIT_MANAGER };
+enum class MenuReceiver {
+    NONE,
+    MENU_MANAGER,
+    MAIN_SCREEN,
+    REMOTE_MANAGER,
+    EDIT_MANAGER,
+    // The instrument setup and its lists.
+    GLOBAL_SETUP,
+    INSTRUMENT_SETTINGS,
+    DISPLAY_SETTINGS,
+    REMOTE_SETTINGS,
+    REMOTE_ETHERNET_SETTINGS,
+    // Calibration adjustment.
+    ADJUST_OPERATION,
+    CALIBRATION_SELECTION,
+    CALIBRATION_FACTORY_SETTINGS,
+    CERTIFIED_STORES_ADJUSTMENT,
+    ADJUSTMENT_GOTO_STEP,
+    // Self test and diagnostics.
+    SELF_TEST_OPERATION,
+    DIAGNOSTICS,
+    SELF_TEST_FACTORY_ONLY,
+    SELF_TEST_FACTORY_RUN,
+    SELF_TEST_FAILURES,
+    // Memory setup.
+    MEMORY_SETUP,
+    MEMORY_RECORDS,
+    // The measurement areas' receivers (MeasurementMenuReceivers.cpp).
+    TRIGGER_SUMMARY,
+    TRIGGER_EXTENDED,
+    TRIGGER_EXTERNAL_EDGE,
+    TRIGGER_SIGNAL_LEVEL,
+    TRIGGER_INITIATE_MODE,
+    TRIGGER_EPOCH,
+    INPUTS,
+    ZERO,
+    TRIGGER_OUTPUT,
+    ANALYZE,
+    HISTOGRAM_BIN,
+    MATH_SETUP,
+    LIMITS,
+};
 
 // What a row of a menu table becomes on its key.
 enum class MenuItemKind {

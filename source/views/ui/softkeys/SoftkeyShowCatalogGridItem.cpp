@@ -1,5 +1,7 @@
 #include "SoftkeyShowCatalogGridItem.h"
 
+#include "MenuManager.h"
+
 namespace Kestrune {
 
 SoftkeyShowCatalogGridItem::SoftkeyShowCatalogGridItem(INTERNATIONAL_STRING label, ModelAdapterBase* adapter,
@@ -38,6 +40,7 @@ void SoftkeyShowCatalogGridItem::show()
     connectRowChanges(&m_popup, true);
     connectPaging(&m_popup);
     connectSelectToAdapter();
+    connectRowDeletion();
     if (m_mode == CustomWidget::SELECT_ROW) {
         if (m_focusableRow != -1)
             m_popup.setSelection(m_focusableRow);
@@ -46,6 +49,24 @@ void SoftkeyShowCatalogGridItem::show()
     m_popup.updateTableModel();
     m_popup.show();
     m_popup.raise();
+}
+
+// The adapter's delete questions go to the menu manager, and its answers
+// come back to this grid's adapter only.
+void SoftkeyShowCatalogGridItem::connectRowDeletion()
+{
+    MenuManager* menus = MenuManager::instance();
+    ModelAdapterBase* pAdapter = adapter();
+    if (menus == nullptr || pAdapter == nullptr)
+        return;
+    keepWhileShown(connect(pAdapter, &ModelAdapterBase::confirmDeleteRow, menus,
+                           qOverload<KeyIndexes const&>(&MenuManager::onDeleteRecordRequested)));
+    keepWhileShown(connect(pAdapter, &ModelAdapterBase::confirmDeleteAllRows, menus,
+                           qOverload<KeyIndexes const&>(&MenuManager::onDeleteAllRecordRequested)));
+    keepWhileShown(connect(menus, qOverload<>(&MenuManager::deleteRecordRequested), pAdapter,
+                           &ModelAdapterBase::onDeleteRowRequested));
+    keepWhileShown(connect(menus, qOverload<>(&MenuManager::deleteAllRecordsRequested), pAdapter,
+                           &ModelAdapterBase::onDeleteAllRowsRequested));
 }
 
 void SoftkeyShowCatalogGridItem::cancel()

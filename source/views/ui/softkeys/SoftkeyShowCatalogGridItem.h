@@ -27,6 +27,8 @@ public slots:
     void onSetFocusableRowIndex(int row) { m_focusableRow = row; }
 
 private:
+    void connectRowDeletion();
+
     CustomWidget::PopupGridCatalog m_popup;
     CustomWidget::GRID_ROW_SELECTION_MODE m_mode;
     int m_focusableRow;

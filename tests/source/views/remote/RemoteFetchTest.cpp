@@ -322,37 +322,30 @@ protected:
     RemoteMeasurement measurement{nullptr, &view};
 };
 
-// The 3458A talks without a query: each reading goes out as the controller
-// reads, with END as the END setting says.
+// The 3458A talks without a query: each time the controller addresses it to
+// talk with nothing queued, the next reading goes out, with END as the END
+// setting says.
 TEST_F(StandaloneFetch, The3458OutputEndsWithTheLastReadingOrWithEachInAscii)
 {
     FakePort port(REMPORT_GPIB);
     readings.expected = 3;
     readings.queued = 3;
-
-    auto talk = [this] {
-        bool last = false;
-        for (int reading = 0; reading < 3; ++reading) {
-            measurement.fetchMeasurementsFor3458(false);
-            last = measurement.fetchMeasurementsFor3458(true);
-        }
-        return last;
-    };
+    std::vector<bool> lasts;
+    port.setUnqueriedOutput([this, &lasts] {
+        measurement.fetchMeasurementsFor3458(false); // the reading is held, nothing sent
+        lasts.push_back(measurement.fetchMeasurementsFor3458(true));
+    });
     const std::string lines = "1.000000000E+00\r\n2.000000000E+00\r\n3.000000000E+00\r\n";
 
     view.setGpibEoi(1); // ON: END on the third only
-    auto output = std::async(std::launch::async, talk);
     EXPECT_EQ(port.read(), lines);
-    EXPECT_TRUE(output.get()) << "the third reading is the last";
+    EXPECT_EQ(lasts, (std::vector<bool>{false, false, true})) << "the third reading is the last";
 
     view.setGpibEoi(2); // ALWAYS, in ASCII: END on each
     for (int reading = 0; reading < 3; ++reading) {
-        auto step = std::async(std::launch::async, [this] {
-            measurement.fetchMeasurementsFor3458(false);
-            return measurement.fetchMeasurementsFor3458(true);
-        });
+        lasts.clear();
         EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
-        EXPECT_EQ(step.get(), reading == 2) << reading;
+        EXPECT_EQ(lasts, (std::vector<bool>{reading == 2})) << reading;
     }
 }
 

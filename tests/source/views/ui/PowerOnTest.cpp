@@ -149,8 +149,10 @@ TEST_F(PowerOn, PanelKeysPressedByNameReachTheKeyFilter)
     ASSERT_TRUE(waitFor([&] { return keys.presses.size() == 2; }));
     EXPECT_EQ(keys.presses.at(0), qMakePair(int(Qt::Key_F13), Qt::KeyboardModifiers(Qt::ShiftModifier)));
     EXPECT_EQ(keys.presses.at(1), qMakePair(int(Qt::Key_F31), Qt::KeyboardModifiers(Qt::ControlModifier)));
-    // No menu has filled the soft keys yet.
-    EXPECT_EQ(softkeyTexts(), (QStringList{"", "", "", "", ""}));
+    // TRIG SETUP reached the screen: the trigger summary's keys.
+    EXPECT_TRUE(waitFor([&] {
+        return softkeyTexts() == QStringList{"Reset to\nDefaults", "", "", "", "Extended\nSettings"};
+    })) << softkeyTexts().join(QLatin1Char('/')).toStdString();
 }
 
 TEST_F(PowerOn, AFatalErrorWhileRunningLocksTheKeysBeforeItsBoxShows)

@@ -102,9 +102,9 @@ TEST_F(MenuManagerTest, FunctionsWithoutARootMenuLeaveTheKeysAsTheyAre)
 TEST_F(MenuManagerTest, AreasNotBuiltYetOpenTheEmptyMenu)
 {
     using SHOW = void (MenuManager::*)();
-    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showSetup, &MenuManager::showZeroMenu, &MenuManager::showInputs,
-                      &MenuManager::showMathScreen, &MenuManager::showTriggerSettings, &MenuManager::showMemorySetup,
-                      &MenuManager::showNonDigitizeAnalyzeSettings}) {
+    // Math and trigger setup open their popups only over the model's adapters.
+    for (SHOW show : {&MenuManager::showMoreFunctions, &MenuManager::showMathScreen,
+                      &MenuManager::showTriggerSettings}) {
         keys()->newMenu(testMenu);
         ASSERT_EQ(labels().at(1), shown(STR_MATH));
         (menus()->*show)();
