@@ -3,10 +3,13 @@
 
 Input, per language, in remote/parser/tables/ (lines starting with # are comments):
     <name>.tsv          index <TAB> header in keyword notation <TAB> parameter slots
+                        [<TAB> handler <TAB> what the entry passes, for a table with a dispatch table]
     <name>-records.tsv  record <TAB> choices name <TAB> alternatives joined by | <TAB>
                         default index <TAB> what an unmatched text is read as (may be empty)
 A slot is "num", "bool", "choice", "qstr", "str" or "block", followed by its attribute
 record where the type takes one; brackets around a slot make it optional.
+A handler is a Parser:: function name, or "-" for an entry that is accepted and does nothing;
+an entry passes nothing, "suffixes", a REMOTE_FN_ code or "language N".
 
 Output (checked in, compiled by the build):
     remote/parser/tables/<name>_table.h and <name>_table.cpp
@@ -26,6 +29,8 @@ TABLES = {
         "commands": "sSpecCommandKestrune",
         "table": "SCPI_NativeTable",
         "detailed_errors": True,
+        "dispatch": "sDispatchKestrune",
+        "record_names": "SCPI_NativeRecordNames",
     },
 }
 
@@ -77,6 +82,24 @@ def parse_slot(where, text, records):
     return f"{{{1 if optional else 0}, {SLOT_TYPES[kind]}, {attributes}}}"
 
 
+def parse_pass(where, text):
+    text = text.strip()
+    if not text:
+        return "PASS_NOTHING", "0"
+    if text == "suffixes":
+        return "PASS_SUFFIXES", "0"
+    if re.fullmatch(r"REMOTE_FN_[A-Z_]+", text):
+        return "PASS_FUNCTION", text
+    match = re.fullmatch(r"language ([0-2])", text)
+    if match:
+        return "PASS_LANGUAGE", match.group(1)
+    sys.exit(f"{where}: unknown pass '{text}'")
+
+
+def handler_id(name):
+    return "NH_" + (name[len("command_handle_"):] if name.startswith("command_handle_") else name)
+
+
 def literal(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -97,8 +120,19 @@ def generate(name, settings):
             alternative = ("PARAM_ABSENT", "nullptr")
         records[record] = (sequence, int(default), alternative)
 
+    dispatch = settings.get("dispatch")
     commands = []
-    for where, (index, header, slots) in rows(TABLE_DIR / f"{name}.tsv", 3):
+    entries = []
+    handlers = ["-"]
+    for where, fields in rows(TABLE_DIR / f"{name}.tsv", 5 if dispatch else 3):
+        index, header, slots = fields[:3]
+        if dispatch:
+            handler, passes = fields[3].strip(), fields[4]
+            if handler != "-" and not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", handler):
+                sys.exit(f"{where}: bad handler name '{handler}'")
+            if handler not in handlers:
+                handlers.append(handler)
+            entries.append((handler, parse_pass(where, passes)))
         if int(index) != len(commands):
             sys.exit(f"{where}: index {index} out of order")
         if not re.fullmatch(r"[*]?[A-Za-z0-9:\[\]#?_]+", header):
@@ -109,7 +143,10 @@ def generate(name, settings):
         commands.append((header, parsed))
 
     h = [HEADER.format(name), f"#ifndef {name.upper()}_TABLE_H", f"#define {name.upper()}_TABLE_H", "",
-         '#include "scpi_matcher.h"', ""]
+         '#include "scpi_matcher.h"']
+    if dispatch:
+        h.append('#include "remote_function.h"')
+    h.append("")
     h.append(f"extern const SCPI_Table {settings['table']};")
     h.append(f"extern const char* const {settings['keywords']}[{len(commands) + 1}];")
     h.append(f"extern const strSpecCommand {settings['commands']}[{len(commands) + 1}];")
@@ -117,6 +154,23 @@ def generate(name, settings):
     h.append("// Character-data records.")
     for record in records:
         h.append(f"extern const strSpecParam {record};")
+    if dispatch:
+        h += ["", "// The handlers the entries dispatch to; NH_NONE: the command is accepted and does nothing.",
+              "enum NativeHandlerId : unsigned short {", "    NH_NONE,"]
+        h += [f"    {handler_id(handler)}," for handler in handlers[1:]]
+        h += ["    NATIVE_HANDLER_COUNT", "};", "",
+              "// The Parser:: function name of each handler (\"-\" for NH_NONE).",
+              "extern const char* const NativeHandlerNames[NATIVE_HANDLER_COUNT];", "",
+              "// What an entry hands its handler besides the parameters.",
+              "enum NativePass : unsigned char { PASS_NOTHING, PASS_SUFFIXES, PASS_FUNCTION, PASS_LANGUAGE };", "",
+              "struct NativeDispatchEntry {", "    NativeHandlerId handler;", "    NativePass pass;",
+              "    short constant; // the REMOTE_FUNCTION code or the language number", "};", "",
+              f"extern const NativeDispatchEntry {dispatch}[{len(commands)}];"]
+    names = settings.get("record_names")
+    if names:
+        h += ["", "// The attribute records by name, for printing the table.",
+              "struct SCPI_RecordName {", "    const void* attributes;", "    const char* name;", "};",
+              f"extern const SCPI_RecordName {names}[{len(SHARED_RECORDS) + len(records) + 1}]; // ended by nulls"]
     h += ["", "#endif", ""]
 
     c = [HEADER.format(name), f'#include "{name}_table.h"', "", "namespace {", ""]
@@ -137,6 +191,19 @@ def generate(name, settings):
     for index, (_, slots) in enumerate(commands):
         c.append(f"    {{{{{', '.join(slots)}}}}}, // {index}")
     c += ["    {},", "};", ""]
+    if dispatch:
+        c.append("const char* const NativeHandlerNames[NATIVE_HANDLER_COUNT] = {")
+        c += [f"    {literal(handler)}," for handler in handlers]
+        c += ["};", ""]
+        c.append(f"const NativeDispatchEntry {dispatch}[{len(commands)}] = {{")
+        for index, (handler, (kind, constant)) in enumerate(entries):
+            target = "NH_NONE" if handler == "-" else handler_id(handler)
+            c.append(f"    {{{target}, {kind}, {constant}}}, // {index}")
+        c += ["};", ""]
+    if names:
+        c.append(f"const SCPI_RecordName {names}[{len(SHARED_RECORDS) + len(records) + 1}] = {{")
+        c += [f"    {{&{record}, {literal(record)}}}," for record in sorted(SHARED_RECORDS) + list(records)]
+        c += ["    {nullptr, nullptr},", "};", ""]
     c.append(f"const SCPI_Table {settings['table']} = {{{settings['keywords']}, {settings['commands']}, "
              f"{len(commands)}, {'true' if settings['detailed_errors'] else 'false'}, &{name}Index}};")
     c.append("")

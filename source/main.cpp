@@ -6,6 +6,7 @@
 #include "FrontPanelManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
+#include "NativeCommandSet.h"
 #include "LanguageDispatcher.h"
 #include "StubLanguage.h"
 #include "gpibtask.h"
@@ -41,9 +42,10 @@ int run(int argc, char** argv)
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
     createSingleInstanceObjects();
-    // Until the command sets are built, the stub language answers in each
-    // language (L3 moves the instrument to GPIB in the 3458A language).
-    for (ENUM_REMLANG language : {REMLANG_NATIVE, REMLANG_4470, REMLANG_3458})
+    installNativeCommandSet();
+    // Until the emulations are built, the stub language answers in theirs
+    // (L3 moves the instrument to GPIB in the 3458A language).
+    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458})
         Uregister_language(language, &stub::language());
     gpib::GPIBregisterWithHub();
 

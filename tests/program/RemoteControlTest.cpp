@@ -1,29 +1,16 @@
 #include "PowerOnFixture.h"
+#include "support/TcpClient.h"
 
 #include <QFileInfo>
 #include <QTcpSocket>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <regex>
 
 namespace {
 
 const QString SOCAT = QStringLiteral("/usr/bin/socat");
-
-// A TCP port nobody listens on right now.
-unsigned short freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
+// Maker, model, serial number and firmware version.
+const char* const IDENTITY = "QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n";
 
 bool isListening(unsigned short port)
 {
@@ -80,7 +67,7 @@ TEST_F(RemoteControl, IdentityQueryOverTcpFromARealClient)
         GTEST_SKIP() << "socat is not installed";
     const unsigned short port = powerOnWithEthernet();
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(askWithSocat(port, "*IDN?\n"), QByteArray("QUARL,STUB,0,0\n"));
+    EXPECT_TRUE(std::regex_match(askWithSocat(port, "*IDN?\n").toStdString(), std::regex(IDENTITY)));
     EXPECT_EQ(askWithSocat(port, "*ESR?\n*ESR?\n"), QByteArray("128\n0\n"));
 }
 
@@ -108,6 +95,101 @@ TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
                                 30000));
     gateway.terminate();
     gateway.waitForFinished(10000);
+}
+
+// The program's own command set answers a plain socket client line by line.
+class NativeCommandSet : public RemoteControl
+{
+protected:
+    void SetUp() override
+    {
+        // No probe first: the instrument serves one client at a time.
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, 20000));
+    }
+
+    std::string query(const std::string& line)
+    {
+        m_client.send(line);
+        return m_client.readThrough();
+    }
+
+    TcpClient m_client;
+};
+
+TEST_F(NativeCommandSet, IdentityAndQueriesAfterIt)
+{
+    const std::string identity = query("*IDN?\n");
+    EXPECT_TRUE(std::regex_match(identity, std::regex(IDENTITY))) << identity;
+    EXPECT_EQ(query("*IDN?;*OPT?\n"), identity);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-440,\"Query UNTERMINATED after indefinite response\"\n");
+    const std::string registerAndOptions = query("*ESR?;*OPT?\n");
+    EXPECT_TRUE(std::regex_match(registerAndOptions, std::regex("[0-9]+;0\n"))) << registerAndOptions;
+}
+
+TEST_F(NativeCommandSet, EnableRegistersAndTheErrorQueue)
+{
+    EXPECT_EQ(query("*ESE 255;*ESE?\n"), "255\n");
+    m_client.send("*ESE 256\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
+    m_client.send("FOO\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-102,\"Syntax error\"\n");
+
+    EXPECT_EQ(query("STAT:OPER:ENAB 65535;ENAB?\n"), "+65535\n");
+    m_client.send("STAT:OPER:ENAB 65536\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(query("STAT:OPER:ENAB?\n"), "+65535\n");
+}
+
+TEST_F(NativeCommandSet, VersionCalibrationDateAndOperationComplete)
+{
+    EXPECT_EQ(query("SYST:VERS?\n"), "1999.0\n");
+    m_client.send("CAL:DATE 2020,1,1\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
+    EXPECT_EQ(query("*OPC?\n"), "1\n");
+}
+
+// pyvisa with its pyvisa-py backend, as a controller's own software asks.
+TEST_F(RemoteControl, PyvisaQueriesTheIdentity)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import importlib.util, sys\n"
+                                        "sys.exit(0 if importlib.util.find_spec('pyvisa_py') else 1)")});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "pyvisa-py is not installed for /usr/bin/python3";
+    const unsigned short port = freePort();
+    selectEthernet(port);
+    const QByteArray log = powerOn();
+    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+
+    // Until the port listens the open is refused; the script tries again.
+    const QString script = QStringLiteral(
+        "import time, pyvisa\n"
+        "rm = pyvisa.ResourceManager('@py')\n"
+        "deadline = time.monotonic() + 20\n"
+        "while True:\n"
+        "    try:\n"
+        "        inst = rm.open_resource('TCPIP0::127.0.0.1::%1::SOCKET', read_termination='\\n',"
+        " write_termination='\\n', timeout=10000)\n"
+        "        break\n"
+        "    except Exception:\n"
+        "        if time.monotonic() > deadline:\n"
+        "            raise\n"
+        "        time.sleep(0.01)\n"
+        "print(inst.query('*IDN?'))\n"
+        "inst.close()\n").arg(port);
+    QProcess client;
+    client.start(python, {QStringLiteral("-c"), script});
+    ASSERT_TRUE(client.waitForFinished(40000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    const std::string identity = client.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(std::regex_match(identity, std::regex(IDENTITY))) << identity;
 }
 
 } // namespace

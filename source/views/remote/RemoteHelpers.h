@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MResult.h"
+#include "remote_function.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -13,37 +14,8 @@ class FunctionManager;
 class PrimaryOperation;
 
 // The function code every remote function command carries from its handler
-// into the views and actions.
-enum REMOTE_FUNCTION : int {
-    REMOTE_FN_NONE = -1,
-    REMOTE_FN_DCV = 0,
-    REMOTE_FN_ACV = 1,
-    REMOTE_FN_DCI = 2,
-    REMOTE_FN_ACI = 3,
-    REMOTE_FN_DCI_SHUNT = 4,
-    REMOTE_FN_ACI_SHUNT = 5,
-    REMOTE_FN_TWO_WIRE_OHMS = 6,
-    REMOTE_FN_FOUR_WIRE_OHMS = 7,
-    REMOTE_FN_DIGITIZE_VOLTAGE = 8,
-    REMOTE_FN_DIGITIZE_CURRENT = 9,
-    REMOTE_FN_CAPACITANCE = 10,
-    REMOTE_FN_FREQUENCY = 11,
-    REMOTE_FN_PERIOD = 12,
-    REMOTE_FN_THERMOCOUPLE = 13,
-    REMOTE_FN_TWO_WIRE_PRT = 14,
-    REMOTE_FN_THREE_WIRE_PRT = 15,
-    REMOTE_FN_FOUR_WIRE_PRT = 16,
-    REMOTE_FN_RF_POWER = 17,
-    REMOTE_FN_COUNTER_ACV = 18,
-    REMOTE_FN_COUNTER_ACI = 19,
-    REMOTE_FN_SELF_TEST = 20,
-    REMOTE_FN_NORMAL_OHMS = 21,
-    REMOTE_FN_HIV_OHMS = 22,
-    REMOTE_FN_TRUE_OHMS = 23,
-    REMOTE_FN_PRT = 24,
-    REMOTE_FN_INSTRUMENT_SETUP = 25,
-    REMOTE_FN_MATH = 26,
-};
+// into the views and actions (defined with the command tables).
+using ::REMOTE_FUNCTION;
 
 // Translation between the remote command sets' vocabulary and the model.
 // Every map is a constant table in the order of its command's choice list.

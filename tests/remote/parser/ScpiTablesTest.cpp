@@ -21,7 +21,7 @@ TEST(ScpiTables, TheNativeTableIsGeneratedFromItsDataFile)
         std::string index, header, slots;
         std::getline(fields, index, '\t');
         std::getline(fields, header, '\t');
-        std::getline(fields, slots);
+        std::getline(fields, slots, '\t');
         ASSERT_EQ(std::stoul(index), rows);
         EXPECT_EQ(SSpecCmdKeywordsKestrune[rows], header);
         const unsigned listed = slots.empty() ? 0 : 1 + unsigned(std::count(slots.begin(), slots.end(), ','));

@@ -1,0 +1,44 @@
+#include "NativeCommandSet.h"
+
+#include "RemoteManager.h"
+#include "native_language.h"
+#include "parser_errors.h"
+#include "parser_services.h"
+
+namespace Kestrune {
+namespace {
+
+const Parser::Services SERVICES = {
+    nullptr,
+    [](void*) { return RemoteManager::serializeOperation(); },
+    [](void*) -> short {
+        RemoteManager* manager = RemoteManager::m_pInstance;
+        return manager ? manager->remoteReset() : short(PARSER_ERR_UNAVAILABLE);
+    },
+    [](void*) -> short {
+        RemoteMeasurement* measurement = RemoteManager::measurementConfiguration();
+        return measurement ? measurement->executeGroupTrigger() : short(PARSER_ERR_UNAVAILABLE);
+    },
+    [](void*) { return RemoteManager::isAdjustmentAccessEnabled(); },
+    [](void*) {
+        RemotePortsView* ports = RemoteManager::portConfiguration();
+        return ports ? ports->identity() : std::string();
+    },
+    [](void*) { return RemoteManager::undefinedValueAsString(); },
+    [](void*, ENUM_REMLANG language) -> short {
+        RemotePortsView* ports = RemoteManager::portConfiguration();
+        if (!ports)
+            return PARSER_ERR_UNAVAILABLE;
+        return ports->setEmulationMode(language) ? 1 : 0;
+    },
+};
+
+} // namespace
+
+void installNativeCommandSet()
+{
+    Parser::installServices(&SERVICES);
+    Parser::registerNativeLanguage();
+}
+
+} // namespace Kestrune
