@@ -1,5 +1,6 @@
 #include "MainScreen.h"
 
+#include "AnalyzeOperation.h"
 #include "BackNavigation.h"
 #include "Errors.h"
 #include "FontRepository.h"
@@ -20,15 +21,18 @@
 #include "overlays/InputsOverlay.h"
 #include "overlays/RfPowerOverlay.h"
 #include "overlays/SetupOverlay.h"
+#include "primary/AdjustOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "primary/SelfTestOperation.h"
+#include "setup/GlobalSetupAdapters.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/ShuntPropertyList.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/RemoteMenus.h"
+#include "softkeys/SoftkeyItemBase.h"
 #include "softkeys/SoftkeyManager.h"
 #include "widgets/SoftkeyButton.h"
 #include "ui_MainScreen.h"
@@ -156,6 +160,11 @@ void MainScreen::initialize()
         connect(pSelfTest, &SelfTestOperation::keyboardTestRequested, this, &MainScreen::startKeyboardTest,
                 Qt::UniqueConnection);
     }
+    if (AdjustOperation* pAdjust = AdjustOperation::instance())
+        connect(pAdjust, &AdjustOperation::certifiedAdjustmentReady, this,
+                &MainScreen::onShowCertifiedAdjustmentScreen, Qt::QueuedConnection);
+    connect(m_pMenuManager.get(), &MenuManager::certifiedStoresAdjustmentSelected, this,
+            &MainScreen::onCertifiedStoresAdjustmentSettings, Qt::QueuedConnection);
     m_pSoftkeyManager->setLayout(softkeyLayout());
     m_pMenuManager->initialize();
     m_pPrimaryFunctionStatus->initialize();
@@ -358,15 +367,24 @@ void MainScreen::onBack()
     }
 }
 
-// A self test's run states and the adjust function's calibration selection
-// menu join the state as those screens are built.
-void MainScreen::goBack()
+BackState MainScreen::backState() const
 {
     BackState state;
     state.historySize = m_pSoftkeyManager->historySize();
     state.primary = m_currentPrimaryFunction;
     if (m_pFunctionManager != nullptr)
         state.secondary = m_pFunctionManager->activeSecondaryFunction();
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance()) {
+        state.isCustomerRunTestInProgress = pSelfTest->isCustomerRunTestInProgress();
+        state.isFactoryRunTestInProgress = pSelfTest->isFactoryRunTestInProgress();
+    }
+    state.isCalibrationSelectionMenu = m_pSoftkeyManager->isMenuEqual(&MenuManager::calibrationSelectionMenu);
+    return state;
+}
+
+void MainScreen::goBack()
+{
+    const BackState state = backState();
     const BackAction action = backAction(state);
     // Before the power-on has made the function manager only menu levels
     // can be left.
@@ -395,6 +413,8 @@ void MainScreen::goBack()
         m_pFunctionManager->resetSecondary();
         showOverlay(FUNCTION_OVERLAY);
         onShowShrunkenMeasurements(false);
+        if (GlobalSetupOperation* pSetup = GlobalSetupOperation::instance())
+            emit pSetup->adjustPasscodeModel()->calibrationSelectOptionRequested();
         break;
     case BackAction::ADJUST_MENU_BACK:
         m_pFunctionManager->resetSecondary();
@@ -590,12 +610,16 @@ void MainScreen::onZeroSetup()
     enterSetup({false, Entry::ACTIVE_FUNCTION, STR_ZERO, &MenuManager::showZeroMenu, Entry::OFF});
 }
 
-// Digitize analyzes on its own charts, with no menu of its own here.
+// Digitize analyzes its capture straight on the charts, without statistics;
+// the chart chosen brings its own keys.
 void MainScreen::onAnalyzeSetup()
 {
     if (m_currentPrimaryFunction == FunctionManager::FN_DIGITIZE) {
         showOverlay(FUNCTION_OVERLAY);
         m_pFunctionOverlay->showDigitize();
+        if (AnalyzeOperation* pAnalyze = AnalyzeOperation::instance())
+            pAnalyze->setStatisticsVisibility(false);
+        m_pFunctionOverlay->onChartingSettings();
         onShowShrunkenMeasurements(false);
         return;
     }
@@ -606,6 +630,8 @@ void MainScreen::onAnalyzeSetup()
 
 void MainScreen::onInstrumentSetup()
 {
+    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance())
+        pSelfTest->getSelfTestStepsList();
     if (GlobalSetupOperation* pSetup = GlobalSetupOperation::instance())
         pSetup->getCalInfo(0);
     enterSetup({true, Entry::SETUP, STR_INSTRUMENT_SETUP, &MenuManager::showSetup, Entry::ON});
@@ -688,6 +714,23 @@ void MainScreen::onAdjustActiveStoreChanged(INTERNATIONAL_STRING id)
 {
     m_pUi->m_pCalibrationLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pUi->m_pCalibrationLabel->setText(language::translateToString(id));
+}
+
+// The adjustment goes to its step first; the screen follows its notice.
+void MainScreen::onCertifiedStoresAdjustmentSettings()
+{
+    if (AdjustOperation* pAdjust = AdjustOperation::instance())
+        pAdjust->setAdjustDefaultStep();
+}
+
+void MainScreen::onShowCertifiedAdjustmentScreen()
+{
+    const QSharedPointer<SoftkeyItemBase> item = m_pMenuManager->certifiedAdjustmentItem();
+    item->setBreadcrumb({STR_INSTRUMENT_SETUP, STR_CALIBRATION, STR_ADJUSTMENT});
+    m_pSoftkeyManager->addFocusableMenuItem(&MenuManager::certifiedStoresAdjustmentMenu, item, 0, 2, -1);
+    item->setupHardButton(m_pSoftkeyManager);
+    item->show();
+    onShowShrunkenMeasurements(false);
 }
 
 // The shunt functions show the selected shunt as the screen title.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackNavigation.h"
 #include "FunctionManager.h"
 #include "KeyIndexes.h"
 #include "MeasurementStatus.h"
@@ -91,6 +92,8 @@ public slots:
                                             QString valueString, Kestrune::NumericUnit unit);
     void onShowErrorMessage(QString const& text);
     void onShowFatalErrorMessage(QString const& text);
+    // The certified-stores adjustment, once the adjustment is at its step.
+    void onShowCertifiedAdjustmentScreen();
     void onShowShrunkenMeasurements(bool isEnabled);
     void onSoftkeySelect(int softkeyIndex);
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
@@ -128,11 +131,13 @@ private slots:
     void onShuntPropertiesChanged(QString const& text);
     void onLanguageChanged();
     void onAdjustActiveStoreChanged(INTERNATIONAL_STRING id);
+    void onCertifiedStoresAdjustmentSettings();
 
 private:
     void enterSetup(SetupEntry const& entry);
     void showActiveFunctionOverlay();
     void updateRfPowerTitleLink(FunctionManager::FUNCTION fn);
+    BackState backState() const;
     void goBack();
     bool onPromptEvent(QEvent* event);
     void showPrompt(QString const& text);

@@ -10,6 +10,7 @@
 #include "MenuBuilder.h"
 #include "PromptEvent.h"
 #include "RowMenus.h"
+#include "SoftkeySelectItem.h"
 #include "SoftkeyShowCatalogGridItem.h"
 #include "SoftkeyShowCatalogItem.h"
 #include "primary/AdjustOperation.h"
@@ -122,6 +123,13 @@ MenuManager::MENU MenuManager::certifiedStoresAdjustmentMenu(int)
         placeItem(keys, GO_TO_STEP_KEY, manager->m_pGotoStepItem);
     }
     return keys;
+}
+
+QSharedPointer<SoftkeyItemBase> MenuManager::certifiedAdjustmentItem()
+{
+    if (!m_pCertifiedAdjustmentItem)
+        m_pCertifiedAdjustmentItem = QSharedPointer<SoftkeySelectItem>::create(STR_ADJUSTMENT, nullptr, nullptr);
+    return m_pCertifiedAdjustmentItem;
 }
 
 // The 6130A key asks first (the downgrade cannot be undone); the other keys

@@ -34,16 +34,18 @@ MenuManager* MenuManager::instance()
 
 // The menu areas prebuild here, in their order, what their slots and
 // adapters need before the first menu is shown, and connect their adapters'
-// requests for further levels (the trigger area connects its own).
+// requests for further levels (the trigger area connects its own). The
+// function menus follow the live operations, so they join once the
+// instrument has powered on.
 void MenuManager::initialize()
 {
+    intializeMemorySettings();
     initializeMathSetup();
+    initializeEthernetSettings();
     initializeTriggerSettings();
     initializeKeyboardSettings();
-    initializeEthernetSettings();
     initializeCalibrationSettings();
     initializeSelfTestSettings();
-    intializeMemorySettings();
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)
         return;

@@ -95,6 +95,8 @@ public:
     static MENU factorySettingsMenu(int row);
     static MENU downgradeModelMenuFactory(int row);
     void initializeCalibrationSettings();
+    // The open item of the certified-stores adjustment screen, made on first use.
+    QSharedPointer<SoftkeyItemBase> certifiedAdjustmentItem();
 
     // Self test and diagnostics.
     static MENU diagnosticsSettingsMenu(int row);
@@ -269,6 +271,7 @@ private:
     QSharedPointer<SoftkeyShowCatalogItem> m_pManageStoresItem;
     QSharedPointer<SoftkeyShowCatalogItem> m_pFactorySettingsItem;
     QSharedPointer<SoftkeyShowCatalogGridItem> m_pGotoStepItem;
+    QSharedPointer<SoftkeyItemBase> m_pCertifiedAdjustmentItem;
 
     // Self test and diagnostics.
     QSharedPointer<SoftkeyShowCatalogItem> m_pDiagnosticsItem;

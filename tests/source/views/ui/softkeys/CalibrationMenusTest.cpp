@@ -7,6 +7,7 @@
 #include "support/Passcodes.h"
 
 #include "Errors.h"
+#include "FunctionManager.h"
 #include "MainScreen.h"
 #include "language/Language.h"
 #include "popups/PopupCatalog.h"
@@ -15,7 +16,9 @@
 #include "setup/AccessControl.h"
 #include "setup/CalibrationAdapters.h"
 #include "setup/Capabilities.h"
+#include "setup/GlobalSetupAdapters.h"
 #include "setup/GlobalSetupOperation.h"
+#include "softkeys/Breadcrumb.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyItemBase.h"
 #include "softkeys/SoftkeyManager.h"
@@ -26,6 +29,10 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 
 using namespace Kestrune;
@@ -220,4 +227,94 @@ TEST_F(CalibrationMenus, RowsBeyondTheFourthGiveTheBlankMenuAndAreReported)
         EXPECT_TRUE(screen()->fatalErrorBox()->informativeText().contains(QStringLiteral("no menu for row 4"))
                     || screen()->fatalErrorBox()->text().contains(QStringLiteral("no menu for row 4")));
     }
+}
+
+// Back in the adjust function: the calibration selection is the floor, a
+// level above it returns to it, and at the root the passcode's request opens
+// it again.
+TEST_F(CalibrationMenus, BackInAdjustStopsAtTheCalibrationSelection)
+{
+    openPasscodeEntry();
+    ASSERT_TRUE(typeAndEnter(Testing::USER_PASSCODE));
+    ASSERT_TRUE(waitFor([this] { return key(4) == keyText(STR_SK_EXIT_ADJUST); }));
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_ADJUST; }));
+    SoftkeyManager* keys = screen()->softkeyManager();
+    ASSERT_TRUE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+    const int history = keys->historySize();
+    ASSERT_GE(history, 2);
+    QSignalSpy reselected(GlobalSetupOperation::instance()->adjustPasscodeModel(),
+                          &AdjustPasscodeAdapter::calibrationSelectOptionRequested);
+
+    screen()->onBack();
+    EXPECT_TRUE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+    EXPECT_EQ(keys->historySize(), history);
+    EXPECT_EQ(key(4), keyText(STR_SK_EXIT_ADJUST));
+
+    // A level above the selection (the factory settings list) goes back to it.
+    MenuManager::instance()->onCalibrationFactorySettings(3);
+    ASSERT_TRUE(waitFor([this] { return shownCatalogs().size() == 1; }));
+    ASSERT_FALSE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+    screen()->onBack();
+    EXPECT_TRUE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+    EXPECT_EQ(keys->historySize(), history);
+    EXPECT_EQ(screen()->currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+    EXPECT_EQ(reselected.count(), 0);
+
+    // At the root the passcode adapter asks for the selection again.
+    keys->resetMenuHistory();
+    keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+    ASSERT_EQ(keys->historySize(), 1);
+    screen()->onBack();
+    EXPECT_EQ(reselected.count(), 1);
+    EXPECT_TRUE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+    EXPECT_TRUE(waitFor([this] { return key(4) == keyText(STR_SK_EXIT_ADJUST); }));
+    EXPECT_EQ(screen()->currentOverlay(), int(MainScreen::FUNCTION_OVERLAY));
+}
+
+// Whether the selection list's row or a remote client asks, the adjustment
+// goes to its step and then the screen opens its menu under the adjustment's
+// path, with the menu manager's item open.
+TEST_F(CalibrationMenus, CertifiedStoresAdjustmentOpensOnceTheAdjustmentIsReady)
+{
+    const std::pair<char const*, std::function<void()>> requests[] = {
+        {"selection row", [] { emit adjust()->calibrationSelectionModel()->certifiedStoresAdjustmentSelected(); }},
+        {"remote client", [] { FunctionManager::instance()->setRemoteAdjustDefaults(); }},
+    };
+    SoftkeyManager* keys = screen()->softkeyManager();
+    Breadcrumb path{STR_NULL};
+    path.setBreadcrumbTitle({STR_INSTRUMENT_SETUP, STR_CALIBRATION, STR_ADJUSTMENT});
+    for (auto const& request : requests) {
+        SCOPED_TRACE(request.first);
+        MenuManager::instance()->onCalibrationSelectOptionRequested();
+        ASSERT_TRUE(keys->isMenuEqual(&MenuManager::calibrationSelectionMenu));
+        QSignalSpy ready(adjust(), &AdjustOperation::certifiedAdjustmentReady);
+        request.second();
+        EXPECT_FALSE(keys->isMenuEqual(&MenuManager::certifiedStoresAdjustmentMenu)) << "queued behind the step";
+        ASSERT_TRUE(waitFor([keys] { return keys->isMenuEqual(&MenuManager::certifiedStoresAdjustmentMenu); }));
+        EXPECT_EQ(ready.count(), 1);
+        EXPECT_EQ(keys->openItem(), MenuManager::instance()->certifiedAdjustmentItem());
+        EXPECT_EQ(key(4), keyText(STR_SK_GO_TO_STEP));
+        EXPECT_EQ(screen()->currentTitle(), path.formattedTitle());
+        EXPECT_TRUE(screen()->findChild<QLabel*>(QStringLiteral("m_pShrunkPrimaryReading"))->text().isEmpty());
+    }
+}
+
+// A fault in what Back sets off stops at the Back key: it is reported as an
+// exception error and goes no further up the event dispatch.
+TEST_F(CalibrationMenus, AFaultDuringBackIsReportedAndStaysInTheBackKey)
+{
+    openPasscodeEntry();
+    ASSERT_TRUE(typeAndEnter(Testing::USER_PASSCODE));
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_ADJUST; }));
+    SoftkeyManager* keys = screen()->softkeyManager();
+    keys->resetMenuHistory();
+    keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+    QObject guard;
+    QObject::connect(GlobalSetupOperation::instance()->adjustPasscodeModel(),
+                     &AdjustPasscodeAdapter::calibrationSelectOptionRequested, &guard,
+                     [] { throw std::runtime_error("selection unavailable"); });
+    EXPECT_NO_THROW(screen()->onBack());
+    ASSERT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
+    const QString shown = screen()->fatalErrorBox()->text() + screen()->fatalErrorBox()->informativeText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Exception: selection unavailable"))) << shown.toStdString();
 }

@@ -166,3 +166,42 @@ TEST_F(SelfTestMenus, FactoryOnlyRowsPastTheLastGiveTheLimitsKeys)
     EXPECT_EQ(MenuManager::selfTestFactoryOnlyMenu(-1), MenuManager::emptySoftkeyMenu(0));
     EXPECT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
 }
+
+// Back does not leave a running test: a customer run at the diagnostics root,
+// a factory run a level further down. The run's end lets it go back.
+TEST_F(SelfTestMenus, BackWaitsForTheRunningTest)
+{
+    SelfTestOperation* selfTest = SelfTestOperation::instance();
+    SoftkeyManager* keys = screen()->softkeyManager();
+    // Steps the simulated inguard never answers: the run stays in progress.
+    selfTest->onSelfTestStepsListResponse({5, 6, 7});
+    QSignalSpy leaves(FunctionManager::instance(), &FunctionManager::completePrimaryFunctionChange);
+    const struct {
+        SelfTestOperation::SELFTEST_TYPE type;
+        int history;
+    } runs[] = {{SelfTestOperation::CUSTOMER_RUN_TEST, 1}, {SelfTestOperation::FACTORY_RUN_TEST, 2}};
+    for (auto const& run : runs) {
+        SCOPED_TRACE(int(run.type));
+        keys->resetMenuHistory();
+        for (int level = 0; level < run.history; ++level)
+            keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+        ASSERT_EQ(selfTest->setSelfTestType(run.type), MR_OK);
+        selfTest->startSelfTest();
+        ASSERT_TRUE(selfTest->isInProgress());
+        screen()->onBack();
+        EXPECT_EQ(keys->historySize(), run.history);
+        EXPECT_EQ(leaves.count(), 0);
+        selfTest->abortSelfTest();
+        ASSERT_FALSE(selfTest->isInProgress());
+    }
+    // Without a run, the root leaves the self test and a lower level goes up.
+    keys->resetMenuHistory();
+    keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+    keys->addFocusableMenuForOpenItem(&MenuManager::emptySoftkeyMenu, 0, -1);
+    screen()->onBack();
+    EXPECT_EQ(keys->historySize(), 1);
+    EXPECT_EQ(leaves.count(), 0);
+    ASSERT_EQ(selfTest->setSelfTestType(SelfTestOperation::CUSTOMER_RUN_TEST), MR_OK);
+    screen()->onBack();
+    EXPECT_EQ(leaves.count(), 1);
+}
