@@ -160,9 +160,12 @@ void MainScreen::initialize()
         connect(pSelfTest, &SelfTestOperation::keyboardTestRequested, this, &MainScreen::startKeyboardTest,
                 Qt::UniqueConnection);
     }
-    if (AdjustOperation* pAdjust = AdjustOperation::instance())
+    if (AdjustOperation* pAdjust = AdjustOperation::instance()) {
         connect(pAdjust, &AdjustOperation::certifiedAdjustmentReady, this,
                 &MainScreen::onShowCertifiedAdjustmentScreen, Qt::QueuedConnection);
+        connect(pAdjust, &AdjustOperation::adjustActiveStoreChanged, this, &MainScreen::onAdjustActiveStoreChanged,
+                Qt::UniqueConnection);
+    }
     connect(m_pMenuManager.get(), &MenuManager::certifiedStoresAdjustmentSelected, this,
             &MainScreen::onCertifiedStoresAdjustmentSettings, Qt::QueuedConnection);
     m_pSoftkeyManager->setLayout(softkeyLayout());

@@ -7,6 +7,7 @@
 #include "AnalyzeOperation.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
+#include "primary/AdjustOperation.h"
 #include "primary/DcvOperation.h"
 #include "primary/SelfTestOperation.h"
 #include "softkeys/Breadcrumb.h"
@@ -187,4 +188,13 @@ TEST_F(Navigation, TheAnalyzeViewsInstallTheirKeysAndStatistics)
     Breadcrumb path{STR_NULL};
     path.setBreadcrumbTitle({STR_ANALYZE, STR_STATISTICS});
     EXPECT_EQ(screen()->currentTitle(), path.formattedTitle());
+}
+
+TEST_F(Navigation, TheCalibrationLabelShowsTheActiveStore)
+{
+    powerOn();
+    emit AdjustOperation::instance()->adjustActiveStoreChanged(STR_ACTIVE_STORE_BASELINE);
+    EXPECT_EQ(labelText("m_pCalibrationLabel"), language::translateToString(STR_ACTIVE_STORE_BASELINE));
+    emit AdjustOperation::instance()->adjustActiveStoreChanged(STR_NULL);
+    EXPECT_EQ(labelText("m_pCalibrationLabel"), QString());
 }
