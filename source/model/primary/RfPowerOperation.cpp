@@ -7,7 +7,6 @@
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
 #include "adapters/RfPowerSettingsAdapter.h"
-#include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 
@@ -407,12 +406,13 @@ QList<INTERNATIONAL_STRING> RfPowerOperation::primaryUnitAsList()
     return labels;
 }
 
-QStringList RfPowerOperation::measurementAverageAsList()
+// Index order: auto, then 1, 2, 4 ... 32768 readings.
+QList<INTERNATIONAL_STRING> RfPowerOperation::measurementAverageAsList()
 {
-    QStringList entries{language::translateToString(STR_SK_AUTO)};
-    for (uint8_t index = 1; index < AVERAGE_INDEX_COUNT; ++index)
-        entries.append(QString::number(convertAverageIndexToCount(index)));
-    return entries;
+    return {STR_SK_AUTO,          STR_SK_AVERAGE_1,    STR_SK_AVERAGE_2,    STR_SK_AVERAGE_4,    STR_SK_AVERAGE_8,
+            STR_SK_AVERAGE_16,    STR_SK_AVERAGE_32,   STR_SK_AVERAGE_64,   STR_SK_AVERAGE_128,  STR_SK_AVERAGE_256,
+            STR_SK_AVERAGE_512,   STR_SK_AVERAGE_1024, STR_SK_AVERAGE_2048, STR_SK_AVERAGE_4096, STR_SK_AVERAGE_8192,
+            STR_SK_AVERAGE_16384, STR_SK_AVERAGE_32768};
 }
 
 unsigned RfPowerOperation::convertAverageIndexToCount(uint8_t index)

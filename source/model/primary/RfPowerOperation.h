@@ -5,8 +5,8 @@
 #include "primary/PrimaryOperation.h"
 #include "primary/ranges/Resolution.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -87,7 +87,7 @@ public:
     static INTERNATIONAL_STRING convertToStringEnum(RF_POWER_UNITS unit);
     static INTERNATIONAL_STRING convertToStringEnum(RF_POWER_READING_MODE mode);
     static QList<INTERNATIONAL_STRING> primaryUnitAsList();
-    static QStringList measurementAverageAsList();
+    static QList<INTERNATIONAL_STRING> measurementAverageAsList();
     static unsigned convertAverageIndexToCount(uint8_t index);
     static uint8_t convertCountAverageIndex(unsigned count);
 

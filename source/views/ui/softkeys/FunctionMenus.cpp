@@ -183,8 +183,7 @@ FunctionMenus::ROOT_TABLE const FunctionMenus::s_roots[ROOT_COUNT] = {
      {&FunctionMenus::counterRangeKey, &FunctionMenus::counterGateKey, &FunctionMenus::counterParameterKey,
       &FunctionMenus::counterZinKey, &FunctionMenus::catalogSetupKey}},
     {FN::FN_RF_POWER,
-     // The averaging counts have no text ids yet: key 3 waits for them.
-     {&FunctionMenus::rfReadingKey, &FunctionMenus::rfLastReadingKey, &FunctionMenus::blankKey,
+     {&FunctionMenus::rfReadingKey, &FunctionMenus::rfLastReadingKey, &FunctionMenus::rfAverageKey,
       &FunctionMenus::rfUnitsKey, &FunctionMenus::blankKey}},
     {FN::FN_PRT,
      {&FunctionMenus::prtProbeResistanceKey, &FunctionMenus::resolutionKey, &FunctionMenus::prtProbeKey,
@@ -524,6 +523,14 @@ FunctionMenus::ENTRY FunctionMenus::rfLastReadingKey(PrimaryOperation*)
     return ENTRY(QSharedPointer<SoftkeySelectItem>::create(STR_SK_MATH_LAST_READING,
                                                            RfPowerOperation::instance()->settingsAdapter(),
                                                            "1onLastReadingSelected(const Kestrune::KeyIndexes&)"));
+}
+
+FunctionMenus::ENTRY FunctionMenus::rfAverageKey(PrimaryOperation*)
+{
+    RfPowerOperation* pRf = RfPowerOperation::instance();
+    return settingPicklist(STR_SK_AVERAGE, pRf, pRf->measurementAverageAsIndex(),
+                           RfPowerOperation::measurementAverageAsList(), &RfPowerOperation::onMeasurementAverageSelected,
+                           &RfPowerOperation::measurementAverageIndexChanged, "1onMeasurementAverageSelected(int)");
 }
 
 FunctionMenus::ENTRY FunctionMenus::rfUnitsKey(PrimaryOperation*)

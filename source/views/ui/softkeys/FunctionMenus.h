@@ -122,6 +122,7 @@ private:
     ENTRY counterZinKey(PrimaryOperation* pOperation);
     ENTRY rfReadingKey(PrimaryOperation* pOperation);
     ENTRY rfLastReadingKey(PrimaryOperation* pOperation);
+    ENTRY rfAverageKey(PrimaryOperation* pOperation);
     ENTRY rfUnitsKey(PrimaryOperation* pOperation);
     ENTRY prtProbeResistanceKey(PrimaryOperation* pOperation);
     ENTRY prtProbeKey(PrimaryOperation* pOperation);

@@ -4,6 +4,7 @@
 #include "source/model/FunctionManagerFixture.h"
 
 #include "PromptEvent.h"
+#include "language/Language.h"
 #include "primary/RfPowerOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "support/RecordingScreen.h"
@@ -126,11 +127,11 @@ TEST_F(RfPowerOperationTest, AveragingCountsSelectTheLargestPowerOfTwoNotAbove)
     EXPECT_EQ(rf()->setMeasurementAverageFromIndex(17), MR_INV_PARAM);
     EXPECT_EQ(rf()->measurementAverageAsIndex(), 4);
 
-    const QStringList entries = RF::measurementAverageAsList();
+    const QList<QString> entries = language::translateList(RF::measurementAverageAsList());
     ASSERT_EQ(entries.size(), 17);
     EXPECT_EQ(entries.first(), "Auto");
-    EXPECT_EQ(entries.at(10), "512");
-    EXPECT_EQ(entries.last(), "32768");
+    for (int index = 1; index < entries.size(); ++index)
+        EXPECT_EQ(entries.at(index), QString::number(RF::convertAverageIndexToCount(uint8_t(index)))) << index;
     EXPECT_EQ(RF::convertCountAverageIndex(512), 10);
     EXPECT_EQ(RF::convertCountAverageIndex(500), 0);
 }

@@ -22,6 +22,7 @@
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/OhmsOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "primary/ShuntOperation.h"
 #include "setup/Capabilities.h"
 #include "softkeys/FunctionMenus.h"
@@ -34,6 +35,7 @@
 #include "softkeys/SoftkeyShowApertureItem.h"
 #include "softkeys/SoftkeyShowCatalogItem.h"
 #include "softkeys/SoftkeyShowPicklistItem.h"
+#include "rsnrpz_fake.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QLabel>
@@ -126,7 +128,7 @@ TEST_F(FunctionMenusPanel, EachFunctionShowsItsRootKeysAndKeepsThem)
         {FN::FN_DIGITIZE, {"V or I", range, "Coupling, Zin", none, "Measure"}},
         {FN::FN_CAPACITANCE, {range, resolution, "LoI", none, none}},
         {FN::FN_COUNTER, {range, "Gate", "Parameter", "Z in", "Measure"}},
-        {FN::FN_RF_POWER, {"Reading", "Last", none, "Units", none}},
+        {FN::FN_RF_POWER, {"Reading", "Last", text(STR_SK_AVERAGE), "Units", none}},
         {FN::FN_PRT, {text(STR_SK_PROBE_RESISTANCE), resolution, "Probe", "Units", "Measure"}},
         {FN::FN_THERMOCOUPLE, {"Type", resolution, "2nd reading", "Units", "Measure"}},
         {FN::FN_DCI_SHUNT, {range, resolution, "2nd reading", "Select", "Measure"}},
@@ -383,6 +385,48 @@ TEST_F(FunctionMenusPanel, MoreOnTheLargerModelPagesSevenFunctions)
 
 namespace {
 
+// RF power over the sensor fake, plugged before power-on.
+class RfPowerMenusPanel : public FunctionMenusPanel
+{
+protected:
+    void SetUp() override
+    {
+        rfsensor::fake::reset();
+        rfsensor::fake::plug(rfsensor::fake::defaultSensor());
+        FunctionMenusPanel::SetUp();
+        ASSERT_EQ(FunctionManager::instance()->setRfSensor(), MR_PENDING);
+        ASSERT_TRUE(choose(FN::FN_RF_POWER));
+    }
+};
+
+} // namespace
+
+TEST_F(RfPowerMenusPanel, TheAverageKeyListsTheCountsAndAChoiceReachesTheSensor)
+{
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    const QList<INTERNATIONAL_STRING> averages = RfPowerOperation::measurementAverageAsList();
+    ASSERT_EQ(rf->measurementAverageAsIndex(), 0);
+    EXPECT_EQ(softkeyTexts().at(2), key(STR_SK_AVERAGE, text(STR_SK_AUTO)));
+
+    ASSERT_TRUE(pressKey(QStringLiteral("F3")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(0) == text(averages.at(0)); })) << line1().join(',').toStdString();
+    EXPECT_EQ(line1().mid(1, 3), (QStringList{"1", "2", "4"}));
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    EXPECT_TRUE(waitFor([&] { return rf->measurementAverageAsIndex() == 3; }));
+    EXPECT_EQ(rfsensor::fake::state().averageCount, 4) << "the sensor averages four readings";
+    EXPECT_TRUE(waitFor([&] { return softkeyTexts().at(2) == key(STR_SK_AVERAGE, QStringLiteral("4")); }))
+        << "back on the root, the key shows the count: " << softkeyTexts().join(',').toStdString();
+
+    // A count the sensor refuses leaves the key on the last one it took.
+    rfsensor::fake::refuseAverageCount(true);
+    ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+    rf->onMeasurementAverageSelected(5);
+    EXPECT_EQ(rfsensor::fake::state().averageCount, 4);
+    EXPECT_EQ(softkeyTexts().at(2), key(STR_SK_AVERAGE, QStringLiteral("4")));
+}
+
+namespace {
+
 // The larger model with two stored shunts besides the basic one, saved to
 // the temporary root's shunt file as the keys change them.
 class ShuntMenusPanel : public FunctionMenusPanel
@@ -488,6 +532,55 @@ TEST_F(ShuntMenusPanel, SortByStepsThroughTheThreeOrdersAndARejectedDeleteKeepsT
     ASSERT_TRUE(pressKey(QStringLiteral("F1")));
     EXPECT_TRUE(waitFor([&] { return assets().size() == before.size() - 1; }));
     EXPECT_FALSE(assets().contains(before.at(1)));
+}
+
+TEST_F(ShuntMenusPanel, DeletePointAsksFirstThenNoKeepsThePointAndYesDeletesIt)
+{
+    ASSERT_TRUE(choose(FN::FN_ACI_SHUNT));
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(4) == text(STR_SK_SHUNT_MANAGE).section('|', 0, 0); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return shunts()->highlightedShuntIndex() == 1; }));
+    for (double frequency : {1000.0, 2000.0}) {
+        shunts()->setNewAcDcDifferenceFrequency(frequency);
+        shunts()->setNewAcDcDifferenceFactor(0.0001);
+        shunts()->onInsertNewPoint(KeyIndexes());
+    }
+    ASSERT_EQ(shunts()->selectedAcDcDifferenceCount(), 2);
+    // Manage, then the AC-DC differences, each once its keys show.
+    const struct {
+        char const* press;
+        int nextKey;
+        INTERNATIONAL_STRING nextLabel;
+    } steps[] = {{"F5", 2, STR_SK_SHUNT_EDIT_AC_DC_DIFFERENCES}, {"F3", 4, STR_SK_DELETE_POINT}};
+    for (auto const& step : steps) {
+        ASSERT_TRUE(pressKey(QString::fromLatin1(step.press)));
+        ASSERT_TRUE(waitFor([&] { return line1().at(step.nextKey) == text(step.nextLabel).section('|', 0, 0); }))
+            << step.press << ": " << line1().join(',').toStdString();
+    }
+    const QStringList pointKeys = line1();
+    // The grid opens with no point highlighted: Delete Point then has nothing to ask about.
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return shunts()->acDcDifferenceFrequency() == 2000.0; }))
+        << shunts()->acDcDifferenceFrequency();
+
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    ASSERT_TRUE(waitFor([&] { return prompt() == text(STR_DELETE_RECORDS_CONFIRM); })) << prompt().toStdString();
+    EXPECT_EQ(line1().mid(0, 2), (QStringList{text(STR_SK_YES), text(STR_SK_NO)}));
+    ASSERT_TRUE(pressKey(QStringLiteral("F2")));
+    EXPECT_TRUE(waitFor([&] { return line1() == pointKeys; }))
+        << "back on the points keys: " << line1().join(',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return prompt().isEmpty(); }));
+    EXPECT_EQ(shunts()->selectedAcDcDifferenceCount(), 2) << "No keeps the point";
+
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(0) == text(STR_SK_YES); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    ASSERT_TRUE(waitFor([&] { return shunts()->selectedAcDcDifferenceCount() == 1; })) << "Yes deletes it";
+    EXPECT_EQ(shunts()->acDcDifference(0).Frequency, 1000.0) << "the highlighted point went";
+    EXPECT_TRUE(waitFor([&] { return line1().at(4) == text(STR_SK_DELETE_POINT).section('|', 0, 0); }))
+        << "back on the points keys: " << line1().join(',').toStdString();
 }
 
 namespace {
