@@ -294,17 +294,20 @@ MRESULT RfPowerOperation::setMeasurementAverageFromIndex(uint8_t index)
         return MR_NO_CHANGE;
     if (index >= AVERAGE_INDEX_COUNT)
         return MR_INV_PARAM;
+    const uint8_t previousIndex = m_averageIndex;
     m_averageIndex = index;
     if (!isEnabled())
         return MR_OK;
     MRESULT result = MR_OK;
     if (isSensorInitialized()) {
-        // A count the sensor refused is not reported as taken.
+        // A count the sensor refused is not taken: the setting stays with
+        // the count the sensor has.
         if (m_pIoManager->rfSetAverageCount(convertAverageIndexToCount(index))) {
             emit measurementAverageIndexChanged(index);
             emit m_pFunctionManager->resynchInguard();
             result = MR_PENDING;
         } else {
+            m_averageIndex = previousIndex;
             result = MR_RF_SENSOR_FAILED;
         }
     }

@@ -423,6 +423,7 @@ TEST_F(RfPowerMenusPanel, TheAverageKeyListsTheCountsAndAChoiceReachesTheSensor)
     rf->onMeasurementAverageSelected(5);
     EXPECT_EQ(rfsensor::fake::state().averageCount, 4);
     EXPECT_EQ(softkeyTexts().at(2), key(STR_SK_AVERAGE, QStringLiteral("4")));
+    EXPECT_EQ(rf->measurementAverageAsIndex(), 3) << "the operation keeps the count the sensor has";
 }
 
 namespace {
