@@ -1,6 +1,7 @@
 #include "InstrumentFixture.h"
 
 #include "UiResources.h"
+#include "support/RegisterFiles.h"
 #include "support/CommandTypes.h"
 
 #include "FrontPanelManager.h"
@@ -29,6 +30,10 @@ void InstrumentFixture::SetUp()
     const QString inguardDevice = root.file(QStringLiteral("/dev/ttyS2"));
     QDir().mkpath(QFileInfo(inguardDevice).absolutePath());
     ASSERT_TRUE(QFile::link(inguardLink.slavePath(), inguardDevice));
+    // The FPGA register nodes the instrument writes: without them a write
+    // fails, and a failed write opens the fatal box that locks the keys.
+    for (int node : {2, 3, 4, 5, 6, 7, 9, 10, 12, 15, 16})
+        root.write(RegisterFiles::node(node), QByteArray(1, '\0'));
     inguard.start();
     panel.linkTo(QFile::encodeName(root.file(QString::fromLatin1(FrontPanelManager::PORT_NAME))).toStdString());
     panel.start();

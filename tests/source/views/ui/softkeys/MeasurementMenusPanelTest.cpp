@@ -13,6 +13,7 @@
 #include "primary/CounterOperation.h"
 #include "rsnrpz_fake.h"
 #include "setup/AccessControl.h"
+#include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/TriggerSetupOperation.h"
 #include "softkeys/MenuManager.h"
@@ -195,20 +196,45 @@ TEST_F(MeasurementMenusPanel, InputsAndZeroOfferWhatTheActiveFunctionHas)
             ASSERT_TRUE(waitFor(
                 [&] { return CounterOperation::instance()->counterInputPath() == row.counterPath; }));
         }
-        if (row.fn == FunctionManager::FN_DCV) {
-            ASSERT_TRUE(press("INPUTS"));
-            EXPECT_TRUE(keysShow(row.inputs));
-            ASSERT_TRUE(press("BACK"));
-            ASSERT_TRUE(press("ZERO"));
+        ASSERT_TRUE(press("INPUTS"));
+        EXPECT_TRUE(keysShow(row.inputs));
+        ASSERT_TRUE(press("BACK"));
+        // The panel refuses ZERO under the counter; its menu is still the
+        // one the zero area would show.
+        if (row.fn == FunctionManager::FN_COUNTER) {
+            menus()->showZeroMenu();
             EXPECT_TRUE(keysShow(row.zero));
-            ASSERT_TRUE(press("BACK"));
             continue;
         }
-        menus()->showInputs();
-        EXPECT_TRUE(keysShow(row.inputs));
-        menus()->showZeroMenu();
+        ASSERT_TRUE(press("ZERO"));
         EXPECT_TRUE(keysShow(row.zero));
+        ASSERT_TRUE(press("BACK"));
     }
+}
+
+// A function changed in code after INPUTS and ZERO were left with BACK:
+// INPUTS still opens the inputs menu. The rear BNC counter writes its
+// registers on the way, and a failed write would lock the panel keys.
+TEST_F(MeasurementMenusPanel, InputsOpensItsMenuAfterAFunctionChangeInCode)
+{
+    const QStringList zero{QStringLiteral("Zero\nRange"), QStringLiteral("Zero\nFunction"),
+                           QStringLiteral("Clear\nRange"), QStringLiteral("Clear\nFunction"),
+                           QStringLiteral("Abort\nZero")};
+    ASSERT_TRUE(enter(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    ASSERT_TRUE(press("INPUTS"));
+    ASSERT_TRUE(waitFor([&] { return softkeyTexts().at(0) == QStringLiteral("Terminals"); }));
+    ASSERT_TRUE(press("BACK"));
+    ASSERT_TRUE(press("ZERO"));
+    ASSERT_TRUE(keysShow(zero));
+    ASSERT_TRUE(press("BACK"));
+    ASSERT_TRUE(enter(&FunctionManager::setFrequencyCounter, FunctionManager::FN_COUNTER));
+    CounterOperation::instance()->setCounterInputPath(CounterOperation::PATH_REAR_BNC);
+    ASSERT_TRUE(waitFor(
+        [] { return CounterOperation::instance()->counterInputPath() == CounterOperation::PATH_REAR_BNC; }));
+    ASSERT_TRUE(press("INPUTS"));
+    EXPECT_TRUE(waitFor([] { return functions()->activeSecondaryFunction() == FunctionManager::SUB_FN_INPUTS; }));
+    EXPECT_TRUE(keysShow({QString(), QStringLiteral("Front Delay"), QStringLiteral("Rear Delay"),
+                          QStringLiteral("Ext. Guard\nOFF"), QStringLiteral("Output\nSignal")}));
 }
 
 TEST_F(MeasurementMenusPanel, InAdjustTheInputsOfferOnlyTheGuard)
@@ -279,6 +305,28 @@ TEST_F(MeasurementMenusPanel, AnalyzeOpensItsChartsAndPlotAlternatesThem)
                           QStringLiteral("x-Axis\n# Readings")}));
     EXPECT_FALSE(isHighlighted(0));
     EXPECT_TRUE(isHighlighted(1));
+}
+
+// Digitize on the 6170A charts harmonics instead of a histogram: Plot
+// alternates the trend and harmonics menus.
+TEST_F(MeasurementMenusPanel, UnderDigitizePlotAlternatesTrendAndHarmonics)
+{
+    ASSERT_TRUE(Capabilities::instance()->is6170A());
+    const QStringList trend{QStringLiteral("Std Dev\nNormal"), QStringLiteral("Plot\nTrend"),
+                            QStringLiteral("Mode\nAll"), QString(), QStringLiteral("Setup")};
+    const QStringList harmonics{QString(), QStringLiteral("Plot\nFrequency"), QString(), QString(), QString()};
+    ASSERT_TRUE(enter(&FunctionManager::setDigitize, FunctionManager::FN_DIGITIZE));
+    menus()->showNonDigitizeAnalyzeSettings();
+    ASSERT_TRUE(press("F2"));
+    ASSERT_TRUE(keysShow(trend));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(press("F2"));
+        ASSERT_TRUE(keysShow(harmonics));
+        EXPECT_EQ(AnalyzeOperation::instance()->chartType(), AnalyzeOperation::CHART_HARMONICS);
+        ASSERT_TRUE(press("F2"));
+        ASSERT_TRUE(keysShow(trend));
+        EXPECT_EQ(AnalyzeOperation::instance()->chartType(), AnalyzeOperation::CHART_TREND);
+    }
 }
 
 TEST_F(MeasurementMenusPanel, MathShowsTheGridWithItsFormulaAndResetsItsParameters)
