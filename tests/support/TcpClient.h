@@ -2,6 +2,8 @@
 // reads that wait for what the test expects, up to a deadline.
 #pragma once
 
+#include "Loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,26 +16,7 @@
 #include <functional>
 #include <string>
 
-inline sockaddr_in loopback(unsigned short port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A port nobody listens on right now.
-inline unsigned short freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using loopback::freePort;
 
 class TcpClient
 {
@@ -45,7 +28,7 @@ public:
     {
         close();
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(port);
+        sockaddr_in address = loopback::address(port);
         if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
             return true;
         close();

@@ -114,7 +114,7 @@ TEST_F(EthernetTest, PortInUseIsReportedAndTakenOnceFreed)
 {
     TcpClient blocker;
     const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(m_port);
+    sockaddr_in address = loopback::address(m_port);
     ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(holder, 1), 0);
     startHub();

@@ -1,5 +1,5 @@
-// Loopback TCP for the remote benchmarks: a free port and a client
-// connection to it once the transport listens.
+// Loopback TCP for the remote tests and benchmarks: a free port and a
+// client connection to it once the transport listens.
 #pragma once
 
 #include <arpa/inet.h>
