@@ -227,27 +227,27 @@ struct MenuManager::AnalyzeMenus {
 
 MenuManager::MENU MenuManager::analyzeNonDigitizeFunctionMenu(int)
 {
-    return cachedTableMenu(ENTRY_TABLE);
+    return tableMenu(ENTRY_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeStatisticsMenu(int)
 {
-    return cachedTableMenu(STATISTICS_TABLE);
+    return tableMenu(STATISTICS_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionTrendMenu(int)
 {
-    return cachedTableMenu(TREND_TABLE);
+    return tableMenu(TREND_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionHistogramMenu(int)
 {
-    return cachedTableMenu(HISTOGRAM_TABLE);
+    return tableMenu(HISTOGRAM_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeFunctionFrequencyMenu(int)
 {
-    return cachedTableMenu(FREQUENCY_TABLE);
+    return tableMenu(FREQUENCY_TABLE);
 }
 
 MenuManager::MENU MenuManager::analyzeTrendSetupMenuFactory(int)

@@ -69,7 +69,7 @@ MenuManager::MENU MenuManager::calibrationAdjustmentMenu(int)
 
 MenuManager::MENU MenuManager::calibrationSelectionMenu(int row)
 {
-    return rowMenu(CALIBRATION_SELECTION_ROWS, row);
+    return rowMenu(CALIBRATION_SELECTION_ROWS, row, __func__);
 }
 
 MenuManager::MENU MenuManager::manageCalStoresMenu(int)
@@ -153,7 +153,7 @@ MenuManager::MENU MenuManager::factorySettingsMenu(int row)
             connect(pLook, &LookAndFeel::colorSchemeChanged, pFactory,
                     &CalibrationFactorySettingsAdapter::onUpdateColorScheme, Qt::UniqueConnection);
     }
-    return rowMenu(FACTORY_SETTINGS_ROWS, row);
+    return rowMenu(FACTORY_SETTINGS_ROWS, row, __func__);
 }
 
 void MenuManager::initializeCalibrationSettings()

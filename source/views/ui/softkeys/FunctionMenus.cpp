@@ -5,6 +5,7 @@
 #include "MenuManager.h"
 #include "MoreFunctionsOperation.h"
 #include "PromptEvent.h"
+#include "RowMenus.h"
 #include "ShuntMenus.h"
 #include "SoftkeySelectItem.h"
 #include "SoftkeyShowApertureItem.h"
@@ -248,7 +249,7 @@ FunctionMenus::MENU FunctionMenus::rfPowerFunctionMenuFactory(int page)
     if (pManager == nullptr)
         return nullptr;
     if (page != 0) {
-        return FunctionSettingsMenus::rowOutsideMenu(page);
+        return menuOutsideRows(__func__, page);
     }
     return pManager->primaryFunctionMenu(FN::FN_RF_POWER);
 }

@@ -1,9 +1,9 @@
 #include "FunctionSettingsMenus.h"
 
 #include "CoreMenuTables.h"
-#include "Errors.h"
 #include "FunctionMenus.h"
 #include "MenuManager.h"
+#include "RowMenus.h"
 #include "ShuntMenus.h"
 #include "SubMenuBuilder.h"
 #include "adapters/AciShuntSettingsAdapter.h"
@@ -146,14 +146,14 @@ ROWS const OHMS_ROWS{&EMPTY_MENU_TABLE, &OHMS_FILTER_TABLE};
 ROWS const DIGITIZE_ROWS{&LOW_PASS_FILTER, &EMPTY_MENU_TABLE};
 ROWS const DCI_SHUNT_ROWS{&EMPTY_MENU_TABLE, &DCI_SHUNT_CORRECTIONS};
 
-FunctionSettingsMenus::MENU rowMenu(ROWS const& rows, int row, AcSettings* (*settings)() = nullptr,
-                                    ModelAdapterBase* (*adapter)() = nullptr)
+FunctionSettingsMenus::MENU rowMenu(char const* provider, ROWS const& rows, int row,
+                                    AcSettings* (*settings)() = nullptr, ModelAdapterBase* (*adapter)() = nullptr)
 {
     MenuManager* pManager = MenuManager::instance();
     if (pManager == nullptr)
         return nullptr;
     if (row < 0 || row >= rows.size())
-        return FunctionSettingsMenus::rowOutsideMenu(row);
+        return menuOutsideRows(provider, row);
     if (MenuTable const* table = rows.at(row))
         return pManager->menu(*table);
     return FunctionSettingsMenus::acSecondaryReadingsMenu(settings(), adapter());
@@ -166,42 +166,43 @@ namespace FunctionSettingsMenus {
 MENU acvSettingsMenu(int row)
 {
     return rowMenu(
-        ACV_ROWS, row, [] { return AcvOperation::instance()->acSettings(); },
+        __func__, ACV_ROWS, row, [] { return AcvOperation::instance()->acSettings(); },
         [] { return AcvOperation::instance()->settingsAdapter(); });
 }
 
 MENU aciSettingsMenu(int row)
 {
     return rowMenu(
-        ACI_ROWS, row, [] { return AciOperation::instance()->acSettings(); },
+        __func__, ACI_ROWS, row, [] { return AciOperation::instance()->acSettings(); },
         [] { return AciOperation::instance()->settingsAdapter(); });
 }
 
 MENU aciShuntSettingsMenu(int row)
 {
     return rowMenu(
-        ACI_SHUNT_ROWS, row, [] { return static_cast<AcSettings*>(AciShuntOperation::instance()->settings()); },
+        __func__, ACI_SHUNT_ROWS, row,
+        [] { return static_cast<AcSettings*>(AciShuntOperation::instance()->settings()); },
         [] { return static_cast<ModelAdapterBase*>(AciShuntOperation::instance()->settingsAdapter()); });
 }
 
 MENU frequencyCounterSettingsMenu(int row)
 {
-    return rowMenu(COUNTER_ROWS, row);
+    return rowMenu(__func__, COUNTER_ROWS, row);
 }
 
 MENU ohmsSettingsMenu(int row)
 {
-    return rowMenu(OHMS_ROWS, row);
+    return rowMenu(__func__, OHMS_ROWS, row);
 }
 
 MENU digitizeSettingsMenu(int row)
 {
-    return rowMenu(DIGITIZE_ROWS, row);
+    return rowMenu(__func__, DIGITIZE_ROWS, row);
 }
 
 MENU dciShuntSettingsMenu(int row)
 {
-    return rowMenu(DCI_SHUNT_ROWS, row);
+    return rowMenu(__func__, DCI_SHUNT_ROWS, row);
 }
 
 MENU acSecondaryReadingsMenu(AcSettings* pSettings, ModelAdapterBase* pAdapter)
@@ -215,13 +216,6 @@ MENU acSecondaryReadingsMenu(AcSettings* pSettings, ModelAdapterBase* pAdapter)
         builder.addMessageSlot("1onSecondaryReadingMenuItem(const Kestrune::KeyIndexes&)");
         return builder.fromList(pSettings->secondaryReadingAsList());
     });
-}
-
-MENU rowOutsideMenu(int row)
-{
-    postError(EXCEPTION_ERROR, QStringLiteral("Exception: no soft-key menu for row %1").arg(row));
-    MenuManager* pManager = MenuManager::instance();
-    return pManager != nullptr ? pManager->menu(EMPTY_MENU_TABLE) : nullptr;
 }
 
 } // namespace FunctionSettingsMenus

@@ -33,10 +33,6 @@ MENU dciShuntSettingsMenu(int row);
 // The secondary-reading types of an AC list, paged with More.
 MENU acSecondaryReadingsMenu(AcSettings* pSettings, ModelAdapterBase* pAdapter);
 
-// The empty menu for a row or page a provider does not have; posts the
-// error, so a wrong caller shows instead of throwing.
-MENU rowOutsideMenu(int row);
-
 } // namespace FunctionSettingsMenus
 
 // The receivers of the function tables (setting adapters, shunt list).

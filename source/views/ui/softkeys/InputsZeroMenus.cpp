@@ -189,17 +189,17 @@ MenuManager::MENU MenuManager::inputsOutputSignalMenu(int)
 
 MenuManager::MENU MenuManager::zeroMenu(int)
 {
-    return cachedTableMenu(ZERO_TABLE);
+    return tableMenu(ZERO_TABLE);
 }
 
 MenuManager::MENU MenuManager::noRangeZeroMenu(int)
 {
-    return cachedTableMenu(NO_RANGE_ZERO_TABLE);
+    return tableMenu(NO_RANGE_ZERO_TABLE);
 }
 
 MenuManager::MENU MenuManager::functionOnlyZeroMenu(int)
 {
-    return cachedTableMenu(FUNCTION_ONLY_ZERO_TABLE);
+    return tableMenu(FUNCTION_ONLY_ZERO_TABLE);
 }
 
 namespace {

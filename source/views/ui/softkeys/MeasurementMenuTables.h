@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MenuTable.h"
+#include "RowMenus.h"
 #include "SoftkeyItemBase.h"
 
 #include <QSharedPointer>
@@ -26,9 +27,6 @@ QVector<MenuTable const*> mathMenuTables();
 MENU_PTR menuWithItems(MenuTable const& table,
                        std::initializer_list<std::pair<int, QSharedPointer<SoftkeyItemBase>>> items = {});
 
-// The menu manager's cached menu of a table; null before the screen exists.
-MENU_PTR cachedTableMenu(MenuTable const& table);
-
 // The per-manager store of an area's items and menus, made on first use.
 template <class Area>
 Area* areaStore(QSharedPointer<Area>& store)
@@ -36,18 +34,6 @@ Area* areaStore(QSharedPointer<Area>& store)
     if (!store)
         store = QSharedPointer<Area>::create();
     return store.data();
-}
-
-// The empty menu, posting the fault, for a row no menu was made for: a
-// provider is called through Qt's dispatch, which an exception must not cross.
-MENU_PTR menuOutsideRows(char const* provider, int row);
-
-template <std::size_t N>
-MENU_PTR rowMenu(std::array<MENU_PTR, N> const& menus, int row, char const* provider)
-{
-    if (row < 0 || row >= int(N))
-        return menuOutsideRows(provider, row);
-    return menus[std::size_t(row)];
 }
 
 } // namespace Kestrune

@@ -1,9 +1,6 @@
 #include "MeasurementMenuTables.h"
 
-#include "Errors.h"
 #include "MenuManager.h"
-
-#include <stdexcept>
 
 namespace Kestrune {
 
@@ -16,20 +13,6 @@ MENU_PTR menuWithItems(MenuTable const& table,
             (*menu)[entry.first] = SoftkeyManager::MENU_ITEM(entry.second);
     }
     return menu;
-}
-
-MENU_PTR cachedTableMenu(MenuTable const& table)
-{
-    MenuManager* manager = MenuManager::instance();
-    return manager != nullptr ? manager->menu(table) : nullptr;
-}
-
-MENU_PTR menuOutsideRows(char const* provider, int row)
-{
-    const std::out_of_range fault(QStringLiteral("%1(%2): no menu for this row").arg(QLatin1String(provider)).arg(row)
-                                      .toStdString());
-    KESTRUNE_POST_EXCEPTION(fault);
-    return MenuManager::emptySoftkeyMenu(row);
 }
 
 QVector<MenuTable const*> measurementMenuTables()

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "CoreMenuTables.h"
-#include "Errors.h"
 #include "MenuManager.h"
 #include "SoftkeyItemBase.h"
 
 #include <array>
-#include <stdexcept>
-#include <string>
 
 namespace Kestrune {
 
@@ -18,21 +15,29 @@ inline MenuManager::MENU tableMenu(MenuTable const& table)
     return manager != nullptr ? manager->menu(table) : nullptr;
 }
 
+// The empty menu for a row or page a provider does not have, the fault
+// posted: a provider is called through Qt's dispatch, which an exception
+// must not cross.
+MenuManager::MENU menuOutsideRows(char const* provider, int row);
+
 // The keys of one row of a list, from the list's fixed array of tables; a
-// row without choices (a null entry) has none. A row the list does not have
-// is a fault of the caller: it is reported and gets no keys.
+// row without choices (a null entry) has none.
 template <std::size_t N>
-MenuManager::MENU rowMenu(std::array<MenuTable const*, N> const& rows, int row)
+MenuManager::MENU rowMenu(std::array<MenuTable const*, N> const& rows, int row, char const* provider)
 {
-    MenuManager* manager = MenuManager::instance();
-    if (manager == nullptr)
-        return nullptr;
-    if (row < 0 || row >= int(N)) {
-        KESTRUNE_POST_EXCEPTION(std::out_of_range("no menu for row " + std::to_string(row)));
-        return manager->menu(EMPTY_MENU_TABLE);
-    }
+    if (row < 0 || row >= int(N))
+        return menuOutsideRows(provider, row);
     MenuTable const* table = rows.at(std::size_t(row));
-    return manager->menu(table != nullptr ? *table : EMPTY_MENU_TABLE);
+    return tableMenu(table != nullptr ? *table : EMPTY_MENU_TABLE);
+}
+
+// The same over menus made in code.
+template <std::size_t N>
+MenuManager::MENU rowMenu(std::array<MenuManager::MENU, N> const& menus, int row, char const* provider)
+{
+    if (row < 0 || row >= int(N))
+        return menuOutsideRows(provider, row);
+    return menus[std::size_t(row)];
 }
 
 // Puts an item that opens a list on a key a table leaves blank, once.

@@ -81,7 +81,7 @@ MenuManager::MENU MenuManager::selfRunTestFactoryModeMenu(int)
 MenuManager::MENU MenuManager::selfTestFactoryOnlyMenu(int row)
 {
     MenuManager* manager = instance();
-    MENU keys = rowMenu(FACTORY_ONLY_ROWS, row >= int(FACTORY_ONLY_ROWS.size()) ? 0 : row);
+    MENU keys = rowMenu(FACTORY_ONLY_ROWS, row >= int(FACTORY_ONLY_ROWS.size()) ? 0 : row, __func__);
     return manager != nullptr && row >= 0 ? manager->withPathwayKey(keys) : keys;
 }
 

@@ -76,23 +76,23 @@ MenuManager::MENU MenuManager::globalSettingsMenu()
 
 MenuManager::MENU MenuManager::instrumentSettingsMenu(int row)
 {
-    return rowMenu(INSTRUMENT_ROWS, row);
+    return rowMenu(INSTRUMENT_ROWS, row, __func__);
 }
 
 MenuManager::MENU MenuManager::remoteSettingsMenu(int row)
 {
-    return rowMenu(REMOTE_ROWS, row);
+    return rowMenu(REMOTE_ROWS, row, __func__);
 }
 
 MenuManager::MENU MenuManager::remoteEthernetSettingsMenu(int row)
 {
-    return rowMenu(ETHERNET_ROWS, row);
+    return rowMenu(ETHERNET_ROWS, row, __func__);
 }
 
 // The AM/PM keys also hand their text to the time being typed.
 MenuManager::MENU MenuManager::displaySettings12HourMenu(int row)
 {
-    MENU keys = rowMenu(DISPLAY_12_HOUR_ROWS, row);
+    MENU keys = rowMenu(DISPLAY_12_HOUR_ROWS, row, __func__);
     MenuManager* manager = instance();
     if (manager != nullptr && row == DisplaySettingsAdapter::ROW_TIME) {
         for (SoftkeyManager::MENU_ITEM const& entry : *keys) {
@@ -106,7 +106,7 @@ MenuManager::MENU MenuManager::displaySettings12HourMenu(int row)
 
 MenuManager::MENU MenuManager::displayHourSettings24HourMenu(int row)
 {
-    return rowMenu(DISPLAY_24_HOUR_ROWS, row);
+    return rowMenu(DISPLAY_24_HOUR_ROWS, row, __func__);
 }
 
 void MenuManager::initializeEthernetSettings()

@@ -290,7 +290,7 @@ MenuManager::MENU MenuManager::advancedTriggerMenu(int row)
 
 MenuManager::MENU MenuManager::triggerExternalEdgeSetupMenu(int)
 {
-    return cachedTableMenu(SUMMARY_EDGE_TABLE);
+    return tableMenu(SUMMARY_EDGE_TABLE);
 }
 
 MenuManager::MENU MenuManager::advancedSignalLevelMenu(int row)
