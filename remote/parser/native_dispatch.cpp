@@ -62,13 +62,25 @@ HandlerTable buildHandlers()
     return table;
 }
 
-const HandlerTable s_handlers = buildHandlers();
+HandlerTable& handlers()
+{
+    static HandlerTable table = buildHandlers();
+    return table;
+}
 
 } // namespace
 
 NativeHandler nativeHandler(NativeHandlerId id)
 {
-    return id < NATIVE_HANDLER_COUNT ? s_handlers[id] : command_handle_unavailable;
+    return id < NATIVE_HANDLER_COUNT ? handlers()[id] : command_handle_unavailable;
+}
+
+void installNativeHandlers(std::initializer_list<NativeHandlerBinding> bindings)
+{
+    for (const NativeHandlerBinding& binding : bindings) {
+        if (binding.id < NATIVE_HANDLER_COUNT && binding.handler)
+            handlers()[binding.id] = binding.handler;
+    }
 }
 
 short command_handle_unavailable(const NativeCall&)

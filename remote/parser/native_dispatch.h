@@ -7,6 +7,8 @@
 
 #include "native_table.h"
 
+#include <initializer_list>
+
 struct NativeCall {
     strParam* params;
     const unsigned int* suffixes; // the header's numeric suffixes, for the entries that pass them
@@ -24,6 +26,16 @@ namespace Parser {
 
 // The function a handler id runs.
 NativeHandler nativeHandler(NativeHandlerId id);
+
+struct NativeHandlerBinding {
+    NativeHandlerId id;
+    NativeHandler handler;
+};
+
+// Installs the handlers of a command group that lives above the parser (the
+// groups that work through the remote manager's views). Called before the
+// remote side starts; ids past the table are ignored.
+void installNativeHandlers(std::initializer_list<NativeHandlerBinding> bindings);
 
 // Stands in for the handlers other command groups bring: the command is
 // refused with -31746 ("Operation unavailable in this context").

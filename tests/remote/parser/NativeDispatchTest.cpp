@@ -105,6 +105,23 @@ TEST(NativeDispatch, EntriesWithoutHandlerAndIndexesPastTheTableDoNothing)
     EXPECT_EQ(dispatch_6170_commands(129, params, suffixes, 0), -31746);
 }
 
+short answerSeven(const NativeCall&)
+{
+    return 7;
+}
+
+TEST(NativeDispatch, InstalledHandlersReplaceTheirIdsOnlyAndNullOrPastTheTableIsIgnored)
+{
+    const NativeHandler before = Parser::nativeHandler(NH_CLS);
+    Parser::installNativeHandlers({{NH_TALKQRY, answerSeven},
+                                   {NH_CLS, nullptr},
+                                   {NativeHandlerId(NATIVE_HANDLER_COUNT), answerSeven}});
+    strParam params[SCPI_MAX_PARAMS] = {};
+    EXPECT_EQ(Parser::nativeHandler(NH_TALKQRY)(NativeCall{params, nullptr, 0, 0}), 7);
+    EXPECT_EQ(Parser::nativeHandler(NH_CLS), before);
+    EXPECT_EQ(Parser::nativeHandler(NH_READQRY), Parser::command_handle_unavailable);
+}
+
 class NativeDispatchOnTheEngine : public NativeFixture
 {
 };
