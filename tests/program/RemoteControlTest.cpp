@@ -1,65 +1,13 @@
-#include "PowerOnFixture.h"
-#include "support/TcpClient.h"
-
-#include <QFileInfo>
-#include <QTcpSocket>
+#include "RemoteControlFixture.h"
 
 #include <regex>
 
 namespace {
 
-const QString SOCAT = QStringLiteral("/usr/bin/socat");
+using namespace Testing;
+
 // Maker, model, serial number and firmware version.
 const char* const IDENTITY = "QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n";
-
-bool isListening(unsigned short port)
-{
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool isConnected = probe.waitForConnected(1000);
-    probe.abort();
-    return isConnected;
-}
-
-// What a real client gets for its lines, the link closed once it is answered.
-QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
-{
-    QProcess client;
-    client.start(SOCAT, {QStringLiteral("-t2"), QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
-    if (!client.waitForStarted(10000))
-        return QByteArray();
-    client.write(lines);
-    client.closeWriteChannel();
-    client.waitForFinished(20000);
-    return client.readAllStandardOutput();
-}
-
-// The program started as scripts/run starts it, with Ethernet as the port its
-// store selects, answers a real client.
-class RemoteControl : public Testing::PowerOn
-{
-protected:
-    void selectEthernet(unsigned short port)
-    {
-        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
-        QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
-    }
-
-    // Powers on with Ethernet on a free port and waits until it listens.
-    unsigned short powerOnWithEthernet()
-    {
-        const unsigned short port = freePort();
-        selectEthernet(port);
-        const QByteArray log = powerOn();
-        EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-        // The port opens on the remote side's own time after the power-on.
-        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
-        return port;
-    }
-};
 
 TEST_F(RemoteControl, IdentityQueryOverTcpFromARealClient)
 {
@@ -96,29 +44,6 @@ TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
     gateway.terminate();
     gateway.waitForFinished(10000);
 }
-
-// The program's own command set answers a plain socket client line by line.
-class NativeCommandSet : public RemoteControl
-{
-protected:
-    void SetUp() override
-    {
-        // No probe first: the instrument serves one client at a time.
-        const unsigned short port = freePort();
-        selectEthernet(port);
-        const QByteArray log = powerOn();
-        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, 20000));
-    }
-
-    std::string query(const std::string& line)
-    {
-        m_client.send(line);
-        return m_client.readThrough();
-    }
-
-    TcpClient m_client;
-};
 
 TEST_F(NativeCommandSet, IdentityAndQueriesAfterIt)
 {

@@ -1,0 +1,93 @@
+#pragma once
+
+// The program powered on with Ethernet as its remote port, and a plain socket
+// client speaking the native command set to it.
+
+#include "PowerOnFixture.h"
+#include "support/TcpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <string>
+
+namespace Testing {
+
+const QString SOCAT = QStringLiteral("/usr/bin/socat");
+
+inline bool isListening(unsigned short port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool isConnected = probe.waitForConnected(1000);
+    probe.abort();
+    return isConnected;
+}
+
+// What a real client gets for its lines, the link closed once it is answered.
+inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
+{
+    QProcess client;
+    client.start(SOCAT, {QStringLiteral("-t2"), QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+    if (!client.waitForStarted(10000))
+        return QByteArray();
+    client.write(lines);
+    client.closeWriteChannel();
+    client.waitForFinished(20000);
+    return client.readAllStandardOutput();
+}
+
+// The program started as scripts/run starts it, with Ethernet as the port its
+// store selects, answers a real client.
+class RemoteControl : public Testing::PowerOn
+{
+protected:
+    void selectEthernet(unsigned short port)
+    {
+        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
+        QDir().mkpath(QFileInfo(store).absolutePath());
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
+    }
+
+    // Powers on with Ethernet on a free port and waits until it listens.
+    unsigned short powerOnWithEthernet()
+    {
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        // The port opens on the remote side's own time after the power-on.
+        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+        return port;
+    }
+};
+
+// The program's own command set answers a plain socket client line by line.
+class NativeCommandSet : public RemoteControl
+{
+protected:
+    void SetUp() override
+    {
+        // No probe first: the instrument serves one client at a time.
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        const QByteArray log = powerOn();
+        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, 20000));
+    }
+
+    std::string query(const std::string& line)
+    {
+        m_client.send(line);
+        return m_client.readThrough();
+    }
+
+    TcpClient m_client;
+};
+
+} // namespace Testing
