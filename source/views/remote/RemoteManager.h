@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteCalibrationView.h"
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
@@ -121,7 +122,7 @@ public:
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
     static RemoteTriggerView* triggerConfiguration() { return nullptr; }
-    static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
+    static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
     static RemotePortsView* portConfiguration();
@@ -176,6 +177,7 @@ private:
     RemoteMeasurement m_measurement;
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
+    RemoteCalibrationView m_calibrationView{this};
 };
 
 } // namespace Kestrune
