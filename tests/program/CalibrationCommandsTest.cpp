@@ -74,11 +74,26 @@ TEST_F(CalibrationCommands, AdjustmentCommandsWithoutAccessAreRefused)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
-TEST_F(CalibrationCommands, ZeroQueries)
+TEST_F(CalibrationCommands, AdjustmentOfThePointTheUserStartsAt)
 {
-    EXPECT_EQ(query("ZERO? RANG\n"), "0\n");
+    // The point's information follows the entry: *OPC? waits for it.
+    EXPECT_EQ(query("CAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\";*OPC?\n"), "1\n");
+    EXPECT_EQ(query("CAL:TARG:VAL?\n"), "+1.0000000E+1\n");
+    EXPECT_EQ(query("CAL:TARG:DES?;INP?\n"), "\"10 V DC\";\"Front HI-LO\"\n");
+    m_client.send("CAL:TARG:VAL 10.5\n");
+    EXPECT_EQ(query("CAL:TARG:VAL?\n"), "+1.0500000E+1\n");
+    m_client.send("CAL:STOR:USE BAS\n");
+    EXPECT_EQ(query("CAL:STOR:USE?\n"), "BAS\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
-    EXPECT_EQ(query("ZCL? ALL\n"), "0\n");
+    m_client.send("CAL:TARG:VAL 20\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+}
+
+TEST_F(CalibrationCommands, StoreDateNeedsItsChoiceAndRecordIsAccepted)
+{
+    EXPECT_EQ(query("CAL:STOR:DATE?\n"), "\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-104,\"Data type error;Wrong type of parameter(s)\"\n");
+    m_client.send("CAL:REC\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 

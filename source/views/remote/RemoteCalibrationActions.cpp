@@ -247,6 +247,10 @@ MRESULT RemoteEnterAdjustmentAction::execute()
         // Leave first; this action runs again once the previous function is back.
         entry = pFunctions->resetAdjust();
         entry.functionChangeResult = MR_OPERATION_BUSY;
+        m_isLeavingFirst = true;
+    } else if (m_isLeavingFirst && pFunctions->activePrimaryFunction() == FunctionManager::FN_ADJUST) {
+        // The way out of adjustment is not complete yet.
+        return MR_OPERATION_BUSY;
     } else {
         entry = pFunctions->setAdjust(m_passcode);
     }
