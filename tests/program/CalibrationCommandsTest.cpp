@@ -16,8 +16,10 @@ protected:
     {
         root.write(QStringLiteral("/home/Kestrune/nv/Passwords.txt"), passwordFile());
         NativeCommandSet::SetUp();
+        // The instrument settles into remote control (it returns to its last
+        // function) while the inguard acknowledges.
         if (!HasFatalFailure())
-            m_client.send("SYST:REM\n");
+            EXPECT_EQ(query("SYST:REM;*OPC?\n"), "1\n");
     }
 };
 
@@ -30,6 +32,9 @@ TEST_F(CalibrationCommands, AccessLevelFollowsTheUserPasscodeAndTheExit)
     m_client.send("CAL:SEC:EXIT\n");
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    // The passcode is neither logged nor echoed.
+    EXPECT_FALSE(instrument.readAll().contains(USER_PASSCODE.toUtf8()));
+    EXPECT_FALSE(instrument.readAllStandardError().contains(USER_PASSCODE.toUtf8()));
 }
 
 TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
@@ -43,11 +48,12 @@ TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
 
 TEST_F(CalibrationCommands, WrongPasscodeIsRefusedAndTheRightOneAtOnceAfterIsToo)
 {
-    m_client.send("CAL:SEC:PASS \"wrong\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid secure code\"\n");
-    // Within the back-off even the right passcode does not reach the model.
-    m_client.send("CAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid secure code\"\n");
+    // Within the hold-off after a wrong passcode the right one does not reach
+    // the model: the two lines follow each other by milliseconds.
+    const std::string invalidCode = "-224,\"Illegal parameter value;Invalid secure code\"\n";
+    m_client.send("CAL:SEC:PASS \"wrong\"\nCAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\"\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
+    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
 }
 

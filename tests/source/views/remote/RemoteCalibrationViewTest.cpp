@@ -112,11 +112,12 @@ TEST_F(RemoteCalibrationViewTest, UserPasscodeEntersAdjustmentAndExitReturns)
 // The point an entry starts at may still be the current one from before.
 TEST_F(RemoteCalibrationViewTest, EnteringAgainAfterLeavingCompletes)
 {
-    for (int turn = 0; turn < 3; ++turn) {
+    for (int turn = 0; turn < 10; ++turn) {
         SCOPED_TRACE(turn);
         EXPECT_GE(enter(USER), 0);
-        EXPECT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
+        EXPECT_EQ(accessLevel(), "USER");
         EXPECT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+        EXPECT_EQ(accessLevel(), "NONE");
     }
 }
 
