@@ -2,6 +2,7 @@
 
 #include "LanguageDispatcher.h"
 #include "native_dispatch.h"
+#include "parser_language.h"
 
 namespace Parser {
 namespace {
@@ -20,17 +21,7 @@ SCPI_Matcher& matcher()
 
 short runNext(void*, const char** cursor, bool resetTree)
 {
-    // The line is the parser thread's own buffer; the matcher cuts it in place.
-    char* line = const_cast<char*>(*cursor);
-    unsigned short index = 0;
-    strParam params[SCPI_MAX_PARAMS] = {};
-    unsigned char suffixCount = 0;
-    unsigned int suffixes[SCPI_MAX_SUFFIXES] = {};
-    const short result = SCPI_Parse(&matcher(), &line, resetTree ? 1 : 0, &index, params, &suffixCount, suffixes);
-    *cursor = line;
-    if (result != SCPI_OK)
-        return result;
-    return dispatch_6170_commands(index, params, suffixes, suffixCount);
+    return runNextCommand(&matcher(), cursor, resetTree, dispatch_6170_commands);
 }
 
 const LanguageDispatcher NATIVE = {nullptr, runNext, nullptr, nullptr};
