@@ -395,7 +395,7 @@ const strSpecCommand sSpecCommand3458[153] = {
     {{{1, PARAM_CHAR_DATA, &s3458TrigBuffer}}}, // 141
     {{}}, // 142
     {{}}, // 143
-    {{}}, // 144
+    {{{1, PARAM_CHAR_DATA, &s3458Terminals}}}, // 144
     {{}}, // 145
     {{}}, // 146
     {{{1, PARAM_NUMERIC, &sSecs}}}, // 147
