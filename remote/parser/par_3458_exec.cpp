@@ -24,26 +24,6 @@ HandlerTable& handlers()
     return table;
 }
 
-SCPI_Matcher& matcher()
-{
-    static SCPI_Matcher emulation = [] {
-        SCPI_Matcher m;
-        SCPI_MatcherInit(&m, &SCPI_3458Table);
-        return m;
-    }();
-    return emulation;
-}
-
-short dispatch(unsigned short index, strParam* params, unsigned int*, unsigned char)
-{
-    return dispatch_3458_commands(index, params);
-}
-
-short runNext(void*, const char** cursor, bool resetTree)
-{
-    return runNextCommand(&matcher(), cursor, resetTree, dispatch);
-}
-
 short rewriteLine(void*, const char* line, std::string* rewritten)
 {
     return parser::F3458_LineFormatter(line, *rewritten);
@@ -54,7 +34,8 @@ std::string lastCommand(void*)
     return parser::F3458_lastCommand();
 }
 
-const LanguageDispatcher EMULATION_3458 = {nullptr, runNext, rewriteLine, lastCommand};
+const LanguageDispatcher EMULATION_3458 = {
+    nullptr, runNextOf<&SCPI_3458Table, withoutSuffixes<dispatch_3458_commands>>, rewriteLine, lastCommand};
 
 } // namespace
 

@@ -63,27 +63,8 @@ HandlerTable& handlers()
     return table;
 }
 
-SCPI_Matcher& matcher()
-{
-    static SCPI_Matcher emulation = [] {
-        SCPI_Matcher m;
-        SCPI_MatcherInit(&m, &SCPI_4470Table);
-        return m;
-    }();
-    return emulation;
-}
-
-short dispatch(unsigned short index, strParam* params, unsigned int*, unsigned char)
-{
-    return dispatch_4470_commands(index, params);
-}
-
-short runNext(void*, const char** cursor, bool resetTree)
-{
-    return runNextCommand(&matcher(), cursor, resetTree, dispatch);
-}
-
-const LanguageDispatcher EMULATION_4470 = {nullptr, runNext, nullptr, nullptr};
+const LanguageDispatcher EMULATION_4470 = {
+    nullptr, runNextOf<&SCPI_4470Table, withoutSuffixes<dispatch_4470_commands>>, nullptr, nullptr};
 
 } // namespace
 
