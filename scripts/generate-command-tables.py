@@ -135,11 +135,7 @@ def literal(text):
 
 
 def read_records(name):
-    out = []
-    for where, (record, sequence, alternatives, default, alternative) in rows(
-            TABLE_DIR / f"{name}-records.tsv", 5):
-        out.append((where, record, sequence, alternatives, default, alternative))
-    return out
+    return [(where, *fields) for where, fields in rows(TABLE_DIR / f"{name}-records.tsv", 5)]
 
 
 def generate(name, settings):
@@ -161,13 +157,13 @@ def generate(name, settings):
             alternative = ("PARAM_ABSENT", "nullptr")
         records[record] = (sequence, int(default), alternative)
 
+    known = {**records, **dict.fromkeys(borrowed)}
     dispatch = settings.get("dispatch")
     commands = []
     entries = []
     handlers = ["-"]
     for where, fields in rows(TABLE_DIR / f"{name}.tsv", 5 if dispatch else 3):
         index, header, slots = fields[:3]
-        known = records if not borrowed else {**records, **{r: None for r in borrowed}}
         if dispatch:
             handler, passes = fields[3].strip(), fields[4]
             if handler != "-" and not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", handler):
