@@ -2,6 +2,7 @@
 
 #include "RemoteManager.h"
 #include "commands/CalibrationCommands.h"
+#include "commands/TriggerCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -40,6 +41,7 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installTriggerCommands();
     installCalibrationCommands();
 }
 

@@ -105,6 +105,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
+    , m_triggerView(this)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -402,6 +403,11 @@ RemotePortsView* RemoteManager::portConfiguration()
 RemoteCalibrationView* RemoteManager::calibrationConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_calibrationView : nullptr;
+}
+
+RemoteTriggerView* RemoteManager::triggerConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -5,6 +5,7 @@
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
+#include "RemoteTriggerView.h"
 #include "Singleton.h"
 #include "ViewHooks.h"
 #include "remmain.h"
@@ -121,7 +122,7 @@ public:
     static RemoteFunctionView* functionConfiguration() { return nullptr; }
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
-    static RemoteTriggerView* triggerConfiguration() { return nullptr; }
+    static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
@@ -177,6 +178,7 @@ private:
     RemoteMeasurement m_measurement;
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
+    RemoteTriggerView m_triggerView;
     RemoteCalibrationView m_calibrationView{this};
 };
 
