@@ -38,4 +38,5 @@ struct ShuntData
 
 } // namespace Kestrune
 
+Q_DECLARE_METATYPE(Kestrune::AcDcDifferenceInfo)
 Q_DECLARE_METATYPE(Kestrune::ShuntData)
