@@ -307,6 +307,28 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
 }
 
+// The readings completed while READ? waits: the completion ends the wait and
+// the readings go out; one posted before the wait began is not lost.
+TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    m_readings.queued = 3;
+    RemoteManager::notifyMeasurementsComplete();
+    EXPECT_EQ(askLine(""), "+1.0E+0,+2.0E+0,+3.0E+0\n");
+
+    const unsigned ticket = RemoteManager::resultTicket();
+    RemoteManager::notifyMeasurementsComplete();
+    auto wait = std::async(std::launch::async, [ticket] { return RemoteManager::waitforResult(ticket); });
+    const bool isEnded = wait.wait_for(5s) == std::future_status::ready;
+    if (!isEnded)
+        RemoteManager::notifyActionComplete(short(MR_FAILED)); // lets the waiting thread go
+    ASSERT_TRUE(isEnded) << "the completion was lost";
+    EXPECT_EQ(RemoteHelpers::variantToErrorCode(wait.get()), MR_OK);
+}
+
 TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
 {
     RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
