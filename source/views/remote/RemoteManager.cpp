@@ -355,7 +355,7 @@ void RemoteManager::notifyMeasurementInProgress(bool inProgress)
     s_measurementInProgress = inProgress;
 }
 
-bool RemoteManager::isMeasurementInProgress()
+bool RemoteManager::isMeasuring()
 {
     return s_measurementInProgress;
 }

@@ -752,6 +752,8 @@ TEST_F(GpibTalkTest, ReadingsGoToTheControllerAsLinesOrItems)
     RemoteManager::portConfiguration()->setDataFormat(false, 2);
     EXPECT_EQ(talk(), 0);
     EXPECT_EQ(controllerReads(6), bytes({0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(m_readings.syncBytes, 2) << "the synchronous output sends 16-bit items";
+    EXPECT_FALSE(m_readings.syncAscii);
 }
 
 TEST_F(GpibTalkTest, AFailedWriteOrAClosedPortIsStale)
