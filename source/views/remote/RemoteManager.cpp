@@ -106,6 +106,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
+    , m_triggerView(this)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -394,6 +395,11 @@ short RemoteManager::remoteReset()
 RemotePortsView* RemoteManager::portConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
+}
+
+RemoteTriggerView* RemoteManager::triggerConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

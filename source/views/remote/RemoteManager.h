@@ -4,6 +4,7 @@
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
+#include "RemoteTriggerView.h"
 #include "Singleton.h"
 #include "ViewHooks.h"
 #include "remmain.h"
@@ -120,7 +121,7 @@ public:
     static RemoteFunctionView* functionConfiguration() { return nullptr; }
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
-    static RemoteTriggerView* triggerConfiguration() { return nullptr; }
+    static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
@@ -176,6 +177,7 @@ private:
     RemoteMeasurement m_measurement;
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
+    RemoteTriggerView m_triggerView;
 };
 
 } // namespace Kestrune
