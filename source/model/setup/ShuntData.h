@@ -38,5 +38,5 @@ struct ShuntData
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::AcDcDifferenceInfo)
 Q_DECLARE_METATYPE(Kestrune::ShuntData)
+Q_DECLARE_METATYPE(Kestrune::AcDcDifferenceInfo)
