@@ -1,10 +1,13 @@
 #include "remote/engine/HubFixture.h"
 
+#include "FakeGpibBoard.h"
 #include "FakePort.h"
+#include "GpibDirectSend.h"
 #include "MeasurementStatus.h"
 #include "RemoteActions.h"
 #include "RemoteManager.h"
 #include "StubLanguage.h"
+#include "gpibtask.h"
 #include "setup/RemotePorts.h"
 
 #include <QSignalSpy>
@@ -74,6 +77,15 @@ public:
         return {1.0, 0, directTransfer, swapped, {0, 0}};
     }
     double measurementScaleFactor() const override { return 1.0; }
+    // The 4470A's text of the last reading stored.
+    void formatPrimaryMeasurementFor4470(std::string& text) override { text = "primary " + std::to_string(queued); }
+    void formatSecondaryMeasurementFor4470(std::string& text) override
+    {
+        text = "secondary " + std::to_string(queued);
+    }
+    unsigned measurementItemSize() const override { return itemSize; }
+    uint64_t unusedMemory() const override { return unused; }
+    bool isTriggerTooFast() const override { return tooFast; }
     short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
     {
         syncBytes = bytesPerReading;
@@ -101,6 +113,9 @@ public:
     std::atomic<unsigned> queued{10};
     std::atomic<unsigned> overloadAt{0};
     std::atomic<bool> directTransfer{false};
+    std::atomic<unsigned> itemSize{16};
+    std::atomic<uint64_t> unused{135000000};
+    std::atomic<bool> tooFast{false};
 
 private:
     unsigned m_cursor = 0;
@@ -170,10 +185,13 @@ protected:
             RemoteManager::m_pInstance, &RemoteManager::remoteAction, &m_standIn,
             [this](CMD_ACTION_PTR pAction) {
                 ++m_actions;
-                m_actionKinds.push_back(dynamic_cast<RemoteTriggerAction*>(pAction) != nullptr ? "trigger"
+                auto* pTrigger = dynamic_cast<RemoteTriggerAction*>(pAction);
+                if (pTrigger != nullptr)
+                    m_triggers.push_back(pTrigger->event().event());
+                m_actionKinds.push_back(pTrigger != nullptr                                ? "trigger"
                                         : dynamic_cast<RemoteResetAction*>(pAction) != nullptr ? "reset"
                                                                                                 : "other");
-                pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
+                pAction->completion()->complete(QVariant::fromValue<short>(m_actionResult));
                 delete pAction;
             },
             Qt::QueuedConnection);
@@ -224,6 +242,9 @@ protected:
     QObject m_standIn;
     int m_actions = 0;
     std::vector<std::string> m_actionKinds;
+    std::vector<RemoteTriggerAction::REMOTE_TRIGGER> m_triggers;
+    // What the stand-in answers every action.
+    short m_actionResult = MR_OK;
 };
 
 TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
@@ -284,6 +305,28 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     EXPECT_EQ(askLine("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
+// The readings completed while READ? waits: the completion ends the wait and
+// the readings go out; one posted before the wait began is not lost.
+TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    m_readings.queued = 3;
+    RemoteManager::notifyMeasurementsComplete();
+    EXPECT_EQ(askLine(""), "+1.0E+0,+2.0E+0,+3.0E+0\n");
+
+    const unsigned ticket = RemoteManager::resultTicket();
+    RemoteManager::notifyMeasurementsComplete();
+    auto wait = std::async(std::launch::async, [ticket] { return RemoteManager::waitforResult(ticket); });
+    const bool isEnded = wait.wait_for(5s) == std::future_status::ready;
+    if (!isEnded)
+        RemoteManager::notifyActionComplete(short(MR_FAILED)); // lets the waiting thread go
+    ASSERT_TRUE(isEnded) << "the completion was lost";
+    EXPECT_EQ(RemoteHelpers::variantToErrorCode(wait.get()), MR_OK);
 }
 
 TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
@@ -521,4 +564,213 @@ TEST_F(SynchronousFetchTest, NothingExpectedOrAFailedSendIsStale)
     ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
     EXPECT_EQ(talk.get(), RemoteMeasurement::MR_DATA_STALE);
     EXPECT_EQ(m_send.sent().size(), 1u) << "the first failure ends the transfer";
+}
+
+// The 4470A's reading queries over the running remote manager.
+class Fetch4470Test : public RemoteFetchTest
+{
+protected:
+    void TearDown() override
+    {
+        RemoteManager::notifyMeasurementInProgress(false);
+        RemoteFetchTest::TearDown();
+    }
+    static RemoteMeasurement* measurement() { return RemoteManager::measurementConfiguration(); }
+
+    // Whether the call ended (serving the actions meanwhile); one that did
+    // not is ended by a device clear, so that the test goes on.
+    static bool ends(std::future<short>& call)
+    {
+        if (QTest::qWaitFor([&] { return call.wait_for(0s) == std::future_status::ready; }, 5000))
+            return true;
+        RemoteManager::instance()->deviceClear();
+        call.wait();
+        return false;
+    }
+};
+
+TEST_F(Fetch4470Test, ReadingQueriesWaitForThePendingReadingsOnly)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 1;
+    measurement()->setMeasurementsPending();
+    std::string text;
+    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    m_readings.queued = 3;
+    RemoteManager::notifyMeasurementsComplete();
+    ASSERT_TRUE(ends(fetch));
+    EXPECT_EQ(fetch.get(), 0);
+    EXPECT_EQ(text, "primary 3");
+    EXPECT_FALSE(measurement()->isPending());
+
+    // Readings stored before the query are not awaited again: their
+    // completion was posted before anybody waited.
+    measurement()->setMeasurementsPending();
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    ASSERT_TRUE(ends(fetch)) << "waited for readings already stored";
+    EXPECT_EQ(text, "secondary 3");
+
+    // Nothing pending and nothing measured: the last reading at once.
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    ASSERT_TRUE(ends(fetch));
+}
+
+TEST_F(Fetch4470Test, AMeasurementInProgressIsAwaitedUntilAResultIsPosted)
+{
+    // Only a result posted while the query waits ends it, so the test posts
+    // until it has ended.
+    auto endsWhen = [](std::future<short>& call, std::function<void()> const& post) {
+        return QTest::qWaitFor(
+            [&] {
+                post();
+                return call.wait_for(0s) == std::future_status::ready;
+            },
+            5000);
+    };
+    RemoteManager::notifyMeasurementInProgress(true);
+    std::string text;
+    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::notifyMeasurementsComplete(); }));
+    EXPECT_EQ(text, "primary 10");
+
+    // A device clear ends the wait too.
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::instance()->deviceClear(); }));
+    EXPECT_EQ(text, "secondary 10");
+}
+
+TEST_F(Fetch4470Test, AnExternalTriggerStartsAFreshMeasurementFirst)
+{
+    m_readings.expected = 1;
+    m_readings.queued = 1;
+    std::string text;
+    auto fetch = [&text](RemoteTriggerAction::REMOTE_TRIGGER trigger) {
+        return std::async(std::launch::async,
+            [&text, trigger] { return measurement()->fetchGroupExecuteMeasurementfor4470(text, trigger); });
+    };
+
+    // The internal trigger: the reading only.
+    auto reading = fetch(RemoteTriggerAction::READING);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), 0);
+    EXPECT_TRUE(m_triggers.empty());
+    EXPECT_EQ(text, "primary 1");
+
+    // The external one: a group execute trigger, also while readings are pending.
+    measurement()->setMeasurementsPending();
+    reading = fetch(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), 0);
+    EXPECT_EQ(m_triggers, (std::vector<RemoteTriggerAction::REMOTE_TRIGGER>{RemoteTriggerAction::GROUP_EXECUTE_TRIGGER}));
+    EXPECT_FALSE(measurement()->isPending());
+
+    // A refused trigger is reported, not answered as a fresh reading.
+    m_actionResult = MR_OPERATION_BUSY;
+    reading = fetch(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), RemoteMeasurement::MR_TRIGGER_IGNORED);
+    EXPECT_EQ(m_triggers.size(), 2u);
+}
+
+TEST_F(StandaloneFetch, MemoryFiguresComeFromTheReadingQueue)
+{
+    readings.itemSize = 24;
+    readings.queued = 7;
+    readings.unused = 4294967296ULL;
+    readings.tooFast = true;
+    EXPECT_EQ(measurement.measurementItemSize(), 24u);
+    EXPECT_EQ(measurement.measurementsQueued(), 7u);
+    EXPECT_EQ(measurement.unusedMemory(), 4294967296ULL) << "a 64-bit figure";
+    EXPECT_TRUE(measurement.triggerTooFastState());
+
+    // The read cursor goes back to the first reading.
+    double value = 0;
+    ASSERT_TRUE(readings.nextMeasurement(value) && readings.nextMeasurement(value));
+    measurement.resetReadCursor();
+    ASSERT_TRUE(readings.nextMeasurement(value));
+    EXPECT_EQ(value, 1.0);
+}
+
+// TALK? on the GPIB port: the readings reach the controller through the
+// board, written as they are taken.
+class GpibTalkTest : public SynchronousFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        SynchronousFetchTest::SetUp();
+        gpibio::installBoard(&m_board);
+        ASSERT_TRUE(m_port.init());
+        measurement()->setDirectSend(&m_gpibSend);
+        m_readings.expected = 3;
+        m_readings.queued = 3;
+    }
+    void TearDown() override
+    {
+        gpibio::installBoard(nullptr);
+        SynchronousFetchTest::TearDown();
+    }
+
+    short talk()
+    {
+        auto call = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+        if (!QTest::qWaitFor([&] { return call.wait_for(0s) == std::future_status::ready; }, 5000)) {
+            RemoteManager::instance()->deviceClear();
+            ADD_FAILURE() << "TALK? did not end";
+        }
+        return call.get();
+    }
+
+    // What the controller reads, addressing the instrument to talk.
+    std::string controllerReads(std::size_t count)
+    {
+        std::string got;
+        while (got.size() < count) {
+            const gpibio::BusRead part = m_board.read(65536, 5000);
+            if (part.timedOut)
+                break;
+            got += part.bytes;
+        }
+        return got;
+    }
+
+    gpibio::FakeGpibBoard m_board;
+    gpib::GPIB m_port;
+    GpibDirectSend m_gpibSend{m_port};
+};
+
+TEST_F(GpibTalkTest, ReadingsGoToTheControllerAsLinesOrItems)
+{
+    const std::string eol = RemoteStatus::instance().eol();
+    const std::string lines = "+1.0E+0" + eol + "+2.0E+0" + eol + "+3.0E+0" + eol;
+    EXPECT_EQ(talk(), 0);
+    EXPECT_EQ(controllerReads(lines.size()), lines);
+
+    RemoteManager::portConfiguration()->setDataFormat(false, 2);
+    EXPECT_EQ(talk(), 0);
+    EXPECT_EQ(controllerReads(6), bytes({0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(m_readings.syncBytes, 2) << "the synchronous output sends 16-bit items";
+    EXPECT_FALSE(m_readings.syncAscii);
+}
+
+TEST_F(GpibTalkTest, AFailedWriteOrAClosedPortIsStale)
+{
+    m_board.failNext(gpibio::BoardCall::WRITE, gpibio::EABO);
+    EXPECT_EQ(talk(), RemoteMeasurement::MR_DATA_STALE);
+
+    gpib::GPIB closed;
+    GpibDirectSend closedSend(closed);
+    measurement()->setDirectSend(&closedSend);
+    EXPECT_EQ(talk(), RemoteMeasurement::MR_DATA_STALE);
+
+    // Neither sent anything after its failure: the controller reads the next
+    // transfer alone.
+    measurement()->setDirectSend(&m_gpibSend);
+    m_readings.expected = 1;
+    EXPECT_EQ(talk(), 0);
+    const std::string line = "+1.0E+0" + std::string(RemoteStatus::instance().eol());
+    EXPECT_EQ(controllerReads(line.size()), line);
 }
