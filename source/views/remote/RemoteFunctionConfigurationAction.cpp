@@ -20,13 +20,17 @@
 namespace Kestrune {
 namespace {
 
+OperationBase::TERMINAL_SENSING ohmsSensing(REMOTE_FUNCTION function)
+{
+    return function == REMOTE_FN_TWO_WIRE_OHMS ? OperationBase::TWO_WIRE : OperationBase::FOUR_WIRE;
+}
+
 // The range table a CONFigure of the code addresses: the ohms functions
 // that of their own sensing, every other function its operation's own.
 DevorizeRanges* configuredRanges(REMOTE_FUNCTION function, PrimaryOperation const* pOperation)
 {
     if (function == REMOTE_FN_TWO_WIRE_OHMS || function == REMOTE_FN_FOUR_WIRE_OHMS) {
-        const auto sensing = function == REMOTE_FN_TWO_WIRE_OHMS ? OperationBase::TWO_WIRE : OperationBase::FOUR_WIRE;
-        FormattedReading const* pReading = OhmsOperation::instance()->senseGroup(sensing)->reading();
+        FormattedReading const* pReading = OhmsOperation::instance()->senseGroup(ohmsSensing(function))->reading();
         return pReading != nullptr ? pReading->ranges() : nullptr;
     }
     return pOperation != nullptr ? pOperation->rangingTables() : nullptr;
@@ -163,6 +167,13 @@ MRESULT RemoteFunctionConfigurationAction::invalidFunction()
 MRESULT RemoteFunctionConfigurationAction::setRangeResolutionAndFunction(REMOTE_FUNCTION function)
 {
     PrimaryOperation* pOperation = RemoteHelpers::mapToPrimaryOperation(function);
+    // Ohms configures the sense group in use: the one the command names
+    // takes over first, so that its own range and resolution are set.
+    if (function == REMOTE_FN_TWO_WIRE_OHMS || function == REMOTE_FN_FOUR_WIRE_OHMS) {
+        const MRESULT sensed = pOperation->setTerminalSense(ohmsSensing(function));
+        if (sensed < 0)
+            return configureFunction(sensed, function);
+    }
     DevorizeRanges const* pRanges = configuredRanges(function, pOperation);
     const bool isActive = isConfiguredFunctionActive(function, pOperation);
     return respond(isActive, configureRangeAndResolution(pRanges, pOperation), function);
@@ -257,11 +268,19 @@ void RemoteFunctionConfigurationAction::setPresetRangeLimits(DevorizeRanges cons
 
 void RemoteFunctionConfigurationAction::setPresetResolutionLimits(DevorizeRanges const* pRanges)
 {
-    // MIN asks for the finest step.
-    m_computedResolution = m_resolutionKeyword.empty()
-        ? m_resolution
-        : presetLimit(m_resolutionKeyword, pRanges->highestResolutionAsFactor(), pRanges->lowestResolutionAsFactor(),
-            pRanges->defaultResolutionAsFactor());
+    if (m_resolutionKeyword.empty()) {
+        m_computedResolution = m_resolution;
+        return;
+    }
+    // The step of the range being configured, not of the one in use: MIN
+    // asks for the finest the new range has.
+    const uint8_t digits = m_resolutionKeyword == "MIN" ? pRanges->highestResolutionAsDigits()
+        : m_resolutionKeyword == "MAX"                  ? pRanges->lowestResolutionAsDigits()
+                                                        : pRanges->defaultResolutionAsDigits();
+    const uint8_t row = MathHelpers::approximatelyEqual(m_computedRange, -1.0)
+        ? pRanges->defaultDevorizeIndex()
+        : pRanges->findDevorizeIndex(m_computedRange);
+    m_computedResolution = pRanges->rangeAsFactor(row) * MathHelpers::powerOfTen(static_cast<int8_t>(-int(digits)));
 }
 
 MRESULT RemoteFunctionConfigurationAction::respond(bool isActive, MRESULT code, REMOTE_FUNCTION function)
