@@ -104,6 +104,7 @@ RemoteManager::RemoteManager(QObject* parent)
     : QObject(parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
+    , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
@@ -158,6 +159,7 @@ bool RemoteManager::initialize()
 
     m_measurement.initialize();
     m_portsView.initialize();
+    m_functionView.initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -397,6 +399,11 @@ short RemoteManager::remoteReset()
 RemotePortsView* RemoteManager::portConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
+}
+
+RemoteFunctionView* RemoteManager::functionConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()
