@@ -1,6 +1,8 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/ConfigureCommands.h"
+#include "commands/MeasurementCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -39,6 +41,8 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installMeasurementCommands();
+    installConfigureCommands();
 }
 
 } // namespace Kestrune

@@ -1,6 +1,5 @@
 #include "RemoteFunctionConfigurationAction.h"
 
-#include "FormattedReading.h"
 #include "FunctionManager.h"
 #include "MathHelpers.h"
 #include "primary/CounterOperation.h"
@@ -23,25 +22,6 @@ namespace {
 OperationBase::TERMINAL_SENSING ohmsSensing(REMOTE_FUNCTION function)
 {
     return function == REMOTE_FN_TWO_WIRE_OHMS ? OperationBase::TWO_WIRE : OperationBase::FOUR_WIRE;
-}
-
-// The range table a CONFigure of the code addresses: the ohms functions
-// that of their own sensing, every other function its operation's own.
-DevorizeRanges* configuredRanges(REMOTE_FUNCTION function, PrimaryOperation const* pOperation)
-{
-    if (function == REMOTE_FN_TWO_WIRE_OHMS || function == REMOTE_FN_FOUR_WIRE_OHMS) {
-        FormattedReading const* pReading = OhmsOperation::instance()->senseGroup(ohmsSensing(function))->reading();
-        return pReading != nullptr ? pReading->ranges() : nullptr;
-    }
-    return pOperation != nullptr ? pOperation->rangingTables() : nullptr;
-}
-
-// Whether the configured settings are those in use now.
-bool isConfiguredFunctionActive(REMOTE_FUNCTION function, PrimaryOperation const* pOperation)
-{
-    if (function == REMOTE_FN_TWO_WIRE_OHMS || function == REMOTE_FN_FOUR_WIRE_OHMS)
-        return OhmsOperation::instance()->isActiveMode(function == REMOTE_FN_TWO_WIRE_OHMS);
-    return pOperation != nullptr && pOperation->isEnabled();
 }
 
 // The preset a keyword names: "MIN", "MAX" or, for any other, the default.
@@ -174,8 +154,8 @@ MRESULT RemoteFunctionConfigurationAction::setRangeResolutionAndFunction(REMOTE_
         if (sensed < 0)
             return configureFunction(sensed, function);
     }
-    DevorizeRanges const* pRanges = configuredRanges(function, pOperation);
-    const bool isActive = isConfiguredFunctionActive(function, pOperation);
+    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(function);
+    const bool isActive = RemoteHelpers::isActiveSetting(pRanges, pOperation, function);
     return respond(isActive, configureRangeAndResolution(pRanges, pOperation), function);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "scpi_types.h"
 #include "remote_function.h"
+
+struct strParam;
 
 namespace Kestrune {
 

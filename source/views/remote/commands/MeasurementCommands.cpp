@@ -3,12 +3,14 @@
 #include "MeasurementCommands.h"
 
 #include "ConfigureCommands.h"
-#include "RemoteManager.h"
-#include "RemoteStatus.h"
 #include "native_dispatch.h"
 #include "parser_errors.h"
 #include "parser_extract.h"
 #include "parser_query.h"
+
+// After the parser's headers: Qt's keywords would rename their fields.
+#include "RemoteManager.h"
+#include "RemoteStatus.h"
 
 namespace Parser {
 namespace {
