@@ -45,6 +45,48 @@ TEST_F(MeasurementCommands, ConfigureSetsRangeAndResolutionThatTheQueryReports)
     EXPECT_EQ(query("CONF?\n"), tenVolts);
 }
 
+// Each CONFigure form, and what CONFigure? reports after it.
+TEST_F(MeasurementCommands, ConfigureFormsAndTheirReports)
+{
+    struct Case {
+        const char* configure;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"CONF:FREQ DEF,0.1", "\"FREQ +1.0E-1\"\n"},
+        {"CONF:PER DEF,MAX", "\"PER +1.0E+0\"\n"},
+        {"CONF:TEMP:TC K", "\"TEMP:TC K,+1.0E-1\"\n"},
+        {"CONF:TEMP:FRTD DEF,DEF,0.01", "\"TEMP:FRTD +1.0E-2\"\n"},
+        {"CONF:TEMP:RTD", "\"TEMP:RTD +1.0E-1\"\n"},
+        {"CONF:RES 1000", "\"RES +1.0E+3,+1.0E-4\"\n"},
+        // The finest step of the range being set.
+        {"CONF:CURR:AC 1,MIN", "\"CURR:AC +1.0E+0,+1.0E-7\"\n"},
+        {"CONF:POW", "\"POW\"\n"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(query(std::string(c.configure) + ";:CONF?\n"), c.report) << c.configure;
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR) << c.configure;
+    }
+    expectError("CONF:VOLT 10,-1\n", "-224,\"Illegal parameter value\"\n");
+    EXPECT_EQ(query("CONF?\n"), "\"POW\"\n");
+}
+
+TEST_F(MeasurementCommands, InitiateFetchAbortAndTheSourceSelector)
+{
+    const std::string reading = query("INIT;FETC?\n");
+    EXPECT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+    // Without a new initiation the same readings are sent again.
+    EXPECT_EQ(query("FETC?\n"), reading);
+    EXPECT_EQ(query("FETC? 6\n"), NOT_A_NUMBER);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range;Parameter suffix out of range\"\n");
+    m_client.send("ABOR\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+
+    // A refused range answers the undefined value and queues its error.
+    EXPECT_EQ(query("MEAS:VOLT:AC? -1\n"), NOT_A_NUMBER);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value\"\n");
+}
+
 TEST_F(MeasurementCommands, ReadTakesOneReadingOfTheInguard)
 {
     const std::string reading = query("READ?\n");
