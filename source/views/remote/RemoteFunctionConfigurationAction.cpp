@@ -13,9 +13,6 @@
 #include "queue/QueryResponse.h"
 #include "setup/Capabilities.h"
 
-#include <map>
-#include <utility>
-
 namespace Kestrune {
 namespace {
 
@@ -86,26 +83,17 @@ RemoteFunctionConfigurationAction::RemoteFunctionConfigurationAction(
 
 RemoteHelpers::FunctionSetter RemoteFunctionConfigurationAction::mapToFunction(REMOTE_FUNCTION function)
 {
-    static const std::map<REMOTE_FUNCTION, RemoteHelpers::FunctionSetter> setters{
-        {REMOTE_FN_DCV, &FunctionManager::setDcv},
-        {REMOTE_FN_ACV, &FunctionManager::setAcv},
-        {REMOTE_FN_DCI, &FunctionManager::setDci},
-        {REMOTE_FN_ACI, &FunctionManager::setAci},
-        {REMOTE_FN_DCI_SHUNT, &FunctionManager::setDciShunt},
-        {REMOTE_FN_ACI_SHUNT, &FunctionManager::setAciShunt},
-        {REMOTE_FN_TWO_WIRE_OHMS, &FunctionManager::setTwoWireNormalOhms},
-        {REMOTE_FN_FOUR_WIRE_OHMS, &FunctionManager::setFourWireNormalOhms},
-        {REMOTE_FN_CAPACITANCE, &FunctionManager::setCapacitance},
-        {REMOTE_FN_FREQUENCY, &FunctionManager::setFrequencyCounter},
-        {REMOTE_FN_PERIOD, &FunctionManager::setPeriodCounter},
-        {REMOTE_FN_THERMOCOUPLE, &FunctionManager::setThermocouple},
-        {REMOTE_FN_TWO_WIRE_PRT, &FunctionManager::setTwoWirePrt},
-        {REMOTE_FN_THREE_WIRE_PRT, &FunctionManager::setThreeWirePrt},
-        {REMOTE_FN_FOUR_WIRE_PRT, &FunctionManager::setFourWirePrt},
-        {REMOTE_FN_RF_POWER, &FunctionManager::setRfSensor},
-    };
-    const auto found = setters.find(function);
-    return found != setters.end() ? found->second : nullptr;
+    // The functions a configuration selects are those of the remote function
+    // codes 0 to 17, ohms in normal mode, without the digitizer.
+    switch (function) {
+    case REMOTE_FN_TWO_WIRE_OHMS: return &FunctionManager::setTwoWireNormalOhms;
+    case REMOTE_FN_FOUR_WIRE_OHMS: return &FunctionManager::setFourWireNormalOhms;
+    case REMOTE_FN_DIGITIZE_VOLTAGE:
+    case REMOTE_FN_DIGITIZE_CURRENT: return nullptr;
+    default:
+        return function >= REMOTE_FN_DCV && function <= REMOTE_FN_RF_POWER ? RemoteHelpers::mapToPrimaryFunction(function)
+                                                                            : nullptr;
+    }
 }
 
 MRESULT RemoteFunctionConfigurationAction::execute()

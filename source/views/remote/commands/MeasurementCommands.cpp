@@ -57,6 +57,14 @@ short remoteQueryPreamble(RemoteMeasurement*& pMeasurement)
     return 0;
 }
 
+// READ? and TALK?: remote control and a source selector from 1 to 5.
+short remoteReadingPreamble(const NativeCall& call, RemoteMeasurement*& pMeasurement, unsigned& source)
+{
+    if (const short refused = remoteQueryPreamble(pMeasurement))
+        return refused;
+    return readingSource(call.params, source) ? short(0) : answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+}
+
 short command_handle_ABORT(const NativeCall&)
 {
     if (RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration())
@@ -101,11 +109,9 @@ short command_handle_FNOWQRY(const NativeCall& call)
 short command_handle_READQRY(const NativeCall& call)
 {
     RemoteMeasurement* pMeasurement = nullptr;
-    if (const short refused = remoteQueryPreamble(pMeasurement))
-        return refused;
     unsigned source = SOURCE_PRIMARY;
-    if (!readingSource(call.params, source))
-        return answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+    if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
+        return refused;
     if (!pMeasurement->initiateRead())
         return answerInvalid(ERR_TRIGGER_DEADLOCK);
     return pMeasurement->fetchMeasurementsAsynchronously(source);
@@ -114,11 +120,9 @@ short command_handle_READQRY(const NativeCall& call)
 short command_handle_TALKQRY(const NativeCall& call)
 {
     RemoteMeasurement* pMeasurement = nullptr;
-    if (const short refused = remoteQueryPreamble(pMeasurement))
-        return refused;
     unsigned source = SOURCE_PRIMARY;
-    if (!readingSource(call.params, source))
-        return answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+    if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
+        return refused;
     return pMeasurement->fetchMeasurementsSynchronously(source);
 }
 
