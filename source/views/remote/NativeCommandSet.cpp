@@ -1,6 +1,7 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/SenseCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -39,6 +40,7 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installSenseCommands();
 }
 
 } // namespace Kestrune
