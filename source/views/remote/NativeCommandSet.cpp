@@ -3,6 +3,7 @@
 #include "RemoteManager.h"
 #include "commands/ConfigureCommands.h"
 #include "commands/MeasurementCommands.h"
+#include "commands/SenseCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -41,6 +42,7 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installSenseCommands();
     installMeasurementCommands();
     installConfigureCommands();
 }
