@@ -255,10 +255,7 @@ MRESULT RemoteFunctionConfigurationAction::respond(bool isActive, MRESULT code, 
 {
     if (!isActive)
         return configureFunction(code, function);
-    // Every transaction's end reports the range in use then, so the first
-    // report may come from settings sent before this request; the inguard's
-    // operation-complete follows the one that carries the new range.
-    synchronize(PENDING_OPERATION_COMPLETE, code);
+    synchronize(PENDING_RANGE_CHANGE, code);
     return code;
 }
 
