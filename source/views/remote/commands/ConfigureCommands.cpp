@@ -45,12 +45,13 @@ short numberOrKeyword(strParam* param, double& value, std::string& keyword)
     return 0;
 }
 
-// The resolution parameter; unsigned forms accept any number.
-short resolutionParameter(strParam* param, StringOrNumericParam& configuration, bool isSigned)
+// The resolution parameter; only the range-and-resolution form refuses a
+// negative number.
+short resolutionParameter(strParam* param, StringOrNumericParam& configuration, bool isSignChecked)
 {
     if (const short error = numberOrKeyword(param, configuration.resolution, configuration.resolutionKeyword))
         return error;
-    if (isSigned && param->type == PARAM_NUMERIC && configuration.resolution < 0)
+    if (isSignChecked && param->type == PARAM_NUMERIC && configuration.resolution < 0)
         return Kestrune::MR_INV_PARAM;
     return 0;
 }
