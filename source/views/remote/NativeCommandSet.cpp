@@ -2,6 +2,9 @@
 
 #include "RemoteManager.h"
 #include "commands/TriggerCommands.h"
+#include "commands/ConfigureCommands.h"
+#include "commands/MeasurementCommands.h"
+#include "commands/SenseCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -41,6 +44,9 @@ void installNativeCommandSet()
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
     installTriggerCommands();
+    installSenseCommands();
+    installMeasurementCommands();
+    installConfigureCommands();
 }
 
 } // namespace Kestrune

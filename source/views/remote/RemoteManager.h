@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteFunctionView.h"
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
@@ -118,7 +119,7 @@ public:
     short remoteReset();
 
     // View accessors; null for the views that are not part of the program yet.
-    static RemoteFunctionView* functionConfiguration() { return nullptr; }
+    static RemoteFunctionView* functionConfiguration();
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
     static RemoteTriggerView* triggerConfiguration();
@@ -175,6 +176,7 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    RemoteFunctionView m_functionView;
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
