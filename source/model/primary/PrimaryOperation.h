@@ -85,6 +85,9 @@ public:
     virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
     virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
     virtual void updateTerminals(InputsOperation::INPUT_TYPE type);
+    // Whether an inguard range status reports the range last requested (any
+    // status does after an auto-ranging request).
+    bool isAnswerToRangeRequest(uint8_t inguardIndex) const;
 
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
@@ -155,11 +158,15 @@ protected:
 
 private:
     MRESULT configureRanges(double range, double resolution);
+    void trackRangeRequests();
 
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
     std::unique_ptr<AcquisitionAdapter> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
+    // The inguard range index last requested; 0 for inguard auto-ranging or
+    // none since the function was enabled.
+    uint8_t m_requestedInguardIndex = 0;
 
     // The primary operation enabled most recently: only it may darken the
     // function indicator it lit.

@@ -3,6 +3,9 @@
 #include "RemoteManager.h"
 #include "commands/CalibrationCommands.h"
 #include "commands/TriggerCommands.h"
+#include "commands/ConfigureCommands.h"
+#include "commands/MeasurementCommands.h"
+#include "commands/SenseCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -42,6 +45,9 @@ void installNativeCommandSet()
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
     installTriggerCommands();
+    installSenseCommands();
+    installMeasurementCommands();
+    installConfigureCommands();
     installCalibrationCommands();
 }
 

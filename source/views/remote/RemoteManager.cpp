@@ -105,6 +105,7 @@ RemoteManager::RemoteManager(QObject* parent)
     : QObject(parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
+    , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
 {
@@ -156,6 +157,7 @@ bool RemoteManager::initialize()
 
     m_measurement.initialize();
     m_portsView.initialize();
+    m_functionView.initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -405,6 +407,11 @@ RemoteCalibrationView* RemoteManager::calibrationConfiguration()
 RemoteTriggerView* RemoteManager::triggerConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
+}
+
+RemoteFunctionView* RemoteManager::functionConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -2,6 +2,7 @@
 
 #include "CommandAction.h"
 #include "RemoteCalibrationView.h"
+#include "RemoteFunctionView.h"
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
@@ -119,7 +120,7 @@ public:
     short remoteReset();
 
     // View accessors; null for the views that are not part of the program yet.
-    static RemoteFunctionView* functionConfiguration() { return nullptr; }
+    static RemoteFunctionView* functionConfiguration();
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
     static RemoteTriggerView* triggerConfiguration();
@@ -176,6 +177,7 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    RemoteFunctionView m_functionView;
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
