@@ -1,6 +1,10 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/CounterCommands.h"
+#include "commands/RfPowerCommands.h"
+#include "commands/ShuntCommands.h"
+#include "commands/TemperatureCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -39,6 +43,10 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installCounterCommands();
+    installRfPowerCommands();
+    installShuntCommands();
+    installTemperatureCommands();
 }
 
 } // namespace Kestrune
