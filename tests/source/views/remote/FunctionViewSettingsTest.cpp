@@ -2,12 +2,11 @@
 // remote function view on the whole instrument: the view's operations called
 // from a thread of their own (they wait for the GUI thread to run their
 // actions), and their native commands from a socket client.
+#include "NativeInstrumentFixture.h"
+
 #include "FunctionManager.h"
-#include "LanguageDispatcher.h"
-#include "NativeCommandSet.h"
 #include "RemoteFunctionView.h"
 #include "RemoteManager.h"
-#include "parser_services.h"
 #include "primary/CounterOperation.h"
 #include "primary/PrtOperation.h"
 #include "primary/RfPowerOperation.h"
@@ -15,12 +14,6 @@
 #include "setup/ShuntPropertyList.h"
 #include "support/RegisterFiles.h"
 #include "support/ShuntSamples.h"
-#include "support/TcpClient.h"
-#include "support/ui/InstrumentFixture.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <chrono>
 #include <future>
@@ -32,30 +25,9 @@ namespace {
 const std::string NO_ERROR = "+0,\"No error\"\n";
 const std::string UNSUPPORTED = "-221,\"Settings conflict;The selected function does not support this operation\"\n";
 
-class FunctionViewSettings : public Testing::InstrumentFixture
+class FunctionViewSettings : public Testing::NativeInstrumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstrumentFixture::SetUp();
-        m_port = freePort();
-        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
-        QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8());
-        file.close();
-        installNativeCommandSet();
-    }
-
-    void TearDown() override
-    {
-        m_client.close();
-        InstrumentFixture::TearDown();
-        Parser::installServices(nullptr);
-        Uregister_language(REMLANG_NATIVE, nullptr);
-    }
-
     RemoteFunctionView* view() const { return RemoteManager::functionConfiguration(); }
 
     // Runs the view operation where the parser would, serving its actions.
@@ -66,27 +38,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return result.get();
     }
-
-    void connectClient()
-    {
-        ASSERT_TRUE(waitFor([this] { return m_client.connect(m_port); }));
-    }
-
-    // The answer to the line, up to its end, with the actions served meanwhile.
-    std::string ask(const std::string& line)
-    {
-        m_client.send(line);
-        std::string answer;
-        waitFor([&] {
-            answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
-                                         std::chrono::milliseconds(10));
-            return answer.find('\n') != std::string::npos;
-        });
-        return answer;
-    }
-
-    unsigned short m_port = 0;
-    TcpClient m_client;
 };
 
 // ------------------------------------------------------------ the view
