@@ -3,6 +3,7 @@
 #include "RemoteManager.h"
 #include "commands/CounterCommands.h"
 #include "commands/RfPowerCommands.h"
+#include "commands/SenseCommands.h"
 #include "commands/ShuntCommands.h"
 #include "commands/TemperatureCommands.h"
 #include "native_language.h"
@@ -43,6 +44,7 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installSenseCommands();
     installCounterCommands();
     installRfPowerCommands();
     installShuntCommands();
