@@ -299,6 +299,32 @@ TEST_F(FunctionViewSettings, ShuntCommandsBuildAndListTheRecords)
     EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
 }
 
+TEST_F(FunctionViewSettings, RfPowerCommandsOnA6170A)
+{
+    powerOn();
+    connectClient();
+
+    EXPECT_EQ(ask("POW:AVER 100;AVER?\n"), "64\n");
+    EXPECT_EQ(ask("POW:AVER AUTO;AVER?\n"), "AUTO\n");
+    EXPECT_EQ(ask("POW:REL:REF -10;REF?\n"), "-1.0E+1\n");
+    EXPECT_EQ(ask("POW:UNIT VRMS;UNIT?\n"), "VRMS\n");
+    EXPECT_EQ(ask("POW:REL REL;REL?\n"), "REL\n");
+    // Without a sensor the reference frequency is its default.
+    EXPECT_EQ(ask("POW:FREQ?\n"), "+5.0E+7\n");
+    EXPECT_EQ(ask("POW:IDEN?\n"), "\"NONE\"\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+
+    // The model's refusals are the commands' results: -10 V RMS, 1 THz.
+    m_client.send("POW:REL:REF -10\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+    m_client.send("POW:FREQ 1E12\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+    for (const char* line : {"POW:AVER\n", "POW:REL:REF\n"}) {
+        m_client.send(line);
+        EXPECT_EQ(ask("SYST:ERR?\n"), "-104,\"Data type error;Wrong type of parameter(s)\"\n") << line;
+    }
+}
+
 // A 6130A has neither the RF power function nor the shunt functions: their
 // settings are refused, and their queries still answer so that a waiting
 // client is not left hanging.
