@@ -92,6 +92,15 @@ double differenceInMillionths(double difference)
     return std::clamp(millionths, double(INT_MIN), double(INT_MAX));
 }
 
+// A whole, non-negative index handed to the view.
+short setIndex(strParam* params, short (RemoteFunctionView::*set)(unsigned int))
+{
+    unsigned int index = 0;
+    if (const short error = extractValue(params, &index, 0))
+        return error;
+    return (functionView()->*set)(index);
+}
+
 short refuseNumberQuery()
 {
     return refuseQuery(Kestrune::RemoteManager::undefinedValueAsString());
@@ -153,10 +162,7 @@ short command_handle_SENS_XCUR_SHUN_PICK(const NativeCall& call)
 {
     if (!isShuntFunctionAvailable())
         return Kestrune::MR_SETTINGS_CONFLICT;
-    unsigned int index = 0;
-    if (const short error = extractValue(call.params, &index, 0))
-        return error;
-    return functionView()->selectShunt(index);
+    return setIndex(call.params, &RemoteFunctionView::selectShunt);
 }
 
 short command_handle_SENS_XCUR_SHUN_SORT(const NativeCall& call)
@@ -183,10 +189,7 @@ short command_handle_SENS_XCUR_SHUN_DIFF_REM(const NativeCall& call)
 {
     if (!isShuntFunctionAvailable())
         return Kestrune::MR_SETTINGS_CONFLICT;
-    unsigned int index = 0;
-    if (const short error = extractValue(call.params, &index, 0))
-        return error;
-    return functionView()->removeShuntAcDcDifference(index);
+    return setIndex(call.params, &RemoteFunctionView::removeShuntAcDcDifference);
 }
 
 // The selected shunt, or the one the index names ("NONE" past the list).
