@@ -5,7 +5,11 @@
 #include "commands/TriggerCommands.h"
 #include "commands/ConfigureCommands.h"
 #include "commands/MeasurementCommands.h"
+#include "commands/CounterCommands.h"
+#include "commands/RfPowerCommands.h"
 #include "commands/SenseCommands.h"
+#include "commands/ShuntCommands.h"
+#include "commands/TemperatureCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -48,6 +52,10 @@ void installNativeCommandSet()
     installSenseCommands();
     installMeasurementCommands();
     installConfigureCommands();
+    installCounterCommands();
+    installRfPowerCommands();
+    installShuntCommands();
+    installTemperatureCommands();
     installCalibrationCommands();
 }
 
