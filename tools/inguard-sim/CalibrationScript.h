@@ -13,7 +13,8 @@ namespace Kestrune::simulation {
 
 // Plays the inguard's side of calibration adjustment and of the self test
 // from a script: the points and steps it knows, their information, the
-// activity code an adjustment ends with and the result of each test step.
+// activity code an adjustment ends with and the result of each test step;
+// zero requests succeed.
 // Installs its answers in the simulator it is given; its setters may be
 // called from any thread while the simulator runs.
 class CalibrationScript
@@ -23,6 +24,8 @@ public:
     static constexpr quint32 ADJUSTMENT_FUNCTION = 17;
     // The live trigger code of a measurement of the current step.
     static constexpr quint32 MEASURE_STEP_TRIGGER = 4;
+    // The activity code of a finished zero.
+    static constexpr quint8 ZERO_DONE = 1;
 
     explicit CalibrationScript(InguardSimulator& simulator);
 
@@ -34,8 +37,10 @@ public:
     void addPoint(InGuardMessage::ADJUST_INFO const& info);
     // The answer to ADJUST_VALUE and to a store action.
     void setActivityCode(qint8 code);
-    // The answer to CAL_QUERY.
+    // The answer to CAL_QUERY of item 0.
     void setCalInfo(InGuardMessage::CAL_INFO const& info);
+    // The answer to CAL_QUERY of a store dump's item.
+    void addCalPoint(quint32 item, InGuardMessage::CAL_POINT_INFO const& point);
 
     // The answer to SELF_TEST_STEP_LIST_QUERY.
     void setSelfTestSteps(QVector<quint16> const& stepIds);
@@ -54,6 +59,7 @@ private:
     QHash<quint16, InGuardMessage::ADJUST_INFO> m_points;
     qint8 m_activityCode = 1;
     InGuardMessage::CAL_INFO m_calInfo{};
+    QHash<quint32, InGuardMessage::CAL_POINT_INFO> m_calPoints;
     QVector<quint16> m_selfTestSteps;
     QHash<quint16, InGuardMessage::SELF_TEST_POINT_INFO> m_stepInfos;
     QHash<quint16, InGuardMessage::SELF_TEST_RESULT> m_stepResults;

@@ -1,6 +1,7 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/CalibrationCommands.h"
 #include "commands/TriggerCommands.h"
 #include "commands/ConfigureCommands.h"
 #include "commands/MeasurementCommands.h"
@@ -55,6 +56,7 @@ void installNativeCommandSet()
     installRfPowerCommands();
     installShuntCommands();
     installTemperatureCommands();
+    installCalibrationCommands();
 }
 
 } // namespace Kestrune

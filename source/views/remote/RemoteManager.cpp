@@ -399,6 +399,11 @@ RemotePortsView* RemoteManager::portConfiguration()
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
 }
 
+RemoteCalibrationView* RemoteManager::calibrationConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_calibrationView : nullptr;
+}
+
 RemoteTriggerView* RemoteManager::triggerConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
 #include "RemoteHelpers.h"
 #include "RemoteMeasurement.h"
@@ -123,7 +124,7 @@ public:
     static RemoteGlobalView* globalConfiguration() { return nullptr; }
     static RemoteMathView* mathConfiguration() { return nullptr; }
     static RemoteTriggerView* triggerConfiguration();
-    static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
+    static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
     static RemotePortsView* portConfiguration();
@@ -180,6 +181,7 @@ private:
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
+    RemoteCalibrationView m_calibrationView{this};
 };
 
 } // namespace Kestrune
