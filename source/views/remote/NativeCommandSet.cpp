@@ -1,6 +1,10 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/CalculateCommands.h"
+#include "commands/CommunicationCommands.h"
+#include "commands/RouteDisplayCommands.h"
+#include "commands/SystemCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -39,6 +43,10 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installCalculateCommands();
+    installRouteDisplayCommands();
+    installSystemCommands();
+    installCommunicationCommands();
 }
 
 } // namespace Kestrune

@@ -156,6 +156,8 @@ bool RemoteManager::initialize()
     connect(this, &RemoteManager::remoteChange, this, &RemoteManager::onInitiateRemoteChange, queued);
     connect(this, &RemoteManager::abortMeasurement, this, &RemoteManager::onAbortMeasurement, queued);
 
+    m_globalView.initialize();
+    m_mathView.initialize();
     m_measurement.initialize();
     m_portsView.initialize();
     m_isInitialized = configureThreads();
@@ -397,6 +399,16 @@ short RemoteManager::remoteReset()
 RemotePortsView* RemoteManager::portConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
+}
+
+RemoteGlobalView* RemoteManager::globalConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_globalView : nullptr;
+}
+
+RemoteMathView* RemoteManager::mathConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_mathView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
+#include "RemoteMathView.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
 #include "Singleton.h"
@@ -118,8 +120,8 @@ public:
 
     // View accessors; null for the views that are not part of the program yet.
     static RemoteFunctionView* functionConfiguration() { return nullptr; }
-    static RemoteGlobalView* globalConfiguration() { return nullptr; }
-    static RemoteMathView* mathConfiguration() { return nullptr; }
+    static RemoteGlobalView* globalConfiguration();
+    static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration() { return nullptr; }
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
@@ -174,6 +176,8 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    RemoteGlobalView m_globalView{this};
+    RemoteMathView m_mathView{this};
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
 };
