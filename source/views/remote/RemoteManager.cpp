@@ -104,6 +104,7 @@ RemoteManager::RemoteManager(QObject* parent)
     : QObject(parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
+    , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
@@ -160,6 +161,7 @@ bool RemoteManager::initialize()
     m_mathView.initialize();
     m_measurement.initialize();
     m_portsView.initialize();
+    m_functionView.initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -409,6 +411,11 @@ RemoteGlobalView* RemoteManager::globalConfiguration()
 RemoteMathView* RemoteManager::mathConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_mathView : nullptr;
+}
+
+RemoteFunctionView* RemoteManager::functionConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteFunctionView.h"
 #include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
 #include "RemoteMathView.h"
@@ -119,7 +120,7 @@ public:
     short remoteReset();
 
     // View accessors; null for the views that are not part of the program yet.
-    static RemoteFunctionView* functionConfiguration() { return nullptr; }
+    static RemoteFunctionView* functionConfiguration();
     static RemoteGlobalView* globalConfiguration();
     static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration() { return nullptr; }
@@ -176,6 +177,7 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    RemoteFunctionView m_functionView;
     RemoteGlobalView m_globalView{this};
     RemoteMathView m_mathView{this};
     // What the hub reports to the manager (called on the hub thread).
