@@ -5,6 +5,7 @@
 #include "commands/CommunicationCommands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SystemCommands.h"
+#include "commands/TriggerCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -47,6 +48,7 @@ void installNativeCommandSet()
     installRouteDisplayCommands();
     installSystemCommands();
     installCommunicationCommands();
+    installTriggerCommands();
 }
 
 } // namespace Kestrune

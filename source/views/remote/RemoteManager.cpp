@@ -106,6 +106,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_measurement(this, &m_portsView)
     , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
+    , m_triggerView(this)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -416,6 +417,11 @@ RemoteMathView* RemoteManager::mathConfiguration()
 RemoteFunctionView* RemoteManager::functionConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
+}
+
+RemoteTriggerView* RemoteManager::triggerConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -7,6 +7,7 @@
 #include "RemoteMathView.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
+#include "RemoteTriggerView.h"
 #include "Singleton.h"
 #include "ViewHooks.h"
 #include "remmain.h"
@@ -123,7 +124,7 @@ public:
     static RemoteFunctionView* functionConfiguration();
     static RemoteGlobalView* globalConfiguration();
     static RemoteMathView* mathConfiguration();
-    static RemoteTriggerView* triggerConfiguration() { return nullptr; }
+    static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
@@ -182,6 +183,7 @@ private:
     RemoteMathView m_mathView{this};
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
+    RemoteTriggerView m_triggerView;
 };
 
 } // namespace Kestrune
