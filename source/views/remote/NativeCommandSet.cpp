@@ -6,6 +6,7 @@
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
+#include "commands/SenseCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -49,6 +50,7 @@ void installNativeCommandSet()
     installSystemCommands();
     installCommunicationCommands();
     installTriggerCommands();
+    installSenseCommands();
 }
 
 } // namespace Kestrune
