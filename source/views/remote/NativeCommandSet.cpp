@@ -3,6 +3,7 @@
 #include "RemoteManager.h"
 #include "commands/CalculateCommands.h"
 #include "commands/CommunicationCommands.h"
+#include "commands/Emulation3458Commands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
@@ -51,6 +52,7 @@ void installNativeCommandSet()
     installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
+    installEmulation3458Commands();
 }
 
 } // namespace Kestrune

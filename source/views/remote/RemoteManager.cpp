@@ -5,6 +5,7 @@
 #include "FunctionManager.h"
 #include "MeasurementStatus.h"
 #include "queue/QueryResponse.h"
+#include "Remote3458FunctionView.h"
 #include "RemoteActions.h"
 #include "RemoteStatus.h"
 #include "UsbPortSetup.h"
@@ -107,6 +108,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
+    , m_p3458View(std::make_unique<Remote3458FunctionView>(this))
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -163,6 +165,7 @@ bool RemoteManager::initialize()
     m_measurement.initialize();
     m_portsView.initialize();
     m_functionView.initialize();
+    m_p3458View->initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -422,6 +425,11 @@ RemoteFunctionView* RemoteManager::functionConfiguration()
 RemoteTriggerView* RemoteManager::triggerConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
+}
+
+Remote3458FunctionView* RemoteManager::hp3458Configuration()
+{
+    return m_pInstance != nullptr ? m_pInstance->m_p3458View.get() : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -127,7 +127,7 @@ public:
     static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
-    static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
+    static Remote3458FunctionView* hp3458Configuration();
     static RemotePortsView* portConfiguration();
     static RemoteMeasurement* measurementConfiguration();
     static void internal4470triggerInitiated();
@@ -184,6 +184,7 @@ private:
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
+    std::unique_ptr<Remote3458FunctionView> m_p3458View;
 };
 
 } // namespace Kestrune
