@@ -7,7 +7,11 @@
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
+#include "commands/CounterCommands.h"
+#include "commands/RfPowerCommands.h"
 #include "commands/SenseCommands.h"
+#include "commands/ShuntCommands.h"
+#include "commands/TemperatureCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -53,6 +57,10 @@ void installNativeCommandSet()
     installTriggerCommands();
     installSenseCommands();
     installEmulation3458Commands();
+    installCounterCommands();
+    installRfPowerCommands();
+    installShuntCommands();
+    installTemperatureCommands();
 }
 
 } // namespace Kestrune
