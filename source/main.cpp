@@ -8,6 +8,8 @@
 #include "RunGuard.h"
 #include "SingleInstanceObjects.h"
 #include "FrontPanelManager.h"
+#include "GpibDirectSend.h"
+#include "RemoteManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
 #include "NativeCommandSet.h"
@@ -53,6 +55,9 @@ int run(int argc, char** argv)
     Parser::registerEmulation3458Language();
     gpib::GPIBsetUnqueriedResponse(Parser::Unqueried_response_3458);
     gpib::GPIBregisterWithHub();
+    // TALK? sends its readings to the GPIB controller as they are taken.
+    GpibDirectSend gpibDirectSend(gpib::GPIBportRem);
+    RemoteManager::measurementConfiguration()->setDirectSend(&gpibDirectSend);
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));

@@ -12,6 +12,8 @@
 #include "commands/SenseCommands.h"
 #include "commands/ShuntCommands.h"
 #include "commands/TemperatureCommands.h"
+#include "commands/ConfigureCommands.h"
+#include "commands/MeasurementCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -61,6 +63,8 @@ void installNativeCommandSet()
     installRfPowerCommands();
     installShuntCommands();
     installTemperatureCommands();
+    installMeasurementCommands();
+    installConfigureCommands();
 }
 
 } // namespace Kestrune

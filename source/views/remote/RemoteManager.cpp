@@ -7,6 +7,7 @@
 #include "queue/QueryResponse.h"
 #include "Remote3458FunctionView.h"
 #include "RemoteActions.h"
+#include "RemoteMetaTypes.h"
 #include "RemoteStatus.h"
 #include "UsbPortSetup.h"
 #include "setup/AccessControl.h"
@@ -146,11 +147,7 @@ void RemoteManager::onFinish()
 
 bool RemoteManager::initialize()
 {
-    qRegisterMetaType<MRESULT>("MRESULT");
-    qRegisterMetaType<std::string>("std::string");
-    qRegisterMetaType<REMOTE_FUNCTION>("REMOTE_FUNCTION");
-    qRegisterMetaType<CONDITION_REGISTER_EVENTS>("CONDITION_REGISTER_EVENTS");
-    qRegisterMetaType<uint32_t>("uint32_t");
+    registerRemoteMetaTypes();
 
     const auto queued = Qt::QueuedConnection;
     connect(this, &RemoteManager::changeGpibAddress, this, &RemoteManager::onChangeGpibAddress, queued);
@@ -366,7 +363,7 @@ void RemoteManager::notifyMeasurementInProgress(bool inProgress)
     s_measurementInProgress = inProgress;
 }
 
-bool RemoteManager::isMeasurementInProgress()
+bool RemoteManager::isMeasuring()
 {
     return s_measurementInProgress;
 }
