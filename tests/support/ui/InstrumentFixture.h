@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace Kestrune {
 class MainScreen;
@@ -46,6 +48,16 @@ protected:
     void powerOn();
 
     static bool waitFor(std::function<bool()> const& condition);
+
+    // Runs the call on a thread of its own, as the remote parser thread
+    // makes it, and lets the GUI thread serve its actions until it returns.
+    template <typename Call>
+    static auto callFromRemoteThread(Call call) -> decltype(call())
+    {
+        auto answer = std::async(std::launch::async, call);
+        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
+    }
 
     Kestrune::UiManager* uiManager() const;
     Kestrune::MainScreen* screen() const;

@@ -14,9 +14,6 @@
 
 #include <QSignalSpy>
 
-#include <chrono>
-#include <future>
-
 using namespace Kestrune;
 
 namespace {
@@ -40,17 +37,6 @@ protected:
         InstrumentFixture::TearDown();
     }
 
-    // Runs the call on a thread of its own and lets the GUI thread serve
-    // its actions until it returns.
-    template <typename Call>
-    auto fromRemoteThread(Call call) -> decltype(call())
-    {
-        auto answer = std::async(std::launch::async, call);
-        EXPECT_TRUE(
-            waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return answer.get();
-    }
-
     RemoteGlobalView* global = nullptr;
     RemoteMathView* math = nullptr;
 };
@@ -68,29 +54,29 @@ TEST_F(RemoteViewsOnTheInstrument, LineFrequencyAboveFiftyFiveHertzSelectsSixty)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.hz);
-        EXPECT_GE(fromRemoteThread([&] { return global->setLineFrequency(row.hz); }), 0);
+        EXPECT_GE(callFromRemoteThread([&] { return global->setLineFrequency(row.hz); }), 0);
         EXPECT_EQ(GlobalSetupOperation::instance()->lineFrequency(), row.selected);
-        EXPECT_EQ(fromRemoteThread([&] { return global->lineFrequencyAutoAsString(); }), "0");
+        EXPECT_EQ(callFromRemoteThread([&] { return global->lineFrequencyAutoAsString(); }), "0");
     }
 }
 
 TEST_F(RemoteViewsOnTheInstrument, DisplaySettingsOutsideTheirRangeAreRefusedBeforeAnyAction)
 {
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(1441); }), MR_OUTSIDE_LIMITS);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayColorScheme(2); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(1441); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayColorScheme(2); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(handedOver.count(), 0);
 
-    EXPECT_GE(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(1440); }), 0);
+    EXPECT_GE(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(1440); }), 0);
     EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
-    EXPECT_EQ(fromRemoteThread([&] { return global->displayDimmerTimeout(); }), 1440u);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->displayDimmerTimeout(); }), 1440u);
     // Zero minutes reach the model, which refuses a time-out below a minute.
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(0); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
 
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayBrightness(101); }), MR_OUTSIDE_LIMITS);
-    EXPECT_GE(fromRemoteThread([&] { return global->setDisplayBrightness(80); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return global->displayBrightness(); }), 80u);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayBrightness(101); }), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(callFromRemoteThread([&] { return global->setDisplayBrightness(80); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->displayBrightness(); }), 80u);
 }
 
 TEST_F(RemoteViewsOnTheInstrument, ClockTextsHaveNoLeadingZeros)
@@ -109,35 +95,35 @@ TEST_F(RemoteViewsOnTheInstrument, ClockTextsHaveNoLeadingZeros)
 TEST_F(RemoteViewsOnTheInstrument, InvalidDateAndTimeAreRefusedByTheView)
 {
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(24, 0, 0); }), -31708);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(12, 60, 0); }), -31708);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2023, 2, 29); }), -31707);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2024, 13, 1); }), -31707);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setTime(24, 0, 0); }), -31708);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setTime(12, 60, 0); }), -31708);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDate(2023, 2, 29); }), -31707);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setDate(2024, 13, 1); }), -31707);
     EXPECT_EQ(handedOver.count(), 0);
 }
 
 TEST_F(RemoteViewsOnTheInstrument, TimestampingOnIsStoredAsModeZero)
 {
-    EXPECT_GE(fromRemoteThread([&] { return global->setTimestampingState(true); }), 0);
+    EXPECT_GE(callFromRemoteThread([&] { return global->setTimestampingState(true); }), 0);
     EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_ON);
-    EXPECT_TRUE(fromRemoteThread([&] { return global->isTimestampingEnabled(); }));
-    EXPECT_GE(fromRemoteThread([&] { return global->setTimestampingState(false); }), 0);
+    EXPECT_TRUE(callFromRemoteThread([&] { return global->isTimestampingEnabled(); }));
+    EXPECT_GE(callFromRemoteThread([&] { return global->setTimestampingState(false); }), 0);
     EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_OFF);
-    EXPECT_FALSE(fromRemoteThread([&] { return global->isTimestampingEnabled(); }));
+    EXPECT_FALSE(callFromRemoteThread([&] { return global->isTimestampingEnabled(); }));
 }
 
 TEST_F(RemoteViewsOnTheInstrument, RoutingAndMemoryTexts)
 {
-    EXPECT_GE(fromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return global->scanCalculationAsString(); }), "DIV");
-    EXPECT_GE(fromRemoteThread([&] { return global->setMemoryLocation(1); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return global->memoryLocationAsString(); }), "BINT");
-    EXPECT_GE(fromRemoteThread([&] { return global->setTriggerOutputEvent(3); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return global->triggerOutputEventAsString(); }), "BCO");
-    EXPECT_GE(fromRemoteThread([&] { return global->setFrontDelayPeriod(1.5); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return global->frontDelayAsString(); }), "+1.500E+0");
-    EXPECT_EQ(fromRemoteThread([&] { return global->setRearDelay(65001); }), MR_OUTSIDE_LIMITS);
-    EXPECT_EQ(fromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
+    EXPECT_GE(callFromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->scanCalculationAsString(); }), "DIV");
+    EXPECT_GE(callFromRemoteThread([&] { return global->setMemoryLocation(1); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->memoryLocationAsString(); }), "BINT");
+    EXPECT_GE(callFromRemoteThread([&] { return global->setTriggerOutputEvent(3); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->triggerOutputEventAsString(); }), "BCO");
+    EXPECT_GE(callFromRemoteThread([&] { return global->setFrontDelayPeriod(1.5); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->frontDelayAsString(); }), "+1.500E+0");
+    EXPECT_EQ(callFromRemoteThread([&] { return global->setRearDelay(65001); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(callFromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, DisplaySwitchNeedsNoGuiThread)
@@ -152,34 +138,34 @@ TEST_F(RemoteViewsOnTheInstrument, DisplaySwitchNeedsNoGuiThread)
 
 TEST_F(RemoteViewsOnTheInstrument, MathFactorsAnswerEightDigitsAndLimitsBeyondRangeAreRefused)
 {
-    EXPECT_GE(fromRemoteThread([&] { return math->setFactorM(2.0); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->factorMAsString(); }), "+2.00000000E+0");
+    EXPECT_GE(callFromRemoteThread([&] { return math->setFactorM(2.0); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->factorMAsString(); }), "+2.00000000E+0");
     EXPECT_EQ(MathOperation::instance()->parameterMValue(), 2.0);
 
-    EXPECT_GE(fromRemoteThread([&] { return math->setUpperLimit(5.0); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->setUpperLimit(2e15); }), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(callFromRemoteThread([&] { return math->setUpperLimit(5.0); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->setUpperLimit(2e15); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(GlobalSetupOperation::instance()->primaryUpperLimit(), 5.0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->upperLimitAsString(); }), "+5.00000000E+0");
+    EXPECT_EQ(callFromRemoteThread([&] { return math->upperLimitAsString(); }), "+5.00000000E+0");
 
-    EXPECT_EQ(fromRemoteThread([&] { return math->setAveragingCount(0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->setAveragingCount(0); }), MR_OUTSIDE_LIMITS);
 
-    EXPECT_GE(fromRemoteThread([&] { return math->setUnit(3); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->unitAsString(); }), "DB600");
-    EXPECT_GE(fromRemoteThread([&] { return math->setUnit(0); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->unitAsString(); }), "PER");
+    EXPECT_GE(callFromRemoteThread([&] { return math->setUnit(3); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->unitAsString(); }), "DB600");
+    EXPECT_GE(callFromRemoteThread([&] { return math->setUnit(0); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->unitAsString(); }), "PER");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, AveragingCountFollowsTheAveragingType)
 {
-    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(1); }), 0);
-    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingCount(40); }), 0);
-    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(0); }), 0);
-    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingCount(7); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->averagingTypeString(); }), "REP");
-    EXPECT_EQ(fromRemoteThread([&] { return math->averagingCountString(); }), "7");
-    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(1); }), 0);
-    EXPECT_EQ(fromRemoteThread([&] { return math->averagingTypeString(); }), "MOV");
-    EXPECT_EQ(fromRemoteThread([&] { return math->averagingCountString(); }), "40");
+    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingCount(40); }), 0);
+    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(0); }), 0);
+    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingCount(7); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingTypeString(); }), "REP");
+    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingCountString(); }), "7");
+    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingTypeString(); }), "MOV");
+    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingCountString(); }), "40");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, StatisticsSwitchTakesEffectWithoutTheGuiThread)
