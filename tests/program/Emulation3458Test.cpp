@@ -142,6 +142,24 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
     EXPECT_EQ(query("NDIG?"), "4");
 }
 
+// A value the model refuses is reported: the rest of the line is not run.
+TEST_F(Emulation3458, ValuesTheModelRefusesEndTheLine)
+{
+    const struct {
+        const char* setting;
+        bool refused;
+    } rows[] = {
+        {"LEVEL 1000", true}, {"NRDGS 20000000", true}, {"NRDGS 0,AUTO", true},
+        {"LEVEL 0", false},   {"NRDGS 2,AUTO", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.setting);
+        send("TARM AUTO");
+        send(std::string(row.setting) + ";TARM HOLD");
+        EXPECT_EQ(query("TARM?"), row.refused ? "1" : "4");
+    }
+}
+
 TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
 {
     send("RESET;PRESET FAST");
