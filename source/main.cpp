@@ -1,3 +1,7 @@
+// Before any Qt header: the parser's types use the name `slots`.
+#include "par_3458_exec.h"
+#include "par_3458_helpers.h"
+
 #include "Errors.h"
 #include "KestruneApplication.h"
 #include "QuitOnSignals.h"
@@ -45,10 +49,11 @@ int run(int argc, char** argv)
 
     createSingleInstanceObjects();
     installNativeCommandSet();
-    // Until the emulations are built, the stub language answers in theirs
-    // (L3 moves the instrument to GPIB in the 3458A language).
-    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458})
-        Uregister_language(language, &stub::language());
+    // Until the 4470A emulation is built, the stub language answers in its
+    // place. The 3458A answers a controller that reads without a query.
+    Uregister_language(REMLANG_4470, &stub::language());
+    Parser::registerEmulation3458Language();
+    gpib::GPIBsetUnqueriedResponse(Parser::Unqueried_response_3458);
     gpib::GPIBregisterWithHub();
     // TALK? sends its readings to the GPIB controller as they are taken.
     GpibDirectSend gpibDirectSend(gpib::GPIBportRem);

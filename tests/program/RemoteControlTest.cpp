@@ -39,7 +39,7 @@ TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
     // The Ethernet port closes; the GPIB port drops what the bus held while
     // it came up, so the first line may go unanswered.
     ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return askWithSocat(gatewayPort, "*IDN?\n") == "QUARL,STUB,0,0\n"; },
+    EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return askWithSocat(gatewayPort, "ID?\n").startsWith("HP3458A"); },
                                 30000));
     gateway.terminate();
     gateway.waitForFinished(10000);

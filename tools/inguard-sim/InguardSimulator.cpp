@@ -251,7 +251,14 @@ void InguardSimulator::installDefaultHandlers()
         return QByteArray();
     });
     m_handlers.insert(RANGE_CHANGE, [this](InGuardMessage const& command, QByteArray const&) {
-        m_rangeStatus.rangeIndex = quint8(command.payloadAsWord());
+        // Range 0 asks the inguard to range by itself: like the instrument,
+        // it answers with a range of its own, the present one or else the
+        // lowest.
+        const quint8 requested = quint8(command.payloadAsWord());
+        if (requested != 0)
+            m_rangeStatus.rangeIndex = requested;
+        else if (m_rangeStatus.rangeIndex == 0)
+            m_rangeStatus.rangeIndex = 1;
         return QByteArray();
     });
     m_handlers.insert(MODEL_NUMBER_QUERY, [this](InGuardMessage const&, QByteArray const&) {

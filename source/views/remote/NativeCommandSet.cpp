@@ -1,15 +1,20 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/CalculateCommands.h"
 #include "commands/CalibrationCommands.h"
-#include "commands/TriggerCommands.h"
+#include "commands/CommunicationCommands.h"
 #include "commands/ConfigureCommands.h"
-#include "commands/MeasurementCommands.h"
 #include "commands/CounterCommands.h"
+#include "commands/Emulation3458Commands.h"
+#include "commands/MeasurementCommands.h"
 #include "commands/RfPowerCommands.h"
+#include "commands/RouteDisplayCommands.h"
 #include "commands/SenseCommands.h"
 #include "commands/ShuntCommands.h"
+#include "commands/SystemCommands.h"
 #include "commands/TemperatureCommands.h"
+#include "commands/TriggerCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
 #include "parser_services.h"
@@ -48,10 +53,15 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installCalculateCommands();
+    installRouteDisplayCommands();
+    installSystemCommands();
+    installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
     installMeasurementCommands();
     installConfigureCommands();
+    installEmulation3458Commands();
     installCounterCommands();
     installRfPowerCommands();
     installShuntCommands();

@@ -5,6 +5,7 @@
 #include "FunctionManager.h"
 #include "MeasurementStatus.h"
 #include "queue/QueryResponse.h"
+#include "Remote3458FunctionView.h"
 #include "RemoteActions.h"
 #include "RemoteMetaTypes.h"
 #include "RemoteStatus.h"
@@ -108,6 +109,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
+    , m_p3458View(std::make_unique<Remote3458FunctionView>(this))
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -155,9 +157,12 @@ bool RemoteManager::initialize()
     connect(this, &RemoteManager::remoteChange, this, &RemoteManager::onInitiateRemoteChange, queued);
     connect(this, &RemoteManager::abortMeasurement, this, &RemoteManager::onAbortMeasurement, queued);
 
+    m_globalView.initialize();
+    m_mathView.initialize();
     m_measurement.initialize();
     m_portsView.initialize();
     m_functionView.initialize();
+    m_p3458View->initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -409,9 +414,29 @@ RemoteTriggerView* RemoteManager::triggerConfiguration()
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
 }
 
+RemoteGlobalView* RemoteManager::globalConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_globalView : nullptr;
+}
+
+RemoteMathView* RemoteManager::mathConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_mathView : nullptr;
+}
+
 RemoteFunctionView* RemoteManager::functionConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
+}
+
+RemoteTriggerView* RemoteManager::triggerConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
+}
+
+Remote3458FunctionView* RemoteManager::hp3458Configuration()
+{
+    return m_pInstance != nullptr ? m_pInstance->m_p3458View.get() : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

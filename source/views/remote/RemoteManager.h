@@ -3,7 +3,9 @@
 #include "CommandAction.h"
 #include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
+#include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
+#include "RemoteMathView.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
 #include "RemoteTriggerView.h"
@@ -121,12 +123,12 @@ public:
 
     // View accessors; null for the views that are not part of the program yet.
     static RemoteFunctionView* functionConfiguration();
-    static RemoteGlobalView* globalConfiguration() { return nullptr; }
-    static RemoteMathView* mathConfiguration() { return nullptr; }
+    static RemoteGlobalView* globalConfiguration();
+    static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
-    static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
+    static Remote3458FunctionView* hp3458Configuration();
     static RemotePortsView* portConfiguration();
     static RemoteMeasurement* measurementConfiguration();
     static void internal4470triggerInitiated();
@@ -178,10 +180,13 @@ private:
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
     RemoteFunctionView m_functionView;
+    RemoteGlobalView m_globalView{this};
+    RemoteMathView m_mathView{this};
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
     RemoteCalibrationView m_calibrationView{this};
+    std::unique_ptr<Remote3458FunctionView> m_p3458View;
 };
 
 } // namespace Kestrune

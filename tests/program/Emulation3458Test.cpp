@@ -1,0 +1,217 @@
+// The 3458A emulation on the whole instrument: the program powered on with
+// the GPIB port in the 3458A language, and a controller on the far end of the
+// board's bus socket.
+#include "RemoteControlFixture.h"
+
+#include "GpibBoard.h"
+#include "GpibBus.h"
+
+#include <QDirIterator>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace Testing;
+
+constexpr unsigned READ_WAIT_MS = 10000;
+
+class Emulation3458 : public PowerOn
+{
+protected:
+    void SetUp() override
+    {
+        root.write(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"), "REM_PORT: 0\nREM_LANG: 2\nREM_ADDR: 22\n");
+        const QByteArray log = powerOn();
+        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        m_bus = std::make_unique<gpibio::GpibBusClient>(gpibio::busSocketPath());
+        // The port drops what the bus held while it came up.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                m_bus->write("ID?\n", true, 1000);
+                return m_bus->read(256, 1000).end;
+            },
+            30000));
+        // Answers to the tries that came late are dropped.
+        while (!m_bus->read(256, 300).bytes.empty()) {
+        }
+    }
+
+    void TearDown() override
+    {
+        m_bus.reset();
+        PowerOn::TearDown();
+    }
+
+    void send(const std::string& line)
+    {
+        ASSERT_EQ(m_bus->write(line + "\n", true, READ_WAIT_MS), long(line.size() + 1)) << line;
+    }
+
+    // What the instrument says up to END, its line end taken off.
+    std::string read()
+    {
+        std::string text = gpibio::readToEnd(*m_bus, READ_WAIT_MS).bytes;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+
+    std::string query(const std::string& line)
+    {
+        send(line);
+        return read();
+    }
+
+    std::unique_ptr<gpibio::GpibBusClient> m_bus;
+};
+
+// The settings a controller sets and reads back after a reset and a preset,
+// in the NORM form and in the ALPHA form, where each answer carries its
+// header.
+TEST_F(Emulation3458, SettingsReadBackInTheirNumericAndWordForms)
+{
+    const struct {
+        const char* line;
+        const char* norm;
+        const char* alpha;
+    } rows[] = {
+        {"ID?", "HP3458A", "HP3458A"},
+        {"END ALWAYS;END?", "2", "END ALWAYS"},
+        {"DCV 10;FUNC?", "1,10", "FUNC DCV,10"},
+        {"OHMF 10E3;RANGE?", "1.0E4", "RANGE 1.0E4"},
+        {"NPLC 6;NPLC?", "6.00000000E+00", "NPLC 6.00000000E+00"},
+        {"TARM HOLD;TARM?", "4", "TARM HOLD"},
+        {"TRIG SGL;TRIG?", "4", "TRIG HOLD"},
+        {"NRDGS 1,AUTO;NRDGS?", "1,1", "NRDGS 1,AUTO"},
+        {"AZERO ON;AZERO?", "0", "AZERO OFF"},
+        {"MATH OFF;MATH?", "0,0", "MATH OFF,OFF"},
+        {"DELAY 0.5;DELAY?", "500.000000E-03", "DELAY 500.000000E-03"},
+        {"OFORMAT SREAL;OFORMAT?", "4", "OFORMAT SREAL"},
+        {"OFORMAT ASCII;QFORMAT?", "1", "QFORMAT ALPHA"},
+        {"ERRSTR?", "0,\"NO ERROR\"", "ERRSTR 0,\"NO ERROR\""},
+    };
+    for (const char* format : {"QFORMAT NORM", "QFORMAT ALPHA"}) {
+        const bool alpha = std::string(format) == "QFORMAT ALPHA";
+        send("RESET;PRESET NORM");
+        send(format);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(format) + ": " + row.line);
+            EXPECT_EQ(query(row.line), alpha ? row.alpha : row.norm);
+        }
+    }
+}
+
+TEST_F(Emulation3458, AQueryFormatNumberSelectsWhatTheQueryReports)
+{
+    const struct {
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"QFORMAT 0", "0"}, {"QFORMAT 1", "1"}, {"QFORMAT 2", "QFORMAT ALPHA"},
+        {"QFORMAT 7", "1"}, {"QFORMAT", "1"},   {"QFORMAT NUM", "0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        send(row.line);
+        EXPECT_EQ(query("QFORMAT?"), row.answer);
+    }
+}
+
+TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
+{
+    send("CAL? 72");
+    EXPECT_EQ(query("ERRSTR?"), "103,\"SYNTAX -- CAL? 72   Expected command header.\"");
+    EXPECT_EQ(query("ERRSTR?"), "0,\"NO ERROR\"");
+    // Numbers that would index past a fixed table are refused.
+    for (const char* line : {"TARM 9", "TARM 0", "MATH 2", "MATH 7", "MATH 15", "MATH 24", "SMATH 16,1",
+                             "SMATH 0,1", "LFILTER 2", "RATIO 3", "FSOURCE 4", "FSOURCE 1", "TRIG TIMER",
+                             "NRDGS 5,SGL", "RQS 256", "NDIG 9", "LFREQ 70", "PRESET 3"}) {
+        SCOPED_TRACE(line);
+        send(line);
+        EXPECT_NE(query("ERR?"), "0");
+    }
+    for (const char* line : {"TARM 8", "MATH 23", "SMATH 15,1", "LFILTER 1", "RATIO 0", "FSOURCE 7", "TRIG 1",
+                             "NRDGS 5,2", "RQS 255", "NDIG 3", "LFREQ 400", "MEM OFF", "ACAL 4", "END 5"}) {
+        SCOPED_TRACE(line);
+        send(line);
+        EXPECT_EQ(query("ERR?"), "0");
+    }
+    EXPECT_EQ(query("NDIG?"), "4");
+}
+
+// A value the model refuses is reported: the rest of the line is not run.
+TEST_F(Emulation3458, ValuesTheModelRefusesEndTheLine)
+{
+    const struct {
+        const char* setting;
+        bool refused;
+    } rows[] = {
+        {"LEVEL 1000", true}, {"NRDGS 20000000", true}, {"NRDGS 0,AUTO", true},
+        {"LEVEL 0", false},   {"NRDGS 2,AUTO", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.setting);
+        send("TARM AUTO");
+        send(std::string(row.setting) + ";TARM HOLD");
+        EXPECT_EQ(query("TARM?"), row.refused ? "1" : "4");
+    }
+}
+
+TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
+{
+    send("RESET;PRESET FAST");
+    EXPECT_EQ(query("ERR?"), "0");
+    EXPECT_EQ(query("FUNC?;ARANGE?;OFORMAT?;NPLC?"), "1,10;0;3;1.00000000E+00");
+
+    send("PRESET DIG");
+    EXPECT_EQ(query("ERR?"), "0");
+    EXPECT_EQ(query("NRDGS?;OFORMAT?;RANGE?"), "256,6;2;10");
+    EXPECT_EQ(query("SWEEP?"), "20.0000000E-06,256");
+
+    // PRESET alone is PRESET NORM.
+    send("PRESET");
+    EXPECT_EQ(query("ERR?"), "0");
+    EXPECT_EQ(query("FUNC?;ARANGE?;OFORMAT?;NPLC?"), "1,1.0E3;1;1;1.00000000E+00");
+}
+
+// Command sequences as instrument drivers send them: each line goes to the
+// instrument, its answer or triggered reading is read, and the error
+// register is clear afterwards unless the line is marked to fail.
+//   "? line"  a query: its answer is read
+//   "! line"  is refused by the instrument
+TEST_F(Emulation3458, DriverSequencesRunWithoutErrors)
+{
+    QDirIterator files(QStringLiteral(EM3458_REPLAY_DIR), {QStringLiteral("*.txt")}, QDir::Files);
+    int replayed = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        std::ifstream file(path.toStdString());
+        std::string entry;
+        while (std::getline(file, entry)) {
+            if (entry.empty() || entry[0] == '#')
+                continue;
+            SCOPED_TRACE(path.toStdString() + ": " + entry);
+            const char mark = entry.size() > 2 && entry[1] == ' ' ? entry[0] : ' ';
+            const std::string line = mark == ' ' ? entry : entry.substr(2);
+            send(line);
+            if (mark == '?')
+                EXPECT_FALSE(read().empty());
+            // In the ALPHA format the answer carries its header.
+            std::string error = query("ERR?");
+            if (error.rfind("ERR ", 0) == 0)
+                error.erase(0, 4);
+            const std::string text = error == "0" ? std::string() : query("ERRSTR?");
+            if (mark == '!')
+                EXPECT_NE(error, "0");
+            else
+                EXPECT_EQ(error, "0") << text;
+            ++replayed;
+        }
+    }
+    EXPECT_GT(replayed, 20);
+}
+
+} // namespace
