@@ -429,11 +429,6 @@ RemoteFunctionView* RemoteManager::functionConfiguration()
     return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
 }
 
-RemoteTriggerView* RemoteManager::triggerConfiguration()
-{
-    return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
-}
-
 Remote3458FunctionView* RemoteManager::hp3458Configuration()
 {
     return m_pInstance != nullptr ? m_pInstance->m_p3458View.get() : nullptr;
