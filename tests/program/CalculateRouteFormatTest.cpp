@@ -75,4 +75,56 @@ TEST_F(CalculateRouteFormat, RefusedSettingsQueueTheirErrorAndKeepTheOldValue)
     }
 }
 
+TEST_F(CalculateRouteFormat, FastPresetSetsUpTheFastestReadings)
+{
+    m_client.send("CALC:MATH:MFAC:STAT ON;:CALC:SST ON;:SYST:TIME:TIM ON;:MEM:LOC BINT\n");
+    ASSERT_EQ(nextError(), "+0,\"No error\"\n");
+    m_client.send("SYST:PRES FAST\n");
+    EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+    const struct {
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"DISP?\n", "0\n"},
+        {"CALC:MATH?\n", "0\n"},
+        {"CALC:SST?\n", "0\n"},
+        {"SYST:TIME:TIM?\n", "0\n"},
+        {"MEM:LOC?\n", "BUFF\n"},
+        {"FORM?\n", "PACK\n"},
+        {"TRIG:COUN?\n", "100000\n"},
+        {"ARM:LAY1:COUN?\n", "1\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(query(row.line), row.answer);
+    }
+}
+
+TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
+{
+    const struct {
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"SYST:TIME:TIM ON;TIM?\n", "1\n"},
+        {"ROUT:INP:SCAN:CALC RAT;CALC?\n", "RAT\n"},
+        {"ROUT:TOUT EVE;TOUT?\n", "EVE\n"},
+        {"ROUT:INP:GUAR ON;GUAR?\n", "1\n"},
+        {"DISP:BRIG 70;BRIG?\n", "70\n"},
+        {"SYST:LFR:AUTO 1;AUTO?\n", "1\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(query(row.line), row.answer);
+        EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+    }
+    m_client.send("SYST:DATE 2023,2,29\n");
+    EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System date format invalid\"\n");
+    m_client.send("SYST:TIME 12,300,0\n");
+    EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System time format invalid\"\n");
+    // Only 0, 1 and ONCE are choices.
+    m_client.send("SYST:LFR:AUTO ON\n");
+    EXPECT_NE(nextError(), "+0,\"No error\"\n");
+}
+
 } // namespace
