@@ -31,6 +31,10 @@ TEST_F(CalculateRouteFormat, SettingsAnswerWhatWasSet)
         {"CALC:AVER:TCON REP;TCON?\n", "REP\n"},
         {"CALC:MATH:MFAC 2;MFAC?\n", "+2.00000000E+0\n"},
         {"CALC:MATH:MUN DB600;MUN?\n", "DB600\n"},
+        {"CALC:MATH:CFAC 1.5;CFAC?\n", "+1.50000000E+0\n"},
+        {"CALC:AVER:COUN 12;COUN?\n", "12\n"},
+        {"CALC:LIM:LOW -3;LOW?\n", "-3.00000000E+0\n"},
+        {"CALC:LIM:CLE;:CALC:LIM:FAIL?\n", "0\n"},
         {"CALC:MATH:MUN PERC;MUN?\n", "PER\n"},
         {"DISP:DTIM 30;DTIM?\n", "30\n"},
         {"DUMMY?\n", "1.0000\n"},
@@ -54,6 +58,8 @@ TEST_F(CalculateRouteFormat, RefusedSettingsQueueTheirErrorAndKeepTheOldValue)
         const char* kept;
     } rows[] = {
         {"CALC:LIM:UPP 2E15\n", "-222,\"Data out of range\"\n", "CALC:LIM:UPP?\n", nullptr},
+        {"CALC:MATH:ZFAC 0\n", "-222,\"Data out of range\"\n", "CALC:MATH:ZFAC?\n", nullptr},
+        {"CALC:AVER:COUN 0\n", "-222,\"Data out of range\"\n", "CALC:AVER:COUN?\n", nullptr},
         {"FORM PACK\n", "-104,\"Data type error;Wrong type of parameter(s)\"\n", "FORM?\n", "ASC\n"},
         {"FORM ASC,4\n", "-104,\"Data type error;Wrong type of parameter(s)\"\n", "FORM?\n", "ASC\n"},
         {"DISP:DTIM 1441\n", "-222,\"Data out of range\"\n", "DISP:DTIM?\n", nullptr},

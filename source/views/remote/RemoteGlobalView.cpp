@@ -329,22 +329,26 @@ std::string RemoteGlobalView::modificationLevelAsString() const
         query<unsigned char>(m_pManager, [] { return Capabilities::instance()->modificationLevel(); }));
 }
 
-std::string RemoteGlobalView::timeAsString() const
+std::string RemoteGlobalView::clockText(std::string (*fields)(QDateTime const&)) const
 {
     const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QTime time = now.time();
-    return joined(time.hour(), time.minute(), time.second());
+    return now.isValid() ? fields(now) : NO_CLOCK_TEXT;
+}
+
+std::string RemoteGlobalView::timeAsString() const
+{
+    return clockText([](QDateTime const& now) {
+        const QTime time = now.time();
+        return joined(time.hour(), time.minute(), time.second());
+    });
 }
 
 std::string RemoteGlobalView::dateAsString() const
 {
-    const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QDate date = now.date();
-    return joined(date.year(), date.month(), date.day());
+    return clockText([](QDateTime const& now) {
+        const QDate date = now.date();
+        return joined(date.year(), date.month(), date.day());
+    });
 }
 
 } // namespace Kestrune

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QDateTime;
+
 namespace Quarl {
 class Clock;
 }
@@ -77,6 +79,9 @@ public:
     std::string dateAsString() const;
 
 private:
+    // The fields of the local time, or "0,0,0" without one.
+    std::string clockText(std::string (*fields)(QDateTime const&)) const;
+
     RemoteManager* m_pManager;
     IoManager* m_pIoManager = nullptr;
     Quarl::Clock const* m_pClock;
