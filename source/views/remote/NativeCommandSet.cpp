@@ -4,6 +4,7 @@
 #include "commands/CalculateCommands.h"
 #include "commands/CommunicationCommands.h"
 #include "commands/RouteDisplayCommands.h"
+#include "commands/SenseCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
 #include "native_language.h"
@@ -49,6 +50,7 @@ void installNativeCommandSet()
     installSystemCommands();
     installCommunicationCommands();
     installTriggerCommands();
+    installSenseCommands();
 }
 
 } // namespace Kestrune
