@@ -2,6 +2,7 @@
 
 #include "RemoteManager.h"
 #include "commands/CalculateCommands.h"
+#include "commands/CalibrationCommands.h"
 #include "commands/CommunicationCommands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SenseCommands.h"
@@ -51,6 +52,7 @@ void installNativeCommandSet()
     installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
+    installCalibrationCommands();
 }
 
 } // namespace Kestrune

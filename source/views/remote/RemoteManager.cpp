@@ -453,6 +453,11 @@ RemoteTriggerView* RemoteManager::triggerConfiguration()
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
 }
 
+RemoteCalibrationView* RemoteManager::calibrationConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_calibrationView : nullptr;
+}
+
 RemoteMeasurement* RemoteManager::measurementConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_measurement : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
 #include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
@@ -129,7 +130,7 @@ public:
     static RemoteGlobalView* globalConfiguration();
     static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
-    static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
+    static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
     static RemotePortsView* portConfiguration();
@@ -188,6 +189,7 @@ private:
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
+    RemoteCalibrationView m_calibrationView{this};
 };
 
 } // namespace Kestrune
