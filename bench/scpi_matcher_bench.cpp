@@ -1,8 +1,12 @@
 // Nanoseconds per program message on the full native table: the indexed
-// matcher beside the plain walk through every entry. The "allocations"
-// counter is the number of heap allocations per message.
+// matcher beside the plain walk through every entry; then the same figure on
+// the two emulations' tables, the 3458A lines with their line formatter. The
+// "allocations" counter is the number of heap allocations per message.
 #include "ScpiReference.h"
+#include "em3458_table.h"
+#include "em4470_table.h"
 #include "native_table.h"
+#include "par_3458_lineformatter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -24,10 +29,21 @@ const char* const messages[] = {
     "SENS:VOLT:DC:RANGX 10",
 };
 
+const char* const messages4470[] = {
+    "DCV 15, RESL7",
+    "RDG?",
+    "OHMS FOUR_WR, 1000;TRG_SRCE EXT",
+};
+
+const char* const messages3458[] = {
+    "END ALWAYS;NDIG 8;ID?",
+    "PRESET NORM;DCV;RANGE AUTO;NPLC 10.000;FIXEDZ OFF;TARM SGL,1",
+    "nrdgs 256,timer;tarm,syn;rmath mean",
+};
+
 template <typename Matcher, typename Parse>
-void parseMessages(benchmark::State& state, Matcher* matcher, Parse parse)
+void parseMessages(benchmark::State& state, Matcher* matcher, Parse parse, const char* message)
 {
-    const char* message = messages[state.range(0)];
     const size_t length = strlen(message);
     char buffer[128];
     strParam params[SCPI_MAX_PARAMS];
@@ -38,8 +54,9 @@ void parseMessages(benchmark::State& state, Matcher* matcher, Parse parse)
     // The first message builds the indexes; that is not what is measured.
     memcpy(buffer, message, length + 1);
     char* line = buffer;
-    while (parse(matcher, &line, 1, &index, params, &suffixCount, suffixes) != SCPI_END_OF_MESSAGE) {
-    }
+    for (unsigned char first = 1;
+         parse(matcher, &line, first, &index, params, &suffixCount, suffixes) != SCPI_END_OF_MESSAGE;)
+        first = 0;
     const unsigned long allocationsBefore = allocationCount;
     for (auto _ : state) {
         memcpy(buffer, message, length + 1);
@@ -59,7 +76,7 @@ void indexed(benchmark::State& state)
 {
     SCPI_Matcher matcher;
     SCPI_MatcherInit(&matcher, &SCPI_NativeTable);
-    parseMessages(state, &matcher, SCPI_Parse);
+    parseMessages(state, &matcher, SCPI_Parse, messages[state.range(0)]);
 }
 BENCHMARK(indexed)->DenseRange(0, 5);
 
@@ -67,9 +84,36 @@ void reference(benchmark::State& state)
 {
     ReferenceMatcher matcher;
     matcher.table = &SCPI_NativeTable;
-    parseMessages(state, &matcher, REF_Parse);
+    parseMessages(state, &matcher, REF_Parse, messages[state.range(0)]);
 }
 BENCHMARK(reference)->DenseRange(0, 5);
+
+void emulation4470(benchmark::State& state)
+{
+    SCPI_Matcher matcher;
+    SCPI_MatcherInit(&matcher, &SCPI_4470Table);
+    parseMessages(state, &matcher, SCPI_Parse, messages4470[state.range(0)]);
+}
+BENCHMARK(emulation4470)->DenseRange(0, 2);
+
+// The parser thread formats each 3458A line once, then matches its commands.
+void emulation3458(benchmark::State& state)
+{
+    SCPI_Matcher matcher;
+    SCPI_MatcherInit(&matcher, &SCPI_3458Table);
+    const char* line = messages3458[state.range(0)];
+    std::string formatted;
+    auto formatAndParse = [&](SCPI_Matcher* m, char** cursor, unsigned char reset, unsigned short* index,
+                              strParam* params, unsigned char* suffixCount, unsigned int* suffixes) {
+        if (reset) {
+            parser::F3458_LineFormatter(line, formatted);
+            *cursor = &formatted[0];
+        }
+        return SCPI_Parse(m, cursor, reset, index, params, suffixCount, suffixes);
+    };
+    parseMessages(state, &matcher, formatAndParse, line);
+}
+BENCHMARK(emulation3458)->DenseRange(0, 2);
 
 } // namespace
 

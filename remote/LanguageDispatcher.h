@@ -21,9 +21,10 @@ struct LanguageDispatcher
     short (*runNext)(void* context, const char** cursor, bool resetTree);
 
     // Optional. Rewrites a whole line before it is parsed (the 3458A line
-    // formatter). Called once per line; the result must fit the line buffer,
-    // otherwise the line is refused as too long.
-    std::string (*rewriteLine)(void* context, char* line);
+    // formatter). Called once per line: 0 and the line in *rewritten, or a
+    // negative code that refuses the line. The result must fit the line
+    // buffer, otherwise the line is refused as too long.
+    short (*rewriteLine)(void* context, const char* line, std::string* rewritten);
 
     // Optional. The last command line seen, which the 3458A error texts
     // insert in place of their '%'.

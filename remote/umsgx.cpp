@@ -342,7 +342,9 @@ short runCommand(ParserLine& line)
         return UERR_SYNTAX;
     if (language == REMLANG_3458 && !line.rewritten && dispatcher->rewriteLine) {
         line.rewritten = true;
-        const std::string rewritten = dispatcher->rewriteLine(dispatcher->context, SInput + line.offset);
+        std::string rewritten;
+        if (const short refused = dispatcher->rewriteLine(dispatcher->context, SInput + line.offset, &rewritten))
+            return refused;
         if (rewritten.size() + 1 > UINPUT_LINE_SIZE - line.offset)
             return UERR_COMMAND_BUFFER_OVERFLOW;
         std::memcpy(SInput + line.offset, rewritten.c_str(), rewritten.size() + 1);

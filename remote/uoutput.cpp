@@ -105,14 +105,14 @@ std::string format(const char* format, va_list arguments)
     return buffer;
 }
 
+} // namespace
+
 void Ustart_comma()
 {
     if (Urmu_unterm && !Print_Semi)
         Uprint(",");
     Print_Semi = false;
 }
-
-} // namespace
 
 unsigned int Ublock_digits(unsigned int n)
 {

@@ -25,6 +25,8 @@ void Ubblock_binary_response(const unsigned char* bytes, unsigned int n);
 void Ubblock_binary_response_no_header(const unsigned char* bytes, unsigned int n);
 
 // Comma-list elements: the first after a unit start prints no comma.
+// Ustart_comma prints only that comma.
+void Ustart_comma();
 void Uprintf_comma(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Uprintfast_comma(const char* text);
 

@@ -9,7 +9,8 @@ Input, per language, in remote/parser/tables/ (lines starting with # are comment
 A slot is "num", "bool", "choice", "qstr", "str" or "block", followed by its attribute
 record where the type takes one; brackets around a slot make it optional.
 A handler is a Parser:: function name, or "-" for an entry that is accepted and does nothing;
-an entry passes nothing, "suffixes", a REMOTE_FN_ code or "language N".
+an entry passes nothing, "suffixes", a REMOTE_FN_ code or "language N". A language may use the
+records of another (TABLES below) besides its own.
 
 Output (checked in, compiled by the build):
     remote/parser/tables/<name>_table.h and <name>_table.cpp
@@ -21,8 +22,11 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE_DIR = ROOT / "remote" / "parser" / "tables"
 
-# Per language: the names of its arrays and table object, and whether the
-# parser reports why a command failed (the emulations only know syntax errors).
+# Per language: the names of its arrays and table object, whether the parser
+# reports why a command failed (the emulations only know syntax errors), the
+# names of its dispatch types (handler ids carry id_prefix in place of
+# "command_handle_" and of the language's own handler prefix, strip), and the
+# table whose character-data records it shares.
 TABLES = {
     "native": {
         "keywords": "SSpecCmdKeywordsKestrune",
@@ -30,7 +34,30 @@ TABLES = {
         "table": "SCPI_NativeTable",
         "detailed_errors": True,
         "dispatch": "sDispatchKestrune",
+        "types": "Native",
+        "id_prefix": "NH_",
         "record_names": "SCPI_NativeRecordNames",
+    },
+    "em4470": {
+        "keywords": "SSpecCmdKeywords4470",
+        "commands": "sSpecCommand4470",
+        "table": "SCPI_4470Table",
+        "detailed_errors": False,
+        "dispatch": "sDispatch4470",
+        "types": "Em4470",
+        "id_prefix": "H4470_",
+        "strip": "EM4470_",
+    },
+    "em3458": {
+        "keywords": "SSpecCmdKeywords3458",
+        "commands": "sSpecCommand3458",
+        "table": "SCPI_3458Table",
+        "detailed_errors": False,
+        "dispatch": "sDispatch3458",
+        "types": "Em3458",
+        "id_prefix": "H3458_",
+        "strip": "EM3458_",
+        "shares_records_of": "native",
     },
 }
 
@@ -96,19 +123,29 @@ def parse_pass(where, text):
     sys.exit(f"{where}: unknown pass '{text}'")
 
 
-def handler_id(name):
-    return "NH_" + (name[len("command_handle_"):] if name.startswith("command_handle_") else name)
+def handler_id(settings, name):
+    for prefix in ("command_handle_", settings.get("strip", "")):
+        if prefix and name.startswith(prefix):
+            name = name[len(prefix):]
+    return settings["id_prefix"] + name
 
 
 def literal(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def read_records(name):
+    return [(where, *fields) for where, fields in rows(TABLE_DIR / f"{name}-records.tsv", 5)]
+
+
 def generate(name, settings):
     records = {}
     choice_lists = {}
-    for where, (record, sequence, alternatives, default, alternative) in rows(
-            TABLE_DIR / f"{name}-records.tsv", 5):
+    shared = settings.get("shares_records_of")
+    borrowed = {record for _, record, *_ in read_records(shared)} if shared else set()
+    for where, record, sequence, alternatives, default, alternative in read_records(name):
+        if record in borrowed:
+            sys.exit(f"{where}: {record} is already a record of {shared}")
         if choice_lists.setdefault(sequence, alternatives) != alternatives:
             sys.exit(f"{where}: {sequence} is given with other alternatives before")
         if alternative.strip():
@@ -120,6 +157,7 @@ def generate(name, settings):
             alternative = ("PARAM_ABSENT", "nullptr")
         records[record] = (sequence, int(default), alternative)
 
+    known = {**records, **dict.fromkeys(borrowed)}
     dispatch = settings.get("dispatch")
     commands = []
     entries = []
@@ -137,14 +175,17 @@ def generate(name, settings):
             sys.exit(f"{where}: index {index} out of order")
         if not re.fullmatch(r"[*]?[A-Za-z0-9:\[\]#?_]+", header):
             sys.exit(f"{where}: unexpected character in header '{header}'")
-        parsed = [parse_slot(where, s, records) for s in slots.split(",") if s.strip()]
+        parsed = [parse_slot(where, s, known) for s in slots.split(",") if s.strip()]
         if len(parsed) > 9:
             sys.exit(f"{where}: more than nine slots")
         commands.append((header, parsed))
 
     h = [HEADER.format(name), f"#ifndef {name.upper()}_TABLE_H", f"#define {name.upper()}_TABLE_H", "",
          '#include "scpi_matcher.h"']
+    if shared:
+        h.append(f'#include "{shared}_table.h"')
     if dispatch:
+        h.append('#include "dispatch_pass.h"')
         h.append('#include "remote_function.h"')
     h.append("")
     h.append(f"extern const SCPI_Table {settings['table']};")
@@ -154,18 +195,25 @@ def generate(name, settings):
     h.append("// Character-data records.")
     for record in records:
         h.append(f"extern const strSpecParam {record};")
+    types = settings.get("types")
+    ids = settings.get("id_prefix")
+    count = f"{types.upper()}_HANDLER_COUNT" if dispatch else None
     if dispatch:
-        h += ["", "// The handlers the entries dispatch to; NH_NONE: the command is accepted and does nothing.",
-              "enum NativeHandlerId : unsigned short {", "    NH_NONE,"]
-        h += [f"    {handler_id(handler)}," for handler in handlers[1:]]
-        h += ["    NATIVE_HANDLER_COUNT", "};", "",
-              "// The Parser:: function name of each handler (\"-\" for NH_NONE).",
-              "extern const char* const NativeHandlerNames[NATIVE_HANDLER_COUNT];", "",
-              "// What an entry hands its handler besides the parameters.",
-              "enum NativePass : unsigned char { PASS_NOTHING, PASS_SUFFIXES, PASS_FUNCTION, PASS_LANGUAGE };", "",
-              "struct NativeDispatchEntry {", "    NativeHandlerId handler;", "    NativePass pass;",
+        none = f"{ids}NONE"
+        h += ["", f"// The handlers the entries dispatch to; {none}: the command is accepted and does nothing.",
+              f"enum {types}HandlerId : unsigned short {{", f"    {none},"]
+        seen = {none}
+        for handler in handlers[1:]:
+            if handler_id(settings, handler) in seen:
+                sys.exit(f"{name}: two handlers give the id {handler_id(settings, handler)}")
+            seen.add(handler_id(settings, handler))
+            h.append(f"    {handler_id(settings, handler)},")
+        h += [f"    {count}", "};", "",
+              f"// The Parser:: function name of each handler (\"-\" for {none}).",
+              f"extern const char* const {types}HandlerNames[{count}];", "",
+              f"struct {types}DispatchEntry {{", f"    {types}HandlerId handler;", "    CommandPass pass;",
               "    short constant; // the REMOTE_FUNCTION code or the language number", "};", "",
-              f"extern const NativeDispatchEntry {dispatch}[{len(commands)}];"]
+              f"extern const {types}DispatchEntry {dispatch}[{len(commands)}];"]
     names = settings.get("record_names")
     if names:
         h += ["", "// The attribute records by name, for printing the table.",
@@ -192,12 +240,12 @@ def generate(name, settings):
         c.append(f"    {{{{{', '.join(slots)}}}}}, // {index}")
     c += ["    {},", "};", ""]
     if dispatch:
-        c.append("const char* const NativeHandlerNames[NATIVE_HANDLER_COUNT] = {")
+        c.append(f"const char* const {types}HandlerNames[{count}] = {{")
         c += [f"    {literal(handler)}," for handler in handlers]
         c += ["};", ""]
-        c.append(f"const NativeDispatchEntry {dispatch}[{len(commands)}] = {{")
+        c.append(f"const {types}DispatchEntry {dispatch}[{len(commands)}] = {{")
         for index, (handler, (kind, constant)) in enumerate(entries):
-            target = "NH_NONE" if handler == "-" else handler_id(handler)
+            target = none if handler == "-" else handler_id(settings, handler)
             c.append(f"    {{{target}, {kind}, {constant}}}, // {index}")
         c += ["};", ""]
     if names:

@@ -4,6 +4,8 @@
 #include "RunGuard.h"
 #include "SingleInstanceObjects.h"
 #include "FrontPanelManager.h"
+#include "GpibDirectSend.h"
+#include "RemoteManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
 #include "NativeCommandSet.h"
@@ -48,6 +50,9 @@ int run(int argc, char** argv)
     for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458})
         Uregister_language(language, &stub::language());
     gpib::GPIBregisterWithHub();
+    // TALK? sends its readings to the GPIB controller as they are taken.
+    GpibDirectSend gpibDirectSend(gpib::GPIBportRem);
+    RemoteManager::measurementConfiguration()->setDirectSend(&gpibDirectSend);
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));

@@ -1,27 +1,18 @@
 #include "native_dispatch.h"
 
+#include "dispatch_handlers.h"
 #include "native_handlers.h"
 #include "parser_errors.h"
-
-#include <array>
 
 namespace Parser {
 namespace {
 
-// Entries without a handler accept the command and do nothing.
-short accept(const NativeCall&)
-{
-    return 0;
-}
-
-using HandlerTable = std::array<NativeHandler, NATIVE_HANDLER_COUNT>;
+using HandlerTable = HandlerSlots<NativeHandlerId, NATIVE_HANDLER_COUNT>;
 
 // Every handler id not built here runs command_handle_unavailable.
 HandlerTable buildHandlers()
 {
     HandlerTable table;
-    table.fill(command_handle_unavailable);
-    table[NH_NONE] = accept;
 
     table[NH_CLS] = command_handle_CLS;
     table[NH_ESE] = command_handle_ESE;
@@ -72,20 +63,23 @@ HandlerTable& handlers()
 
 NativeHandler nativeHandler(NativeHandlerId id)
 {
-    return id < NATIVE_HANDLER_COUNT ? handlers()[id] : command_handle_unavailable;
+    return handlers().at(id);
 }
 
 void installNativeHandlers(std::initializer_list<NativeHandlerBinding> bindings)
 {
-    for (const NativeHandlerBinding& binding : bindings) {
-        if (binding.id < NATIVE_HANDLER_COUNT && binding.handler)
-            handlers()[binding.id] = binding.handler;
-    }
+    handlers().install(bindings);
 }
 
 short command_handle_unavailable(const NativeCall&)
 {
     return PARSER_ERR_UNAVAILABLE;
+}
+
+// Entries without a handler accept the command and do nothing.
+short command_accept(const NativeCall&)
+{
+    return 0;
 }
 
 } // namespace Parser

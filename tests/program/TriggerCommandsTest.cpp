@@ -21,6 +21,12 @@ protected:
     }
 
     std::string nextError() { return query("SYST:ERR?\n"); }
+    // The first error a line leaves in the queue.
+    std::string errorOf(const std::string& line)
+    {
+        m_client.send(line);
+        return nextError();
+    }
 
     RegisterFiles registers{root};
 };
@@ -39,12 +45,10 @@ TEST_F(TriggerCommands, CountsAndDelaysReachTheirLayers)
 
 TEST_F(TriggerCommands, ASuffixPastTheLayersIsRefusedBeforeAnythingElse)
 {
-    m_client.send("ARM:LAY3:COUN 10\n");
-    EXPECT_EQ(nextError(), "-130,\"Suffix error\"\n");
+    EXPECT_EQ(errorOf("ARM:LAY3:COUN 10\n"), "-130,\"Suffix error\"\n");
     EXPECT_EQ(query("ARM:LAY2:COUN?\n"), "1\n");
     // Shared settings still check the suffix; COUPling does not read it.
-    m_client.send("ARM:LAY5:FILT ON\n");
-    EXPECT_EQ(nextError(), "-130,\"Suffix error\"\n");
+    EXPECT_EQ(errorOf("ARM:LAY5:FILT ON\n"), "-130,\"Suffix error\"\n");
     EXPECT_EQ(query("ARM:LAY7:COUP AC;:TRIG:COUP?\n"), "AC\n");
     EXPECT_EQ(nextError(), NO_ERROR);
 }
@@ -64,8 +68,7 @@ TEST_F(TriggerCommands, ExternalEdgeKeepsOrTakesTheSignalType)
 TEST_F(TriggerCommands, AnEdgeTheHardwareRefusesIsReported)
 {
     registers.makeUnwritable(THRESHOLD_REGISTER);
-    m_client.send("TRIG:EXT POS,BIP\n");
-    EXPECT_EQ(nextError(), "-310,\"System error;Undefined error encountered\"\n");
+    EXPECT_EQ(errorOf("TRIG:EXT POS,BIP\n"), "-310,\"System error;Undefined error encountered\"\n");
     EXPECT_EQ(query("TRIG:EXT?\n"), "NEG,TTL\n");
 }
 
@@ -73,8 +76,7 @@ TEST_F(TriggerCommands, EpochStartAnswersNoneUntilSet)
 {
     EXPECT_EQ(query("INIT:EPOC:STAR?\n"), "NONE\n");
     EXPECT_EQ(query("INIT:EPOC:STAR 2037,12,31,23,59,59;STAR?\n"), "2037,12,31,23,59,59\n");
-    m_client.send("INIT:EPOC:STOP 2038,1,1,0,0,0\n");
-    EXPECT_EQ(nextError(), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(errorOf("INIT:EPOC:STOP 2038,1,1,0,0,0\n"), "-222,\"Data out of range\"\n");
     EXPECT_EQ(query("INIT:EPOC:STOP?\n"), "NONE\n");
 }
 
@@ -84,11 +86,41 @@ TEST_F(TriggerCommands, SharedSettingsAndTheirRefusals)
     EXPECT_EQ(query("TRIG:SLOP NEG;SLOP?;LEV 100;LEV?\n"), "NEG;+1.00E+2\n");
     EXPECT_EQ(query("TRIG:FILT ON;FILT?;:INIT:CONT ON;CONT?\n"), "1;1\n");
     EXPECT_EQ(nextError(), NO_ERROR);
-    m_client.send("TRIG:LEV 201\n");
-    EXPECT_EQ(nextError(), "-222,\"Data out of range\"\n");
-    m_client.send("TRIG:COUN 0\n");
-    EXPECT_EQ(nextError(), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(errorOf("TRIG:LEV 201\n"), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(errorOf("TRIG:COUN 0\n"), "-222,\"Data out of range\"\n");
     EXPECT_EQ(query("TRIG:COUN?\n"), "1\n");
+}
+
+TEST_F(TriggerCommands, EachSettingAnswersWhatWasSet)
+{
+    struct Row {
+        const char* line;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"TRIG:DEL:AUTO OFF;AUTO?;:TRIG:DEL 0.25;DEL?\n", "0;+2.500E-1\n"},
+        {"ARM:LAY1:DEL:AUTO OFF;AUTO?;:ARM:LAY2:DEL:AUTO?\n", "0;1\n"},
+        {"TRIG:ECO 3;ECO?;:ARM:LAY2:ECO 4;ECO?;:ARM:LAY1:ECO?\n", "3;4;1\n"},
+        {"TRIG:TIM 2.5;TIM?;:ARM:LAY1:TIM 0.125;TIM?\n", "+2.50000000E+0;+1.25000000E-1\n"},
+        {"TRIG:HOLD 5;HOLD?;HOLD:AUTO OFF;AUTO?\n", "+5.0E+0;0\n"},
+        {"ARM:LAY2:LEV -50;LEV?;FILT ON;FILT?;:TRIG:LEV?\n", "-5.00E+1;1;-5.00E+1\n"},
+        {"ARM:LAY1:SLOP NEG;:TRIG:SLOP?;:ARM:LAY2:COUP AC;COUP?\n", "NEG;AC\n"},
+        {"TRIG:RES;:TRIG:COUN?;SOUR?;HOLD:AUTO?\n", "1;IMM;1\n"},
+        {"INIT:CONT OFF;CONT?\n", "0\n"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(query(row.line), row.answer) << row.line;
+    EXPECT_EQ(nextError(), NO_ERROR);
+    // The numbers' MINimum and MAXimum words have no value.
+    for (const char* line : {"TRIG:DEL MIN\n", "TRIG:TIM MAX\n", "ARM:LAY2:LEV MINIMUM\n"})
+        EXPECT_EQ(errorOf(line), "-104,\"Data type error;Parameter is not a numeric type\"\n") << line;
+    EXPECT_EQ(query("TRIG:DEL 0.75;DEL? MIN;LEV 20;LEV? MAX\n"), "+7.500E-1;+2.00E+1\n");
+}
+
+TEST_F(TriggerCommands, SoftwareTriggersOfEachLayerAreTakenByTheInguard)
+{
+    EXPECT_EQ(errorOf("TRIG:IMM;SIGN;:ARM:LAY1:IMM;:ARM:LAY2:SIGN\n"), NO_ERROR);
+    EXPECT_EQ(errorOf("ARM:LAY3:IMM\n"), "-130,\"Suffix error\"\n");
 }
 
 } // namespace

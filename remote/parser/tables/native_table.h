@@ -5,6 +5,7 @@
 #define NATIVE_TABLE_H
 
 #include "scpi_matcher.h"
+#include "dispatch_pass.h"
 #include "remote_function.h"
 
 extern const SCPI_Table SCPI_NativeTable;
@@ -409,12 +410,9 @@ enum NativeHandlerId : unsigned short {
 // The Parser:: function name of each handler ("-" for NH_NONE).
 extern const char* const NativeHandlerNames[NATIVE_HANDLER_COUNT];
 
-// What an entry hands its handler besides the parameters.
-enum NativePass : unsigned char { PASS_NOTHING, PASS_SUFFIXES, PASS_FUNCTION, PASS_LANGUAGE };
-
 struct NativeDispatchEntry {
     NativeHandlerId handler;
-    NativePass pass;
+    CommandPass pass;
     short constant; // the REMOTE_FUNCTION code or the language number
 };
 

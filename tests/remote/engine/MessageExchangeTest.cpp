@@ -205,9 +205,10 @@ TEST_F(RemoteFixture, IdnAloneOnUsbtmcIsReportedToTheDriver)
 
 namespace {
 
-std::string doubled(void*, char* line)
+short doubled(void*, const char* line, std::string* rewritten)
 {
-    return std::string(line) + line;
+    *rewritten = std::string(line) + line;
+    return 0;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct CitedEntry {
     unsigned short index;
     const char* header;
     const char* handler; // "-" for none
-    NativePass pass;
+    CommandPass pass;
     short constant;
 };
 

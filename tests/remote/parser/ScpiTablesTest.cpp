@@ -1,6 +1,8 @@
-// The generated native table holds what its data files say, with the rows
+// The generated tables hold what their data files say, with the native rows
 // whose slots differ from the first transcription.
 #include "SingleCommandCases.h"
+#include "em3458_table.h"
+#include "em4470_table.h"
 #include "native_table.h"
 
 #include <gtest/gtest.h>
@@ -9,31 +11,58 @@
 #include <fstream>
 #include <sstream>
 
-TEST(ScpiTables, TheNativeTableIsGeneratedFromItsDataFile)
+namespace {
+
+// What each language's generated table must hold of its data file.
+struct GeneratedTable {
+    const char* file;
+    const SCPI_Table* table;
+    unsigned rows;
+    const char* (*handlerName)(unsigned index);
+};
+
+const GeneratedTable GENERATED_TABLES[] = {
+    {"native", &SCPI_NativeTable, 558,
+     [](unsigned index) { return NativeHandlerNames[sDispatchKestrune[index].handler]; }},
+    {"em4470", &SCPI_4470Table, 90,
+     [](unsigned index) { return Em4470HandlerNames[sDispatch4470[index].handler]; }},
+    {"em3458", &SCPI_3458Table, 152,
+     [](unsigned index) { return Em3458HandlerNames[sDispatch3458[index].handler]; }},
+};
+
+} // namespace
+
+TEST(ScpiTables, EachLanguagesTableIsGeneratedFromItsDataFile)
 {
-    std::ifstream tsv(KESTRUNE_SOURCE_DIR "/remote/parser/tables/native.tsv");
-    ASSERT_TRUE(tsv.good());
-    unsigned rows = 0;
-    for (std::string line; std::getline(tsv, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string index, header, slots;
-        std::getline(fields, index, '\t');
-        std::getline(fields, header, '\t');
-        std::getline(fields, slots, '\t');
-        ASSERT_EQ(std::stoul(index), rows);
-        EXPECT_EQ(SSpecCmdKeywordsKestrune[rows], header);
-        const unsigned listed = slots.empty() ? 0 : 1 + unsigned(std::count(slots.begin(), slots.end(), ','));
-        unsigned used = 0;
-        while (used < SCPI_MAX_PARAMS && sSpecCommandKestrune[rows].slots[used].type != PARAM_ABSENT)
-            ++used;
-        EXPECT_EQ(used, listed) << header;
-        ++rows;
+    for (const GeneratedTable& generated : GENERATED_TABLES) {
+        SCOPED_TRACE(generated.file);
+        std::ifstream tsv(KESTRUNE_SOURCE_DIR "/remote/parser/tables/" + std::string(generated.file) + ".tsv");
+        ASSERT_TRUE(tsv.good());
+        unsigned rows = 0;
+        for (std::string line; std::getline(tsv, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string index, header, slots, handler;
+            std::getline(fields, index, '\t');
+            std::getline(fields, header, '\t');
+            std::getline(fields, slots, '\t');
+            std::getline(fields, handler, '\t');
+            ASSERT_EQ(std::stoul(index), rows);
+            EXPECT_EQ(generated.table->keywords[rows], header);
+            const unsigned listed =
+                slots.empty() ? 0 : 1 + unsigned(std::count(slots.begin(), slots.end(), ','));
+            unsigned used = 0;
+            while (used < SCPI_MAX_PARAMS && generated.table->commands[rows].slots[used].type != PARAM_ABSENT)
+                ++used;
+            EXPECT_EQ(used, listed) << header;
+            EXPECT_EQ(generated.handlerName(rows), handler) << header;
+            ++rows;
+        }
+        EXPECT_EQ(rows, generated.rows);
+        EXPECT_EQ(generated.table->count, rows);
+        EXPECT_STREQ(generated.table->keywords[rows], "");
     }
-    EXPECT_EQ(rows, 558u);
-    EXPECT_EQ(SCPI_NativeTable.count, rows);
-    EXPECT_STREQ(SSpecCmdKeywordsKestrune[rows], "");
 }
 
 TEST(ScpiTables, CurrentResolutionsTakeAmperesAndTheCalibrationDateUpToThreeValues)
