@@ -4,7 +4,9 @@
 #include "commands/CalculateCommands.h"
 #include "commands/CalibrationCommands.h"
 #include "commands/CommunicationCommands.h"
+#include "commands/ConfigureCommands.h"
 #include "commands/CounterCommands.h"
+#include "commands/MeasurementCommands.h"
 #include "commands/RfPowerCommands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SenseCommands.h"
@@ -56,6 +58,8 @@ void installNativeCommandSet()
     installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
+    installMeasurementCommands();
+    installConfigureCommands();
     installCalibrationCommands();
     installCounterCommands();
     installRfPowerCommands();
