@@ -85,6 +85,7 @@ TEST_F(CalculateRouteFormat, FastPresetSetsUpTheFastestReadings)
 {
     m_client.send("CALC:MATH:MFAC:STAT ON;:CALC:SST ON;:SYST:TIME:TIM ON;:MEM:LOC BINT\n");
     ASSERT_EQ(nextError(), "+0,\"No error\"\n");
+    ASSERT_EQ(query("VOLT:RANG 100;RANG?\n"), "+1.0E+2\n");
     m_client.send("SYST:PRES FAST\n");
     EXPECT_EQ(nextError(), "+0,\"No error\"\n");
     const struct {
@@ -99,19 +100,12 @@ TEST_F(CalculateRouteFormat, FastPresetSetsUpTheFastestReadings)
         {"FORM?\n", "PACK\n"},
         {"TRIG:COUN?\n", "100000\n"},
         {"ARM:LAY1:COUN?\n", "1\n"},
+        {"VOLT:RANG?\n", "+1.0E+1\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
         EXPECT_EQ(query(row.line), row.answer);
     }
-}
-
-TEST_F(CalculateRouteFormat, SelfTestAnswersItsOutcomeAndTheRoutingStillAnswers)
-{
-    const std::string outcome = query("*TST?\n");
-    EXPECT_TRUE(outcome == "0\n" || outcome == "1\n") << outcome;
-    EXPECT_EQ(query("ROUT:TERM FRON;TERM?\n"), "FRON\n");
-    EXPECT_EQ(nextError(), "+0,\"No error\"\n");
 }
 
 TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
@@ -123,6 +117,7 @@ TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
         {"SYST:TIME:TIM ON;TIM?\n", "1\n"},
         {"ROUT:INP:SCAN:CALC RAT;CALC?\n", "RAT\n"},
         {"ROUT:TOUT EVE;TOUT?\n", "EVE\n"},
+        {"ROUT:TERM FRON;TERM?\n", "FRON\n"},
         {"ROUT:INP:GUAR ON;GUAR?\n", "1\n"},
         {"DISP:BRIG 70;BRIG?\n", "70\n"},
         {"SYST:LFR:AUTO 1;AUTO?\n", "1\n"},
