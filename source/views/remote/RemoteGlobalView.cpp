@@ -3,7 +3,10 @@
 #include "Clock.h"
 #include "InputsOperation.h"
 #include "IoManager.h"
+#include "RemoteModeActions.h"
 #include "RemoteModelCalls.h"
+#include "RemoteRestoreFunctionAction.h"
+#include "RemoteSubFunctionAction.h"
 #include "primary/AcquisitionSettings.h"
 #include "queue/QueryResponse.h"
 #include "setup/Capabilities.h"
@@ -15,6 +18,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <climits>
+
 namespace Kestrune {
 
 namespace {
@@ -25,8 +31,6 @@ constexpr unsigned MAXIMUM_DIMMER_MINUTES = 1440;
 constexpr unsigned SECONDS_PER_MINUTE = 60;
 constexpr uint8_t DELAY_DIGITS = 3;
 constexpr uint8_t TEMPERATURE_DIGITS = 3;
-constexpr MRESULT MR_INVALID_DATE = -31707;
-constexpr MRESULT MR_INVALID_TIME = -31708;
 
 GlobalSetupOperation* global()
 {
@@ -92,6 +96,11 @@ short RemoteGlobalView::setLineFrequency(double hz)
 short RemoteGlobalView::setLineFrequencyAuto(unsigned char value)
 {
     return set(m_pManager, [value] { return global()->setRemoteLineFrequency(value); });
+}
+
+short RemoteGlobalView::setInputTerminalRouting(unsigned char index)
+{
+    return m_pManager->checkAndWaitOnAction(new RemoteInputSelectionAction(index));
 }
 
 short RemoteGlobalView::setScanCalculation(unsigned char index)
@@ -205,6 +214,16 @@ short RemoteGlobalView::setDate(unsigned short year, unsigned char month, unsign
     if (!date.isValid())
         return MR_INVALID_DATE;
     return set(m_pManager, [date] { return DateAndTime::instance()->setDate(date); });
+}
+
+bool RemoteGlobalView::initiateSelftest()
+{
+    m_pManager->checkAndWaitOnAction(new RemoteSubFunctionAction(REMOTE_FN_INSTRUMENT_SETUP));
+    m_pManager->checkAndWaitOnAction(new RemoteFunctionAction(REMOTE_FN_SELF_TEST));
+    const QVariant outcome = m_pManager->requestActionAndWait(new RemoteSelftestAction);
+    const short result = outcome.canConvert<short>() ? outcome.value<short>() : short(0);
+    m_pManager->checkAndWaitOnAction(new RemoteRestoreFunctionAction);
+    return result < 0;
 }
 
 double RemoteGlobalView::lineFrequency() const
@@ -329,22 +348,26 @@ std::string RemoteGlobalView::modificationLevelAsString() const
         query<unsigned char>(m_pManager, [] { return Capabilities::instance()->modificationLevel(); }));
 }
 
-std::string RemoteGlobalView::timeAsString() const
+std::string RemoteGlobalView::clockText(std::string (*fields)(QDateTime const&)) const
 {
     const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QTime time = now.time();
-    return joined(time.hour(), time.minute(), time.second());
+    return now.isValid() ? fields(now) : NO_CLOCK_TEXT;
+}
+
+std::string RemoteGlobalView::timeAsString() const
+{
+    return clockText([](QDateTime const& now) {
+        const QTime time = now.time();
+        return joined(time.hour(), time.minute(), time.second());
+    });
 }
 
 std::string RemoteGlobalView::dateAsString() const
 {
-    const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QDate date = now.date();
-    return joined(date.year(), date.month(), date.day());
+    return clockText([](QDateTime const& now) {
+        const QDate date = now.date();
+        return joined(date.year(), date.month(), date.day());
+    });
 }
 
 } // namespace Kestrune

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QDateTime;
+
 namespace Quarl {
 class Clock;
 }
@@ -20,6 +22,10 @@ class RemoteManager;
 class RemoteGlobalView
 {
 public:
+    // A date or time of day that does not exist.
+    static constexpr short MR_INVALID_DATE = -31707;
+    static constexpr short MR_INVALID_TIME = -31708;
+
     explicit RemoteGlobalView(RemoteManager* pManager);
     virtual ~RemoteGlobalView();
 
@@ -31,6 +37,8 @@ public:
     // Above 55.0 Hz selects 60 Hz, anything else 50 Hz.
     short setLineFrequency(double hz);
     short setLineFrequencyAuto(unsigned char value);
+    // 0 front, 1 rear, 2 scan (the type follows the scan calculation), 3 isolated.
+    short setInputTerminalRouting(unsigned char index);
     short setScanCalculation(unsigned char index);
     short setExternalGuarding(bool on);
     short setFrontDelayState(bool automatic);
@@ -49,6 +57,9 @@ public:
     short setDisplayDimmerTimeout(unsigned minutes);
     short setTime(unsigned char hour, unsigned char minute, unsigned char second);
     short setDate(unsigned short year, unsigned char month, unsigned char day);
+    // One pass of the self test, then back to the last primary function
+    // whatever its outcome; true when the self test failed.
+    bool initiateSelftest();
 
     double lineFrequency() const;
     std::string lineFrequencyAsString() const;
@@ -77,6 +88,9 @@ public:
     std::string dateAsString() const;
 
 private:
+    // The fields of the local time, or "0,0,0" without one.
+    std::string clockText(std::string (*fields)(QDateTime const&)) const;
+
     RemoteManager* m_pManager;
     IoManager* m_pIoManager = nullptr;
     Quarl::Clock const* m_pClock;

@@ -120,6 +120,10 @@ public:
     short waitOnOperationCompletion();
     // *RST: the running remote measurement is aborted first.
     short remoteReset();
+    // SYSTem:PRESet FAST: the reset, then the settings for the fastest
+    // readings (no math, statistics, time stamps or display; packed 16-bit
+    // readings; the timer paces the triggers).
+    void setPresetFast();
 
     // View accessors; null for the views that are not part of the program yet.
     static RemoteFunctionView* functionConfiguration();
