@@ -73,6 +73,12 @@ public:
         return {1e-3, 0, false, swapped, {0, 0}};
     }
     double measurementScaleFactor() const override { return 1e-3; }
+    // Not used by READ?.
+    void formatPrimaryMeasurementFor4470(std::string& text) override { text.clear(); }
+    void formatSecondaryMeasurementFor4470(std::string& text) override { text.clear(); }
+    unsigned measurementItemSize() const override { return sizeof(double); }
+    uint64_t unusedMemory() const override { return 0; }
+    bool isTriggerTooFast() const override { return false; }
     short setupSyncMode(unsigned char, bool) override { return 0; }
     short activateSyncMode(bool) override { return 0; }
 

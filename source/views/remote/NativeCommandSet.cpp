@@ -1,6 +1,10 @@
 #include "NativeCommandSet.h"
 
 #include "RemoteManager.h"
+#include "commands/CalculateCommands.h"
+#include "commands/CommunicationCommands.h"
+#include "commands/RouteDisplayCommands.h"
+#include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
@@ -40,6 +44,10 @@ void installNativeCommandSet()
 {
     Parser::installServices(&SERVICES);
     Parser::registerNativeLanguage();
+    installCalculateCommands();
+    installRouteDisplayCommands();
+    installSystemCommands();
+    installCommunicationCommands();
     installTriggerCommands();
 }
 

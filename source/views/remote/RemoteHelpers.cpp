@@ -1,5 +1,6 @@
 #include "RemoteHelpers.h"
 
+#include "FormattedReading.h"
 #include "FunctionManager.h"
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
@@ -161,6 +162,60 @@ constexpr FunctionManager::FUNCTION PRIMARY_FUNCTIONS[] = {
     FunctionManager::FN_OHMS, FunctionManager::FN_OHMS, FunctionManager::FN_OHMS,
 };
 
+// How each code from REMOTE_FN_DCV on finds the range table its range and
+// resolution commands address; null for the codes without one.
+using RangeLookup = DevorizeRanges* (*)(PrimaryOperation*);
+
+DevorizeRanges* ownRanges(PrimaryOperation* pOperation)
+{
+    return pOperation->rangingTables();
+}
+
+template <OperationBase::TERMINAL_SENSING SENSE>
+DevorizeRanges* ohmsSenseRanges(PrimaryOperation*)
+{
+    return ohmsRange(SENSE);
+}
+
+template <OhmsSenseGroup::OHMS_MODE MODE>
+DevorizeRanges* ohmsModeRanges(PrimaryOperation*)
+{
+    return ohmsRange(MODE);
+}
+
+DevorizeRanges* digitizeVoltageRanges(PrimaryOperation* pOperation)
+{
+    return static_cast<DigitizeOperation*>(pOperation)->voltageRangingTables();
+}
+
+DevorizeRanges* digitizeCurrentRanges(PrimaryOperation* pOperation)
+{
+    return static_cast<DigitizeOperation*>(pOperation)->currentRangingTables();
+}
+
+DevorizeRanges* counterVoltageRanges(PrimaryOperation* pOperation)
+{
+    return static_cast<CounterOperation*>(pOperation)->acvRangingTables();
+}
+
+DevorizeRanges* counterCurrentRanges(PrimaryOperation* pOperation)
+{
+    return static_cast<CounterOperation*>(pOperation)->aciRangingTables();
+}
+
+const RangeLookup PRIMARY_RANGES[] = {
+    ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, // DCV .. ACI shunt
+    ohmsSenseRanges<OperationBase::TWO_WIRE>, ohmsSenseRanges<OperationBase::FOUR_WIRE>,
+    digitizeVoltageRanges, digitizeCurrentRanges,
+    ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, ownRanges, // capacitance .. RF power
+    counterVoltageRanges, counterCurrentRanges,
+    nullptr, // self test
+    ohmsModeRanges<OhmsSenseGroup::NORMAL_OHMS>, ohmsModeRanges<OhmsSenseGroup::HIGH_VOLTAGE_OHMS>,
+    ohmsModeRanges<OhmsSenseGroup::TRUE_OHMS>,
+    nullptr, nullptr, nullptr, // PRT of the 4470A, instrument setup, math
+};
+static_assert(std::size(PRIMARY_RANGES) == REMOTE_FN_MATH + 1, "one lookup per function code");
+
 REMOTE_FUNCTION ohmsCode(PrimaryOperation const* pOhms)
 {
     RemotePorts const* pPorts = RemotePorts::m_pInstance;
@@ -206,6 +261,59 @@ PrimaryOperation* mapToPrimaryOperation(REMOTE_FUNCTION function)
     if (pFunctions == nullptr || function < 0 || std::size_t(function) >= std::size(PRIMARY_FUNCTIONS))
         return nullptr;
     return pFunctions->primaryOperation(PRIMARY_FUNCTIONS[function]);
+}
+
+DevorizeRanges* mapToPrimaryRanges(REMOTE_FUNCTION function)
+{
+    if (function < 0 || std::size_t(function) >= std::size(PRIMARY_RANGES) || PRIMARY_RANGES[function] == nullptr)
+        return nullptr;
+    PrimaryOperation* pOperation = mapToPrimaryOperation(function);
+    return pOperation != nullptr ? PRIMARY_RANGES[function](pOperation) : nullptr;
+}
+
+// The readings kept without scanning; true ohms exists only in 4-wire.
+DevorizeRanges* ohmsRange(OhmsSenseGroup::OHMS_MODE mode)
+{
+    OhmsOperation* pOhms = OhmsOperation::instance();
+    if (pOhms == nullptr || mode > OhmsSenseGroup::HIGH_VOLTAGE_OHMS)
+        return nullptr;
+    const OperationBase::TERMINAL_SENSING sense
+        = mode == OhmsSenseGroup::TRUE_OHMS ? OperationBase::FOUR_WIRE : pOhms->terminalSense();
+    FormattedReading const* pReading = pOhms->senseGroup(sense)->reading(mode, false);
+    return pReading != nullptr ? pReading->ranges() : nullptr;
+}
+
+DevorizeRanges* ohmsRange(OperationBase::TERMINAL_SENSING sense)
+{
+    OhmsOperation* pOhms = OhmsOperation::instance();
+    if (pOhms == nullptr)
+        return nullptr;
+    FormattedReading const* pReading = pOhms->senseGroup(sense)->reading();
+    return pReading != nullptr ? pReading->ranges() : nullptr;
+}
+
+bool isActiveSetting(DevorizeRanges* pRanges, PrimaryOperation* pOperation, REMOTE_FUNCTION function)
+{
+    if (pOperation == nullptr)
+        return false;
+    switch (function) {
+    case REMOTE_FN_TWO_WIRE_OHMS:
+    case REMOTE_FN_FOUR_WIRE_OHMS: {
+        auto const* pOhms = qobject_cast<OhmsOperation const*>(pOperation);
+        return pOhms != nullptr && pOhms->isActiveMode(function == REMOTE_FN_TWO_WIRE_OHMS);
+    }
+    case REMOTE_FN_COUNTER_ACV:
+    case REMOTE_FN_COUNTER_ACI: {
+        auto const* pCounter = qobject_cast<CounterOperation const*>(pOperation);
+        return pCounter != nullptr && pCounter->isActiveRange(pRanges);
+    }
+    case REMOTE_FN_DIGITIZE_VOLTAGE:
+    case REMOTE_FN_DIGITIZE_CURRENT: {
+        auto const* pDigitize = qobject_cast<DigitizeOperation const*>(pOperation);
+        return pDigitize != nullptr && pDigitize->isActiveRange(pRanges);
+    }
+    default: return pOperation->isEnabled();
+    }
 }
 
 REMOTE_FUNCTION nativeToRemoteEnumeration()

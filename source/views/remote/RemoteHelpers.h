@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MResult.h"
+#include "OperationBase.h"
+#include "primary/OhmsSenseGroup.h"
 #include "remote_function.h"
 
 #include <QMetaType>
@@ -10,6 +12,7 @@
 
 namespace Kestrune {
 
+class DevorizeRanges;
 class FunctionManager;
 class PrimaryOperation;
 
@@ -39,6 +42,16 @@ using FunctionSetter = MRESULT (FunctionManager::*)();
 FunctionSetter mapToPrimaryFunction(REMOTE_FUNCTION function);
 FunctionSetter mapToSecondaryFunction(REMOTE_FUNCTION function);
 PrimaryOperation* mapToPrimaryOperation(REMOTE_FUNCTION function);
+// The range table the range and resolution commands of the code address;
+// null for a code without one. Reads model state: GUI thread only.
+DevorizeRanges* mapToPrimaryRanges(REMOTE_FUNCTION function);
+// The ohms reading's range table kept for a mode (true ohms is 4-wire, the
+// others in the present sense), or that of a sense in its present mode.
+DevorizeRanges* ohmsRange(OhmsSenseGroup::OHMS_MODE mode);
+DevorizeRanges* ohmsRange(OperationBase::TERMINAL_SENSING sense);
+// Whether the range table is the one in use, so that its change reaches the
+// hardware now.
+bool isActiveSetting(DevorizeRanges* pRanges, PrimaryOperation* pOperation, REMOTE_FUNCTION function);
 // The code of the function active now; REMOTE_FN_NONE without one.
 REMOTE_FUNCTION nativeToRemoteEnumeration();
 

@@ -104,6 +104,7 @@ RemoteManager::RemoteManager(QObject* parent)
     : QObject(parent)
     , m_portsView(this)
     , m_measurement(this, &m_portsView)
+    , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
 {
@@ -157,8 +158,11 @@ bool RemoteManager::initialize()
     connect(this, &RemoteManager::remoteChange, this, &RemoteManager::onInitiateRemoteChange, queued);
     connect(this, &RemoteManager::abortMeasurement, this, &RemoteManager::onAbortMeasurement, queued);
 
+    m_globalView.initialize();
+    m_mathView.initialize();
     m_measurement.initialize();
     m_portsView.initialize();
+    m_functionView.initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -398,6 +402,21 @@ short RemoteManager::remoteReset()
 RemotePortsView* RemoteManager::portConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
+}
+
+RemoteGlobalView* RemoteManager::globalConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_globalView : nullptr;
+}
+
+RemoteMathView* RemoteManager::mathConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_mathView : nullptr;
+}
+
+RemoteFunctionView* RemoteManager::functionConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
 }
 
 RemoteTriggerView* RemoteManager::triggerConfiguration()

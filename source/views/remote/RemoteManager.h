@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "RemoteFunctionView.h"
+#include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
+#include "RemoteMathView.h"
 #include "RemoteMeasurement.h"
 #include "RemotePortsView.h"
 #include "RemoteTriggerView.h"
@@ -118,9 +121,9 @@ public:
     short remoteReset();
 
     // View accessors; null for the views that are not part of the program yet.
-    static RemoteFunctionView* functionConfiguration() { return nullptr; }
-    static RemoteGlobalView* globalConfiguration() { return nullptr; }
-    static RemoteMathView* mathConfiguration() { return nullptr; }
+    static RemoteFunctionView* functionConfiguration();
+    static RemoteGlobalView* globalConfiguration();
+    static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
     static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
@@ -175,6 +178,9 @@ private:
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;
+    RemoteFunctionView m_functionView;
+    RemoteGlobalView m_globalView{this};
+    RemoteMathView m_mathView{this};
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;

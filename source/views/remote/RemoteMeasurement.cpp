@@ -54,6 +54,14 @@ public:
         return m_pIo->reconfigureMeasurements(source, format, swapped);
     }
     double measurementScaleFactor() const override { return m_pIo->measurementScaleFactor(); }
+    void formatPrimaryMeasurementFor4470(std::string& text) override { m_pIo->formatPrimaryMeasurementFor4470(text); }
+    void formatSecondaryMeasurementFor4470(std::string& text) override
+    {
+        m_pIo->formatSecondaryMeasurementFor4470(text);
+    }
+    unsigned measurementItemSize() const override { return m_pIo->measurementItemSize(); }
+    uint64_t unusedMemory() const override { return m_pIo->unusedMemory(); }
+    bool isTriggerTooFast() const override { return m_pIo->isTriggerTooFast(); }
     short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
     {
         TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
@@ -331,6 +339,73 @@ double RemoteMeasurement::synchronousReading()
     if (m_pSource == nullptr || !nextStoredReading([&] { return m_pSource->nextMeasurement(value); }))
         return MeasurementStatus::scpiNan();
     return value;
+}
+
+void RemoteMeasurement::waitFor4470Measurements()
+{
+    // The ticket is taken before the check: readings completed in between
+    // end the wait at once, and readings already stored are not awaited.
+    const unsigned ticket = RemoteManager::resultTicket();
+    const bool isAwaited = m_isPending && m_pSource != nullptr
+                           && m_pSource->measurementsQueued() < expectedMeasurements();
+    if (!m_isAborted && (isAwaited || RemoteManager::isMeasurementInProgress()))
+        RemoteManager::waitforResult(ticket);
+    m_isPending = false;
+}
+
+short RemoteMeasurement::fetchPrimaryMeasurementFor4470(std::string& text)
+{
+    waitFor4470Measurements();
+    if (m_pSource != nullptr)
+        m_pSource->formatPrimaryMeasurementFor4470(text);
+    return 0;
+}
+
+short RemoteMeasurement::fetchSecondaryMeasurementFor4470(std::string& text)
+{
+    waitFor4470Measurements();
+    if (m_pSource != nullptr)
+        m_pSource->formatSecondaryMeasurementFor4470(text);
+    return 0;
+}
+
+short RemoteMeasurement::fetchGroupExecuteMeasurementfor4470(std::string& text,
+                                                              RemoteTriggerAction::REMOTE_TRIGGER trigger)
+{
+    bool isAccepted = true;
+    if (trigger == RemoteTriggerAction::GROUP_EXECUTE_TRIGGER) {
+        if (m_isPending)
+            cancelTriggerInitiation();
+        isAccepted = initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    }
+    fetchPrimaryMeasurementFor4470(text);
+    return isAccepted ? 0 : MR_TRIGGER_IGNORED;
+}
+
+unsigned RemoteMeasurement::measurementItemSize() const
+{
+    return m_pSource != nullptr ? m_pSource->measurementItemSize() : 0;
+}
+
+unsigned RemoteMeasurement::measurementsQueued() const
+{
+    return m_pSource != nullptr ? m_pSource->measurementsQueued() : 0;
+}
+
+uint64_t RemoteMeasurement::unusedMemory() const
+{
+    return m_pSource != nullptr ? m_pSource->unusedMemory() : 0;
+}
+
+void RemoteMeasurement::resetReadCursor()
+{
+    if (m_pSource != nullptr)
+        m_pSource->resetReadCursor();
+}
+
+bool RemoteMeasurement::triggerTooFastState() const
+{
+    return m_pSource != nullptr && m_pSource->isTriggerTooFast();
 }
 
 short RemoteMeasurement::fetchMeasurementsSynchronously(unsigned source)

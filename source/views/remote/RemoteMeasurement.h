@@ -5,6 +5,7 @@
 #include "setup/RemotePorts.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,14 @@ public:
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     virtual double measurementScaleFactor() const = 0;
+    // The last primary or secondary reading as the 4470A sends it.
+    virtual void formatPrimaryMeasurementFor4470(std::string& text) = 0;
+    virtual void formatSecondaryMeasurementFor4470(std::string& text) = 0;
+    // The reading memory: bytes of one stored record, bytes still free, and
+    // whether triggers came faster than readings could be taken.
+    virtual unsigned measurementItemSize() const = 0;
+    virtual uint64_t unusedMemory() const = 0;
+    virtual bool isTriggerTooFast() const = 0;
     // The trigger model's synchronous transfer (readings sent as taken).
     virtual short setupSyncMode(unsigned char bytesPerReading, bool ascii) = 0;
     virtual short activateSyncMode(bool active) = 0;
@@ -96,6 +105,24 @@ public:
     // The next reading as it is stored; the not-a-number value after an
     // abort.
     double synchronousReading();
+
+    // The 4470A's reading queries: the last reading's text once the awaited
+    // readings are stored.
+    short fetchPrimaryMeasurementFor4470(std::string& text);
+    short fetchSecondaryMeasurementFor4470(std::string& text);
+    // With a group execute trigger the measurement is started afresh first;
+    // MR_TRIGGER_IGNORED when that trigger is refused.
+    short fetchGroupExecuteMeasurementfor4470(std::string& text, RemoteTriggerAction::REMOTE_TRIGGER trigger);
+    // Waits while readings are pending or the instrument measures, until a
+    // result is posted (readings complete, an abort, a clear).
+    void waitFor4470Measurements();
+
+    // The reading memory, as the 3458A memory queries report it.
+    unsigned measurementItemSize() const;
+    unsigned measurementsQueued() const;
+    uint64_t unusedMemory() const;
+    void resetReadCursor();
+    bool triggerTooFastState() const;
 
     double measurementScaleFactor() const;
     bool isDataOrderSwapped() const;

@@ -47,6 +47,7 @@ public:
     }
 
     MRESULT execute() override;
+    TRIGGER_EVENT const& event() const { return m_event; }
 
 private:
     TRIGGER_EVENT m_event;

@@ -74,6 +74,15 @@ public:
         return {1.0, 0, directTransfer, swapped, {0, 0}};
     }
     double measurementScaleFactor() const override { return 1.0; }
+    // The 4470A's text of the last reading stored.
+    void formatPrimaryMeasurementFor4470(std::string& text) override { text = "primary " + std::to_string(queued); }
+    void formatSecondaryMeasurementFor4470(std::string& text) override
+    {
+        text = "secondary " + std::to_string(queued);
+    }
+    unsigned measurementItemSize() const override { return itemSize; }
+    uint64_t unusedMemory() const override { return unused; }
+    bool isTriggerTooFast() const override { return tooFast; }
     short setupSyncMode(unsigned char bytesPerReading, bool ascii) override
     {
         syncBytes = bytesPerReading;
@@ -101,6 +110,9 @@ public:
     std::atomic<unsigned> queued{10};
     std::atomic<unsigned> overloadAt{0};
     std::atomic<bool> directTransfer{false};
+    std::atomic<unsigned> itemSize{16};
+    std::atomic<uint64_t> unused{135000000};
+    std::atomic<bool> tooFast{false};
 
 private:
     unsigned m_cursor = 0;
@@ -170,10 +182,13 @@ protected:
             RemoteManager::m_pInstance, &RemoteManager::remoteAction, &m_standIn,
             [this](CMD_ACTION_PTR pAction) {
                 ++m_actions;
-                m_actionKinds.push_back(dynamic_cast<RemoteTriggerAction*>(pAction) != nullptr ? "trigger"
+                auto* pTrigger = dynamic_cast<RemoteTriggerAction*>(pAction);
+                if (pTrigger != nullptr)
+                    m_triggers.push_back(pTrigger->event().event());
+                m_actionKinds.push_back(pTrigger != nullptr                                ? "trigger"
                                         : dynamic_cast<RemoteResetAction*>(pAction) != nullptr ? "reset"
                                                                                                 : "other");
-                pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
+                pAction->completion()->complete(QVariant::fromValue<short>(m_actionResult));
                 delete pAction;
             },
             Qt::QueuedConnection);
@@ -224,6 +239,9 @@ protected:
     QObject m_standIn;
     int m_actions = 0;
     std::vector<std::string> m_actionKinds;
+    std::vector<RemoteTriggerAction::REMOTE_TRIGGER> m_triggers;
+    // What the stand-in answers every action.
+    short m_actionResult = MR_OK;
 };
 
 TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
@@ -521,4 +539,132 @@ TEST_F(SynchronousFetchTest, NothingExpectedOrAFailedSendIsStale)
     ASSERT_TRUE(QTest::qWaitFor([&] { return talk.wait_for(0s) == std::future_status::ready; }, 5000));
     EXPECT_EQ(talk.get(), RemoteMeasurement::MR_DATA_STALE);
     EXPECT_EQ(m_send.sent().size(), 1u) << "the first failure ends the transfer";
+}
+
+// The 4470A's reading queries over the running remote manager.
+class Fetch4470Test : public RemoteFetchTest
+{
+protected:
+    void TearDown() override
+    {
+        RemoteManager::notifyMeasurementInProgress(false);
+        RemoteFetchTest::TearDown();
+    }
+    static RemoteMeasurement* measurement() { return RemoteManager::measurementConfiguration(); }
+
+    // Whether the call ended (serving the actions meanwhile); one that did
+    // not is ended by a device clear, so that the test goes on.
+    static bool ends(std::future<short>& call)
+    {
+        if (QTest::qWaitFor([&] { return call.wait_for(0s) == std::future_status::ready; }, 5000))
+            return true;
+        RemoteManager::instance()->deviceClear();
+        call.wait();
+        return false;
+    }
+};
+
+TEST_F(Fetch4470Test, ReadingQueriesWaitForThePendingReadingsOnly)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 1;
+    measurement()->setMeasurementsPending();
+    std::string text;
+    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    m_readings.queued = 3;
+    RemoteManager::notifyMeasurementsComplete();
+    ASSERT_TRUE(ends(fetch));
+    EXPECT_EQ(fetch.get(), 0);
+    EXPECT_EQ(text, "primary 3");
+    EXPECT_FALSE(measurement()->isPending());
+
+    // Readings stored before the query are not awaited again: their
+    // completion was posted before anybody waited.
+    measurement()->setMeasurementsPending();
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    ASSERT_TRUE(ends(fetch)) << "waited for readings already stored";
+    EXPECT_EQ(text, "secondary 3");
+
+    // Nothing pending and nothing measured: the last reading at once.
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    ASSERT_TRUE(ends(fetch));
+}
+
+TEST_F(Fetch4470Test, AMeasurementInProgressIsAwaitedUntilAResultIsPosted)
+{
+    // Only a result posted while the query waits ends it, so the test posts
+    // until it has ended.
+    auto endsWhen = [](std::future<short>& call, std::function<void()> const& post) {
+        return QTest::qWaitFor(
+            [&] {
+                post();
+                return call.wait_for(0s) == std::future_status::ready;
+            },
+            5000);
+    };
+    RemoteManager::notifyMeasurementInProgress(true);
+    std::string text;
+    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::notifyMeasurementsComplete(); }));
+    EXPECT_EQ(text, "primary 10");
+
+    // A device clear ends the wait too.
+    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
+    ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::instance()->deviceClear(); }));
+    EXPECT_EQ(text, "secondary 10");
+}
+
+TEST_F(Fetch4470Test, AnExternalTriggerStartsAFreshMeasurementFirst)
+{
+    m_readings.expected = 1;
+    m_readings.queued = 1;
+    std::string text;
+    auto fetch = [&text](RemoteTriggerAction::REMOTE_TRIGGER trigger) {
+        return std::async(std::launch::async,
+            [&text, trigger] { return measurement()->fetchGroupExecuteMeasurementfor4470(text, trigger); });
+    };
+
+    // The internal trigger: the reading only.
+    auto reading = fetch(RemoteTriggerAction::READING);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), 0);
+    EXPECT_TRUE(m_triggers.empty());
+    EXPECT_EQ(text, "primary 1");
+
+    // The external one: a group execute trigger, also while readings are pending.
+    measurement()->setMeasurementsPending();
+    reading = fetch(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), 0);
+    EXPECT_EQ(m_triggers, (std::vector<RemoteTriggerAction::REMOTE_TRIGGER>{RemoteTriggerAction::GROUP_EXECUTE_TRIGGER}));
+    EXPECT_FALSE(measurement()->isPending());
+
+    // A refused trigger is reported, not answered as a fresh reading.
+    m_actionResult = MR_OPERATION_BUSY;
+    reading = fetch(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    ASSERT_TRUE(ends(reading));
+    EXPECT_EQ(reading.get(), RemoteMeasurement::MR_TRIGGER_IGNORED);
+    EXPECT_EQ(m_triggers.size(), 2u);
+}
+
+TEST_F(StandaloneFetch, MemoryFiguresComeFromTheReadingQueue)
+{
+    readings.itemSize = 24;
+    readings.queued = 7;
+    readings.unused = 4294967296ULL;
+    readings.tooFast = true;
+    EXPECT_EQ(measurement.measurementItemSize(), 24u);
+    EXPECT_EQ(measurement.measurementsQueued(), 7u);
+    EXPECT_EQ(measurement.unusedMemory(), 4294967296ULL) << "a 64-bit figure";
+    EXPECT_TRUE(measurement.triggerTooFastState());
+
+    // The read cursor goes back to the first reading.
+    double value = 0;
+    ASSERT_TRUE(readings.nextMeasurement(value) && readings.nextMeasurement(value));
+    measurement.resetReadCursor();
+    ASSERT_TRUE(readings.nextMeasurement(value));
+    EXPECT_EQ(value, 1.0);
 }

@@ -2,6 +2,10 @@
 
 #include "Remote3458Helpers.h"
 #include "RemoteHelpers.h"
+#include "FormattedReading.h"
+#include "primary/CounterOperation.h"
+#include "primary/DigitizeOperation.h"
+#include "primary/OhmsOperation.h"
 #include "setup/RemotePorts.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +149,116 @@ TEST_F(ActiveFunctionCodeTest, OhmsAnswerByEmulationAndSense)
     m_ports.onEmulationChangeComplete(RemotePorts::EMULATION_3458);
     EXPECT_EQ(H::nativeToRemoteEnumeration(), REMOTE_FN_FOUR_WIRE_OHMS);
     EXPECT_EQ(H::mapToPrimaryOperation(REMOTE_FN_TRUE_OHMS), m_pManager->activePrimaryOperation());
+}
+
+namespace {
+
+DevorizeRanges* rangesOf(OhmsOperation* pOhms, OperationBase::TERMINAL_SENSING sense, OhmsSenseGroup::OHMS_MODE mode)
+{
+    return pOhms->senseGroup(sense)->reading(mode, false)->ranges();
+}
+
+} // namespace
+
+// Each function code addresses its own range table: the operation's, or a
+// particular one of the ohms, digitize and counter tables.
+TEST_F(ActiveFunctionCodeTest, FunctionCodesAddressTheirRangeTables)
+{
+    auto* pOhms = OhmsOperation::instance();
+    auto* pDigitize = DigitizeOperation::instance();
+    auto* pCounter = CounterOperation::instance();
+    ASSERT_TRUE(pOhms != nullptr && pDigitize != nullptr && pCounter != nullptr);
+    using O = OperationBase;
+    using M = OhmsSenseGroup;
+
+    for (REMOTE_FUNCTION own : {REMOTE_FN_DCV, REMOTE_FN_ACV, REMOTE_FN_DCI, REMOTE_FN_ACI, REMOTE_FN_DCI_SHUNT,
+             REMOTE_FN_ACI_SHUNT, REMOTE_FN_CAPACITANCE, REMOTE_FN_FREQUENCY, REMOTE_FN_PERIOD, REMOTE_FN_THERMOCOUPLE,
+             REMOTE_FN_TWO_WIRE_PRT, REMOTE_FN_THREE_WIRE_PRT, REMOTE_FN_FOUR_WIRE_PRT, REMOTE_FN_RF_POWER}) {
+        EXPECT_EQ(H::mapToPrimaryRanges(own), H::mapToPrimaryOperation(own)->rangingTables()) << own;
+    }
+    EXPECT_NE(H::mapToPrimaryRanges(REMOTE_FN_DCV), nullptr);
+    EXPECT_NE(H::mapToPrimaryRanges(REMOTE_FN_DCV), H::mapToPrimaryRanges(REMOTE_FN_ACV));
+
+    struct Case {
+        REMOTE_FUNCTION function;
+        DevorizeRanges* expected;
+    } const cases[] = {
+        {REMOTE_FN_TWO_WIRE_OHMS, rangesOf(pOhms, O::TWO_WIRE, M::NORMAL_OHMS)},
+        {REMOTE_FN_FOUR_WIRE_OHMS, rangesOf(pOhms, O::FOUR_WIRE, M::NORMAL_OHMS)},
+        {REMOTE_FN_DIGITIZE_VOLTAGE, pDigitize->voltageRangingTables()},
+        {REMOTE_FN_DIGITIZE_CURRENT, pDigitize->currentRangingTables()},
+        {REMOTE_FN_COUNTER_ACV, pCounter->acvRangingTables()},
+        {REMOTE_FN_COUNTER_ACI, pCounter->aciRangingTables()},
+        // The 4470A's ohms modes in the present (2-wire) sense; true ohms is 4-wire.
+        {REMOTE_FN_NORMAL_OHMS, rangesOf(pOhms, O::TWO_WIRE, M::NORMAL_OHMS)},
+        {REMOTE_FN_HIV_OHMS, rangesOf(pOhms, O::TWO_WIRE, M::HIGH_VOLTAGE_OHMS)},
+        {REMOTE_FN_TRUE_OHMS, rangesOf(pOhms, O::FOUR_WIRE, M::TRUE_OHMS)},
+        // No range table, and codes outside the list.
+        {REMOTE_FN_SELF_TEST, nullptr},
+        {REMOTE_FN_PRT, nullptr},
+        {REMOTE_FN_INSTRUMENT_SETUP, nullptr},
+        {REMOTE_FN_MATH, nullptr},
+        {REMOTE_FN_NONE, nullptr},
+        {REMOTE_FUNCTION(27), nullptr},
+        {REMOTE_FUNCTION(-2), nullptr},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(H::mapToPrimaryRanges(c.function), c.expected) << c.function;
+    EXPECT_NE(H::mapToPrimaryRanges(REMOTE_FN_TWO_WIRE_OHMS), H::mapToPrimaryRanges(REMOTE_FN_FOUR_WIRE_OHMS));
+    EXPECT_NE(H::mapToPrimaryRanges(REMOTE_FN_NORMAL_OHMS), H::mapToPrimaryRanges(REMOTE_FN_HIV_OHMS));
+    EXPECT_NE(H::mapToPrimaryRanges(REMOTE_FN_TRUE_OHMS), nullptr);
+}
+
+TEST_F(ActiveFunctionCodeTest, OhmsRangesFollowTheModeAndTheSense)
+{
+    auto* pOhms = OhmsOperation::instance();
+    using O = OperationBase;
+    using M = OhmsSenseGroup;
+    ASSERT_EQ(pOhms->terminalSense(), O::TWO_WIRE);
+    EXPECT_EQ(H::ohmsRange(M::HIGH_VOLTAGE_OHMS), rangesOf(pOhms, O::TWO_WIRE, M::HIGH_VOLTAGE_OHMS));
+    EXPECT_EQ(H::ohmsRange(M::TRUE_OHMS), rangesOf(pOhms, O::FOUR_WIRE, M::TRUE_OHMS)) << "true ohms is 4-wire";
+
+    // The modes follow the present sense; a sense answers its present mode.
+    ASSERT_GE(pOhms->setTerminalSense(O::FOUR_WIRE), 0);
+    EXPECT_EQ(H::ohmsRange(M::NORMAL_OHMS), rangesOf(pOhms, O::FOUR_WIRE, M::NORMAL_OHMS));
+    EXPECT_EQ(H::ohmsRange(M::HIGH_VOLTAGE_OHMS), rangesOf(pOhms, O::FOUR_WIRE, M::HIGH_VOLTAGE_OHMS));
+    ASSERT_GE(pOhms->setMode(O::FOUR_WIRE, M::HIGH_VOLTAGE_OHMS), 0);
+    EXPECT_EQ(H::ohmsRange(O::FOUR_WIRE), rangesOf(pOhms, O::FOUR_WIRE, M::HIGH_VOLTAGE_OHMS));
+    EXPECT_EQ(H::ohmsRange(O::TWO_WIRE), rangesOf(pOhms, O::TWO_WIRE, M::NORMAL_OHMS));
+    EXPECT_EQ(H::mapToPrimaryRanges(REMOTE_FN_FOUR_WIRE_OHMS), H::ohmsRange(O::FOUR_WIRE));
+
+    // A mode outside the list has no table.
+    EXPECT_EQ(H::ohmsRange(M::OHMS_MODE(3)), nullptr);
+}
+
+// A table is in use only while its function, sense or signal path is.
+TEST_F(ActiveFunctionCodeTest, OnlyTheTableInUseIsActive)
+{
+    auto* pDcv = H::mapToPrimaryOperation(REMOTE_FN_DCV);
+    auto* pAcv = H::mapToPrimaryOperation(REMOTE_FN_ACV);
+    auto* pOhms = H::mapToPrimaryOperation(REMOTE_FN_TWO_WIRE_OHMS);
+    auto* pDigitize = DigitizeOperation::instance();
+    auto* pCounter = CounterOperation::instance();
+    EXPECT_TRUE(H::isActiveSetting(pDcv->rangingTables(), pDcv, REMOTE_FN_DCV));
+    EXPECT_FALSE(H::isActiveSetting(pAcv->rangingTables(), pAcv, REMOTE_FN_ACV));
+    EXPECT_FALSE(H::isActiveSetting(nullptr, nullptr, REMOTE_FN_DCV));
+    EXPECT_FALSE(H::isActiveSetting(pDcv->rangingTables(), pDcv, REMOTE_FN_TWO_WIRE_OHMS)) << "not the ohms operation";
+
+    changeAndConfirm([this] { return m_pManager->setTwoWireOhms(); }, FunctionManager::FN_OHMS);
+    EXPECT_TRUE(H::isActiveSetting(H::mapToPrimaryRanges(REMOTE_FN_TWO_WIRE_OHMS), pOhms, REMOTE_FN_TWO_WIRE_OHMS));
+    EXPECT_FALSE(H::isActiveSetting(H::mapToPrimaryRanges(REMOTE_FN_FOUR_WIRE_OHMS), pOhms, REMOTE_FN_FOUR_WIRE_OHMS));
+    EXPECT_FALSE(H::isActiveSetting(pDcv->rangingTables(), pDcv, REMOTE_FN_DCV));
+
+    changeAndConfirm([this] { return m_pManager->setDigitizeVoltage(); }, FunctionManager::FN_DIGITIZE);
+    EXPECT_TRUE(H::isActiveSetting(pDigitize->voltageRangingTables(), pDigitize, REMOTE_FN_DIGITIZE_VOLTAGE));
+    EXPECT_FALSE(H::isActiveSetting(pDigitize->currentRangingTables(), pDigitize, REMOTE_FN_DIGITIZE_CURRENT));
+    EXPECT_FALSE(H::isActiveSetting(pCounter->acvRangingTables(), pCounter, REMOTE_FN_COUNTER_ACV));
+
+    // The counter's tables are in use only on their own signal path.
+    changeAndConfirm([this] { return m_pManager->setFrequencyCounter(); }, FunctionManager::FN_COUNTER);
+    EXPECT_FALSE(H::isActiveSetting(pCounter->acvRangingTables(), pCounter, REMOTE_FN_COUNTER_ACV)) << "rear BNC";
+    ASSERT_GE(pCounter->setCounterInputPath(CounterOperation::PATH_ACV_SIGNAL), 0);
+    EXPECT_TRUE(H::isActiveSetting(pCounter->acvRangingTables(), pCounter, REMOTE_FN_COUNTER_ACV));
+    EXPECT_FALSE(H::isActiveSetting(pCounter->aciRangingTables(), pCounter, REMOTE_FN_COUNTER_ACI));
+    EXPECT_TRUE(H::isActiveSetting(nullptr, pCounter, REMOTE_FN_FREQUENCY)) << "any other code: enabled";
 }

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "CommandAction.h"
+#include "OperationBase.h"
+#include "RemoteActions.h"
+#include "RemoteHelpers.h"
+#include "primary/OhmsSenseGroup.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <string>
+
+namespace Kestrune {
+
+class AcSettings;
+class AcquisitionSettings;
+class FormattedReading;
+class FunctionManager;
+class InputImpedanceSettings;
+class RemoteManager;
+struct StringOrNumericParam;
+
+// The remote interface to the settings of the primary measurement functions.
+// It keeps no setting of its own: every operation runs on the parser thread,
+// packages one model call as an action, hands it to the remote manager and
+// blocks until the GUI thread has run it. The model objects an action acts on
+// are fetched here, before the action is built; a command addresses its own
+// function's settings whether that function is active or not.
+//
+// Setters answer the action's result code (0 or 1 on success, a negative
+// model code otherwise); queries answer the text the command sends.
+class RemoteFunctionView
+{
+public:
+    explicit RemoteFunctionView(RemoteManager* pManager);
+    virtual ~RemoteFunctionView();
+
+    void initialize();
+
+    // Shunt currents, capacitance and RF power exist only on the 6170A.
+    bool isFunctionAvailable(REMOTE_FUNCTION function) const;
+    short setConfiguration(REMOTE_FUNCTION function, StringOrNumericParam const& param);
+    std::string configurationAsString() const;
+    // The active function's remote name between double quotes.
+    std::string functionName() const;
+    // The function's primary reading, read directly (no action).
+    FormattedReading* reading(REMOTE_FUNCTION function);
+
+    // Ranges.
+    short setRange(REMOTE_FUNCTION function, double value);
+    short setMinimumRange(REMOTE_FUNCTION function);
+    short setMaximumRange(REMOTE_FUNCTION function);
+    short setDefaultRange(REMOTE_FUNCTION function);
+    std::string rangeAsString(REMOTE_FUNCTION function);
+    std::string minimumRangeAsString(REMOTE_FUNCTION function);
+    std::string maximumRangeAsString(REMOTE_FUNCTION function);
+    std::string defaultRangeAsString(REMOTE_FUNCTION function);
+    short setAutoRangingInguard(bool on, REMOTE_FUNCTION function);
+    bool isAutoRangingInguard(REMOTE_FUNCTION function);
+    // Of the active function.
+    bool isAutoRangingInguard();
+
+    // Resolution: a step size in the function's unit.
+    short setResolution(REMOTE_FUNCTION function, double value);
+    short setDefaultResolution(REMOTE_FUNCTION function);
+    short setLowestResolution(REMOTE_FUNCTION function);
+    short setHighestResolution(REMOTE_FUNCTION function);
+    double resolution(REMOTE_FUNCTION function);
+    std::string resolutionAsString(REMOTE_FUNCTION function);
+    std::string defaultResolutionAsString(REMOTE_FUNCTION function);
+    std::string lowestResolutionAsString(REMOTE_FUNCTION function);
+    std::string highestResolutionAsString(REMOTE_FUNCTION function);
+
+    // Integration time.
+    short setApertureMode(REMOTE_FUNCTION function, unsigned char index);
+    std::string apertureModeAsString(REMOTE_FUNCTION function) const;
+    short setAperture(REMOTE_FUNCTION function, double seconds);
+    short setMinimumAperture(REMOTE_FUNCTION function);
+    short setMaximumAperture(REMOTE_FUNCTION function);
+    short setDefaultAperture(REMOTE_FUNCTION function);
+    short setNplc(REMOTE_FUNCTION function, double cycles);
+    short setMinimumNplc(REMOTE_FUNCTION function);
+    short setMaximumNplc(REMOTE_FUNCTION function);
+    short setDefaultNplc(REMOTE_FUNCTION function);
+    std::string apertureAsString(REMOTE_FUNCTION function) const;
+    std::string minimumApertureAsString(REMOTE_FUNCTION function) const;
+    std::string maximumApertureAsString(REMOTE_FUNCTION function) const;
+    std::string defaultApertureAsString(REMOTE_FUNCTION function) const;
+    std::string nplcAsString(REMOTE_FUNCTION function) const;
+    std::string minimumNplcAsString(REMOTE_FUNCTION function) const;
+    std::string maximumNplcAsString(REMOTE_FUNCTION function) const;
+    std::string defaultNplcAsString(REMOTE_FUNCTION function) const;
+
+    // Input impedance and coupling.
+    short setInputImpedance(REMOTE_FUNCTION function, unsigned char index);
+    std::string inputImpedanceAsString(REMOTE_FUNCTION function) const;
+    short setAcvInputImpedanceAndCoupling(unsigned char index);
+    std::string acvInputImpedanceAndCouplingAsString() const;
+
+    // Ohms: sense 0 is the 2-wire group, 2 the 4-wire group.
+    short setTwoWireOhmsMode(unsigned char index);
+    short setFourWireOhmsMode(unsigned char index);
+    OhmsSenseGroup::OHMS_MODE ohmsMode(OperationBase::TERMINAL_SENSING sense) const;
+    std::string twoWireOhmsModeAsString() const;
+    std::string fourWireOhmsModeAsString() const;
+    short setOhmsFilterState(bool on);
+    bool isOhmsFilterEnabled() const;
+    short setTwoWireOhmsLowCurrentState(bool on);
+    short setFourWireOhmsLowCurrentState(bool on);
+    bool isTwoWireOhmsLowCurrentEnabled() const;
+    bool isFourWireOhmsLowCurrentEnabled() const;
+
+    // Capacitance and digitizer.
+    short setCapacitanceLowCurrentState(bool on);
+    bool isCapacitanceLowCurrentEnabled() const;
+    short setDigitizingFilter(unsigned char index);
+    std::string digitizingFilterAsString() const;
+    short setDigitizingCurrentCoupling(unsigned char index);
+    std::string digitizingCurrentCouplingAsString() const;
+    short setDigitizingVoltageCoupling(unsigned char index);
+    std::string digitizingVoltageCouplingAsString() const;
+
+    // AC settings of the AC voltage and current functions.
+    short setAcBandwidth(REMOTE_FUNCTION function, unsigned char index);
+    std::string acBandwidthAsString(REMOTE_FUNCTION function) const;
+    short setAcCoupling(REMOTE_FUNCTION function, unsigned char index);
+    std::string acCouplingAsString(REMOTE_FUNCTION function) const;
+    short setAcCounterCoupling(REMOTE_FUNCTION function, unsigned char index);
+    std::string acCounterCouplingAsString(REMOTE_FUNCTION function) const;
+    short setAcAutoGateTime(bool on, REMOTE_FUNCTION function);
+    bool isAcAutoGateTimeEnabled(REMOTE_FUNCTION function);
+    short setAcCounterFrequencyLimit(bool on, REMOTE_FUNCTION function);
+    bool isAcCounterFrequencyLimitEnabled(REMOTE_FUNCTION function);
+    short setRmsFilter(REMOTE_FUNCTION function, double hertz);
+    short setMinimumRmsFilter(REMOTE_FUNCTION function);
+    short setMaximumRmsFilter(REMOTE_FUNCTION function);
+    short setDefaultRmsFilter(REMOTE_FUNCTION function);
+    std::string rmsFilterAsString(REMOTE_FUNCTION function) const;
+    std::string minimumRmsFilterAsString(REMOTE_FUNCTION function) const;
+    std::string maximumRmsFilterAsString(REMOTE_FUNCTION function) const;
+    std::string defaultRmsFilterAsString(REMOTE_FUNCTION function) const;
+    short setAcGateTime(REMOTE_FUNCTION function, double seconds);
+    short setMinimumAcGateTime(REMOTE_FUNCTION function);
+    short setMaximumAcGateTime(REMOTE_FUNCTION function);
+    short setDefaultAcGateTime(REMOTE_FUNCTION function);
+    std::string acGateTimeAsString(REMOTE_FUNCTION function) const;
+    std::string minimumAcGateTimeAsString(REMOTE_FUNCTION function) const;
+    std::string maximumAcGateTimeAsString(REMOTE_FUNCTION function) const;
+    std::string defaultAcGateTimeAsString(REMOTE_FUNCTION function) const;
+    short setAcSecondaryFunction(REMOTE_FUNCTION function, unsigned char index);
+    std::string acSecondaryFunctionAsString(REMOTE_FUNCTION function) const;
+    short setAcSecondaryPeakToPeakMethod(REMOTE_FUNCTION function, unsigned char index);
+    std::string acSecondaryPeakToPeakMethodAsString(REMOTE_FUNCTION function) const;
+
+    // Secondary reading of the DC shunt current function.
+    short setDcShuntSecondaryFunction(unsigned char index);
+    std::string dcShuntSecondaryFunctionAsString() const;
+
+protected:
+    // The hand-off forms every operation uses; a null action (nothing to act
+    // on) is answered with MR_SETTINGS_CONFLICT.
+    // The action's result code.
+    short reported(CMD_ACTION_PTR pAction) const;
+    // As reported(), for the settings the native commands only assert.
+    short asserted(CMD_ACTION_PTR pAction) const;
+    // The action's double as NR3 text with one digit after the point.
+    std::string realAsString(CMD_ACTION_PTR pAction) const;
+    // The action's value as it arrived.
+    QVariant request(CMD_ACTION_PTR pAction) const;
+    // The action's value as T; a value that does not convert gives T().
+    template <typename T>
+    T requested(CMD_ACTION_PTR pAction) const
+    {
+        QVariant const value = request(pAction);
+        return value.canConvert<T>() ? value.value<T>() : T();
+    }
+
+    // A setter bound to its object as an action; null without an object.
+    template <class Object>
+    static CMD_ACTION_PTR setterAction(Object* pObject, std::function<short(Object*)> setter)
+    {
+        if (pObject == nullptr)
+            return nullptr;
+        return new RemoteAction([pObject, setter] { return setter(pObject); });
+    }
+    // A getter bound to its object as a query action; null without an object.
+    template <typename T, class Object>
+    static CMD_ACTION_PTR getterAction(Object* pObject, std::function<T(Object*)> getter)
+    {
+        if (pObject == nullptr)
+            return nullptr;
+        return new RemoteQueryAction<T>([pObject, getter] { return getter(pObject); });
+    }
+
+    static AcquisitionSettings* acquisitionSettings(REMOTE_FUNCTION function);
+    static InputImpedanceSettings* impedanceSettings(REMOTE_FUNCTION function);
+    static AcSettings* acSettings(REMOTE_FUNCTION function);
+
+    RemoteManager* m_pManager;
+    FunctionManager* m_pFunctionManager = nullptr;
+
+private:
+    // An acquisition setting as NR3 text with that many digits after the
+    // point; the not-a-number answer without acquisition settings.
+    std::string acquisitionValueAsString(REMOTE_FUNCTION function, int digits,
+                                         double (AcquisitionSettings::*getter)() const) const;
+    short setAcquisitionValue(REMOTE_FUNCTION function, std::function<short(AcquisitionSettings*)> setter);
+    short setLowCurrentState(OperationBase::TERMINAL_SENSING sense, bool on);
+};
+
+} // namespace Kestrune

@@ -1,0 +1,196 @@
+// The global and math views on the whole instrument: each call is made on a
+// remote thread, as the parser thread makes it, while the GUI thread runs
+// the actions.
+#include "IoManager.h"
+#include "MathOperation.h"
+#include "RemoteGlobalView.h"
+#include "RemoteManager.h"
+#include "RemoteMathView.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/LookAndFeel.h"
+#include "setup/MemorySetupOperation.h"
+#include "support/FakeClocks.h"
+#include "support/ui/InstrumentFixture.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+#include <future>
+
+using namespace Kestrune;
+
+namespace {
+
+class RemoteViewsOnTheInstrument : public Testing::InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        powerOn();
+        ASSERT_TRUE(waitFor([] { return RemoteManager::instance()->isInitialized(); }));
+        global = RemoteManager::globalConfiguration();
+        math = RemoteManager::mathConfiguration();
+    }
+
+    void TearDown() override
+    {
+        if (global)
+            global->setClock(&Quarl::Clock::system());
+        InstrumentFixture::TearDown();
+    }
+
+    // Runs the call on a thread of its own and lets the GUI thread serve
+    // its actions until it returns.
+    template <typename Call>
+    auto fromRemoteThread(Call call) -> decltype(call())
+    {
+        auto answer = std::async(std::launch::async, call);
+        EXPECT_TRUE(
+            waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
+    }
+
+    RemoteGlobalView* global = nullptr;
+    RemoteMathView* math = nullptr;
+};
+
+TEST_F(RemoteViewsOnTheInstrument, LineFrequencyAboveFiftyFiveHertzSelectsSixty)
+{
+    const struct {
+        double hz;
+        GlobalSetupOperation::LINE_FREQUENCY selected;
+    } rows[] = {
+        {55.1, GlobalSetupOperation::LINE_FREQUENCY_60HZ},
+        {55.0, GlobalSetupOperation::LINE_FREQUENCY_50HZ},
+        {60.0, GlobalSetupOperation::LINE_FREQUENCY_60HZ},
+        {0.0, GlobalSetupOperation::LINE_FREQUENCY_50HZ},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hz);
+        EXPECT_GE(fromRemoteThread([&] { return global->setLineFrequency(row.hz); }), 0);
+        EXPECT_EQ(GlobalSetupOperation::instance()->lineFrequency(), row.selected);
+        EXPECT_EQ(fromRemoteThread([&] { return global->lineFrequencyAutoAsString(); }), "0");
+    }
+}
+
+TEST_F(RemoteViewsOnTheInstrument, DisplaySettingsOutsideTheirRangeAreRefusedBeforeAnyAction)
+{
+    QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(1441); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayColorScheme(2); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(handedOver.count(), 0);
+
+    EXPECT_GE(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(1440); }), 0);
+    EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
+    EXPECT_EQ(fromRemoteThread([&] { return global->displayDimmerTimeout(); }), 1440u);
+    // Zero minutes reach the model, which refuses a time-out below a minute.
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayDimmerTimeout(0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
+
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDisplayBrightness(101); }), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(fromRemoteThread([&] { return global->setDisplayBrightness(80); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->displayBrightness(); }), 80u);
+}
+
+TEST_F(RemoteViewsOnTheInstrument, ClockTextsHaveNoLeadingZeros)
+{
+    Testing::FakeClocks clocks;
+    clocks.m_now = QDateTime(QDate(2024, 1, 2), QTime(9, 5, 3));
+    global->setClock(&clocks);
+    EXPECT_EQ(global->timeAsString(), "9,5,3");
+    EXPECT_EQ(global->dateAsString(), "2024,1,2");
+
+    clocks.m_now = QDateTime();
+    EXPECT_EQ(global->timeAsString(), "0,0,0");
+    EXPECT_EQ(global->dateAsString(), "0,0,0");
+}
+
+TEST_F(RemoteViewsOnTheInstrument, InvalidDateAndTimeAreRefusedByTheView)
+{
+    QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(24, 0, 0); }), -31708);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(12, 60, 0); }), -31708);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2023, 2, 29); }), -31707);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2024, 13, 1); }), -31707);
+    EXPECT_EQ(handedOver.count(), 0);
+}
+
+TEST_F(RemoteViewsOnTheInstrument, TimestampingOnIsStoredAsModeZero)
+{
+    EXPECT_GE(fromRemoteThread([&] { return global->setTimestampingState(true); }), 0);
+    EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_ON);
+    EXPECT_TRUE(fromRemoteThread([&] { return global->isTimestampingEnabled(); }));
+    EXPECT_GE(fromRemoteThread([&] { return global->setTimestampingState(false); }), 0);
+    EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_OFF);
+    EXPECT_FALSE(fromRemoteThread([&] { return global->isTimestampingEnabled(); }));
+}
+
+TEST_F(RemoteViewsOnTheInstrument, RoutingAndMemoryTexts)
+{
+    EXPECT_GE(fromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->scanCalculationAsString(); }), "DIV");
+    EXPECT_GE(fromRemoteThread([&] { return global->setMemoryLocation(1); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->memoryLocationAsString(); }), "BINT");
+    EXPECT_GE(fromRemoteThread([&] { return global->setTriggerOutputEvent(3); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->triggerOutputEventAsString(); }), "BCO");
+    EXPECT_GE(fromRemoteThread([&] { return global->setFrontDelayPeriod(1.5); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->frontDelayAsString(); }), "+1.500E+0");
+    EXPECT_EQ(fromRemoteThread([&] { return global->setRearDelay(65001); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(fromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
+}
+
+TEST_F(RemoteViewsOnTheInstrument, DisplaySwitchNeedsNoGuiThread)
+{
+    // Called on the GUI thread itself: an action would never run.
+    global->setDisplay(false);
+    EXPECT_FALSE(global->isDisplayEnabled());
+    EXPECT_FALSE(IoManager::instance()->isDisplayEnabled());
+    global->setDisplay(true);
+    EXPECT_TRUE(global->isDisplayEnabled());
+}
+
+TEST_F(RemoteViewsOnTheInstrument, MathFactorsAnswerEightDigitsAndLimitsBeyondRangeAreRefused)
+{
+    EXPECT_GE(fromRemoteThread([&] { return math->setFactorM(2.0); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->factorMAsString(); }), "+2.00000000E+0");
+    EXPECT_EQ(MathOperation::instance()->parameterMValue(), 2.0);
+
+    EXPECT_GE(fromRemoteThread([&] { return math->setUpperLimit(5.0); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->setUpperLimit(2e15); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(GlobalSetupOperation::instance()->primaryUpperLimit(), 5.0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->upperLimitAsString(); }), "+5.00000000E+0");
+
+    EXPECT_EQ(fromRemoteThread([&] { return math->setAveragingCount(0); }), MR_OUTSIDE_LIMITS);
+
+    EXPECT_GE(fromRemoteThread([&] { return math->setUnit(3); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->unitAsString(); }), "DB600");
+    EXPECT_GE(fromRemoteThread([&] { return math->setUnit(0); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->unitAsString(); }), "PER");
+}
+
+TEST_F(RemoteViewsOnTheInstrument, AveragingCountFollowsTheAveragingType)
+{
+    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingCount(40); }), 0);
+    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(0); }), 0);
+    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingCount(7); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->averagingTypeString(); }), "REP");
+    EXPECT_EQ(fromRemoteThread([&] { return math->averagingCountString(); }), "7");
+    EXPECT_GE(fromRemoteThread([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return math->averagingTypeString(); }), "MOV");
+    EXPECT_EQ(fromRemoteThread([&] { return math->averagingCountString(); }), "40");
+}
+
+TEST_F(RemoteViewsOnTheInstrument, StatisticsSwitchTakesEffectWithoutTheGuiThread)
+{
+    // On the GUI thread itself: an action would never run.
+    EXPECT_EQ(math->setStatisticsState(true), 0);
+    EXPECT_TRUE(math->isStatisticsEnabled());
+    EXPECT_TRUE(IoManager::instance()->isStatisticsEnabled());
+    EXPECT_EQ(math->setStatisticsState(false), 0);
+    EXPECT_FALSE(math->isStatisticsEnabled());
+    EXPECT_FALSE(math->statisticsCountAsString().empty());
+}
+
+} // namespace
