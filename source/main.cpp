@@ -1,3 +1,6 @@
+// Before any Qt header: the parser's types use the name `slots`.
+#include "par_4470_exec.h"
+
 #include "Errors.h"
 #include "KestruneApplication.h"
 #include "QuitOnSignals.h"
@@ -43,10 +46,10 @@ int run(int argc, char** argv)
 
     createSingleInstanceObjects();
     installNativeCommandSet();
-    // Until the emulations are built, the stub language answers in theirs
-    // (L3 moves the instrument to GPIB in the 3458A language).
-    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458})
-        Uregister_language(language, &stub::language());
+    Parser::registerEmulation4470Language();
+    // Until the 3458A emulation is built, the stub language answers in its
+    // place (L3 moves the instrument to GPIB in the 3458A language).
+    Uregister_language(REMLANG_3458, &stub::language());
     gpib::GPIBregisterWithHub();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));

@@ -3,6 +3,7 @@
 #include "RemoteManager.h"
 #include "commands/CalculateCommands.h"
 #include "commands/CommunicationCommands.h"
+#include "commands/Emulation4470Commands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
@@ -49,6 +50,7 @@ void installNativeCommandSet()
     installSystemCommands();
     installCommunicationCommands();
     installTriggerCommands();
+    installEmulation4470Commands();
 }
 
 } // namespace Kestrune

@@ -107,6 +107,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
+    , m_4470View(this, m_functionView, m_triggerView, m_measurement)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
@@ -163,6 +164,7 @@ bool RemoteManager::initialize()
     m_measurement.initialize();
     m_portsView.initialize();
     m_functionView.initialize();
+    m_4470View.initialize();
     m_isInitialized = configureThreads();
 
     // The model reads the remote side's settings on its own thread.
@@ -417,6 +419,11 @@ RemoteMathView* RemoteManager::mathConfiguration()
 RemoteFunctionView* RemoteManager::functionConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
+}
+
+Remote4470FunctionView* RemoteManager::quarl4470Configuration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_4470View : nullptr;
 }
 
 RemoteTriggerView* RemoteManager::triggerConfiguration()

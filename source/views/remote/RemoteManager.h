@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "Remote4470FunctionView.h"
 #include "RemoteFunctionView.h"
 #include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
@@ -126,7 +127,7 @@ public:
     static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
-    static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
+    static Remote4470FunctionView* quarl4470Configuration();
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
     static RemotePortsView* portConfiguration();
     static RemoteMeasurement* measurementConfiguration();
@@ -184,6 +185,7 @@ private:
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
+    Remote4470FunctionView m_4470View;
 };
 
 } // namespace Kestrune

@@ -1,0 +1,149 @@
+// The 4470A command set on the whole instrument, driven over the fake GPIB
+// board: fixed answers, status, the commands without options.
+#include "Emulation4470Fixture.h"
+
+#include "MathOperation.h"
+#include "MeasurementStatus.h"
+#include "primary/AdjustOperation.h"
+#include "setup/Capabilities.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/TriggerSetupOperation.h"
+
+#include <QDate>
+
+#include <string>
+
+using namespace Kestrune;
+
+namespace {
+
+using Testing::Emulation4470OnTheInstrument;
+
+TEST_F(Emulation4470OnTheInstrument, IdentityAndFixedAnswers)
+{
+    const Capabilities* capabilities = Capabilities::m_pInstance;
+    EXPECT_EQ(query("*IDN?\n"), "Quarl,4470A," + capabilities->serialNumber().toStdString() + ","
+                                    + capabilities->devOrizeVersion().toStdString() + "\n");
+    EXPECT_EQ(query("*OPT?\n"), "4470A/01\n");
+    EXPECT_EQ(query("PRT?\n"), "\"Default probe    \"\n");
+    EXPECT_EQ(query("EXQ?\n"), "1026\n");
+    EXPECT_EQ(query("MESE 255;MESE?\n"), "255\n");
+    send("MESE 256\n");
+    EXPECT_EQ(query("EXQ?\n"), "1013\n");
+    EXPECT_EQ(std::stoi(query("MESR?\n")) & 32, 32);
+    EXPECT_EQ(query("DEVTN? READING\n"), "+1.99999999E+37\n");
+    EXPECT_EQ(query("CAL?\n"), "0\n");
+    EXPECT_EQ(query("DDQ?\n"), "0\n");
+    EXPECT_EQ(query("CHSE? ADC\n"), "0.0\n");
+    esr();
+}
+
+TEST_F(Emulation4470OnTheInstrument, LineFrequencyTakesFiftyOrSixtyOnly)
+{
+    esr();
+    send("LINEF 55\n");
+    EXPECT_EQ(query("EXQ?\n"), "0\n");
+    EXPECT_EQ(esr() & 32, 32);
+    send("LINEF 60\n");
+    EXPECT_EQ(GlobalSetupOperation::instance()->lineFrequency(), GlobalSetupOperation::LINE_FREQUENCY_60HZ);
+    send("LINEF 50\n");
+    EXPECT_EQ(GlobalSetupOperation::instance()->lineFrequency(), GlobalSetupOperation::LINE_FREQUENCY_50HZ);
+    EXPECT_EQ(esr(), 0);
+}
+
+TEST_F(Emulation4470OnTheInstrument, BlockQueriesOutsideTheBlockAnswerNoValue)
+{
+    for (const char* message : {"BLOCK? 5,3\n", "BLOCK? 0,3\n", "BLOCK? 1,2\n"}) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(query(message), "+1.99999999E+37\n");
+        EXPECT_EQ(query("EXQ?\n"), "1013\n");
+    }
+    EXPECT_EQ(query("COUNT?\n"), "0\n");
+}
+
+TEST_F(Emulation4470OnTheInstrument, ZeroIsRefusedWithPrtActive)
+{
+    send("PRT \"PT100\"\n");
+    EXPECT_EQ(query("EXQ?\n"), "0\n");
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_PRT; }));
+    EXPECT_EQ(query("ZERO?\n"), "1\n");
+}
+
+TEST_F(Emulation4470OnTheInstrument, LanguageOneAnswersInTheNativeSet)
+{
+    send("L1\n");
+    const std::string native = RemoteManager::portConfiguration()->identity();
+    EXPECT_EQ(query("*IDN?\n"), native + "\n");
+}
+
+TEST_F(Emulation4470OnTheInstrument, AveragingAndTheBlockCount)
+{
+    MathOperation* math = MathOperation::instance();
+    send("AVG AV16\n");
+    EXPECT_EQ(query("EXQ?\n"), "0\n");
+    EXPECT_EQ(math->mathAverageType(), MathOperation::ROLLING);
+    EXPECT_EQ(math->rollingAverageCount(), 16u);
+    EXPECT_TRUE(math->isAveragingActivated());
+
+    send("AVG BLOC_N\n");
+    send("N 16\n");
+    EXPECT_EQ(query("EXQ?\n"), "0\n");
+    EXPECT_EQ(query("N?\n"), "16\n");
+    EXPECT_EQ(math->blockAverageCount(), 16u);
+    EXPECT_EQ(TriggerSetupOperation::instance()->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER)->measurementCount(),
+              16u);
+
+    send("AVG OFF\n");
+    EXPECT_FALSE(math->isAveragingActivated());
+}
+
+TEST_F(Emulation4470OnTheInstrument, MathConstantsFromANumberOrTheNextReading)
+{
+    inguard.setReadingValues(3.0, 0.0);
+    inguard.setStreaming(true);
+    send("M 2.5\n");
+    EXPECT_EQ(query("M?\n"), "+2.50000000E+0\n");
+    send("M LAST_RDG\n");
+    EXPECT_EQ(query("EXQ?\n"), "0\n");
+    EXPECT_EQ(query("M?\n"), "+3.00000000E+0\n");
+}
+
+TEST_F(Emulation4470OnTheInstrument, DueDateIsOneYearAfterTheCertifiedDate)
+{
+    const QString certified = AdjustOperation::instance()->getCertifiedDateAsString();
+    const QDate date = QDate::fromString(certified, QStringLiteral("dd/MM/yyyy"));
+    const QDate due = (date.isValid() ? date : QDate::currentDate()).addYears(1);
+    EXPECT_EQ(query("EXT_DUE?\n"), due.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + "\n");
+}
+
+} // namespace
+
+// The view's pure answers.
+TEST(Remote4470FunctionView, DueDateAddsOneYear)
+{
+    EXPECT_EQ(Remote4470FunctionView::dueDateOf("15/03/2024"), "15/03/2025");
+    EXPECT_EQ(Remote4470FunctionView::dueDateOf("29/02/2024"), "28/02/2025");
+    const std::string nextYear = QDate::currentDate().addYears(1).toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    EXPECT_EQ(Remote4470FunctionView::dueDateOf(""), nextYear);
+    EXPECT_EQ(Remote4470FunctionView::dueDateOf("2024-03-15"), nextYear);
+}
+
+TEST(Remote4470FunctionView, PeakToPeakOfFiniteAndOverloadedReadings)
+{
+    const double overload = MeasurementStatus::scpiOverRange();
+    const struct {
+        double maximum;
+        double minimum;
+        const char* answer;
+    } rows[] = {
+        {3.0, 1.0, "+2.0000000E+00"},
+        {overload, 1.0, "+4.0000000E+37"},
+        {5.0, -overload, "+4.0000000E+37"},
+        {overload, -overload, "+4.0000000E+37"},
+        {MeasurementStatus::underRange(), 1.0, "+4.0000000E+37"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        EXPECT_EQ(Remote4470FunctionView::peakToPeakAsString(row.maximum, row.minimum), row.answer);
+    }
+}
