@@ -26,6 +26,8 @@ void RangeStatusAction::acknowledgeRange(InGuardMessage::HARDWARE_RANGE_STATUS c
 
 MRESULT RangeStatusAction::refreshRange()
 {
+    if (!m_pOperation->acceptRangeStatus(m_status.rangeIndex))
+        return MR_OK;
     acknowledgeRange(m_status);
     if (ZeroOperation* pZero = ZeroOperation::instance())
         pZero->rangeChanged(m_pOperation);

@@ -31,6 +31,10 @@ TEST_F(CalculateRouteFormat, SettingsAnswerWhatWasSet)
         {"CALC:AVER:TCON REP;TCON?\n", "REP\n"},
         {"CALC:MATH:MFAC 2;MFAC?\n", "+2.00000000E+0\n"},
         {"CALC:MATH:MUN DB600;MUN?\n", "DB600\n"},
+        {"CALC:MATH:CFAC 1.5;CFAC?\n", "+1.50000000E+0\n"},
+        {"CALC:AVER:COUN 12;COUN?\n", "12\n"},
+        {"CALC:LIM:LOW -3;LOW?\n", "-3.00000000E+0\n"},
+        {"CALC:LIM:CLE;:CALC:LIM:FAIL?\n", "0\n"},
         {"CALC:MATH:MUN PERC;MUN?\n", "PER\n"},
         {"DISP:DTIM 30;DTIM?\n", "30\n"},
         {"DUMMY?\n", "1.0000\n"},
@@ -54,6 +58,8 @@ TEST_F(CalculateRouteFormat, RefusedSettingsQueueTheirErrorAndKeepTheOldValue)
         const char* kept;
     } rows[] = {
         {"CALC:LIM:UPP 2E15\n", "-222,\"Data out of range\"\n", "CALC:LIM:UPP?\n", nullptr},
+        {"CALC:MATH:ZFAC 0\n", "-222,\"Data out of range\"\n", "CALC:MATH:ZFAC?\n", nullptr},
+        {"CALC:AVER:COUN 0\n", "-222,\"Data out of range\"\n", "CALC:AVER:COUN?\n", nullptr},
         {"FORM PACK\n", "-104,\"Data type error;Wrong type of parameter(s)\"\n", "FORM?\n", "ASC\n"},
         {"FORM ASC,4\n", "-104,\"Data type error;Wrong type of parameter(s)\"\n", "FORM?\n", "ASC\n"},
         {"DISP:DTIM 1441\n", "-222,\"Data out of range\"\n", "DISP:DTIM?\n", nullptr},
@@ -73,6 +79,58 @@ TEST_F(CalculateRouteFormat, RefusedSettingsQueueTheirErrorAndKeepTheOldValue)
         EXPECT_EQ(nextError(), row.error);
         EXPECT_EQ(query(row.check), row.kept ? std::string(row.kept) : before);
     }
+}
+
+TEST_F(CalculateRouteFormat, FastPresetSetsUpTheFastestReadings)
+{
+    m_client.send("CALC:MATH:MFAC:STAT ON;:CALC:SST ON;:SYST:TIME:TIM ON;:MEM:LOC BINT\n");
+    ASSERT_EQ(nextError(), "+0,\"No error\"\n");
+    m_client.send("SYST:PRES FAST\n");
+    EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+    const struct {
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"DISP?\n", "0\n"},
+        {"CALC:MATH?\n", "0\n"},
+        {"CALC:SST?\n", "0\n"},
+        {"SYST:TIME:TIM?\n", "0\n"},
+        {"MEM:LOC?\n", "BUFF\n"},
+        {"FORM?\n", "PACK\n"},
+        {"TRIG:COUN?\n", "100000\n"},
+        {"ARM:LAY1:COUN?\n", "1\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(query(row.line), row.answer);
+    }
+}
+
+TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
+{
+    const struct {
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"SYST:TIME:TIM ON;TIM?\n", "1\n"},
+        {"ROUT:INP:SCAN:CALC RAT;CALC?\n", "RAT\n"},
+        {"ROUT:TOUT EVE;TOUT?\n", "EVE\n"},
+        {"ROUT:INP:GUAR ON;GUAR?\n", "1\n"},
+        {"DISP:BRIG 70;BRIG?\n", "70\n"},
+        {"SYST:LFR:AUTO 1;AUTO?\n", "1\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(query(row.line), row.answer);
+        EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+    }
+    m_client.send("SYST:DATE 2023,2,29\n");
+    EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System date format invalid\"\n");
+    m_client.send("SYST:TIME 12,300,0\n");
+    EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System time format invalid\"\n");
+    // Only 0, 1 and ONCE are choices.
+    m_client.send("SYST:LFR:AUTO ON\n");
+    EXPECT_NE(nextError(), "+0,\"No error\"\n");
 }
 
 } // namespace

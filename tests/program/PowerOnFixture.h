@@ -37,7 +37,7 @@ protected:
         const QString device = root.file(QStringLiteral("/dev/ttyS2"));
         QDir().mkpath(QFileInfo(device).absolutePath());
         QFile::remove(device); // the link of an earlier simulator
-        simulator.start(QStringLiteral(INGUARD_SIM_BINARY), {QStringLiteral("--link"), device});
+        simulator.start(QStringLiteral(INGUARD_SIM_BINARY), QStringList{QStringLiteral("--link"), device} + simulatorOptions);
         EXPECT_TRUE(simulator.waitForStarted(10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, 10000));
 
@@ -57,6 +57,8 @@ protected:
     }
 
     Testing::TemporaryRoot root;
+    // Further options of the simulated inguard (its model, its readings).
+    QStringList simulatorOptions;
     QProcess simulator;
     QProcess instrument;
 };

@@ -18,8 +18,11 @@ CalibrationScript::CalibrationScript(InguardSimulator& simulator)
         Lock lock(m_mutex);
         return activity();
     });
-    simulator.setHandler(CAL_QUERY, [this](InGuardMessage const&, QByteArray const&) {
+    simulator.setHandler(CAL_QUERY, [this](InGuardMessage const& command, QByteArray const&) {
+        const quint32 item = command.payloadAsLong();
         Lock lock(m_mutex);
+        if (item != 0 && m_calPoints.contains(item))
+            return packet(CAL_POINT_INFO_RESPONSE, m_calPoints.value(item));
         return packet(CAL_INFO_RESPONSE, m_calInfo);
     });
     simulator.setHandler(SELF_TEST_STEP_LIST_QUERY, [this](InGuardMessage const&, QByteArray const&) {
@@ -101,6 +104,12 @@ void CalibrationScript::setCalInfo(InGuardMessage::CAL_INFO const& info)
 {
     Lock lock(m_mutex);
     m_calInfo = info;
+}
+
+void CalibrationScript::addCalPoint(quint32 item, InGuardMessage::CAL_POINT_INFO const& point)
+{
+    Lock lock(m_mutex);
+    m_calPoints.insert(item, point);
 }
 
 void CalibrationScript::setSelfTestSteps(QVector<quint16> const& stepIds)

@@ -34,8 +34,10 @@ public:
     void addPoint(InGuardMessage::ADJUST_INFO const& info);
     // The answer to ADJUST_VALUE and to a store action.
     void setActivityCode(qint8 code);
-    // The answer to CAL_QUERY.
+    // The answer to CAL_QUERY of item 0.
     void setCalInfo(InGuardMessage::CAL_INFO const& info);
+    // The answer to CAL_QUERY of a store dump's item.
+    void addCalPoint(quint32 item, InGuardMessage::CAL_POINT_INFO const& point);
 
     // The answer to SELF_TEST_STEP_LIST_QUERY.
     void setSelfTestSteps(QVector<quint16> const& stepIds);
@@ -54,6 +56,7 @@ private:
     QHash<quint16, InGuardMessage::ADJUST_INFO> m_points;
     qint8 m_activityCode = 1;
     InGuardMessage::CAL_INFO m_calInfo{};
+    QHash<quint32, InGuardMessage::CAL_POINT_INFO> m_calPoints;
     QVector<quint16> m_selfTestSteps;
     QHash<quint16, InGuardMessage::SELF_TEST_POINT_INFO> m_stepInfos;
     QHash<quint16, InGuardMessage::SELF_TEST_RESULT> m_stepResults;

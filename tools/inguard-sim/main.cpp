@@ -1,5 +1,6 @@
 // The simulated inguard as a program: plays the far end of the guard-crossing
 // link on a pseudo-terminal until it is interrupted.
+#include "CalibrationScript.h"
 #include "InguardSimulator.h"
 #include "PseudoTerminal.h"
 
@@ -11,6 +12,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstring>
 
 using Kestrune::simulation::InguardSimulator;
 using Kestrune::simulation::PseudoTerminal;
@@ -26,6 +28,29 @@ bool makeLink(QString const& linkPath, QString const& target)
     if (QFileInfo(linkPath).isSymLink())
         QFile::remove(linkPath);
     return QFile::link(target, linkPath);
+}
+
+// Adjustment can be entered at either access level: the points each level
+// starts at are known (a 10 V DC point), and the stores are empty.
+void playDefaultAdjustmentPoints(Kestrune::simulation::CalibrationScript& calibration)
+{
+    const quint16 factoryFirstPoint = 1;
+    const quint16 userFirstPoint = 201;
+    const quint16 dcvMode = 1;
+    QVector<quint16> ids;
+    for (quint16 id : {factoryFirstPoint, userFirstPoint}) {
+        Kestrune::InGuardMessage::ADJUST_INFO point{};
+        point.pointId = id;
+        point.target = 10.0;
+        point.targetMinimum = 9.0;
+        point.targetMaximum = 11.0;
+        point.mode = dcvMode;
+        std::strcpy(point.pointName, "10 V DC");
+        std::strcpy(point.inputText, "Front HI-LO");
+        calibration.addPoint(point);
+        ids.append(id);
+    }
+    calibration.setPointList(ids);
 }
 
 } // namespace
@@ -85,6 +110,8 @@ int main(int argc, char** argv)
     if (hertz > 0.0)
         simulator.setReadingInterval(std::chrono::microseconds(qint64(1e6 / hertz)));
     simulator.setStreaming(hertz > 0.0);
+    Kestrune::simulation::CalibrationScript calibration(simulator);
+    playDefaultAdjustmentPoints(calibration);
     simulator.start();
 
     QTextStream(stdout) << terminal.slavePath() << Qt::endl;

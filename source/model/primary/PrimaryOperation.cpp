@@ -24,6 +24,7 @@ namespace Kestrune {
 PrimaryOperation::PrimaryOperation(FunctionManager::FUNCTION function)
     : m_function(function)
 {
+    trackRangeRequests();
 }
 
 PrimaryOperation::PrimaryOperation(
@@ -31,6 +32,21 @@ PrimaryOperation::PrimaryOperation(
     : m_pAcquisitionSettings(AcquisitionSettings::acquisitionSettingsFactory(this, settings))
     , m_function(function)
 {
+    trackRangeRequests();
+}
+
+void PrimaryOperation::trackRangeRequests()
+{
+    connect(this, &PrimaryOperation::inguardRangesChangeRequested, this,
+            [this](uint8_t inguardIndex) { m_requestedInguardIndex = inguardIndex; });
+}
+
+bool PrimaryOperation::acceptRangeStatus(uint8_t inguardIndex)
+{
+    if (m_requestedInguardIndex != 0 && inguardIndex != m_requestedInguardIndex)
+        return false;
+    m_requestedInguardIndex = 0;
+    return true;
 }
 
 PrimaryOperation::~PrimaryOperation()
@@ -129,6 +145,7 @@ void PrimaryOperation::setDisabled()
     if (FrontPanelControl* pFrontPanel = FrontPanelControl::panel(); pFrontPanel != nullptr && isLastOperation())
         pFrontPanel->setFunctionIndicator(m_function, DARKEN_INDICATOR);
     m_pActiveRanges = nullptr;
+    m_requestedInguardIndex = 0;
     if (m_pGlobalSetupOperation != nullptr)
         m_pGlobalSetupOperation->setHighVoltageWarning(false);
     m_isEnabled = false;

@@ -85,6 +85,12 @@ public:
     virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
     virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
     virtual void updateTerminals(InputsOperation::INPUT_TYPE type);
+    // Whether an inguard range status is the answer to the range last
+    // requested (any status while none is outstanding or in auto-ranging).
+    // The inguard reports its range after every list: a list sent before the
+    // request is answered with the range the request replaces, which must
+    // neither undo the request nor pass for its acknowledgement.
+    bool acceptRangeStatus(uint8_t inguardIndex);
 
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
@@ -155,11 +161,15 @@ protected:
 
 private:
     MRESULT configureRanges(double range, double resolution);
+    void trackRangeRequests();
 
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
     std::unique_ptr<AcquisitionAdapter> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
+    // The inguard range index last requested and not yet reported; 0 for none
+    // (or inguard auto-ranging).
+    uint8_t m_requestedInguardIndex = 0;
 
     // The primary operation enabled most recently: only it may darken the
     // function indicator it lit.

@@ -2,9 +2,11 @@
 
 #include "RemoteManager.h"
 #include "commands/CalculateCommands.h"
+#include "commands/CalibrationCommands.h"
 #include "commands/CommunicationCommands.h"
 #include "commands/Emulation4470Commands.h"
 #include "commands/RouteDisplayCommands.h"
+#include "commands/SenseCommands.h"
 #include "commands/SystemCommands.h"
 #include "commands/TriggerCommands.h"
 #include "native_language.h"
@@ -50,6 +52,8 @@ void installNativeCommandSet()
     installSystemCommands();
     installCommunicationCommands();
     installTriggerCommands();
+    installSenseCommands();
+    installCalibrationCommands();
     installEmulation4470Commands();
 }
 

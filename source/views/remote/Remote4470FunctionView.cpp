@@ -8,6 +8,9 @@
 #include "MeasurementStatus.h"
 #include "Remote4470Helpers.h"
 #include "RemoteActions.h"
+#include "RemoteCalibrationActions.h"
+#include "RemoteModeActions.h"
+#include "RemoteRangeActions.h"
 #include "RemoteFunctionView.h"
 #include "RemoteManager.h"
 #include "RemoteMeasurement.h"
@@ -16,12 +19,11 @@
 #include "primary/AcOperation.h"
 #include "primary/AcvOperation.h"
 #include "primary/AdjustOperation.h"
-#include "primary/PrimaryOperation.h"
-#include "primary/ranges/DevorizeRanges.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrtOperation.h"
 #include "queue/QueryResponse.h"
 #include "setup/Capabilities.h"
+#include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerSetupOperation.h"
@@ -43,9 +45,6 @@ constexpr double OVERLOAD_ANSWER = 4e37;
 const char NO_VALUE[] = "+1.99999999E+37";
 const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy");
 constexpr short SETTINGS_CONFLICT = MR_SETTINGS_CONFLICT;
-constexpr short RANGES_UNSUPPORTED = -31766;
-constexpr short AC_NOT_ACTIVE = -31700;
-constexpr short MR_NOT_AVAILABLE = -31746;
 
 MathOperation* math()
 {
@@ -72,46 +71,6 @@ TriggerSettings* triggerLayer()
 bool isSet(int8_t preset)
 {
     return preset != -1;
-}
-
-// The model calls below run as the range, mode and averaging actions run
-// them: a change of the active function's range table goes to the inguard.
-short resolutionAsDigits(REMOTE_FUNCTION function, uint8_t digits)
-{
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(function);
-    if (pRanges == nullptr)
-        return RANGES_UNSUPPORTED;
-    const short code = pRanges->setResolutionAsDigits(digits);
-    PrimaryOperation* pOperation = RemoteHelpers::mapToPrimaryOperation(function);
-    if (pOperation && RemoteHelpers::isActiveSetting(pRanges, pOperation, function)) {
-        if (code == MR_PENDING)
-            pOperation->createAndPostRangeChangeRequest(pRanges);
-        else if (code == MR_OK)
-            pOperation->refreshResolutionParameters();
-    }
-    return code;
-}
-
-short apertureMode(REMOTE_FUNCTION function, AcquisitionSettings::APERTURE_MODE mode)
-{
-    PrimaryOperation* pOperation = RemoteHelpers::mapToPrimaryOperation(function);
-    AcquisitionSettings* pSettings = pOperation ? pOperation->acquisitionSettings() : nullptr;
-    if (pSettings == nullptr)
-        return MR_OK;
-    return pSettings->setApertureMode(mode, pOperation->resolutionAsIndex());
-}
-
-short rollingAverage(unsigned count)
-{
-    const short code = math()->setRollingAverageCount(count);
-    return code < 0 ? code : math()->setMathAverageType(MathOperation::ROLLING);
-}
-
-bool isAcActive()
-{
-    const FunctionManager::FUNCTION active = FunctionManager::m_pInstance->activePrimaryFunction();
-    return active == FunctionManager::FN_ACV || active == FunctionManager::FN_ACI
-           || active == FunctionManager::FN_ACI_SHUNT;
 }
 
 } // namespace
@@ -239,7 +198,7 @@ short Remote4470FunctionView::setOhmsFunction(REMOTE_FUNCTION function, OhmsSens
     const REMOTE_FUNCTION native =
         m_presetSense != OperationBase::TWO_WIRE ? REMOTE_FN_FOUR_WIRE_OHMS : REMOTE_FN_TWO_WIRE_OHMS;
     const OperationBase::TERMINAL_SENSING sense = m_presetSense;
-    set([sense, mode] { return OhmsOperation::instance()->setMode(sense, mode); });
+    m_pManager->checkAndWaitOnAction(new RemoteOhmsTerminalSenseModeAction(sense, mode));
     set([sense] { return OhmsOperation::instance()->setTerminalSense(sense); });
 
     short result = 0;
@@ -282,8 +241,8 @@ short Remote4470FunctionView::setResolutionAsDigits(REMOTE_FUNCTION function, un
     const int digits = RemoteHelpers::map4470IndexToResolution(index);
     if (digits < 0)
         return short(digits);
-    const REMOTE_FUNCTION native = convertEmulatedFunctionToNative(function);
-    const short result = set([native, digits] { return resolutionAsDigits(native, uint8_t(digits)); });
+    const short result = m_pManager->checkAndWaitOnAction(
+        new RemoteResolutionAsDigitsAction(convertEmulatedFunctionToNative(function), uint8_t(digits)));
     if (result >= 0)
         m_resolutionDigits = uint32_t(digits);
     return result;
@@ -291,14 +250,14 @@ short Remote4470FunctionView::setResolutionAsDigits(REMOTE_FUNCTION function, un
 
 short Remote4470FunctionView::setApertureAutoFastMode(REMOTE_FUNCTION function)
 {
-    const REMOTE_FUNCTION native = convertEmulatedFunctionToNative(function);
-    return set([native] { return apertureMode(native, AcquisitionSettings::AUTO_FAST); });
+    return m_pManager->checkAndWaitOnAction(
+        new RemoteApertureModeAction(convertEmulatedFunctionToNative(function), AcquisitionSettings::AUTO_FAST));
 }
 
 short Remote4470FunctionView::setApertureAutoMode(REMOTE_FUNCTION function)
 {
-    const REMOTE_FUNCTION native = convertEmulatedFunctionToNative(function);
-    return set([native] { return apertureMode(native, AcquisitionSettings::AUTO); });
+    return m_pManager->checkAndWaitOnAction(
+        new RemoteApertureModeAction(convertEmulatedFunctionToNative(function), AcquisitionSettings::AUTO));
 }
 
 short Remote4470FunctionView::setAutoRangingInguard(bool on, REMOTE_FUNCTION function)
@@ -500,8 +459,8 @@ short Remote4470FunctionView::setMathAveragingState(bool on)
 
 short Remote4470FunctionView::setMathRollingAverage(int count)
 {
-    const unsigned rolling = unsigned(std::abs(count));
-    const short result = set([rolling] { return rollingAverage(rolling); });
+    const short result =
+        m_pManager->checkAndWaitOnAction(new Remote4470RollingAverageAction(unsigned(std::abs(count))));
     m_blockAverageMode = false;
     m_triggerView.setMeasurementCount(RemoteTriggerView::TRIGGER_LAYER, 1);
     setMathAveragingState(true);
@@ -592,15 +551,13 @@ short Remote4470FunctionView::zero(unsigned char mode)
         true);
     if (refused)
         return SETTINGS_CONFLICT;
-    // Zeroing from remote waits for the calibration actions.
-    (void)mode;
-    return MR_NOT_AVAILABLE;
+    return m_pManager->checkAndWaitOnAction(new RemoteZeroAction(RemoteZeroAction::ZERO, mode));
 }
 
 short Remote4470FunctionView::spotFrequencyAsString(std::string& text)
 {
     text = NO_VALUE;
-    return query<bool>(m_pManager, isAcActive) ? short(0) : short(AC_NOT_ACTIVE);
+    return m_pManager->checkAndWaitOnAction(new RemoteCheckAcActiveAction);
 }
 
 short Remote4470FunctionView::setBlock(unsigned count)
@@ -659,8 +616,17 @@ short Remote4470FunctionView::fetchGroupExecutedTriggerMeasurement()
 
 std::string Remote4470FunctionView::certifiedAdjustmentDate() const
 {
-    return dueDateOf(
-        query<QString>(m_pManager, [] { return AdjustOperation::instance()->getCertifiedDateAsString(); }).toStdString());
+    // The date the instrument shows, in the 4470A's own form whatever the
+    // display's date format; none where the instrument shows none.
+    const QString certified = query<QString>(m_pManager, [] {
+        AdjustOperation const* pAdjust = AdjustOperation::instance();
+        DateAndTime const* pDateAndTime = DateAndTime::m_pInstance;
+        const QDateTime date = QDateTime::fromTime_t(pAdjust->getCertifiedDateAndTime());
+        const bool isShown = pDateAndTime && date.isValid()
+                             && pDateAndTime->formattedDate(date) == pAdjust->getCertifiedDateAsString();
+        return isShown ? date.toString(DATE_FORMAT) : QString();
+    });
+    return dueDateOf(certified.toStdString());
 }
 
 std::string Remote4470FunctionView::dueDateOf(std::string const& certifiedDate)
@@ -675,6 +641,8 @@ std::string Remote4470FunctionView::identity() const
 {
     const QString serialAndVersion = query<QString>(m_pManager, [] {
         Capabilities const* pCapabilities = Capabilities::m_pInstance;
+        if (pCapabilities == nullptr)
+            return QString();
         return pCapabilities->serialNumber() + QLatin1Char(',') + pCapabilities->devOrizeVersion();
     });
     return "Quarl,4470A," + serialAndVersion.toStdString();

@@ -4,6 +4,7 @@
 #include "RemoteHelpers.h"
 
 #include <functional>
+#include <string>
 
 namespace Kestrune {
 
@@ -79,3 +80,6 @@ public:
 };
 
 } // namespace Kestrune
+
+// Texts travel from query actions as they are.
+Q_DECLARE_METATYPE(std::string)

@@ -33,6 +33,10 @@ struct StringOrNumericParam;
 class RemoteFunctionView
 {
 public:
+    // Low current asked of an ohms sensing in high-voltage mode; the client
+    // sees a parameter of the wrong type.
+    static constexpr short LOW_CURRENT_REFUSED_IN_HIV = -32660;
+
     explicit RemoteFunctionView(RemoteManager* pManager);
     virtual ~RemoteFunctionView();
 
@@ -177,21 +181,24 @@ protected:
     }
 
     // A setter bound to its object as an action; null without an object.
-    template <class Object>
-    static CMD_ACTION_PTR setterAction(Object* pObject, std::function<short(Object*)> setter)
+    template <class Object, class Setter>
+    static CMD_ACTION_PTR setterAction(Object* pObject, Setter setter)
     {
         if (pObject == nullptr)
             return nullptr;
-        return new RemoteAction([pObject, setter] { return setter(pObject); });
+        return new RemoteAction([pObject, setter] { return short(setter(pObject)); });
     }
     // A getter bound to its object as a query action; null without an object.
-    template <typename T, class Object>
-    static CMD_ACTION_PTR getterAction(Object* pObject, std::function<T(Object*)> getter)
+    template <typename T, class Object, class Getter>
+    static CMD_ACTION_PTR getterAction(Object* pObject, Getter getter)
     {
         if (pObject == nullptr)
             return nullptr;
-        return new RemoteQueryAction<T>([pObject, getter] { return getter(pObject); });
+        return new RemoteQueryAction<T>([pObject, getter] { return T(getter(pObject)); });
     }
+    // The value of a query action that answers a double; the not-a-number
+    // value when the action answers a code instead.
+    double realOrNan(CMD_ACTION_PTR pAction) const;
 
     static AcquisitionSettings* acquisitionSettings(REMOTE_FUNCTION function);
     static InputImpedanceSettings* impedanceSettings(REMOTE_FUNCTION function);

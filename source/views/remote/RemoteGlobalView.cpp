@@ -5,6 +5,7 @@
 #include "InputsOperation.h"
 #include "IoManager.h"
 #include "Remote4470Helpers.h"
+#include "RemoteModeActions.h"
 #include "RemoteModelCalls.h"
 #include "primary/AcquisitionSettings.h"
 #include "queue/QueryResponse.h"
@@ -332,22 +333,26 @@ std::string RemoteGlobalView::modificationLevelAsString() const
         query<unsigned char>(m_pManager, [] { return Capabilities::instance()->modificationLevel(); }));
 }
 
-std::string RemoteGlobalView::timeAsString() const
+std::string RemoteGlobalView::clockText(std::string (*fields)(QDateTime const&)) const
 {
     const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QTime time = now.time();
-    return joined(time.hour(), time.minute(), time.second());
+    return now.isValid() ? fields(now) : NO_CLOCK_TEXT;
+}
+
+std::string RemoteGlobalView::timeAsString() const
+{
+    return clockText([](QDateTime const& now) {
+        const QTime time = now.time();
+        return joined(time.hour(), time.minute(), time.second());
+    });
 }
 
 std::string RemoteGlobalView::dateAsString() const
 {
-    const QDateTime now = m_pClock ? m_pClock->now() : QDateTime();
-    if (!now.isValid())
-        return NO_CLOCK_TEXT;
-    const QDate date = now.date();
-    return joined(date.year(), date.month(), date.day());
+    return clockText([](QDateTime const& now) {
+        const QDate date = now.date();
+        return joined(date.year(), date.month(), date.day());
+    });
 }
 
 short RemoteGlobalView::set4470LineFrequency(unsigned char index)
@@ -371,11 +376,7 @@ short RemoteGlobalView::set4470InputTerminalRouting(unsigned char index)
         if (active == FunctionManager::FN_DCI || active == FunctionManager::FN_ACI || active == FunctionManager::FN_PRT)
             return MR_SETTINGS_CONFLICT;
     }
-    // A choice the model refuses is not reported: only a change waits.
-    return set(m_pManager, [type]() -> short {
-        const short code = inputs()->setTerminals(type);
-        return code < 0 ? short(MR_OK) : code;
-    });
+    return m_pManager->checkAndWaitOnAction(new Remote4470InputTerminalAction(type));
 }
 
 short RemoteGlobalView::set4470InputGuarding(unsigned char index)

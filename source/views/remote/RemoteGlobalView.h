@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QDateTime;
+
 namespace Quarl {
 class Clock;
 }
@@ -86,6 +88,9 @@ public:
     short set4470InputGuarding(unsigned char index);
 
 private:
+    // The fields of the local time, or "0,0,0" without one.
+    std::string clockText(std::string (*fields)(QDateTime const&)) const;
+
     RemoteManager* m_pManager;
     IoManager* m_pIoManager = nullptr;
     FunctionManager* m_pFunctionManager = nullptr;

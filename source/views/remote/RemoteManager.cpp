@@ -401,6 +401,35 @@ short RemoteManager::remoteReset()
     return sendActionAndAssertComplete(new RemoteResetAction);
 }
 
+void RemoteManager::setPresetFast()
+{
+    using Layer = RemoteTriggerView::REMOTE_TRIGGER_LAYER;
+    constexpr unsigned char SOURCE_TIMER = 8, SOURCE_IMMEDIATE = 3;
+    constexpr unsigned TRIGGER_COUNT = 100000;
+    constexpr double TRIGGER_TIMER_S = 1e-5;
+    constexpr unsigned char PACKED_16_BIT = 2;
+
+    remoteReset();
+    m_globalView.setTimestampingState(false);
+    m_functionView.setRange(REMOTE_FN_DCV, 10.0);
+    m_functionView.setMinimumAperture(REMOTE_FN_DCV);
+    m_globalView.setDisplay(false);
+    m_globalView.setMemoryLocation(0);
+    m_mathView.setStatisticsState(false);
+    m_mathView.setMathState(false);
+    for (const Layer layer : {RemoteTriggerView::TRIGGER_LAYER, RemoteTriggerView::ARM_LAYER_1,
+                              RemoteTriggerView::ARM_LAYER_2}) {
+        const bool isTrigger = layer == RemoteTriggerView::TRIGGER_LAYER;
+        m_triggerView.setEventSource(layer, isTrigger ? SOURCE_TIMER : SOURCE_IMMEDIATE);
+        m_triggerView.setMeasurementCount(layer, isTrigger ? TRIGGER_COUNT : 1);
+        m_triggerView.setEventCount(layer, 1);
+        m_triggerView.setDelay(layer, 0.0);
+        m_triggerView.setTimer(layer, isTrigger ? TRIGGER_TIMER_S : 0.0);
+    }
+    m_triggerView.setHoldoff(0.0);
+    m_portsView.setDataFormat(false, PACKED_16_BIT);
+}
+
 RemotePortsView* RemoteManager::portConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_portsView : nullptr;
@@ -429,6 +458,11 @@ Remote4470FunctionView* RemoteManager::quarl4470Configuration()
 RemoteTriggerView* RemoteManager::triggerConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_triggerView : nullptr;
+}
+
+RemoteCalibrationView* RemoteManager::calibrationConfiguration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_calibrationView : nullptr;
 }
 
 RemoteMeasurement* RemoteManager::measurementConfiguration()

@@ -2,6 +2,7 @@
 
 #include "CommandAction.h"
 #include "Remote4470FunctionView.h"
+#include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
 #include "RemoteGlobalView.h"
 #include "RemoteHelpers.h"
@@ -120,13 +121,17 @@ public:
     short waitOnOperationCompletion();
     // *RST: the running remote measurement is aborted first.
     short remoteReset();
+    // SYSTem:PRESet FAST: the reset, then the settings for the fastest
+    // readings (no math, statistics, time stamps or display; packed 16-bit
+    // readings; the timer paces the triggers).
+    void setPresetFast();
 
     // View accessors; null for the views that are not part of the program yet.
     static RemoteFunctionView* functionConfiguration();
     static RemoteGlobalView* globalConfiguration();
     static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
-    static RemoteCalibrationView* calibrationConfiguration() { return nullptr; }
+    static RemoteCalibrationView* calibrationConfiguration();
     static Remote4470FunctionView* quarl4470Configuration();
     static Remote3458FunctionView* hp3458Configuration() { return nullptr; }
     static RemotePortsView* portConfiguration();
@@ -185,6 +190,7 @@ private:
     // What the hub reports to the manager (called on the hub thread).
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
+    RemoteCalibrationView m_calibrationView{this};
     Remote4470FunctionView m_4470View;
 };
 

@@ -64,7 +64,6 @@ enum class Option : unsigned char {
     NARROW_BAND,
     WIDE_BAND,
     ACI_COUPLING,    // argument: ACCP 0, DCCP 1
-    REFUSED,
 };
 
 struct OptionEntry {
@@ -203,8 +202,6 @@ short applyOption(View& view, REMOTE_FUNCTION function, OptionEntry entry)
         return view.setWideBandwidth(function);
     case Option::ACI_COUPLING:
         return functions ? functions->setAcCoupling(function, entry.argument) : short(PARSER_ERR_UNAVAILABLE);
-    case Option::REFUSED:
-        break;
     }
     return SCPI_ERR_WRONG_TYPE;
 }

@@ -2,6 +2,7 @@
 
 // The parser's headers come before Qt's, whose "slots" they would meet.
 #include "ViewHandlers.h"
+#include "native_handlers.h"
 
 #include "RemoteGlobalView.h"
 #include "RemoteManager.h"
@@ -31,6 +32,7 @@ short extractTriple(const NativeCall& call, unsigned int (&values)[3], const uns
     return 0;
 }
 
+constexpr unsigned char PRESET_FAST = 1;
 constexpr unsigned int BYTE_MAX = std::numeric_limits<unsigned char>::max();
 constexpr unsigned int WORD_MAX = std::numeric_limits<unsigned short>::max();
 
@@ -73,6 +75,17 @@ short command_handle_SYST_TIME_TIMER(const NativeCall& call)
     return 0;
 }
 
+// FAST runs the fast preset; no parameter or NORMal the landed reset.
+short command_handle_SYST_PRESET_FAST(const NativeCall& call)
+{
+    const strParam& choice = call.params[0];
+    RemoteManager* manager = RemoteManager::m_pInstance;
+    if (choice.type != PARAM_CHAR_DATA || choice.charData.index != PRESET_FAST || !manager)
+        return command_handle_SYST_PRESET(call);
+    manager->setPresetFast();
+    return 0;
+}
+
 } // namespace Parser
 
 namespace Kestrune {
@@ -94,6 +107,7 @@ void installSystemCommands()
         {NH_SYST_TIME_TIMERQRY, Global::queryBoolean<&View::isTimestampingEnabled>},
         {NH_SYST_TEMPQRY, Global::queryString<&View::systemTemperatureAsString>},
         {NH_SYST_MLEVQRY, Global::queryString<&View::modificationLevelAsString>},
+        {NH_SYST_PRESET, Parser::command_handle_SYST_PRESET_FAST},
     });
 }
 

@@ -9,6 +9,7 @@
 #include "PopupMenuTables.h"
 #include "SoftkeySelectItem.h"
 #include "SoftkeyShowKeyboardItem.h"
+#include "ViewHooks.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/SelfTestOperation.h"
 
@@ -16,6 +17,13 @@
 #include <QMetaType>
 
 namespace Kestrune {
+namespace {
+
+// The remote self test opens the diagnostics popup through this hook.
+const bool s_isHooked = ViewHooks::installInstance(
+    ViewHooks::MENU_MANAGER, [] { return static_cast<QObject*>(MenuManager::instance()); });
+
+} // namespace
 
 MenuManager::MenuManager(SoftkeyManager* softkeyManager)
     : m_pSoftkeyManager(softkeyManager)

@@ -6,11 +6,14 @@
 #include "MeasurementStatus.h"
 #include "primary/AdjustOperation.h"
 #include "setup/Capabilities.h"
+#include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/TriggerSetupOperation.h"
 
 #include <QDate>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 using namespace Kestrune;
@@ -18,6 +21,59 @@ using namespace Kestrune;
 namespace {
 
 using Testing::Emulation4470OnTheInstrument;
+
+strParam choice(unsigned char index)
+{
+    strParam param{};
+    param.type = PARAM_CHAR_DATA;
+    param.charData.index = index;
+    return param;
+}
+
+strParam on()
+{
+    strParam param{};
+    param.type = PARAM_BOOLEAN;
+    param.boolean = 1;
+    return param;
+}
+
+unsigned short indexOf(const std::string& keyword)
+{
+    unsigned short index = 0;
+    while (SSpecCmdKeywords4470[index][0] != '\0' && keyword != SSpecCmdKeywords4470[index])
+        ++index;
+    return index;
+}
+
+// The settings whose model call fails report the view's code, not success:
+// the command runs on a thread of its own while this (GUI) thread serves no
+// action, so each action it hands over stays unacknowledged and its wait is
+// aborted.
+TEST_F(Emulation4470OnTheInstrument, SettingsReportTheViewsRefusal)
+{
+    const struct {
+        const char* keyword;
+        strParam param;
+    } rows[] = {
+        {"GUARD", choice(1)}, {"GATE", choice(0)},  {"LIMIT", on()},       {"MUL_M", on()},
+        {"SUB_C", on()},      {"DIV_Z", on()},      {"DB", on()},          {"DB_REF", choice(1)},
+        {"AVG", choice(1)},   {"AVG", choice(3)},   {"AVG", choice(4)},    {"ACV", choice(2)},
+    };
+    RemoteManager::setActionTimeLimit(20);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keyword);
+        const unsigned short index = indexOf(row.keyword);
+        ASSERT_LT(index, SCPI_4470Table.count);
+        strParam params[SCPI_MAX_PARAMS] = {row.param};
+        auto result = std::async(std::launch::async, [&] { return dispatch_4470_commands(index, params); });
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(result.get(), RemoteManager::MR_OPERATION_ABORTED);
+    }
+    RemoteManager::setActionTimeLimit(RemoteManager::ACTION_TIME_LIMIT_MS);
+    // The late actions run now and are answered to nobody.
+    EXPECT_EQ(query("*OPC?\n"), "1\n");
+}
 
 TEST_F(Emulation4470OnTheInstrument, IdentityAndFixedAnswers)
 {
@@ -110,10 +166,18 @@ TEST_F(Emulation4470OnTheInstrument, MathConstantsFromANumberOrTheNextReading)
 
 TEST_F(Emulation4470OnTheInstrument, DueDateIsOneYearAfterTheCertifiedDate)
 {
-    const QString certified = AdjustOperation::instance()->getCertifiedDateAsString();
-    const QDate date = QDate::fromString(certified, QStringLiteral("dd/MM/yyyy"));
-    const QDate due = (date.isValid() ? date : QDate::currentDate()).addYears(1);
-    EXPECT_EQ(query("EXT_DUE?\n"), due.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + "\n");
+    const QString dueFormat = QStringLiteral("dd/MM/yyyy");
+    EXPECT_EQ(query("EXT_DUE?\n"), QDate::currentDate().addYears(1).toString(dueFormat).toStdString() + "\n");
+
+    InGuardMessage::CAL_INFO info{};
+    info.certifiedDate = QDateTime(QDate(2024, 3, 15), QTime(12, 0)).toTime_t();
+    AdjustOperation::instance()->onCalInfoResponse(info);
+    // Whatever form the display shows dates in.
+    for (auto format : {DateAndTime::MM_DD_YYYY, DateAndTime::DD_MM_YYYY, DateAndTime::YYYY_MM_DD}) {
+        SCOPED_TRACE(format);
+        ASSERT_GE(DateAndTime::instance()->setDateFormat(format), 0);
+        EXPECT_EQ(query("EXT_DUE?\n"), "15/03/2025\n");
+    }
 }
 
 } // namespace

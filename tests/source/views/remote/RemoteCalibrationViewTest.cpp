@@ -1,0 +1,270 @@
+// The remote calibration view in the whole instrument: its actions run on the
+// real model, the simulated inguard plays the adjustment points and stores.
+#include "support/ui/InstrumentFixture.h"
+
+#include "CalibrationScript.h"
+#include "FunctionManager.h"
+#include "PromptEvent.h"
+#include "RemoteCalibrationView.h"
+#include "RemoteManager.h"
+#include "primary/AdjustOperation.h"
+#include "setup/AccessControl.h"
+#include "support/Passcodes.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <memory>
+
+using namespace Kestrune;
+
+namespace {
+
+constexpr quint16 TEN_VOLTS = AdjustOperation::USER_DEFAULT_POINT;
+const std::string WRONG_PASSCODE = "not it";
+const std::string USER = Testing::USER_PASSCODE.toStdString();
+const std::string FACTORY = Testing::FACTORY_PASSCODE.toStdString();
+
+InGuardMessage::ADJUST_INFO tenVolts()
+{
+    InGuardMessage::ADJUST_INFO info{};
+    info.pointId = TEN_VOLTS;
+    info.target = 10.0;
+    info.targetMinimum = 9.0;
+    info.targetMaximum = 11.0;
+    info.mode = AdjustOperation::DCV_MODE;
+    std::strcpy(info.pointName, "10 V DC");
+    std::strcpy(info.inputText, "Front HI-LO");
+    return info;
+}
+
+class RemoteCalibrationViewTest : public Testing::InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        script = std::make_unique<simulation::CalibrationScript>(inguard);
+        script->setPointList({TEN_VOLTS});
+        script->addPoint(tenVolts());
+        powerOn();
+        root.write(AccessControl::PASSWORD_FILE, Testing::passwordFile());
+        AccessControl::instance()->readPasswords(root.file(AccessControl::PASSWORD_FILE));
+        view = RemoteManager::calibrationConfiguration();
+        ASSERT_NE(view, nullptr);
+        view->setBackoffClock([this] { return now.load(); });
+        FunctionManager::instance()->performRemoteChange(true, false);
+    }
+
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->setBackoffClock(nullptr);
+        PromptEvent::clearPrompt();
+        InstrumentFixture::TearDown();
+        script.reset();
+    }
+
+    // Runs a view operation as the parser thread does, while this thread
+    // serves the model.
+    template <class Operation>
+    auto fromParser(Operation operation) -> decltype(operation())
+    {
+        auto answer = std::async(std::launch::async, operation);
+        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
+    }
+
+    short enter(std::string const& passcode)
+    {
+        return fromParser([&] { return view->enterAdjust(passcode); });
+    }
+    std::string accessLevel()
+    {
+        return fromParser([&] { return view->accessLevelAsString(); });
+    }
+    static FunctionManager::FUNCTION activeFunction() { return FunctionManager::instance()->activePrimaryFunction(); }
+
+    std::unique_ptr<simulation::CalibrationScript> script;
+    RemoteCalibrationView* view = nullptr;
+    std::atomic<qint64> now{1000000};
+};
+
+TEST_F(RemoteCalibrationViewTest, UserPasscodeEntersAdjustmentAndExitReturns)
+{
+    EXPECT_EQ(accessLevel(), "NONE");
+    EXPECT_GE(enter(USER), 0);
+    EXPECT_EQ(accessLevel(), "USER");
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
+    EXPECT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
+
+    EXPECT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+    EXPECT_EQ(accessLevel(), "NONE");
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
+    // Leaving again finds no adjustment to leave.
+    EXPECT_EQ(fromParser([&] { return view->leaveAdjust(); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+}
+
+TEST_F(RemoteCalibrationViewTest, FactoryPasscodeWhileInAdjustmentEntersAgain)
+{
+    ASSERT_GE(enter(USER), 0);
+    EXPECT_GE(enter(FACTORY), 0);
+    EXPECT_EQ(accessLevel(), "FACT");
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
+}
+
+TEST_F(RemoteCalibrationViewTest, WrongPasscodeHoldsOffEveryAttemptForADoublingTime)
+{
+    EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+    // Within the hold-off the right passcode is refused without reaching the model.
+    now += PasscodeBackoff::FIRST_REFUSAL_MS - 1;
+    EXPECT_EQ(enter(USER), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+    EXPECT_EQ(accessLevel(), "NONE");
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
+
+    // Each further wrong passcode doubles the hold-off, up to its longest.
+    const qint64 holdOffs[] = {2000, 4000, 8000, 16000, 16000};
+    for (qint64 holdOff : holdOffs) {
+        SCOPED_TRACE(holdOff);
+        now += PasscodeBackoff::LONGEST_REFUSAL_MS;
+        EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+        now += holdOff - 1;
+        EXPECT_EQ(enter(USER), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+        EXPECT_EQ(accessLevel(), "NONE");
+    }
+
+    // Once it is over the right passcode is taken, and it starts afresh.
+    now += 1;
+    EXPECT_GE(enter(USER), 0);
+    EXPECT_EQ(accessLevel(), "USER");
+    ASSERT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+    EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+    now += PasscodeBackoff::FIRST_REFUSAL_MS;
+    EXPECT_GE(enter(USER), 0);
+}
+
+TEST_F(RemoteCalibrationViewTest, OperationsRefusedBelowTheirAccessLevel)
+{
+    std::string text = "untouched";
+    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(fromParser([&] { return view->targetDescription(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(text, "untouched");
+    bool failed = false;
+    EXPECT_EQ(fromParser([&] { return view->trigger(failed); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(fromParser([&] { return view->setStore(1); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(AdjustOperation::instance()->activeStore(), AdjustOperation::STORE_CERTIFIED);
+    EXPECT_EQ(fromParser([&] { return view->setTargetValue(10.5); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(fromParser([&] { return view->setAdjustmentPoint(TEN_VOLTS); }),
+              AccessControl::MR_ADJUST_NOT_ACTIVATED);
+
+    // User access is not enough for the factory's operations.
+    ASSERT_GE(enter(USER), 0);
+    EXPECT_EQ(fromParser([&] { return view->clearAll(); }), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
+    EXPECT_EQ(fromParser([&] { return view->activateCorrections(false); }),
+              AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
+    EXPECT_EQ(fromParser([&] { return view->setSerialNumber("12345"); }),
+              AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
+    bool on = false;
+    EXPECT_EQ(fromParser([&] { return view->areCorrectionsActive(on); }), 0);
+    EXPECT_TRUE(on);
+}
+
+TEST_F(RemoteCalibrationViewTest, TargetAndDescriptionsOfTheCurrentPoint)
+{
+    ASSERT_GE(enter(USER), 0);
+    ASSERT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
+    std::string text;
+    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), 0);
+    EXPECT_EQ(text, "+1.0000000E+1");
+    EXPECT_EQ(fromParser([&] { return view->targetDescription(text); }), 0);
+    EXPECT_EQ(text, "\"10 V DC\"");
+    EXPECT_EQ(fromParser([&] { return view->inputDescription(text); }), 0);
+    EXPECT_EQ(text, "\"Front HI-LO\"");
+
+    EXPECT_GE(fromParser([&] { return view->setTargetValue(10.5); }), 0);
+    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), 0);
+    EXPECT_EQ(text, "+1.0500000E+1");
+    EXPECT_EQ(fromParser([&] { return view->setTargetValue(12.0); }), MR_OUTSIDE_LIMITS);
+    // A point number beyond 16 bits is not taken for another point.
+    EXPECT_EQ(fromParser([&] { return view->setAdjustmentPoint(0x10000u + TEN_VOLTS); }), MR_OUTSIDE_LIMITS);
+}
+
+TEST_F(RemoteCalibrationViewTest, TriggerCompletesWithTheInguardsActivity)
+{
+    ASSERT_GE(enter(USER), 0);
+    ASSERT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
+    bool failed = true;
+    EXPECT_GE(fromParser([&] { return view->trigger(failed); }), 0);
+    EXPECT_FALSE(failed);
+    script->setActivityCode(2);
+    EXPECT_LT(fromParser([&] { return view->trigger(failed); }), 0);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(RemoteCalibrationViewTest, StoreDumpCountAndDateInInstrumentSetup)
+{
+    InGuardMessage::CAL_INFO info{};
+    info.dumpItemCount = 2;
+    info.certifiedDate = 1700000000;
+    script->setCalInfo(info);
+    InGuardMessage::CAL_POINT_INFO point{};
+    std::strcpy(point.text, "DCV 10V");
+    point.value = 10.000012;
+    const float figure = 0.25f;
+    std::memcpy(&point.words[0], &figure, sizeof figure);
+    point.words[1] = 1600000000;
+    script->addCalPoint(2, point);
+
+    const QString dateFormat = QStringLiteral("'\"'yyyy-MM-dd'\",\"'HH:mm:ss'\"'");
+    const auto localText = [&](qint64 seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds).toString(dateFormat).toStdString();
+    };
+    std::string text;
+    EXPECT_EQ(fromParser([&] { return view->adjustmentDate(text); }), 0);
+    EXPECT_EQ(text, localText(info.certifiedDate));
+    // The previous function is back, instrument setup left.
+    EXPECT_TRUE(waitFor([] {
+        return FunctionManager::instance()->activeSecondaryFunction() != FunctionManager::SUB_FN_SETUP;
+    }));
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
+
+    unsigned int count = 0;
+    EXPECT_EQ(fromParser([&] { return view->totalPointCount(count); }), 0);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(fromParser([&] { return view->dumpCorrectionData(text, 2); }), 0);
+    EXPECT_EQ(text, "\"DCV 10V\",+1.0000012E+1,+2.500E-1," + localText(1600000000));
+
+    text.clear();
+    for (unsigned int item : {0u, 3u}) {
+        EXPECT_EQ(fromParser([&] { return view->dumpCorrectionData(text, item); }), MR_OUTSIDE_LIMITS) << item;
+        EXPECT_EQ(text, "");
+    }
+    std::string store;
+    EXPECT_EQ(fromParser([&] { return view->store(store); }), 0);
+    EXPECT_EQ(store, "CERT");
+}
+
+TEST_F(RemoteCalibrationViewTest, StoreQueriesInAdjustmentStayThere)
+{
+    ASSERT_GE(enter(USER), 0);
+    std::string text;
+    EXPECT_GE(fromParser([&] { return view->setStore(1); }), 0);
+    EXPECT_EQ(fromParser([&] { return view->store(text); }), 0);
+    EXPECT_EQ(text, "BAS");
+    EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
+    EXPECT_EQ(accessLevel(), "USER");
+}
+
+TEST_F(RemoteCalibrationViewTest, ZeroRefusedWhereTheFunctionAllowsNone)
+{
+    EXPECT_GE(fromParser([] { return RemoteManager::instance()->setPrimaryOperation(REMOTE_FN_FREQUENCY); }), 0);
+    ASSERT_EQ(activeFunction(), FunctionManager::FN_COUNTER);
+    EXPECT_EQ(fromParser([&] { return view->zero(0); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
+    EXPECT_EQ(fromParser([&] { return view->clearZero(1); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
+}
+
+} // namespace
