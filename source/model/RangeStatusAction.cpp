@@ -26,7 +26,12 @@ void RangeStatusAction::acknowledgeRange(InGuardMessage::HARDWARE_RANGE_STATUS c
 
 MRESULT RangeStatusAction::refreshRange()
 {
-    if (!m_pOperation->acceptRangeStatus(m_status.rangeIndex))
+    // The inguard reports its range after every list. While a remote request
+    // waits for its range, the report to a list sent before the request
+    // carries the range the request replaces: it must neither undo the
+    // request nor pass for its acknowledgement.
+    if (m_pFunctionManager->awaitedCompletion() == CommandAction::PENDING_RANGE_CHANGE
+        && !m_pOperation->isAnswerToRangeRequest(m_status.rangeIndex))
         return MR_OK;
     acknowledgeRange(m_status);
     if (ZeroOperation* pZero = ZeroOperation::instance())

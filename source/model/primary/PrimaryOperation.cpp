@@ -41,12 +41,9 @@ void PrimaryOperation::trackRangeRequests()
             [this](uint8_t inguardIndex) { m_requestedInguardIndex = inguardIndex; });
 }
 
-bool PrimaryOperation::acceptRangeStatus(uint8_t inguardIndex)
+bool PrimaryOperation::isAnswerToRangeRequest(uint8_t inguardIndex) const
 {
-    if (m_requestedInguardIndex != 0 && inguardIndex != m_requestedInguardIndex)
-        return false;
-    m_requestedInguardIndex = 0;
-    return true;
+    return m_requestedInguardIndex == 0 || inguardIndex == m_requestedInguardIndex;
 }
 
 PrimaryOperation::~PrimaryOperation()

@@ -85,12 +85,9 @@ public:
     virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
     virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
     virtual void updateTerminals(InputsOperation::INPUT_TYPE type);
-    // Whether an inguard range status is the answer to the range last
-    // requested (any status while none is outstanding or in auto-ranging).
-    // The inguard reports its range after every list: a list sent before the
-    // request is answered with the range the request replaces, which must
-    // neither undo the request nor pass for its acknowledgement.
-    bool acceptRangeStatus(uint8_t inguardIndex);
+    // Whether an inguard range status reports the range last requested (any
+    // status does after an auto-ranging request).
+    bool isAnswerToRangeRequest(uint8_t inguardIndex) const;
 
     int functionAsIndex() const { return m_function; }
     FunctionManager::FUNCTION functionAsEnumeration() const { return m_function; }
@@ -167,8 +164,8 @@ private:
     std::unique_ptr<AcquisitionAdapter> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
-    // The inguard range index last requested and not yet reported; 0 for none
-    // (or inguard auto-ranging).
+    // The inguard range index last requested; 0 for inguard auto-ranging or
+    // none since the function was enabled.
     uint8_t m_requestedInguardIndex = 0;
 
     // The primary operation enabled most recently: only it may darken the

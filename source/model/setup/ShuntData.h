@@ -39,3 +39,4 @@ struct ShuntData
 } // namespace Kestrune
 
 Q_DECLARE_METATYPE(Kestrune::ShuntData)
+Q_DECLARE_METATYPE(Kestrune::AcDcDifferenceInfo)

@@ -4,10 +4,14 @@
 #include "commands/CalculateCommands.h"
 #include "commands/CalibrationCommands.h"
 #include "commands/CommunicationCommands.h"
+#include "commands/CounterCommands.h"
 #include "commands/Emulation4470Commands.h"
+#include "commands/RfPowerCommands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SenseCommands.h"
+#include "commands/ShuntCommands.h"
 #include "commands/SystemCommands.h"
+#include "commands/TemperatureCommands.h"
 #include "commands/TriggerCommands.h"
 #include "native_language.h"
 #include "parser_errors.h"
@@ -53,6 +57,10 @@ void installNativeCommandSet()
     installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
+    installCounterCommands();
+    installRfPowerCommands();
+    installShuntCommands();
+    installTemperatureCommands();
     installCalibrationCommands();
     installEmulation4470Commands();
 }

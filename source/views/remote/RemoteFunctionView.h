@@ -5,6 +5,7 @@
 #include "RemoteActions.h"
 #include "RemoteHelpers.h"
 #include "primary/OhmsSenseGroup.h"
+#include "setup/ShuntData.h"
 
 #include <QVariant>
 
@@ -214,6 +215,90 @@ private:
                                          double (AcquisitionSettings::*getter)() const) const;
     short setAcquisitionValue(REMOTE_FUNCTION function, std::function<short(AcquisitionSettings*)> setter);
     short setLowCurrentState(OperationBase::TERMINAL_SENSING sense, bool on);
+
+public:
+    // The frequency and period counter: both functions share it. The
+    // threshold selector names the input path: 0 the rear BNC input (volts),
+    // 1 the AC volts path, any other the AC current path (percent).
+    short setCounterInputSignalSource(unsigned char index);
+    std::string counterInputSignalSourceAsString() const;
+    short setCounterCoupling(unsigned char index);
+    std::string counterCouplingAsString() const;
+    short setCounterInputImpedance(unsigned char index);
+    std::string counterInputImpedanceAsString() const;
+    short setCounterBandwidthLimitState(bool on);
+    bool isCounterBandwidthLimitEnabled() const;
+    short setCounterGateTime(double seconds);
+    short setMinimumCounterGateTime();
+    short setMaximumCounterGateTime();
+    short setDefaultCounterGateTime();
+    std::string counterGateTimeAsString() const;
+    std::string minimumCounterGateTimeAsString() const;
+    std::string maximumCounterGateTimeAsString() const;
+    std::string defaultCounterGateTimeAsString() const;
+    short setCounterThreshold(signed char selector, double level);
+    short setMinimumCounterThreshold(signed char selector);
+    short setMaximumCounterThreshold(signed char selector);
+    short setDefaultCounterThreshold(signed char selector);
+    std::string counterThresholdAsString(signed char selector) const;
+    std::string minimumCounterThresholdAsString(signed char selector) const;
+    std::string maximumCounterThresholdAsString(signed char selector) const;
+    std::string defaultCounterThresholdAsString(signed char selector) const;
+
+    // Thermocouple and PRT. Temperature units: 0 kelvin, 1 Celsius, 2 Fahrenheit.
+    short setThermocoupleType(unsigned char index);
+    std::string thermocoupleTypeAsString() const;
+    short setThermocoupleUnits(unsigned char index);
+    std::string thermocoupleUnitsAsString() const;
+    short setThermocoupleSecondaryState(bool on);
+    bool isThermocoupleSecondaryStateEnabled() const;
+    short setPrtUnits(unsigned char index);
+    std::string prtUnitsAsString() const;
+    short setPrtReferenceZero(unsigned char index);
+    std::string prtReferenceZeroAsString() const;
+
+    // The RF power sensor. Averaging goes in as a reading count and is
+    // answered as the count the sensor averages ("AUTO" for none).
+    short setPowerSensorAveraging(unsigned int count);
+    std::string powerSensorAveragingAsString() const;
+    short setPowerSensorMeasurementMode(unsigned char index);
+    std::string powerSensorMeasurementModeAsString() const;
+    short setPowerSensorMeasurementUnit(unsigned char index);
+    std::string powerSensorMeasurementUnitAsString() const;
+    short setPowerSensorReferenceFromReading();
+    short setPowerSensorReference(double level);
+    std::string powerSensorReferenceAsString() const;
+    short setPowerSensorFrequency(double hertz);
+    std::string powerSensorFrequencyAsString() const;
+    std::string powerSensorIdentityAsString() const;
+
+    // The external shunt list. Entry 0 is the immediate shunt; points are
+    // added to the selected shunt and counted, read and removed on the
+    // highlighted one (a remote selection sets both).
+    short selectShunt(unsigned int index);
+    short addShunt(ShuntData const& record);
+    short modifyShunt(ShuntData const& record, unsigned int index);
+    short removeShunt(unsigned int index);
+    short addShuntAcDcDifference(AcDcDifferenceInfo const& point);
+    short removeShuntAcDcDifference(unsigned int index);
+    short setShuntListOrder(unsigned char index);
+    std::string shuntlistOrderAsString() const;
+    unsigned int shuntCount() const;
+    std::string shuntCountAsString() const;
+    unsigned int shuntAcDcDifferenceCount() const;
+    std::string shuntAcDcDifferenceCountAsString() const;
+    std::string selectedShuntAsString() const;
+    std::string shuntDescriptionAsString() const;
+    // The record at index; -31705 (out left alone) past the list.
+    short indexedShuntDescription(ShuntData& out, unsigned int index) const;
+    // Its description; "NONE" and -31705 past the list.
+    short indexedShuntDescriptionAsString(std::string& out, unsigned int index) const;
+    // Index, frequency and difference of a point of the highlighted shunt.
+    std::string formatShuntAcDcDifferenceAsString(unsigned int index) const;
+    // Index, asset number, maximum current, manufacturer, model, serial number.
+    std::string formatShuntList(ShuntData const& record, unsigned int index) const;
+    // The texts, resistance, maximum current, reference level and coefficient.
+    std::string formatShuntDescription(ShuntData const& record) const;
 };
 
 } // namespace Kestrune

@@ -1,6 +1,8 @@
 #include "FunctionManagerFixture.h"
 
 #include "RemoteTriggerAction.h"
+#include "primary/PrimaryOperation.h"
+#include "primary/ranges/DevorizeRanges.h"
 #include "setup/TriggerSetupOperation.h"
 
 #include <QSignalSpy>
@@ -392,4 +394,30 @@ TEST_F(ActionQueueTest, RangeReportsAreAppliedInOrderAfterAFunctionChange)
     m_pInguard->completeTransaction();
     ASSERT_TRUE(waitFor([&] { return applied.count() == 2; }));
     EXPECT_EQ(m_pManager->queuedActionCount(), 0u);
+}
+
+// The inguard reports its range after every list; while a remote request
+// waits for its range, the report to a list sent before it is stale.
+TEST_F(ActionQueueTest, WhileARequestedRangeIsAwaitedAReportOfAnotherRangeIsStale)
+{
+    PrimaryOperation* pDcv = m_pManager->primaryOperation(FunctionManager::FN_DCV);
+    ASSERT_NE(pDcv, nullptr);
+    QSignalSpy applied(m_pManager, &FunctionManager::rangeChangeAcknowledged);
+    emit pDcv->inguardRangesChangeRequested(4);
+    m_pManager->signalOperationCompletePending(QVariant::fromValue<short>(MR_OK), CommandAction::PENDING_RANGE_CHANGE);
+    ASSERT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_RANGE_CHANGE);
+
+    m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{3, 0, 0, 0});
+    ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 0; }));
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_RANGE_CHANGE);
+
+    m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{4, 0, 0, 0});
+    ASSERT_TRUE(waitFor([&] { return applied.count() == 1; }));
+    EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_NONE);
+    EXPECT_EQ(pDcv->rangingTables()->inguardIndex(), 4);
+
+    // With nothing awaited every report applies.
+    m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{3, 0, 0, 0});
+    ASSERT_TRUE(waitFor([&] { return applied.count() == 2; }));
 }

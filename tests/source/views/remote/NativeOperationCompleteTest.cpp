@@ -1,55 +1,30 @@
 // *OPC? of the native set in the whole instrument: the answer waits for the
 // simulated inguard's acknowledgement of the settings sent before it.
-#include "FunctionManager.h"
-#include "LanguageDispatcher.h"
-#include "NativeCommandSet.h"
-#include "RemoteManager.h"
-#include "parser_services.h"
-#include "support/TcpClient.h"
-#include "support/ui/InstrumentFixture.h"
+#include "NativeInstrumentFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "FunctionManager.h"
+#include "RemoteManager.h"
+
 #include <QSignalSpy>
 
 using namespace Kestrune;
 
 namespace {
 
-class NativeOperationComplete : public Testing::InstrumentFixture
+class NativeOperationComplete : public Testing::NativeInstrumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstrumentFixture::SetUp();
-        m_port = freePort();
-        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
-        QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8());
-        file.close();
-        installNativeCommandSet();
-    }
-
     void TearDown() override
     {
         inguard.holdEndAcknowledgement(false);
-        m_client.close();
-        InstrumentFixture::TearDown();
-        Parser::installServices(nullptr);
-        Uregister_language(REMLANG_NATIVE, nullptr);
+        NativeInstrumentFixture::TearDown();
     }
-
-    unsigned short m_port = 0;
-    TcpClient m_client;
 };
 
 TEST_F(NativeOperationComplete, AnswersOnlyOnceTheInguardHasAcknowledged)
 {
     powerOn();
-    ASSERT_TRUE(waitFor([this] { return m_client.connect(m_port); }));
+    connectClient();
 
     inguard.holdEndAcknowledgement(true);
     ASSERT_GE(FunctionManager::instance()->setAcv(), 0);

@@ -3,11 +3,14 @@
 // parser thread runs it, while the GUI thread runs the actions.
 #include "FunctionManager.h"
 #include "InputsOperation.h"
+#include "MathOperation.h"
 #include "RemoteFunctionView.h"
 #include "RemoteManager.h"
 #include "RemoteModeActions.h"
 #include "RemoteRangeActions.h"
+#include "ViewHooks.h"
 #include "primary/OhmsOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/Capabilities.h"
 #include "support/ui/InstrumentFixture.h"
 
@@ -84,7 +87,11 @@ TEST_F(RemoteFunctionViewTest, RangeFromAValueTakesTheNextLargerRange)
     struct Case {
         double value;
         const char* range;
-    } const cases[] = {{10.0, "+1.0E+1"}, {50.0, "+1.0E+2"}, {-50.0, "+1.0E+2"}, {0.5, "+1.0E+0"}, {1e9, "+1.0E+3"}};
+    } const cases[] = {
+        // The 10 V range reads up to 20.2 V: 15 V is within it.
+        {10.0, "+1.0E+1"}, {15.0, "+1.0E+1"}, {-15.0, "+1.0E+1"},
+        {50.0, "+1.0E+2"}, {-50.0, "+1.0E+2"}, {0.5, "+1.0E+0"}, {1e9, "+1.0E+3"},
+    };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.value);
         const double value = c.value;
@@ -226,6 +233,13 @@ TEST_F(RemoteFunctionViewTest, ModeActionsReportTheModelsRefusal)
     EXPECT_EQ(handOver(new RemoteCheckAcActiveAction), RemoteCheckAcActiveAction::MR_AC_FUNCTION_NOT_ACTIVE);
     EXPECT_GE(handOver(new RemoteApertureModeAction(REMOTE_FN_DCV, AcquisitionSettings::AUTO_FAST)), 0);
     EXPECT_EQ(textOnParser([](RemoteFunctionView* v) { return v->apertureModeAsString(REMOTE_FN_DCV); }), "FAST");
+
+    // Rolling averaging: a count outside the limits changes nothing.
+    MathOperation* pMath = MathOperation::instance();
+    EXPECT_EQ(handOver(new Remote4470RollingAverageAction(0)), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(handOver(new Remote4470RollingAverageAction(10)), 0);
+    EXPECT_EQ(pMath->rollingAverageCount(), 10u);
+    EXPECT_EQ(pMath->mathAverageType(), MathOperation::ROLLING);
 }
 
 TEST_F(RemoteFunctionViewTest, ScanSelectionFollowsTheScanCalculation)
@@ -241,6 +255,29 @@ TEST_F(RemoteFunctionViewTest, ScanSelectionFollowsTheScanCalculation)
     const QVariant rear = fromParser(
         [] { return RemoteManager::instance()->requestActionAndWait(new RemoteInputTerminalQueryAction(1)); });
     EXPECT_EQ(rear, QVariant(false));
+}
+
+TEST_F(RemoteFunctionViewTest, RemoteSelfTestRunsOneCustomerPassAndEndsWithIt)
+{
+    ASSERT_NE(ViewHooks::instance(ViewHooks::MENU_MANAGER), nullptr);
+    SelfTestOperation* pSelfTest = SelfTestOperation::instance();
+    pSelfTest->setSelfTestType(SelfTestOperation::FACTORY_RUN_TEST);
+    pSelfTest->setSelfTestLoopCount(5);
+
+    auto answer = start([] { return RemoteManager::instance()->checkAndWaitOnAction(new RemoteSelftestAction); });
+    // The run ends by itself or, while it is still going, as the panel's
+    // abort ends it; the request completes with that end.
+    ASSERT_TRUE(waitFor([&] {
+        return isReady(answer) || FunctionManager::instance()->awaitedCompletion() == CommandAction::PENDING_SELF_TEST;
+    }));
+    EXPECT_EQ(pSelfTest->selfTestType(), SelfTestOperation::CUSTOMER_RUN_TEST);
+    EXPECT_EQ(pSelfTest->selftestLoopCount(), 1);
+    if (!isReady(answer)) {
+        EXPECT_TRUE(pSelfTest->isCustomerRunTestInProgress());
+        emit pSelfTest->runSelfTestAborted(false, false);
+    }
+    ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
+    EXPECT_EQ(answer.get(), MR_OK);
 }
 
 } // namespace
