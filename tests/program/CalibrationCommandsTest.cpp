@@ -16,8 +16,10 @@ protected:
     {
         root.write(QStringLiteral("/home/Kestrune/nv/Passwords.txt"), passwordFile());
         NativeCommandSet::SetUp();
+        // The instrument settles into remote control (it returns to its last
+        // function) while the inguard acknowledges.
         if (!HasFatalFailure())
-            m_client.send("SYST:REM\n");
+            EXPECT_EQ(query("SYST:REM;*OPC?\n"), "1\n");
     }
 };
 
@@ -30,6 +32,9 @@ TEST_F(CalibrationCommands, AccessLevelFollowsTheUserPasscodeAndTheExit)
     m_client.send("CAL:SEC:EXIT\n");
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    // The passcode is neither logged nor echoed.
+    EXPECT_FALSE(instrument.readAll().contains(USER_PASSCODE.toUtf8()));
+    EXPECT_FALSE(instrument.readAllStandardError().contains(USER_PASSCODE.toUtf8()));
 }
 
 TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
@@ -43,11 +48,12 @@ TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
 
 TEST_F(CalibrationCommands, WrongPasscodeIsRefusedAndTheRightOneAtOnceAfterIsToo)
 {
-    m_client.send("CAL:SEC:PASS \"wrong\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid secure code\"\n");
-    // Within the back-off even the right passcode does not reach the model.
-    m_client.send("CAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid secure code\"\n");
+    // Within the hold-off after a wrong passcode the right one does not reach
+    // the model: the two lines follow each other by milliseconds.
+    const std::string invalidCode = "-224,\"Illegal parameter value;Invalid secure code\"\n";
+    m_client.send("CAL:SEC:PASS \"wrong\"\nCAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\"\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
+    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
 }
 
@@ -74,11 +80,26 @@ TEST_F(CalibrationCommands, AdjustmentCommandsWithoutAccessAreRefused)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
-TEST_F(CalibrationCommands, ZeroQueries)
+TEST_F(CalibrationCommands, AdjustmentOfThePointTheUserStartsAt)
 {
-    EXPECT_EQ(query("ZERO? RANG\n"), "0\n");
+    // The point's information follows the entry: *OPC? waits for it.
+    EXPECT_EQ(query("CAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\";*OPC?\n"), "1\n");
+    EXPECT_EQ(query("CAL:TARG:VAL?\n"), "+1.0000000E+1\n");
+    EXPECT_EQ(query("CAL:TARG:DES?;INP?\n"), "\"10 V DC\";\"Front HI-LO\"\n");
+    m_client.send("CAL:TARG:VAL 10.5\n");
+    EXPECT_EQ(query("CAL:TARG:VAL?\n"), "+1.0500000E+1\n");
+    m_client.send("CAL:STOR:USE BAS\n");
+    EXPECT_EQ(query("CAL:STOR:USE?\n"), "BAS\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
-    EXPECT_EQ(query("ZCL? ALL\n"), "0\n");
+    m_client.send("CAL:TARG:VAL 20\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range\"\n");
+}
+
+TEST_F(CalibrationCommands, StoreDateNeedsItsChoiceAndRecordIsAccepted)
+{
+    EXPECT_EQ(query("CAL:STOR:DATE?\n"), "\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-104,\"Data type error;Wrong type of parameter(s)\"\n");
+    m_client.send("CAL:REC\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 

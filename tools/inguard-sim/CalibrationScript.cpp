@@ -63,6 +63,11 @@ QByteArray CalibrationScript::afterList(QVector<InGuardMessage> const& commands)
         case COPY_CERTIFIED_STORES_TO_BASELINE:
             answer += activity();
             break;
+        case ZERO_REQUEST:
+            // A zero of the range (1) or the function (2) succeeds.
+            if (command.payloadAsLong() == 1 || command.payloadAsLong() == 2)
+                answer += word(ACTIVITY_RESPONSE, ZERO_DONE);
+            break;
         case SELF_TEST_STEP:
             m_selfTestStep = command.payloadAsWord();
             if (m_stepInfos.contains(m_selfTestStep))

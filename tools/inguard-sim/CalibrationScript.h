@@ -13,7 +13,8 @@ namespace Kestrune::simulation {
 
 // Plays the inguard's side of calibration adjustment and of the self test
 // from a script: the points and steps it knows, their information, the
-// activity code an adjustment ends with and the result of each test step.
+// activity code an adjustment ends with and the result of each test step;
+// zero requests succeed.
 // Installs its answers in the simulator it is given; its setters may be
 // called from any thread while the simulator runs.
 class CalibrationScript
@@ -23,6 +24,8 @@ public:
     static constexpr quint32 ADJUSTMENT_FUNCTION = 17;
     // The live trigger code of a measurement of the current step.
     static constexpr quint32 MEASURE_STEP_TRIGGER = 4;
+    // The activity code of a finished zero.
+    static constexpr quint8 ZERO_DONE = 1;
 
     explicit CalibrationScript(InguardSimulator& simulator);
 

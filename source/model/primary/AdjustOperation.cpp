@@ -277,8 +277,10 @@ void AdjustOperation::goToDefault()
     emit secondaryReadingVisible(false);
     const bool isFactory = m_pAccessControl != nullptr && m_pAccessControl->isFactoryAccessEnabled();
     m_defaultPoint = isFactory ? FACTORY_DEFAULT_POINT : USER_DEFAULT_POINT;
+    // Only a change of point brings the range confirmation a remote entry
+    // waits for; any other outcome ends that wait at once.
     const MRESULT result = setStep(m_defaultPoint);
-    if (result < 0 && m_pFunctionManager != nullptr)
+    if (result != MR_PENDING && m_pFunctionManager != nullptr)
         m_pFunctionManager->setOperationComplete(QVariant::fromValue<short>(result), CommandAction::PENDING_RANGE_CHANGE);
 }
 

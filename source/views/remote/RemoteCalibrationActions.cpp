@@ -40,6 +40,14 @@ void answerWith(CommandAction::PENDING_REMOTE_ACTION kind, QVariant const& resul
     FunctionManager::instance()->signalOperationCompletePending(result, kind);
 }
 
+// Without the access level an action needs, its sender is refused at once.
+bool isRefused(bool hasAccess, short refusal)
+{
+    if (!hasAccess)
+        answer(code(refusal));
+    return !hasAccess;
+}
+
 // The point name and the input to apply are Latin-1 on the inguard; a
 // controller gets them quoted, cut at the first NUL, in UTF-8.
 QByteArray quoted(QString const& text)
@@ -62,10 +70,8 @@ MRESULT RemoteAdjustDefaultsAction::execute()
 
 MRESULT RemoteCalibrationActivationAction::execute()
 {
-    if (!hasFactoryAccess()) {
-        answer(code(AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED));
+    if (isRefused(hasFactoryAccess(), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED))
         return MR_OK;
-    }
     AdjustOperation::instance()->setCorrectionApplication(m_on ? AdjustOperation::CORRECTION_ON
                                                                : AdjustOperation::CORRECTION_OFF);
     synchronize(PENDING_OPERATION_COMPLETE);
@@ -80,10 +86,8 @@ MRESULT RemoteCalibrationActivationQueryAction::execute()
 
 MRESULT RemoteCalibrationStoreAction::execute()
 {
-    if (!hasAdjustmentAccess()) {
-        answer(code(AccessControl::MR_ADJUST_NOT_ACTIVATED));
+    if (isRefused(hasAdjustmentAccess(), AccessControl::MR_ADJUST_NOT_ACTIVATED))
         return MR_OK;
-    }
     const MRESULT result = AdjustOperation::instance()->setActiveStore(m_store);
     if (result == MR_OK || result == MR_PENDING)
         answerWith(PENDING_OPERATION_COMPLETE, code(result));
@@ -113,10 +117,8 @@ MRESULT RemoteCalibrationStoreDumpAction::execute()
 
 MRESULT RemoteCalibrationStorePointAction::execute()
 {
-    if (!hasAdjustmentAccess()) {
-        answer(code(AccessControl::MR_ADJUST_NOT_ACTIVATED));
+    if (isRefused(hasAdjustmentAccess(), AccessControl::MR_ADJUST_NOT_ACTIVATED))
         return MR_OK;
-    }
     const MRESULT result = AdjustOperation::instance()->setStep(m_point);
     if (result == MR_PENDING)
         answerWith(PENDING_RANGE_CHANGE, code(result));
@@ -167,10 +169,8 @@ MRESULT RemoteCalibrationTargetValueQueryAction::execute()
 
 MRESULT RemoteCalibrationTriggerAction::execute()
 {
-    if (!hasAdjustmentAccess()) {
-        answer(code(AccessControl::MR_ADJUST_NOT_ACTIVATED));
+    if (isRefused(hasAdjustmentAccess(), AccessControl::MR_ADJUST_NOT_ACTIVATED))
         return MR_OK;
-    }
     // The inguard's activity response replaces the result.
     synchronize(PENDING_ADJUST_ACTIVITY);
     AdjustOperation::instance()->adjust();
@@ -179,10 +179,8 @@ MRESULT RemoteCalibrationTriggerAction::execute()
 
 MRESULT RemoteClearCalibrationStoresAction::execute()
 {
-    if (!hasFactoryAccess()) {
-        answer(code(AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED));
+    if (isRefused(hasFactoryAccess(), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED))
         return MR_OK;
-    }
     synchronize(PENDING_ADJUST_ACTIVITY);
     AdjustOperation::instance()->onClearCertifiedStores();
     return MR_OK;
@@ -190,10 +188,8 @@ MRESULT RemoteClearCalibrationStoresAction::execute()
 
 MRESULT RemoteCopyToBaseCalibrationStoreAction::execute()
 {
-    if (!hasAdjustmentAccess()) {
-        answer(code(AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED));
+    if (isRefused(hasAdjustmentAccess(), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED))
         return MR_OK;
-    }
     synchronize(PENDING_ADJUST_ACTIVITY);
     AdjustOperation::instance()->onCopyCertifiedStoresToBaseline();
     return MR_OK;
@@ -207,10 +203,8 @@ MRESULT RemoteCountCalibrationStoresAction::execute()
 
 MRESULT RemoteSetSerialNumberAction::execute()
 {
-    if (!hasFactoryAccess()) {
-        answer(code(AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED));
+    if (isRefused(hasFactoryAccess(), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED))
         return MR_OK;
-    }
     const short result = Capabilities::instance()->setSerialNumber(m_serialNumber);
     if (isSuccess(result))
         answerWith(PENDING_OPERATION_COMPLETE, code(result));
@@ -247,6 +241,10 @@ MRESULT RemoteEnterAdjustmentAction::execute()
         // Leave first; this action runs again once the previous function is back.
         entry = pFunctions->resetAdjust();
         entry.functionChangeResult = MR_OPERATION_BUSY;
+        m_isLeavingFirst = true;
+    } else if (m_isLeavingFirst && pFunctions->activePrimaryFunction() == FunctionManager::FN_ADJUST) {
+        // The way out of adjustment is not complete yet.
+        return MR_OPERATION_BUSY;
     } else {
         entry = pFunctions->setAdjust(m_passcode);
     }

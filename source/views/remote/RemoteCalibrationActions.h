@@ -191,6 +191,7 @@ public:
 
 private:
     QString m_passcode;
+    bool m_isLeavingFirst = false;
 };
 
 } // namespace Kestrune

@@ -27,10 +27,11 @@ const std::string WRONG_PASSCODE = "not it";
 const std::string USER = Testing::USER_PASSCODE.toStdString();
 const std::string FACTORY = Testing::FACTORY_PASSCODE.toStdString();
 
-InGuardMessage::ADJUST_INFO tenVolts()
+// The points the user and the factory start at.
+InGuardMessage::ADJUST_INFO tenVolts(quint16 id = TEN_VOLTS)
 {
     InGuardMessage::ADJUST_INFO info{};
-    info.pointId = TEN_VOLTS;
+    info.pointId = id;
     info.target = 10.0;
     info.targetMinimum = 9.0;
     info.targetMaximum = 11.0;
@@ -47,8 +48,9 @@ protected:
     {
         InstrumentFixture::SetUp();
         script = std::make_unique<simulation::CalibrationScript>(inguard);
-        script->setPointList({TEN_VOLTS});
+        script->setPointList({AdjustOperation::FACTORY_DEFAULT_POINT, TEN_VOLTS});
         script->addPoint(tenVolts());
+        script->addPoint(tenVolts(AdjustOperation::FACTORY_DEFAULT_POINT));
         powerOn();
         root.write(AccessControl::PASSWORD_FILE, Testing::passwordFile());
         AccessControl::instance()->readPasswords(root.file(AccessControl::PASSWORD_FILE));
@@ -107,12 +109,27 @@ TEST_F(RemoteCalibrationViewTest, UserPasscodeEntersAdjustmentAndExitReturns)
     EXPECT_EQ(fromParser([&] { return view->leaveAdjust(); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
 }
 
+// The point an entry starts at may still be the current one from before.
+TEST_F(RemoteCalibrationViewTest, EnteringAgainAfterLeavingCompletes)
+{
+    for (int turn = 0; turn < 10; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_GE(enter(USER), 0);
+        EXPECT_EQ(accessLevel(), "USER");
+        EXPECT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+        EXPECT_EQ(accessLevel(), "NONE");
+    }
+}
+
 TEST_F(RemoteCalibrationViewTest, FactoryPasscodeWhileInAdjustmentEntersAgain)
 {
     ASSERT_GE(enter(USER), 0);
     EXPECT_GE(enter(FACTORY), 0);
     EXPECT_EQ(accessLevel(), "FACT");
-    EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
+    EXPECT_TRUE(waitFor([] {
+        return activeFunction() == FunctionManager::FN_ADJUST
+               && AdjustOperation::instance()->getPoint() == AdjustOperation::FACTORY_DEFAULT_POINT;
+    }));
 }
 
 TEST_F(RemoteCalibrationViewTest, WrongPasscodeHoldsOffEveryAttemptForADoublingTime)
@@ -197,6 +214,7 @@ TEST_F(RemoteCalibrationViewTest, TriggerCompletesWithTheInguardsActivity)
 {
     ASSERT_GE(enter(USER), 0);
     ASSERT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
+    EXPECT_GE(fromParser([&] { return view->setTargetValue(10.5); }), 0);
     bool failed = true;
     EXPECT_GE(fromParser([&] { return view->trigger(failed); }), 0);
     EXPECT_FALSE(failed);
@@ -257,6 +275,12 @@ TEST_F(RemoteCalibrationViewTest, StoreQueriesInAdjustmentStayThere)
     EXPECT_EQ(text, "BAS");
     EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
     EXPECT_EQ(accessLevel(), "USER");
+}
+
+TEST_F(RemoteCalibrationViewTest, ZeroOfTheRangeAndClearOfTheFunction)
+{
+    EXPECT_EQ(fromParser([&] { return view->zero(0); }), 0);
+    EXPECT_EQ(fromParser([&] { return view->clearZero(1); }), 0);
 }
 
 TEST_F(RemoteCalibrationViewTest, ZeroRefusedWhereTheFunctionAllowsNone)
