@@ -82,12 +82,18 @@ protected:
     std::string query(const std::string& message)
     {
         EXPECT_EQ(m_board.write(message, true, READ_WAIT_MS), long(message.size()));
+        return readAnswer();
+    }
+
+    // Reads up to END while the GUI thread serves the parser's actions.
+    std::string readAnswer()
+    {
         gpibio::BusRead answer;
         EXPECT_TRUE(waitFor([&] {
             const gpibio::BusRead part = m_board.read(65536, 1);
             answer.bytes += part.bytes;
             return part.end;
-        })) << message;
+        }));
         return answer.bytes;
     }
 

@@ -2,9 +2,11 @@
 // board: fixed answers, status, the commands without options.
 #include "Emulation4470Fixture.h"
 
+#include "InputsOperation.h"
 #include "MathOperation.h"
 #include "MeasurementStatus.h"
 #include "primary/AdjustOperation.h"
+#include "primary/PrtOperation.h"
 #include "setup/Capabilities.h"
 #include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
@@ -80,7 +82,12 @@ TEST_F(Emulation4470OnTheInstrument, IdentityAndFixedAnswers)
     const Capabilities* capabilities = Capabilities::m_pInstance;
     EXPECT_EQ(query("*IDN?\n"), "Quarl,4470A," + capabilities->serialNumber().toStdString() + ","
                                     + capabilities->devOrizeVersion().toStdString() + "\n");
-    EXPECT_EQ(query("*OPT?\n"), "4470A/01\n");
+    // The answer waits on the bus: a serial poll shows a message available.
+    constexpr int MESSAGE_AVAILABLE = 0x10;
+    ASSERT_EQ(m_board.write("*OPT?\n", true, READ_WAIT_MS), 6);
+    EXPECT_TRUE(waitFor([this] { return (m_board.serialPoll() & MESSAGE_AVAILABLE) != 0; }));
+    EXPECT_EQ(readAnswer(), "4470A/01\n");
+    EXPECT_EQ(m_board.serialPoll() & MESSAGE_AVAILABLE, 0);
     EXPECT_EQ(query("PRT?\n"), "\"Default probe    \"\n");
     EXPECT_EQ(query("EXQ?\n"), "1026\n");
     EXPECT_EQ(query("MESE 255;MESE?\n"), "255\n");
@@ -92,6 +99,45 @@ TEST_F(Emulation4470OnTheInstrument, IdentityAndFixedAnswers)
     EXPECT_EQ(query("DDQ?\n"), "0\n");
     EXPECT_EQ(query("CHSE? ADC\n"), "0.0\n");
     esr();
+}
+
+TEST_F(Emulation4470OnTheInstrument, SettingsReachTheModelAndTheirQueriesAnswerThem)
+{
+    const struct {
+        const char* message;
+        const char* answer;
+    } rows[] = {
+        {"HILT 5;HILT?\n", "+5.00000000E+0\n"},
+        {"LOLT -2.5;LOLT?\n", "-2.50000000E+0\n"},
+        {"C 1.5;C?\n", "+1.50000000E+0\n"},
+        {"Z 4;Z?\n", "+4.00000000E+0\n"},
+        {"DB_REF R600;DB_REF?\n", "+7.74596670E-1\n"},
+        {"DB_REF UNITY;DB_REF?\n", "+1.00000000E+0\n"},
+        {"BLOCK 10;COUNT?\n", "10\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(query(row.message), row.answer);
+    }
+    send("LIMIT ON;MUL_M ON;DB ON\n");
+    EXPECT_TRUE(GlobalSetupOperation::instance()->areLimitsEnabled());
+    EXPECT_TRUE(MathOperation::instance()->isParameterMActivated());
+    send("TRG_SRCE EXT;DELAY 0.5\n");
+    TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
+    EXPECT_EQ(trigger->triggerModel(), TriggerSetupOperation::MODEL_4470_2);
+    EXPECT_DOUBLE_EQ(trigger->layerSettings(TriggerSettings::ARM_1_LAYER)->delay(), 0.5);
+    send("INPUT REAR;GUARD EXT\n");
+    EXPECT_EQ(InputsOperation::instance()->terminals(), InputsOperation::TERMINALS_REAR);
+    EXPECT_EQ(InputsOperation::instance()->externalGuarding(), InputsOperation::GUARD_ON);
+    send("PRT_CHR \"PT100\", STD_PRT, FOUR_WR\n");
+    EXPECT_EQ(PrtOperation::instance()->terminalSense(), OperationBase::FOUR_WIRE);
+    EXPECT_EQ(esr() & 0x3C, 0);
+
+    // A spot frequency exists only with an AC function active.
+    EXPECT_EQ(query("SPOT? 1\n"), "+1.99999999E+37\n");
+    EXPECT_EQ(query("EXQ?\n"), "1008\n");
+    send("SPOT? 7\n");
+    EXPECT_EQ(esr() & 32, 32);
 }
 
 TEST_F(Emulation4470OnTheInstrument, LineFrequencyTakesFiftyOrSixtyOnly)
