@@ -38,9 +38,14 @@ constexpr double LINE_60_HZ = 60.0;
 constexpr unsigned FIRST_SPOT = 1;
 constexpr unsigned LAST_SPOT = 6;
 
-View* view()
+// A 4470A command working through the 4470A view.
+using ViewCommand = short (*)(View& view, const NativeCall& call);
+
+template <ViewCommand command>
+short onView(const NativeCall& call)
 {
-    return RemoteManager::quarl4470Configuration();
+    View* view = RemoteManager::quarl4470Configuration();
+    return view ? command(*view, call) : short(PARSER_ERR_UNAVAILABLE);
 }
 
 // What one choice of a function's option list does.
@@ -276,45 +281,36 @@ short extractPrtParameters(View& view, strParam* params)
     return result;
 }
 
-short emulate4470Function(const NativeCall& call)
+short emulate4470Function(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     const auto function = static_cast<REMOTE_FUNCTION>(call.constant);
     if (function == REMOTE_FN_PRT) {
-        const short result = extractPrtParameters(*pView, call.params);
+        const short result = extractPrtParameters(view, call.params);
         if (result < 0)
             return result;
     } else if (call.params[0].type != PARAM_ABSENT) {
-        const short result = extractFunctionParameters(*pView, call.params, function);
+        const short result = extractFunctionParameters(view, call.params, function);
         if (result < 0)
             return result;
     } else {
-        clearOhmsPresets(*pView, function);
+        clearOhmsPresets(view, function);
     }
-    return pView->setActiveFunction(function);
+    return view.setActiveFunction(function);
 }
 
-short command_handle_EM4470_RST(const NativeCall&)
+short command_handle_EM4470_RST(View& view, const NativeCall&)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
-    pView->remoteReset();
+    view.remoteReset();
     RemoteManager::serializeOperation();
     return 0;
 }
 
-short command_handle_EM4470_IDNQRY(const NativeCall&)
+short command_handle_EM4470_IDNQRY(View& view, const NativeCall&)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     if (const short refused = queryPreamble())
         return refused;
     Ustart_response();
-    Uprintf_aard("%s", pView->identity().c_str());
+    Uprintf_aard("%s", view.identity().c_str());
     Uend_aard_response();
     return 0;
 }
@@ -334,38 +330,32 @@ short command_handle_EM4470_LINEF(const NativeCall& call)
     return SCPI_ERR_NUMERIC_FORMAT;
 }
 
-short command_handle_EM4470_CLR(const NativeCall& call)
+short command_handle_EM4470_CLR(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     unsigned char index = 0;
     if (SCPI_ParamToCharDataItem(&call.params[0], &index) != SCPI_OK)
         return SCPI_ERR_NUMERIC_FORMAT;
-    pView->clearStatistics(index);
+    view.clearStatistics(index);
     return 0;
 }
 
 enum AveragingChoice : unsigned char { AV4, AV16, AV64, BLOC_N, AVERAGING_OFF };
 
-short command_handle_EM4470_AVG(const NativeCall& call)
+short command_handle_EM4470_AVG(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     if (call.params[0].type != PARAM_CHAR_DATA)
         return SCPI_ERR_WRONG_TYPE;
     switch (call.params[0].charData.index) {
     case AV4:
-        return pView->setMathRollingAverage(4);
+        return view.setMathRollingAverage(4);
     case AV16:
-        return pView->setMathRollingAverage(16);
+        return view.setMathRollingAverage(16);
     case AV64:
-        return pView->setMathRollingAverage(64);
+        return view.setMathRollingAverage(64);
     case BLOC_N:
-        return pView->setMathBlockAverage();
+        return view.setMathBlockAverage();
     case AVERAGING_OFF:
-        return pView->setMathAveragingState(false);
+        return view.setMathAveragingState(false);
     default:
         return SCPI_ERR_WRONG_TYPE;
     }
@@ -375,11 +365,8 @@ short command_handle_EM4470_AVG(const NativeCall& call)
 using ConstantSetter = short (View::*)(double);
 
 template <ConstantSetter set>
-short setMathConstant(const NativeCall& call)
+short setMathConstant(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     const strParam& param = call.params[0];
     double constant = 0.0;
     if (param.type == PARAM_NUMERIC) {
@@ -395,17 +382,14 @@ short setMathConstant(const NativeCall& call)
     } else {
         return SCPI_ERR_WRONG_TYPE;
     }
-    return (pView->*set)(constant);
+    return (view.*set)(constant);
 }
 
-short command_handle_EM4470_DELAY(const NativeCall& call)
+short command_handle_EM4470_DELAY(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     const strParam& param = call.params[0];
     if (param.type == PARAM_CHAR_DATA && param.charData.index == 0) {
-        pView->setDefaultTriggerDelay();
+        view.setDefaultTriggerDelay();
         return 0;
     }
     double seconds = 0.0;
@@ -413,7 +397,7 @@ short command_handle_EM4470_DELAY(const NativeCall& call)
         return SCPI_ERR_WRONG_TYPE;
     if (const short error = SCPI_ParamToDouble(&param, &seconds))
         return error;
-    pView->setTriggerDelay(seconds);
+    view.setTriggerDelay(seconds);
     return 0;
 }
 
@@ -421,37 +405,28 @@ short command_handle_EM4470_DELAY(const NativeCall& call)
 using Fetch = short (View::*)();
 
 template <Fetch fetch>
-short fetchReading(const NativeCall&)
+short fetchReading(View& view, const NativeCall&)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     if (const short refused = queryPreamble())
         return refused;
     Ustart_response();
-    return (pView->*fetch)();
+    return (view.*fetch)();
 }
 
 // ZERO? and MZERO?: the digit 0 when the zero was taken, 1 when refused.
 template <unsigned char mode>
-short zeroQuery(const NativeCall&)
+short zeroQuery(View& view, const NativeCall&)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     if (const short refused = queryPreamble())
         return refused;
-    const short result = pView->zero(mode);
+    const short result = view.zero(mode);
     Uprintfast_response(result >= 0 ? "0" : "1");
     return result;
 }
 
 // An invalid block or range answers the no-value text, then the error.
-short command_handle_EM4470_BLOCKQRY(const NativeCall& call)
+short command_handle_EM4470_BLOCKQRY(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     double first = 0.0;
     double last = 0.0;
     short result = SCPI_ParamToDouble(&call.params[0], &first);
@@ -461,7 +436,7 @@ short command_handle_EM4470_BLOCKQRY(const NativeCall& call)
         return refused;
     Ustart_response();
     if (result == 0 && first >= 0.0 && last >= 0.0)
-        result = pView->fetchBlockMeasurements(unsigned(first), unsigned(last));
+        result = view.fetchBlockMeasurements(unsigned(first), unsigned(last));
     else if (result == 0)
         result = PARSER_ERR_OUT_OF_RANGE;
     if (result < 0)
@@ -469,11 +444,8 @@ short command_handle_EM4470_BLOCKQRY(const NativeCall& call)
     return result;
 }
 
-short command_handle_EM4470_SPOTQRY(const NativeCall& call)
+short command_handle_EM4470_SPOTQRY(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     unsigned int spot = 0;
     if (const short error = extractValue(call.params, &spot, 0))
         return error;
@@ -482,16 +454,13 @@ short command_handle_EM4470_SPOTQRY(const NativeCall& call)
     if (const short refused = queryPreamble())
         return refused;
     std::string text;
-    const short result = pView->spotFrequencyAsString(text);
+    const short result = view.spotFrequencyAsString(text);
     Uprintfast_response(text.c_str());
     return result;
 }
 
-short command_handle_EM4470_PRT_CHR(const NativeCall& call)
+short command_handle_EM4470_PRT_CHR(View& view, const NativeCall& call)
 {
-    View* pView = view();
-    if (!pView)
-        return PARSER_ERR_UNAVAILABLE;
     char name[PROBE_NAME_LIMIT + 1];
     if (const short error = extractQuotedString(call.params, name, PROBE_NAME_LIMIT))
         return error;
@@ -500,7 +469,7 @@ short command_handle_EM4470_PRT_CHR(const NativeCall& call)
         return 0;
     if (wiring.type != PARAM_CHAR_DATA)
         return SCPI_ERR_WRONG_TYPE;
-    return pView->setPrtProbe(wiring.charData.index);
+    return view.setPrtProbe(wiring.charData.index);
 }
 
 } // namespace
@@ -514,15 +483,15 @@ void installEmulation4470Commands()
     using V = Remote4470FunctionView;
     using G = RemoteGlobalView;
     install4470Handlers({
-        {H4470_RST, command_handle_EM4470_RST},
-        {H4470_IDNQRY, command_handle_EM4470_IDNQRY},
-        {H4470_emulate4470Function, emulate4470Function},
+        {H4470_RST, onView<command_handle_EM4470_RST>},
+        {H4470_IDNQRY, onView<command_handle_EM4470_IDNQRY>},
+        {H4470_emulate4470Function, onView<emulate4470Function>},
         {H4470_INPUT, GlobalCall::setChoice<&G::set4470InputTerminalRouting>},
         {H4470_GUARD, GlobalCall::setChoice<&G::set4470InputGuarding>},
         {H4470_LINEF, command_handle_EM4470_LINEF},
         {H4470_LINEFQRY, GlobalCall::queryString<&G::lineFrequencyAsString>},
         {H4470_GATE, ViewCall::setChoice<&V::setAcGateTime>},
-        {H4470_CLR, command_handle_EM4470_CLR},
+        {H4470_CLR, onView<command_handle_EM4470_CLR>},
         {H4470_MAXQRY, ViewCall::queryString<&V::statisticsMaxAsString>},
         {H4470_MINQRY, ViewCall::queryString<&V::statisticsMinAsString>},
         {H4470_PKPKQRY, ViewCall::queryString<&V::statisticsPkPkAsString>},
@@ -531,34 +500,34 @@ void installEmulation4470Commands()
         {H4470_HILTQRY, ViewCall::queryString<&V::highLimitAsString>},
         {H4470_LOLTQRY, ViewCall::queryString<&V::lowLimitAsString>},
         {H4470_LIMIT, ViewCall::setBoolean<&V::enableLimits>},
-        {H4470_AVG, command_handle_EM4470_AVG},
+        {H4470_AVG, onView<command_handle_EM4470_AVG>},
         {H4470_N, ViewCall::setUnsigned<&V::setMathBlockCount>},
         {H4470_NQRY, ViewCall::queryUnsigned<&V::mathBlockAverage>},
         {H4470_MUL_M, ViewCall::setBoolean<&V::setMathMultiplicationStatus>},
         {H4470_SUB_C, ViewCall::setBoolean<&V::setMathSubtractionStatus>},
         {H4470_DIV_Z, ViewCall::setBoolean<&V::setMathDivisionStatus>},
         {H4470_DB, ViewCall::setBoolean<&V::setMathDbUnitStatus>},
-        {H4470_M, setMathConstant<&V::setMathMultiConstLastReading>},
-        {H4470_C, setMathConstant<&V::setMathSubConstLastReading>},
-        {H4470_Z, setMathConstant<&V::setMathDivConstLastReading>},
+        {H4470_M, onView<setMathConstant<&V::setMathMultiConstLastReading>>},
+        {H4470_C, onView<setMathConstant<&V::setMathSubConstLastReading>>},
+        {H4470_Z, onView<setMathConstant<&V::setMathDivConstLastReading>>},
         {H4470_MQRY, ViewCall::queryString<&V::mathMultConstAsString>},
         {H4470_CQRY, ViewCall::queryString<&V::mathSubConstAsString>},
         {H4470_ZQRY, ViewCall::queryString<&V::mathDivConstAsString>},
         {H4470_DB_REF, ViewCall::setChoice<&V::setMathDbReference>},
         {H4470_DB_REFQRY, ViewCall::queryString<&V::mathDbReferenceAsString>},
         {H4470_TRG_SRCE, ViewCall::setChoice<&V::setTriggerSource>},
-        {H4470_DELAY, command_handle_EM4470_DELAY},
-        {H4470_XQRY, fetchReading<&V::fetchGroupExecutedTriggerMeasurement>},
-        {H4470_RDGQRY, fetchReading<&V::fetchMeasurement>},
-        {H4470_FREQQRY, fetchReading<&V::fetchSecondaryMeasurement>},
-        {H4470_ZEROQRY, zeroQuery<0>},
-        {H4470_MZEROQRY, zeroQuery<1>},
+        {H4470_DELAY, onView<command_handle_EM4470_DELAY>},
+        {H4470_XQRY, onView<fetchReading<&V::fetchGroupExecutedTriggerMeasurement>>},
+        {H4470_RDGQRY, onView<fetchReading<&V::fetchMeasurement>>},
+        {H4470_FREQQRY, onView<fetchReading<&V::fetchSecondaryMeasurement>>},
+        {H4470_ZEROQRY, onView<zeroQuery<0>>},
+        {H4470_MZEROQRY, onView<zeroQuery<1>>},
         {H4470_BLOCK, ViewCall::setUnsigned<&V::setBlock>},
         {H4470_COUNTQRY, ViewCall::queryUnsigned<&V::blockCount>},
-        {H4470_BLOCKQRY, command_handle_EM4470_BLOCKQRY},
-        {H4470_SPOTQRY, command_handle_EM4470_SPOTQRY},
+        {H4470_BLOCKQRY, onView<command_handle_EM4470_BLOCKQRY>},
+        {H4470_SPOTQRY, onView<command_handle_EM4470_SPOTQRY>},
         {H4470_EXT_DUEQRY, ViewCall::queryString<&V::certifiedAdjustmentDate>},
-        {H4470_PRT_CHR, command_handle_EM4470_PRT_CHR},
+        {H4470_PRT_CHR, onView<command_handle_EM4470_PRT_CHR>},
     });
 }
 
