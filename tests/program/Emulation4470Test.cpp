@@ -8,27 +8,12 @@ namespace {
 
 using namespace Testing;
 
-class Emulation4470 : public RemoteControl
-{
-protected:
-    void SetUp() override
-    {
-        // No probe first: the instrument serves one client at a time.
-        m_port = freePort();
-        selectEthernet(m_port);
-        const QByteArray log = powerOn();
-        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(m_port); }, 20000));
-    }
-
-    unsigned short m_port = 0;
-    TcpClient m_client;
-};
-
-TEST_F(Emulation4470, L2SwitchesLanguageAndPortAndTheGatewayReachesTheEmulation)
+TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulation)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
     const unsigned short gatewayPort = freePort();
     QProcess gateway;
     gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
@@ -36,8 +21,9 @@ TEST_F(Emulation4470, L2SwitchesLanguageAndPortAndTheGatewayReachesTheEmulation)
     ASSERT_TRUE(gateway.waitForStarted(10000));
     ASSERT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
 
-    const unsigned short port = m_port;
-    m_client.send("L2\n");
+    TcpClient client;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+    client.send("L2\n");
     // The listener closes and refuses the next client.
     ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
     TcpClient late;
