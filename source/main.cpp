@@ -7,6 +7,8 @@
 #include "RunGuard.h"
 #include "SingleInstanceObjects.h"
 #include "FrontPanelManager.h"
+#include "GpibDirectSend.h"
+#include "RemoteManager.h"
 #include "setup/Capabilities.h"
 #include "UiManager.h"
 #include "NativeCommandSet.h"
@@ -51,6 +53,9 @@ int run(int argc, char** argv)
     // place (L3 moves the instrument to GPIB in the 3458A language).
     Uregister_language(REMLANG_3458, &stub::language());
     gpib::GPIBregisterWithHub();
+    // TALK? sends its readings to the GPIB controller as they are taken.
+    GpibDirectSend gpibDirectSend(gpib::GPIBportRem);
+    RemoteManager::measurementConfiguration()->setDirectSend(&gpibDirectSend);
 
     QCoreApplication::setOrganizationName(QStringLiteral("Quarl"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quarl.example"));

@@ -2,6 +2,8 @@
 
 #include "language/InternationalString.h"
 
+#include <QMetaType>
+
 namespace Kestrune {
 
 // The interface shared by primary and secondary operations, so that the
@@ -40,3 +42,6 @@ public:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::OperationBase::TERMINAL_SENSING)
+Q_DECLARE_METATYPE(Kestrune::OperationBase::IMPEDANCE_AND_COUPLING)

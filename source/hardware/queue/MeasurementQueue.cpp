@@ -524,7 +524,12 @@ void MeasurementQueue::setEmulationMode(EMULATION_MODE mode)
 {
     Lock lock(m_mutex);
     m_emulationMode = mode;
-    m_countThreshold = m_defaultThreshold = mode == NATIVE_EMULATION ? 0 : 1;
+    // A count a remote reader waits for stays; only an idle threshold follows
+    // the mode (the change of control can arrive after the reader's trigger).
+    const bool isCountPending = m_countThreshold != m_defaultThreshold;
+    m_defaultThreshold = mode == NATIVE_EMULATION ? 0 : 1;
+    if (!isCountPending)
+        m_countThreshold = m_defaultThreshold;
 }
 
 void MeasurementQueue::enableStatistics(bool isEnabled)

@@ -23,8 +23,11 @@ class CounterOperation : public PrimaryOperation
 public:
     enum COUNTER_TYPE : uint8_t { FREQUENCY = 0, PERIOD = 1 };
     enum COUNTER_ZIN : uint8_t { ZIN_50_OHM = 0, ZIN_HIGH = 1 };
+    Q_ENUM(COUNTER_ZIN)
     enum FC_INPUT_PATH : uint8_t { PATH_REAR_BNC = 0, PATH_ACV_SIGNAL = 1, PATH_ACI_SIGNAL = 2 };
+    Q_ENUM(FC_INPUT_PATH)
     enum FC_BANDWIDTH_LIMIT : uint8_t { BANDWIDTH_LIMIT_ON = 0, BANDWIDTH_LIMIT_OFF = 1 };
+    Q_ENUM(FC_BANDWIDTH_LIMIT)
     enum FREQUENCY_COUNTER_GATE_TIME : uint8_t {
         GATE_100_US = 0,
         GATE_1_MS = 1,
@@ -32,6 +35,7 @@ public:
         GATE_100_MS = 3,
         GATE_1_S = 4,
     };
+    Q_ENUM(FREQUENCY_COUNTER_GATE_TIME)
     enum COUNTER_RANGE : int8_t {
         NO_RANGE_KIND = -1,
         REAR_BNC_RANGES = 0,

@@ -21,6 +21,7 @@ class OhmsOperation : public PrimaryOperation
     Q_OBJECT
 public:
     enum OHMS_FILTER : uint8_t { FILTER_OFF = 0, FILTER_ON = 1 };
+    Q_ENUM(OHMS_FILTER)
 
     OhmsOperation();
     ~OhmsOperation() override;

@@ -4,6 +4,7 @@
 #include "language/InternationalString.h"
 
 #include <QList>
+#include <QMetaType>
 
 #include <cstdint>
 #include <vector>
@@ -92,3 +93,5 @@ public:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::OhmsSenseGroup::OHMS_MODE)

@@ -13,6 +13,7 @@ class PrtOperation : public TemperatureOperation
     Q_OBJECT
 public:
     enum PROBE_RESISTANCE : uint8_t { PROBE_25_OHM = 0, PROBE_100_OHM = 1 };
+    Q_ENUM(PROBE_RESISTANCE)
 
     PrtOperation();
     ~PrtOperation() override;

@@ -15,6 +15,7 @@ class ThermocoupleOperation : public TemperatureOperation
     Q_OBJECT
 public:
     enum SECONDARY_READING_STATE : uint8_t { SECONDARY_READING_ON = 0, SECONDARY_READING_OFF = 1 };
+    Q_ENUM(SECONDARY_READING_STATE)
 
     // A remote configure must name the thermocouple: the plain form is refused.
     static constexpr MRESULT MR_OPERATION_UNAVAILABLE = -31746;

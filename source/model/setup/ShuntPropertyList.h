@@ -34,6 +34,7 @@ public:
         SORT_SERIAL_NUMBER = 1,
         SORT_MAXIMUM_CURRENT = 2,
     };
+    Q_ENUM(SORT_SHUNT)
 
     static constexpr MRESULT SHUNT_NOT_AVAILABLE = -31705;
     static constexpr MRESULT SHUNT_WRITE_FAILED = -31710;

@@ -4,8 +4,10 @@
 #include "commands/CalculateCommands.h"
 #include "commands/CalibrationCommands.h"
 #include "commands/CommunicationCommands.h"
+#include "commands/ConfigureCommands.h"
 #include "commands/CounterCommands.h"
 #include "commands/Emulation4470Commands.h"
+#include "commands/MeasurementCommands.h"
 #include "commands/RfPowerCommands.h"
 #include "commands/RouteDisplayCommands.h"
 #include "commands/SenseCommands.h"
@@ -57,6 +59,8 @@ void installNativeCommandSet()
     installCommunicationCommands();
     installTriggerCommands();
     installSenseCommands();
+    installMeasurementCommands();
+    installConfigureCommands();
     installCounterCommands();
     installRfPowerCommands();
     installShuntCommands();

@@ -6,6 +6,7 @@
 #include "MeasurementStatus.h"
 #include "queue/QueryResponse.h"
 #include "RemoteActions.h"
+#include "RemoteMetaTypes.h"
 #include "RemoteStatus.h"
 #include "UsbPortSetup.h"
 #include "setup/AccessControl.h"
@@ -145,11 +146,7 @@ void RemoteManager::onFinish()
 
 bool RemoteManager::initialize()
 {
-    qRegisterMetaType<MRESULT>("MRESULT");
-    qRegisterMetaType<std::string>("std::string");
-    qRegisterMetaType<REMOTE_FUNCTION>("REMOTE_FUNCTION");
-    qRegisterMetaType<CONDITION_REGISTER_EVENTS>("CONDITION_REGISTER_EVENTS");
-    qRegisterMetaType<uint32_t>("uint32_t");
+    registerRemoteMetaTypes();
 
     const auto queued = Qt::QueuedConnection;
     connect(this, &RemoteManager::changeGpibAddress, this, &RemoteManager::onChangeGpibAddress, queued);
@@ -365,7 +362,7 @@ void RemoteManager::notifyMeasurementInProgress(bool inProgress)
     s_measurementInProgress = inProgress;
 }
 
-bool RemoteManager::isMeasurementInProgress()
+bool RemoteManager::isMeasuring()
 {
     return s_measurementInProgress;
 }

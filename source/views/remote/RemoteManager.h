@@ -108,7 +108,7 @@ public:
     static void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
     static void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
     static void notifyMeasurementInProgress(bool inProgress);
-    static bool isMeasurementInProgress();
+    static bool isMeasuring();
 
     static void setConditionSink(RemoteConditionSink* pSink);
     static void setActionTimeLimit(int milliseconds);

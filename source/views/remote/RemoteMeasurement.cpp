@@ -348,7 +348,7 @@ void RemoteMeasurement::waitFor4470Measurements()
     const unsigned ticket = RemoteManager::resultTicket();
     const bool isAwaited = m_isPending && m_pSource != nullptr
                            && m_pSource->measurementsQueued() < expectedMeasurements();
-    if (!m_isAborted && (isAwaited || RemoteManager::isMeasurementInProgress()))
+    if (!m_isAborted && (isAwaited || RemoteManager::isMeasuring()))
         RemoteManager::waitforResult(ticket);
     m_isPending = false;
 }
@@ -415,7 +415,7 @@ short RemoteMeasurement::fetchMeasurementsSynchronously(unsigned source)
     const RemotePorts::DATA_FORMAT format = dataFormat();
     reconfigure(source, format);
     const bool ascii = format == RemotePorts::FORMAT_ASCII;
-    m_pSource->activateSyncMode(m_pSource->setupSyncMode(ascii ? 1 : (unsigned char)itemBytes(format), ascii) >= 0);
+    activateSyncMode(setupSyncMode(format) >= 0);
 
     short result = 0;
     const unsigned expected = expectedMeasurements();
@@ -444,9 +444,23 @@ short RemoteMeasurement::fetchMeasurementsSynchronously(unsigned source)
             result = 0;
         }
     }
-    m_pSource->activateSyncMode(false);
+    activateSyncMode(false);
     m_isPending = false;
     return result;
+}
+
+// The synchronous output sends whole items: one byte per reading is ASCII.
+short RemoteMeasurement::setupSyncMode(RemotePorts::DATA_FORMAT format)
+{
+    if (m_pSource == nullptr)
+        return MR_FAILED;
+    const unsigned bytes = itemBytes(format);
+    return bytes == 0 ? m_pSource->setupSyncMode(1, true) : m_pSource->setupSyncMode((unsigned char)bytes, false);
+}
+
+short RemoteMeasurement::activateSyncMode(bool active)
+{
+    return m_pSource != nullptr ? m_pSource->activateSyncMode(active) : MR_FAILED;
 }
 
 bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)

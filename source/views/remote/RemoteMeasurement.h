@@ -127,6 +127,9 @@ public:
     double measurementScaleFactor() const;
     bool isDataOrderSwapped() const;
     unsigned expectedMeasurements() const;
+    // The trigger model's synchronous output for TALK?: items of the format.
+    short setupSyncMode(RemotePorts::DATA_FORMAT format);
+    short activateSyncMode(bool active);
 
 private:
     RemotePorts::DATA_FORMAT dataFormat() const;

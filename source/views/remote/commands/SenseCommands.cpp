@@ -9,8 +9,8 @@
 #include "parser_query.h"
 #include "uoutput.h"
 
+#include "FunctionCommandForms.h"
 #include "RemoteFunctionView.h"
-#include "RemoteManager.h"
 
 #include <cstring>
 #include <functional>
@@ -19,7 +19,6 @@ namespace Parser {
 namespace {
 
 using Kestrune::RemoteFunctionView;
-using Kestrune::RemoteManager;
 using View = RemoteFunctionView;
 
 // A reported setting returns the model's code; an asserted one answers
@@ -59,7 +58,7 @@ REMOTE_FUNCTION functionOf(const NativeCall& call)
 // parameter is looked at; REMOTE_FN_NONE checks nothing.
 short findView(REMOTE_FUNCTION checked, View*& pView)
 {
-    pView = RemoteManager::functionConfiguration();
+    pView = functionView();
     if (pView == nullptr)
         return PARSER_ERR_UNAVAILABLE;
     if (checked != REMOTE_FN_NONE && !pView->isFunctionAvailable(checked))
@@ -69,7 +68,7 @@ short findView(REMOTE_FUNCTION checked, View*& pView)
 
 short resultOf(KIND kind, short code)
 {
-    return kind == ASSERTED && code > 0 ? 0 : code;
+    return kind == ASSERTED ? assertedResult(code) : code;
 }
 
 // Every query answers: one for a function this instrument lacks answers the
@@ -78,13 +77,8 @@ short refuseQuery(short error, ANSWER answer)
 {
     if (error != Kestrune::MR_SETTINGS_CONFLICT)
         return error;
-    if (const short refused = queryPreamble())
-        return refused;
-    if (answer == NUMBER)
-        returnInvalidValue();
-    else
-        Uprintfast_response(Kestrune::RemoteHelpers::inValidProgramMnemonicString().c_str());
-    return error;
+    return Parser::refuseQuery(answer == NUMBER ? Kestrune::RemoteManager::undefinedValueAsString()
+                                                : Kestrune::RemoteHelpers::inValidProgramMnemonicString());
 }
 
 template <class Set>
@@ -207,7 +201,7 @@ short command_handle_SENS_FUNC(const NativeCall& call)
 {
     if (call.params[0].type != PARAM_CHAR_DATA)
         return SCPI_ERR_WRONG_TYPE;
-    RemoteManager* pManager = RemoteManager::m_pInstance;
+    Kestrune::RemoteManager* pManager = Kestrune::RemoteManager::m_pInstance;
     if (pManager == nullptr)
         return PARSER_ERR_UNAVAILABLE;
     return pManager->setPrimaryOperation(REMOTE_FUNCTION(call.params[0].charData.index));

@@ -198,6 +198,21 @@ TEST_F(MeasurementQueueTest, CountThresholds)
     EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, false), 1u);
 }
 
+TEST_F(MeasurementQueueTest, ACountWaitedForOutlivesAChangeOfControl)
+{
+    queue.setEmulationMode(MeasurementQueue::NATIVE_EMULATION);
+    queue.restart(2);
+    // Entering remote control sets the mode again after the reader's trigger.
+    queue.setEmulationMode(MeasurementQueue::NATIVE_EMULATION);
+    conditions.clear();
+    queue.push(1.0);
+    queue.push(2.0);
+    EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, true), 1u);
+    // Once reached, the threshold is idle again: further readings are quiet.
+    queue.push(3.0);
+    EXPECT_EQ(notificationsOf(MEASUREMENT_COMPLETE, true), 1u);
+}
+
 TEST_F(SmallMeasurementQueueTest, AFullStoreKeepsItsReadingsAndStillCompletesTheCount)
 {
     Testing::RecordingScreen screen;

@@ -1,10 +1,13 @@
 #include "remote/engine/HubFixture.h"
 
+#include "FakeGpibBoard.h"
 #include "FakePort.h"
+#include "GpibDirectSend.h"
 #include "MeasurementStatus.h"
 #include "RemoteActions.h"
 #include "RemoteManager.h"
 #include "StubLanguage.h"
+#include "gpibtask.h"
 #include "setup/RemotePorts.h"
 
 #include <QSignalSpy>
@@ -302,6 +305,28 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     EXPECT_EQ(askLine("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
+// The readings completed while READ? waits: the completion ends the wait and
+// the readings go out; one posted before the wait began is not lost.
+TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    m_readings.queued = 3;
+    RemoteManager::notifyMeasurementsComplete();
+    EXPECT_EQ(askLine(""), "+1.0E+0,+2.0E+0,+3.0E+0\n");
+
+    const unsigned ticket = RemoteManager::resultTicket();
+    RemoteManager::notifyMeasurementsComplete();
+    auto wait = std::async(std::launch::async, [ticket] { return RemoteManager::waitforResult(ticket); });
+    const bool isEnded = wait.wait_for(5s) == std::future_status::ready;
+    if (!isEnded)
+        RemoteManager::notifyActionComplete(short(MR_FAILED)); // lets the waiting thread go
+    ASSERT_TRUE(isEnded) << "the completion was lost";
+    EXPECT_EQ(RemoteHelpers::variantToErrorCode(wait.get()), MR_OK);
 }
 
 TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
@@ -667,4 +692,85 @@ TEST_F(StandaloneFetch, MemoryFiguresComeFromTheReadingQueue)
     measurement.resetReadCursor();
     ASSERT_TRUE(readings.nextMeasurement(value));
     EXPECT_EQ(value, 1.0);
+}
+
+// TALK? on the GPIB port: the readings reach the controller through the
+// board, written as they are taken.
+class GpibTalkTest : public SynchronousFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        SynchronousFetchTest::SetUp();
+        gpibio::installBoard(&m_board);
+        ASSERT_TRUE(m_port.init());
+        measurement()->setDirectSend(&m_gpibSend);
+        m_readings.expected = 3;
+        m_readings.queued = 3;
+    }
+    void TearDown() override
+    {
+        gpibio::installBoard(nullptr);
+        SynchronousFetchTest::TearDown();
+    }
+
+    short talk()
+    {
+        auto call = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
+        if (!QTest::qWaitFor([&] { return call.wait_for(0s) == std::future_status::ready; }, 5000)) {
+            RemoteManager::instance()->deviceClear();
+            ADD_FAILURE() << "TALK? did not end";
+        }
+        return call.get();
+    }
+
+    // What the controller reads, addressing the instrument to talk.
+    std::string controllerReads(std::size_t count)
+    {
+        std::string got;
+        while (got.size() < count) {
+            const gpibio::BusRead part = m_board.read(65536, 5000);
+            if (part.timedOut)
+                break;
+            got += part.bytes;
+        }
+        return got;
+    }
+
+    gpibio::FakeGpibBoard m_board;
+    gpib::GPIB m_port;
+    GpibDirectSend m_gpibSend{m_port};
+};
+
+TEST_F(GpibTalkTest, ReadingsGoToTheControllerAsLinesOrItems)
+{
+    const std::string eol = RemoteStatus::instance().eol();
+    const std::string lines = "+1.0E+0" + eol + "+2.0E+0" + eol + "+3.0E+0" + eol;
+    EXPECT_EQ(talk(), 0);
+    EXPECT_EQ(controllerReads(lines.size()), lines);
+
+    RemoteManager::portConfiguration()->setDataFormat(false, 2);
+    EXPECT_EQ(talk(), 0);
+    EXPECT_EQ(controllerReads(6), bytes({0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(m_readings.syncBytes, 2) << "the synchronous output sends 16-bit items";
+    EXPECT_FALSE(m_readings.syncAscii);
+}
+
+TEST_F(GpibTalkTest, AFailedWriteOrAClosedPortIsStale)
+{
+    m_board.failNext(gpibio::BoardCall::WRITE, gpibio::EABO);
+    EXPECT_EQ(talk(), RemoteMeasurement::MR_DATA_STALE);
+
+    gpib::GPIB closed;
+    GpibDirectSend closedSend(closed);
+    measurement()->setDirectSend(&closedSend);
+    EXPECT_EQ(talk(), RemoteMeasurement::MR_DATA_STALE);
+
+    // Neither sent anything after its failure: the controller reads the next
+    // transfer alone.
+    measurement()->setDirectSend(&m_gpibSend);
+    m_readings.expected = 1;
+    EXPECT_EQ(talk(), 0);
+    const std::string line = "+1.0E+0" + std::string(RemoteStatus::instance().eol());
+    EXPECT_EQ(controllerReads(line.size()), line);
 }

@@ -1,4 +1,5 @@
 #include "source/model/FunctionManagerFixture.h"
+#include "support/Passcodes.h"
 
 #include "Remote3458Helpers.h"
 #include "RemoteHelpers.h"
@@ -149,6 +150,14 @@ TEST_F(ActiveFunctionCodeTest, OhmsAnswerByEmulationAndSense)
     m_ports.onEmulationChangeComplete(RemotePorts::EMULATION_3458);
     EXPECT_EQ(H::nativeToRemoteEnumeration(), REMOTE_FN_FOUR_WIRE_OHMS);
     EXPECT_EQ(H::mapToPrimaryOperation(REMOTE_FN_TRUE_OHMS), m_pManager->activePrimaryOperation());
+}
+
+TEST_F(ActiveFunctionCodeTest, AdjustmentAnswersInstrumentSetup)
+{
+    knowPasscodes();
+    changeAndConfirm([this] { return m_pManager->setAdjust(Testing::FACTORY_PASSCODE).functionChangeResult; },
+        FunctionManager::FN_ADJUST);
+    EXPECT_EQ(H::nativeToRemoteEnumeration(), REMOTE_FN_INSTRUMENT_SETUP);
 }
 
 namespace {

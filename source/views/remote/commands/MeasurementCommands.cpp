@@ -1,0 +1,162 @@
+// The handlers that start, fetch, stream and stop measurements through the
+// remote measurement.
+#include "MeasurementCommands.h"
+
+#include "ConfigureCommands.h"
+#include "native_dispatch.h"
+#include "parser_errors.h"
+#include "parser_extract.h"
+#include "parser_query.h"
+
+// After the parser's headers: Qt's keywords would rename their fields.
+#include "RemoteManager.h"
+#include "RemoteStatus.h"
+
+namespace Parser {
+namespace {
+
+using Kestrune::RemoteManager;
+using Kestrune::RemoteMeasurement;
+
+enum : short {
+    ERR_INVALID_IN_LOCAL = -32623,
+    ERR_TRIGGER_DEADLOCK = -32626,
+    ERR_INIT_IGNORED = -32628,
+    ERR_SOURCE_OUT_OF_RANGE = -32642,
+};
+
+enum : unsigned { SOURCE_PRIMARY = 1, SOURCE_LAST = 5 };
+
+// A query that cannot produce its readings still answers, so that a
+// controller reading after it is not left waiting; the error is queued.
+short answerInvalid(short error)
+{
+    returnInvalidValue();
+    return error;
+}
+
+// The reading source of FETCh?, READ? and TALK?: primary unless given.
+bool readingSource(strParam* params, unsigned& source)
+{
+    source = SOURCE_PRIMARY;
+    return extractOptionalValue(params, &source, 0) == 0 && source >= SOURCE_PRIMARY && source <= SOURCE_LAST;
+}
+
+// The first steps of READ?, TALK? and the MEASure queries: they take
+// readings only under remote control. Non-zero: the handler's result, the
+// answer given.
+short remoteQueryPreamble(RemoteMeasurement*& pMeasurement)
+{
+    if (const short refused = queryPreamble())
+        return refused;
+    pMeasurement = RemoteManager::measurementConfiguration();
+    if (!RemoteStatus::instance().isRemote())
+        return answerInvalid(ERR_INVALID_IN_LOCAL);
+    if (pMeasurement == nullptr)
+        return answerInvalid(PARSER_ERR_UNAVAILABLE);
+    return 0;
+}
+
+// READ? and TALK?: remote control and a source selector from 1 to 5.
+short remoteReadingPreamble(const NativeCall& call, RemoteMeasurement*& pMeasurement, unsigned& source)
+{
+    if (const short refused = remoteQueryPreamble(pMeasurement))
+        return refused;
+    return readingSource(call.params, source) ? short(0) : answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+}
+
+short command_handle_ABORT(const NativeCall&)
+{
+    if (RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration())
+        pMeasurement->abort();
+    return 0;
+}
+
+short command_handle_INIT(const NativeCall&)
+{
+    RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+    if (pMeasurement == nullptr)
+        return PARSER_ERR_UNAVAILABLE;
+    return pMeasurement->initiate() ? 0 : ERR_INIT_IGNORED;
+}
+
+short command_handle_FETCQRY(const NativeCall& call)
+{
+    if (const short refused = queryPreamble())
+        return refused;
+    RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+    if (pMeasurement == nullptr)
+        return answerInvalid(PARSER_ERR_UNAVAILABLE);
+    unsigned source = SOURCE_PRIMARY;
+    if (!readingSource(call.params, source))
+        return answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+    return pMeasurement->fetchMeasurementsAsynchronously(source);
+}
+
+short command_handle_FNOWQRY(const NativeCall& call)
+{
+    unsigned count = 0;
+    if (const short error = extractValue(call.params, &count, 0))
+        return error;
+    if (const short refused = queryPreamble())
+        return refused;
+    RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+    if (pMeasurement == nullptr)
+        return answerInvalid(PARSER_ERR_UNAVAILABLE);
+    return pMeasurement->fetchMeasurementsImmediately(count);
+}
+
+short command_handle_READQRY(const NativeCall& call)
+{
+    RemoteMeasurement* pMeasurement = nullptr;
+    unsigned source = SOURCE_PRIMARY;
+    if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
+        return refused;
+    if (!pMeasurement->initiateRead())
+        return answerInvalid(ERR_TRIGGER_DEADLOCK);
+    return pMeasurement->fetchMeasurementsAsynchronously(source);
+}
+
+short command_handle_TALKQRY(const NativeCall& call)
+{
+    RemoteMeasurement* pMeasurement = nullptr;
+    unsigned source = SOURCE_PRIMARY;
+    if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
+        return refused;
+    return pMeasurement->fetchMeasurementsSynchronously(source);
+}
+
+// Configures the command's function as CONFigure does, then reads it.
+short command_handle_MEAS(const NativeCall& call)
+{
+    RemoteMeasurement* pMeasurement = nullptr;
+    if (const short refused = remoteQueryPreamble(pMeasurement))
+        return refused;
+    const short configured = reconfigure(call.params, static_cast<REMOTE_FUNCTION>(call.constant));
+    if (configured < 0)
+        return answerInvalid(configured);
+    pMeasurement->abort();
+    if (!pMeasurement->initiate())
+        return answerInvalid(ERR_TRIGGER_DEADLOCK);
+    return pMeasurement->fetchMeasurementsAsynchronously(SOURCE_PRIMARY);
+}
+
+} // namespace
+} // namespace Parser
+
+namespace Kestrune {
+
+void installMeasurementCommands()
+{
+    Parser::installNativeHandlers({
+        {NH_ABORT, Parser::command_handle_ABORT},
+        {NH_INIT, Parser::command_handle_INIT},
+        {NH_FETCQRY, Parser::command_handle_FETCQRY},
+        {NH_FNOWQRY, Parser::command_handle_FNOWQRY},
+        {NH_READQRY, Parser::command_handle_READQRY},
+        {NH_TALKQRY, Parser::command_handle_TALKQRY},
+        {NH_MEAS, Parser::command_handle_MEAS},
+    });
+}
+
+} // namespace Kestrune

@@ -1,0 +1,120 @@
+#include "RemoteControlFixture.h"
+
+#include <regex>
+
+namespace {
+
+using namespace Testing;
+
+// One reading in NR3, the whole answer.
+const std::regex ONE_READING("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n");
+const char* const NOT_A_NUMBER = "+9.91E+37\n";
+const char* const NO_ERROR = "+0,\"No error\"\n";
+
+// The program under remote control of a socket client.
+class MeasurementCommands : public NativeCommandSet
+{
+protected:
+    void SetUp() override
+    {
+        NativeCommandSet::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_client.send("SYST:REM\n");
+    }
+
+    void expectError(const std::string& line, const std::string& error)
+    {
+        m_client.send(line);
+        EXPECT_EQ(query("SYST:ERR?\n"), error) << line;
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR) << line;
+    }
+};
+
+TEST_F(MeasurementCommands, ConfigureSetsRangeAndResolutionThatTheQueryReports)
+{
+    const std::string tenVolts = "\"VOLT +1.0E+1,+1.0E-7\"\n";
+    EXPECT_EQ(query("CONF:VOLT 10,1E-7;:CONF?\n"), tenVolts);
+    // A negative DC range is taken by its magnitude.
+    EXPECT_EQ(query("CONF:VOLT 100,1E-5;:CONF?\n"), "\"VOLT +1.0E+2,+1.0E-5\"\n");
+    EXPECT_EQ(query("CONF:VOLT -10,1E-7;:CONF?\n"), tenVolts);
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+
+    // An AC range has no sign: refused, nothing changes.
+    expectError("CONF:VOLT:AC -10\n", "-224,\"Illegal parameter value\"\n");
+    EXPECT_EQ(query("CONF?\n"), tenVolts);
+}
+
+// Each CONFigure form, and what CONFigure? reports after it.
+TEST_F(MeasurementCommands, ConfigureFormsAndTheirReports)
+{
+    struct Case {
+        const char* configure;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"CONF:FREQ DEF,0.1", "\"FREQ +1.0E-1\"\n"},
+        {"CONF:PER DEF,MAX", "\"PER +1.0E+0\"\n"},
+        {"CONF:TEMP:TC K", "\"TEMP:TC K,+1.0E-1\"\n"},
+        {"CONF:TEMP:FRTD DEF,DEF,0.01", "\"TEMP:FRTD +1.0E-2\"\n"},
+        {"CONF:TEMP:RTD", "\"TEMP:RTD +1.0E-1\"\n"},
+        {"CONF:RES 1000", "\"RES +1.0E+3,+1.0E-4\"\n"},
+        // The finest step of the range being set.
+        {"CONF:CURR:AC 1,MIN", "\"CURR:AC +1.0E+0,+1.0E-7\"\n"},
+        {"CONF:POW", "\"POW\"\n"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(query(std::string(c.configure) + ";:CONF?\n"), c.report) << c.configure;
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR) << c.configure;
+    }
+    expectError("CONF:VOLT 10,-1\n", "-224,\"Illegal parameter value\"\n");
+    EXPECT_EQ(query("CONF?\n"), "\"POW\"\n");
+}
+
+TEST_F(MeasurementCommands, InitiateFetchAbortAndTheSourceSelector)
+{
+    const std::string reading = query("INIT;FETC?\n");
+    EXPECT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+    // Without a new initiation the same readings are sent again.
+    EXPECT_EQ(query("FETC?\n"), reading);
+    EXPECT_EQ(query("FETC? 6\n"), NOT_A_NUMBER);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range;Parameter suffix out of range\"\n");
+    m_client.send("ABOR\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+
+    // A refused range answers the undefined value and queues its error.
+    EXPECT_EQ(query("MEAS:VOLT:AC? -1\n"), NOT_A_NUMBER);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value\"\n");
+}
+
+TEST_F(MeasurementCommands, ReadTakesOneReadingOfTheInguard)
+{
+    const std::string reading = query("READ?\n");
+    EXPECT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+
+    // The source selector runs from 1 to 5; the query still answers.
+    EXPECT_EQ(query("READ? 6\n"), NOT_A_NUMBER);
+    EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range;Parameter suffix out of range\"\n");
+}
+
+TEST_F(MeasurementCommands, MeasureWithDefaultRangeAndResolutionAnswersOneReading)
+{
+    // As generic SCPI meter drivers send it.
+    const std::string reading = query("MEAS:VOLT:DC? DEF,DEF\n");
+    EXPECT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    const std::string configuration = query("CONF?\n");
+    EXPECT_EQ(configuration.rfind("\"VOLT ", 0), 0u) << configuration;
+}
+
+TEST_F(MeasurementCommands, ReadingQueriesInLocalAnswerTheUndefinedValue)
+{
+    m_client.send("SYST:LOC\n");
+    for (const char* line : {"READ?\n", "TALK?\n", "MEAS:VOLT:DC?\n"}) {
+        EXPECT_EQ(query(line), NOT_A_NUMBER) << line;
+        EXPECT_EQ(query("SYST:ERR?\n"), "-201,\"Invalid while in local\"\n") << line;
+    }
+}
+
+} // namespace
