@@ -103,4 +103,13 @@ TEST_F(CalibrationCommands, StoreDateNeedsItsChoiceAndRecordIsAccepted)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
+TEST_F(CalibrationCommands, ZeroQueriesAnswerOneWhereTheFunctionAllowsNoZero)
+{
+    m_client.send("FUNC \"FREQ\"\n");
+    EXPECT_EQ(query("ZERO? ALL\n"), "1\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-200,\"Execution Error;Operation unavailable in this context\"\n");
+    EXPECT_EQ(query("ZCL? RANG\n"), "1\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-200,\"Execution Error;Operation unavailable in this context\"\n");
+}
+
 } // namespace
