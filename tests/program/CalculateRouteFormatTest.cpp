@@ -106,6 +106,14 @@ TEST_F(CalculateRouteFormat, FastPresetSetsUpTheFastestReadings)
     }
 }
 
+TEST_F(CalculateRouteFormat, SelfTestAnswersItsOutcomeAndTheRoutingStillAnswers)
+{
+    const std::string outcome = query("*TST?\n");
+    EXPECT_TRUE(outcome == "0\n" || outcome == "1\n") << outcome;
+    EXPECT_EQ(query("ROUT:TERM FRON;TERM?\n"), "FRON\n");
+    EXPECT_EQ(nextError(), "+0,\"No error\"\n");
+}
+
 TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
 {
     const struct {

@@ -7,6 +7,8 @@
 #include "Remote4470Helpers.h"
 #include "RemoteModeActions.h"
 #include "RemoteModelCalls.h"
+#include "RemoteRestoreFunctionAction.h"
+#include "RemoteSubFunctionAction.h"
 #include "primary/AcquisitionSettings.h"
 #include "queue/QueryResponse.h"
 #include "setup/Capabilities.h"
@@ -96,6 +98,11 @@ short RemoteGlobalView::setLineFrequency(double hz)
 short RemoteGlobalView::setLineFrequencyAuto(unsigned char value)
 {
     return set(m_pManager, [value] { return global()->setRemoteLineFrequency(value); });
+}
+
+short RemoteGlobalView::setInputTerminalRouting(unsigned char index)
+{
+    return m_pManager->checkAndWaitOnAction(new RemoteInputSelectionAction(index));
 }
 
 short RemoteGlobalView::setScanCalculation(unsigned char index)
@@ -209,6 +216,16 @@ short RemoteGlobalView::setDate(unsigned short year, unsigned char month, unsign
     if (!date.isValid())
         return MR_INVALID_DATE;
     return set(m_pManager, [date] { return DateAndTime::instance()->setDate(date); });
+}
+
+bool RemoteGlobalView::initiateSelftest()
+{
+    m_pManager->checkAndWaitOnAction(new RemoteSubFunctionAction(REMOTE_FN_INSTRUMENT_SETUP));
+    m_pManager->checkAndWaitOnAction(new RemoteFunctionAction(REMOTE_FN_SELF_TEST));
+    const QVariant outcome = m_pManager->requestActionAndWait(new RemoteSelftestAction);
+    const short result = outcome.canConvert<short>() ? outcome.value<short>() : short(0);
+    m_pManager->checkAndWaitOnAction(new RemoteRestoreFunctionAction);
+    return result < 0;
 }
 
 double RemoteGlobalView::lineFrequency() const

@@ -34,6 +34,8 @@ public:
     // Above 55.0 Hz selects 60 Hz, anything else 50 Hz.
     short setLineFrequency(double hz);
     short setLineFrequencyAuto(unsigned char value);
+    // 0 front, 1 rear, 2 scan (the type follows the scan calculation), 3 isolated.
+    short setInputTerminalRouting(unsigned char index);
     short setScanCalculation(unsigned char index);
     short setExternalGuarding(bool on);
     short setFrontDelayState(bool automatic);
@@ -52,6 +54,9 @@ public:
     short setDisplayDimmerTimeout(unsigned minutes);
     short setTime(unsigned char hour, unsigned char minute, unsigned char second);
     short setDate(unsigned short year, unsigned char month, unsigned char day);
+    // One pass of the self test, then back to the last primary function
+    // whatever its outcome; true when the self test failed.
+    bool initiateSelftest();
 
     double lineFrequency() const;
     std::string lineFrequencyAsString() const;

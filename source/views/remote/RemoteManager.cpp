@@ -408,6 +408,7 @@ void RemoteManager::setPresetFast()
 
     remoteReset();
     m_globalView.setTimestampingState(false);
+    m_globalView.setInputTerminalRouting(0);
     m_functionView.setRange(REMOTE_FN_DCV, 10.0);
     m_functionView.setMinimumAperture(REMOTE_FN_DCV);
     m_globalView.setDisplay(false);

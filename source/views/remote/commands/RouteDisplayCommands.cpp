@@ -62,6 +62,7 @@ void installRouteDisplayCommands()
         {NH_INP_RDEL_AUTO_STATQRY, Global::queryBoolean<&View::isRearDelayAutomatic>},
         {NH_ROUT_INP_SCAN_CALC, Global::setChoice<&View::setScanCalculation>},
         {NH_ROUT_INP_SCAN_CALCQRY, Global::queryString<&View::scanCalculationAsString>},
+        {NH_INP_TERM, Global::setChoice<&View::setInputTerminalRouting>},
         {NH_INP_TERMQRY, Global::queryString<&View::inputTerminalRoutingAsString>},
         {NH_ROUT_TOUT, Global::setChoice<&View::setTriggerOutputEvent>},
         {NH_ROUT_TOUTQRY, Global::queryString<&View::triggerOutputEventAsString>},

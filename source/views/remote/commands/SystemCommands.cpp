@@ -75,6 +75,18 @@ short command_handle_SYST_TIME_TIMER(const NativeCall& call)
     return 0;
 }
 
+// 1 when the self test failed.
+short command_handle_TSTQRY(const NativeCall&)
+{
+    RemoteGlobalView* view = RemoteManager::globalConfiguration();
+    if (!view)
+        return PARSER_ERR_UNAVAILABLE;
+    if (const short refused = queryPreamble())
+        return refused;
+    Ubool_response(view->initiateSelftest());
+    return 0;
+}
+
 // FAST runs the fast preset; no parameter or NORMal the landed reset.
 short command_handle_SYST_PRESET_FAST(const NativeCall& call)
 {
@@ -108,6 +120,7 @@ void installSystemCommands()
         {NH_SYST_TEMPQRY, Global::queryString<&View::systemTemperatureAsString>},
         {NH_SYST_MLEVQRY, Global::queryString<&View::modificationLevelAsString>},
         {NH_SYST_PRESET, Parser::command_handle_SYST_PRESET_FAST},
+        {NH_TSTQRY, Parser::command_handle_TSTQRY},
     });
 }
 

@@ -1,7 +1,10 @@
 // The global and math views on the whole instrument: each call is made on a
 // remote thread, as the parser thread makes it, while the GUI thread runs
 // the actions.
+#include "CalibrationScript.h"
+#include "FunctionManager.h"
 #include "IoManager.h"
+#include "InputsOperation.h"
 #include "MathOperation.h"
 #include "RemoteGlobalView.h"
 #include "RemoteManager.h"
@@ -15,6 +18,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 
 using namespace Kestrune;
@@ -191,6 +195,54 @@ TEST_F(RemoteViewsOnTheInstrument, StatisticsSwitchTakesEffectWithoutTheGuiThrea
     EXPECT_EQ(math->setStatisticsState(false), 0);
     EXPECT_FALSE(math->isStatisticsEnabled());
     EXPECT_FALSE(math->statisticsCountAsString().empty());
+}
+
+TEST_F(RemoteViewsOnTheInstrument, ScanRoutingFollowsTheScanCalculation)
+{
+    EXPECT_GE(fromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
+    EXPECT_GE(fromRemoteThread([&] { return global->setInputTerminalRouting(2); }), 0);
+    EXPECT_EQ(InputsOperation::instance()->terminals(), InputsOperation::TERMINALS_SCAN_DIVISION);
+    EXPECT_EQ(fromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "SCAN");
+    EXPECT_GE(fromRemoteThread([&] { return global->setInputTerminalRouting(0); }), 0);
+    EXPECT_EQ(fromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
+}
+
+// The inguard's self test of three steps; the first fails when asked to.
+class RemoteSelfTest : public RemoteViewsOnTheInstrument
+{
+protected:
+    void scriptSteps(bool firstFails)
+    {
+        script.setSelfTestSteps({5, 6, 7});
+        for (quint16 id : {5, 6, 7}) {
+            InGuardMessage::SELF_TEST_POINT_INFO info{};
+            info.nominalValue = 1.0;
+            info.lowLimit = 0.9;
+            info.highLimit = 1.1;
+            info.stepId = id;
+            info.previousStepId = id > 5 ? quint16(id - 1) : 0;
+            info.nextStepId = id < 7 ? quint16(id + 1) : 0;
+            std::strcpy(info.description, "DC zero");
+            const bool fails = firstFails && id == 5;
+            script.addSelfTestStep(info, {fails ? 1.25 : 1.0, fails ? 250.0 : 0.0, quint8(fails ? 0 : 1)});
+        }
+    }
+
+    simulation::CalibrationScript script{inguard};
+};
+
+TEST_F(RemoteSelfTest, EndsBackInTheLastFunctionWhetherItPassedOrFailed)
+{
+    // Only an instrument in remote returns to its last function by itself.
+    FunctionManager::instance()->performRemoteChange(true, false);
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->isInRemote(); }));
+    for (const bool firstFails : {true, false}) {
+        SCOPED_TRACE(firstFails ? "failing" : "passing");
+        scriptSteps(firstFails);
+        EXPECT_EQ(fromRemoteThread([&] { return global->initiateSelftest(); }), firstFails);
+        EXPECT_TRUE(waitFor(
+            [] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DCV; }));
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The LAN and GPIB commands of the native set in the whole instrument, with
+// Native commands served by the views in the whole instrument, with
 // the network interfaces faked: what reaches an interface is recorded.
 #include "ENETmgr.h"
 #include "LanguageDispatcher.h"
@@ -19,7 +19,7 @@ namespace {
 
 const std::string NO_ERROR = "+0,\"No error\"\n";
 
-class CommunicationCommands : public Testing::InstrumentFixture
+class ViewCommandsOverTcp : public Testing::InstrumentFixture
 {
 protected:
     void SetUp() override
@@ -43,6 +43,8 @@ protected:
 
     void TearDown() override
     {
+        inguard.holdEndAcknowledgement(false);
+        RemoteManager::setActionTimeLimit(RemoteManager::ACTION_TIME_LIMIT_MS);
         m_client.close();
         InstrumentFixture::TearDown();
         enet::ENET_MGR::setNetworkConfiguration(nullptr);
@@ -66,7 +68,7 @@ protected:
     TcpClient m_client;
 };
 
-TEST_F(CommunicationCommands, RefusedSettingsReachNoInterfaceAndStoreNothing)
+TEST_F(ViewCommandsOverTcp, RefusedSettingsReachNoInterfaceAndStoreNothing)
 {
     const struct {
         const char* line;
@@ -95,7 +97,7 @@ TEST_F(CommunicationCommands, RefusedSettingsReachNoInterfaceAndStoreNothing)
     EXPECT_EQ(query("SYST:COMM:GPIB:ADDR?\n"), "7\n");
 }
 
-TEST_F(CommunicationCommands, AddressChangesReconfigureTheInterface)
+TEST_F(ViewCommandsOverTcp, AddressChangesReconfigureTheInterface)
 {
     m_client.send("SYST:COMM:LAN:DHCP OFF\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
@@ -113,6 +115,22 @@ TEST_F(CommunicationCommands, AddressChangesReconfigureTheInterface)
     m_client.send("SYST:COMM:GPIB:ADDR 12\n");
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
     EXPECT_EQ(query("SYST:COMM:GPIB:ADDR?\n"), "12\n");
+}
+
+// Set commands whose handler once answered success whatever the model said
+// now report a request that never completed.
+TEST_F(ViewCommandsOverTcp, SettingsThatNeverCompleteAreReportedAsAborted)
+{
+    // With scan terminals a new scan calculation goes to the inguard.
+    m_client.send("ROUT:TERM SCAN\n");
+    ASSERT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    inguard.holdEndAcknowledgement(true);
+    RemoteManager::setActionTimeLimit(50);
+    for (const char* line : {"ROUT:INP:GUAR ON\n", "ROUT:INP:SCAN:CALC DIV\n"}) {
+        SCOPED_TRACE(line);
+        m_client.send(line);
+        EXPECT_EQ(query("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
+    }
 }
 
 } // namespace
