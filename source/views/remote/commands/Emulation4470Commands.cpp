@@ -483,6 +483,8 @@ void installEmulation4470Commands()
     using V = Remote4470FunctionView;
     using G = RemoteGlobalView;
     install4470Handlers({
+        // *TST? is the native one, installed by the system commands before.
+        {H4470_TSTQRY, nativeHandler(NH_TSTQRY)},
         {H4470_RST, onView<command_handle_EM4470_RST>},
         {H4470_IDNQRY, onView<command_handle_EM4470_IDNQRY>},
         {H4470_emulate4470Function, onView<emulate4470Function>},

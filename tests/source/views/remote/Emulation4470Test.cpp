@@ -140,6 +140,13 @@ TEST_F(Emulation4470OnTheInstrument, SettingsReachTheModelAndTheirQueriesAnswerT
     EXPECT_EQ(esr() & 32, 32);
 }
 
+TEST_F(Emulation4470OnTheInstrument, SelfTestIsTheNativeOne)
+{
+    const std::string outcome = query("*TST?\n");
+    EXPECT_TRUE(outcome == "0\n" || outcome == "1\n") << outcome;
+    EXPECT_EQ(query("*OPT?\n"), "4470A/01\n");
+}
+
 TEST_F(Emulation4470OnTheInstrument, LineFrequencyTakesFiftyOrSixtyOnly)
 {
     esr();
