@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace Kestrune {
 class MainScreen;
@@ -46,6 +48,15 @@ protected:
     void powerOn();
 
     static bool waitFor(std::function<bool()> const& condition);
+    // The call's result, made on a thread of its own as a remote thread
+    // makes it, while this (GUI) thread runs the actions it hands over.
+    template <class Call>
+    static auto remotely(Call call) -> decltype(call())
+    {
+        auto result = std::async(std::launch::async, call);
+        EXPECT_TRUE(waitFor([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return result.get();
+    }
 
     Kestrune::UiManager* uiManager() const;
     Kestrune::MainScreen* screen() const;

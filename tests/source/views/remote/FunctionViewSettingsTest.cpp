@@ -15,9 +15,6 @@
 #include "support/RegisterFiles.h"
 #include "support/ShuntSamples.h"
 
-#include <chrono>
-#include <future>
-
 using namespace Kestrune;
 
 namespace {
@@ -29,15 +26,6 @@ class FunctionViewSettings : public Testing::NativeInstrumentFixture
 {
 protected:
     RemoteFunctionView* view() const { return RemoteManager::functionConfiguration(); }
-
-    // Runs the view operation where the parser would, serving its actions.
-    template <class Call>
-    auto onParserThread(Call call) -> decltype(call())
-    {
-        auto result = std::async(std::launch::async, call);
-        EXPECT_TRUE(waitFor([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return result.get();
-    }
 };
 
 // ------------------------------------------------------------ the view
@@ -48,25 +36,25 @@ TEST_F(FunctionViewSettings, CounterThresholdsActOnThePathTheSelectorNames)
     RemoteFunctionView* functions = view();
     CounterOperation* counter = CounterOperation::instance();
 
-    EXPECT_GE(onParserThread([&] { return functions->setCounterThreshold(1, 50.0); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->counterThresholdAsString(1); }), "+5.0E+1");
-    EXPECT_EQ(onParserThread([&] { return functions->counterThresholdAsString(0); }), "+0.0E+0");
+    EXPECT_GE(remotely([&] { return functions->setCounterThreshold(1, 50.0); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->counterThresholdAsString(1); }), "+5.0E+1");
+    EXPECT_EQ(remotely([&] { return functions->counterThresholdAsString(0); }), "+0.0E+0");
     EXPECT_EQ(counter->acvThreshold(), 50.0);
     EXPECT_EQ(counter->aciThreshold(), 0.0);
 
     // Outside the limits: 5 V at the BNC input, 200 % on the AC paths.
-    EXPECT_EQ(onParserThread([&] { return functions->setCounterThreshold(0, 6.0); }), MR_OUTSIDE_LIMITS);
-    EXPECT_EQ(onParserThread([&] { return functions->setCounterThreshold(2, 300.0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return functions->setCounterThreshold(0, 6.0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return functions->setCounterThreshold(2, 300.0); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(counter->rearBncThreshold(), 0.0);
 
-    EXPECT_EQ(onParserThread([&] { return functions->minimumCounterThresholdAsString(0); }), "-5.0E+0");
-    EXPECT_EQ(onParserThread([&] { return functions->minimumCounterThresholdAsString(1); }), "-2.0E+2");
-    EXPECT_EQ(onParserThread([&] { return functions->minimumCounterThresholdAsString(2); }), "-2.0E+2");
-    EXPECT_EQ(onParserThread([&] { return functions->maximumCounterThresholdAsString(7); }), "+2.0E+2");
+    EXPECT_EQ(remotely([&] { return functions->minimumCounterThresholdAsString(0); }), "-5.0E+0");
+    EXPECT_EQ(remotely([&] { return functions->minimumCounterThresholdAsString(1); }), "-2.0E+2");
+    EXPECT_EQ(remotely([&] { return functions->minimumCounterThresholdAsString(2); }), "-2.0E+2");
+    EXPECT_EQ(remotely([&] { return functions->maximumCounterThresholdAsString(7); }), "+2.0E+2");
 
-    EXPECT_GE(onParserThread([&] { return functions->setMaximumCounterThreshold(2); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setMaximumCounterThreshold(2); }), 0);
     EXPECT_EQ(counter->aciThreshold(), 200.0);
-    EXPECT_GE(onParserThread([&] { return functions->setDefaultCounterThreshold(1); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setDefaultCounterThreshold(1); }), 0);
     EXPECT_EQ(counter->acvThreshold(), 0.0);
 }
 
@@ -76,24 +64,24 @@ TEST_F(FunctionViewSettings, CounterChoicesAndGateTimeReachTheCounter)
     RemoteFunctionView* functions = view();
     CounterOperation* counter = CounterOperation::instance();
 
-    EXPECT_GE(onParserThread([&] { return functions->setCounterBandwidthLimitState(true); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setCounterBandwidthLimitState(true); }), 0);
     EXPECT_EQ(counter->counterBandwidthLimit(), CounterOperation::BANDWIDTH_LIMIT_ON);
-    EXPECT_TRUE(onParserThread([&] { return functions->isCounterBandwidthLimitEnabled(); }));
+    EXPECT_TRUE(remotely([&] { return functions->isCounterBandwidthLimitEnabled(); }));
 
-    EXPECT_GE(onParserThread([&] { return functions->setCounterCoupling(1); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->counterCouplingAsString(); }), "DC");
-    EXPECT_GE(onParserThread([&] { return functions->setCounterInputSignalSource(2); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setCounterCoupling(1); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->counterCouplingAsString(); }), "DC");
+    EXPECT_GE(remotely([&] { return functions->setCounterInputSignalSource(2); }), 0);
     EXPECT_EQ(counter->counterInputPath(), CounterOperation::PATH_ACI_SIGNAL);
-    EXPECT_EQ(onParserThread([&] { return functions->counterInputSignalSourceAsString(); }), "ACI");
-    EXPECT_GE(onParserThread([&] { return functions->setCounterInputImpedance(1); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->counterInputImpedanceAsString(); }), "HIGH");
+    EXPECT_EQ(remotely([&] { return functions->counterInputSignalSourceAsString(); }), "ACI");
+    EXPECT_GE(remotely([&] { return functions->setCounterInputImpedance(1); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->counterInputImpedanceAsString(); }), "HIGH");
 
-    EXPECT_GE(onParserThread([&] { return functions->setCounterGateTime(0.01); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->counterGateTimeAsString(); }), "+1.0E-2");
-    EXPECT_GE(onParserThread([&] { return functions->setMaximumCounterGateTime(); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setCounterGateTime(0.01); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->counterGateTimeAsString(); }), "+1.0E-2");
+    EXPECT_GE(remotely([&] { return functions->setMaximumCounterGateTime(); }), 0);
     EXPECT_EQ(counter->gateTime(), CounterOperation::GATE_1_S);
-    EXPECT_EQ(onParserThread([&] { return functions->minimumCounterGateTimeAsString(); }), "+1.0E-4");
-    EXPECT_EQ(onParserThread([&] { return functions->defaultCounterGateTimeAsString(); }), "+1.0E-1");
+    EXPECT_EQ(remotely([&] { return functions->minimumCounterGateTimeAsString(); }), "+1.0E-4");
+    EXPECT_EQ(remotely([&] { return functions->defaultCounterGateTimeAsString(); }), "+1.0E-1");
 }
 
 TEST_F(FunctionViewSettings, TemperatureSettingsKeepThermocoupleAndPrtApart)
@@ -101,24 +89,24 @@ TEST_F(FunctionViewSettings, TemperatureSettingsKeepThermocoupleAndPrtApart)
     powerOn();
     RemoteFunctionView* functions = view();
 
-    EXPECT_GE(onParserThread([&] { return functions->setThermocoupleType(9); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setThermocoupleType(9); }), 0);
     EXPECT_EQ(ThermocoupleOperation::instance()->thermocoupleType(), 'K');
-    EXPECT_EQ(onParserThread([&] { return functions->thermocoupleTypeAsString(); }), "K");
-    EXPECT_GE(onParserThread([&] { return functions->setThermocoupleType(0); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->thermocoupleTypeAsString(); }), "J");
+    EXPECT_EQ(remotely([&] { return functions->thermocoupleTypeAsString(); }), "K");
+    EXPECT_GE(remotely([&] { return functions->setThermocoupleType(0); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->thermocoupleTypeAsString(); }), "J");
 
-    EXPECT_GE(onParserThread([&] { return functions->setThermocoupleUnits(2); }), 0);
-    EXPECT_GE(onParserThread([&] { return functions->setPrtUnits(1); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->prtUnitsAsString(); }), "C");
-    EXPECT_EQ(onParserThread([&] { return functions->thermocoupleUnitsAsString(); }), "F");
+    EXPECT_GE(remotely([&] { return functions->setThermocoupleUnits(2); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setPrtUnits(1); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->prtUnitsAsString(); }), "C");
+    EXPECT_EQ(remotely([&] { return functions->thermocoupleUnitsAsString(); }), "F");
 
-    EXPECT_GE(onParserThread([&] { return functions->setThermocoupleSecondaryState(false); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setThermocoupleSecondaryState(false); }), 0);
     EXPECT_EQ(ThermocoupleOperation::instance()->secondaryReadingState(), ThermocoupleOperation::SECONDARY_READING_OFF);
-    EXPECT_FALSE(onParserThread([&] { return functions->isThermocoupleSecondaryStateEnabled(); }));
+    EXPECT_FALSE(remotely([&] { return functions->isThermocoupleSecondaryStateEnabled(); }));
 
-    EXPECT_GE(onParserThread([&] { return functions->setPrtReferenceZero(0); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setPrtReferenceZero(0); }), 0);
     EXPECT_EQ(PrtOperation::instance()->probeResistance(), PrtOperation::PROBE_25_OHM);
-    EXPECT_EQ(onParserThread([&] { return functions->prtReferenceZeroAsString(); }), "25");
+    EXPECT_EQ(remotely([&] { return functions->prtReferenceZeroAsString(); }), "25");
 }
 
 TEST_F(FunctionViewSettings, RfAveragingIsAnsweredAsTheCountTheSensorAverages)
@@ -126,15 +114,15 @@ TEST_F(FunctionViewSettings, RfAveragingIsAnsweredAsTheCountTheSensorAverages)
     powerOn();
     RemoteFunctionView* functions = view();
 
-    EXPECT_GE(onParserThread([&] { return functions->setPowerSensorAveraging(100); }), 0);
+    EXPECT_GE(remotely([&] { return functions->setPowerSensorAveraging(100); }), 0);
     EXPECT_EQ(RfPowerOperation::instance()->measurementAverageAsIndex(), 7);
-    EXPECT_EQ(onParserThread([&] { return functions->powerSensorAveragingAsString(); }), "64");
-    EXPECT_GE(onParserThread([&] { return functions->setPowerSensorAveraging(0); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->powerSensorAveragingAsString(); }), "AUTO");
+    EXPECT_EQ(remotely([&] { return functions->powerSensorAveragingAsString(); }), "64");
+    EXPECT_GE(remotely([&] { return functions->setPowerSensorAveraging(0); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->powerSensorAveragingAsString(); }), "AUTO");
 
-    EXPECT_GE(onParserThread([&] { return functions->setPowerSensorMeasurementUnit(2); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->powerSensorMeasurementUnitAsString(); }), "VRMS");
-    EXPECT_EQ(onParserThread([&] { return functions->powerSensorIdentityAsString(); }), "\"NONE\"");
+    EXPECT_GE(remotely([&] { return functions->setPowerSensorMeasurementUnit(2); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->powerSensorMeasurementUnitAsString(); }), "VRMS");
+    EXPECT_EQ(remotely([&] { return functions->powerSensorIdentityAsString(); }), "\"NONE\"");
 }
 
 TEST_F(FunctionViewSettings, ShuntRecordsAndPointsInTheirTextForms)
@@ -159,40 +147,40 @@ TEST_F(FunctionViewSettings, ShuntRecordsAndPointsInTheirTextForms)
               "4,\"A\"\"1\",");
 
     // Beside the immediate shunt, two of the user's: three records.
-    EXPECT_GE(onParserThread([&] { return functions->addShunt(record); }), 0);
-    EXPECT_GE(onParserThread([&] { return functions->addShunt(Testing::sampleShunt(QStringLiteral("B2"), 5.0)); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->shuntCountAsString(); }), "3");
+    EXPECT_GE(remotely([&] { return functions->addShunt(record); }), 0);
+    EXPECT_GE(remotely([&] { return functions->addShunt(Testing::sampleShunt(QStringLiteral("B2"), 5.0)); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->shuntCountAsString(); }), "3");
 
     std::string text;
-    EXPECT_EQ(onParserThread([&] { return functions->indexedShuntDescriptionAsString(text, 3); }),
+    EXPECT_EQ(remotely([&] { return functions->indexedShuntDescriptionAsString(text, 3); }),
               ShuntPropertyList::SHUNT_NOT_AVAILABLE);
     EXPECT_EQ(text, "NONE");
-    EXPECT_EQ(onParserThread([&] { return functions->indexedShuntDescriptionAsString(text, 1); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->indexedShuntDescriptionAsString(text, 1); }), 0);
     EXPECT_EQ(text, description);
     ShuntData read;
-    EXPECT_EQ(onParserThread([&] { return functions->indexedShuntDescription(read, 2); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->indexedShuntDescription(read, 2); }), 0);
     EXPECT_EQ(read.AssetNumber, QStringLiteral("B2"));
 
-    EXPECT_GE(onParserThread([&] { return functions->setShuntListOrder(2); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->shuntlistOrderAsString(); }), "MCUR");
+    EXPECT_GE(remotely([&] { return functions->setShuntListOrder(2); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->shuntlistOrderAsString(); }), "MCUR");
 
     // Points are added to the selected shunt and read on it.
-    EXPECT_EQ(onParserThread([&] { return functions->selectShunt(3); }), ShuntPropertyList::SHUNT_NOT_AVAILABLE);
-    EXPECT_GE(onParserThread([&] { return functions->selectShunt(1); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->selectedShuntAsString(); }), "1");
-    EXPECT_GE(onParserThread([&] { return functions->addShuntAcDcDifference({1000.0, -12.0}); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->shuntAcDcDifferenceCountAsString(); }), "1");
-    EXPECT_EQ(onParserThread([&] { return functions->formatShuntAcDcDifferenceAsString(0); }),
+    EXPECT_EQ(remotely([&] { return functions->selectShunt(3); }), ShuntPropertyList::SHUNT_NOT_AVAILABLE);
+    EXPECT_GE(remotely([&] { return functions->selectShunt(1); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->selectedShuntAsString(); }), "1");
+    EXPECT_GE(remotely([&] { return functions->addShuntAcDcDifference({1000.0, -12.0}); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->shuntAcDcDifferenceCountAsString(); }), "1");
+    EXPECT_EQ(remotely([&] { return functions->formatShuntAcDcDifferenceAsString(0); }),
               "0,+1.00000000E+3,-1.20000000E-5");
-    EXPECT_EQ(onParserThread([&] { return functions->formatShuntAcDcDifferenceAsString(4); }),
+    EXPECT_EQ(remotely([&] { return functions->formatShuntAcDcDifferenceAsString(4); }),
               "4,+0.00000000E+0,+0.00000000E+0");
-    EXPECT_GE(onParserThread([&] { return functions->removeShuntAcDcDifference(0); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->shuntAcDcDifferenceCount(); }), 0u);
+    EXPECT_GE(remotely([&] { return functions->removeShuntAcDcDifference(0); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->shuntAcDcDifferenceCount(); }), 0u);
 
-    EXPECT_EQ(onParserThread([&] { return functions->removeShunt(0); }),
+    EXPECT_EQ(remotely([&] { return functions->removeShunt(0); }),
               ShuntPropertyList::IMMEDIATE_SHUNT_NOT_DELETABLE);
-    EXPECT_GE(onParserThread([&] { return functions->removeShunt(2); }), 0);
-    EXPECT_EQ(onParserThread([&] { return functions->shuntCount(); }), 2u);
+    EXPECT_GE(remotely([&] { return functions->removeShunt(2); }), 0);
+    EXPECT_EQ(remotely([&] { return functions->shuntCount(); }), 2u);
 }
 
 // ------------------------------------------------------------ the commands
