@@ -146,7 +146,7 @@ short RemoteCalibrationView::setAdjustmentPoint(unsigned int point)
 {
     if (point > std::numeric_limits<unsigned short>::max())
         return MR_OUTSIDE_LIMITS;
-    return m_pManager->checkAndWaitOnAction(new RemoteCalibrationStorePointAction((unsigned short)point));
+    return m_pManager->checkAndWaitOnAction(new RemoteCalibrationStorePointAction(static_cast<unsigned short>(point)));
 }
 
 short RemoteCalibrationView::targetValue(std::string& text)
@@ -205,7 +205,7 @@ short RemoteCalibrationView::totalPointCount(unsigned int& count)
         const QVariant answer = m_pManager->requestActionAndWait(new RemoteCountCalibrationStoresAction);
         if (answer.userType() != qMetaTypeId<unsigned int>())
             return RemoteHelpers::variantToErrorCode(answer);
-        count = (unsigned short)answer.toUInt();
+        count = static_cast<unsigned short>(answer.toUInt());
         return short(MR_OK);
     });
 }

@@ -6,6 +6,7 @@
 
 namespace Kestrune {
 
+class CommandAction;
 class RemoteManager;
 
 // The remote side of calibration adjustment: entering and leaving it with a
@@ -53,7 +54,7 @@ private:
     // function comes back afterwards unless setup was selected already.
     template <class Query>
     short inInstrumentSetup(Query query);
-    short textResult(std::string& text, class CommandAction* pAction);
+    short textResult(std::string& text, CommandAction* pAction);
 
     RemoteManager* m_pManager;
     PasscodeBackoff m_backoff;
