@@ -20,6 +20,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <climits>
+
 namespace Kestrune {
 
 namespace {
@@ -30,8 +33,6 @@ constexpr unsigned MAXIMUM_DIMMER_MINUTES = 1440;
 constexpr unsigned SECONDS_PER_MINUTE = 60;
 constexpr uint8_t DELAY_DIGITS = 3;
 constexpr uint8_t TEMPERATURE_DIGITS = 3;
-constexpr MRESULT MR_INVALID_DATE = -31707;
-constexpr MRESULT MR_INVALID_TIME = -31708;
 
 GlobalSetupOperation* global()
 {

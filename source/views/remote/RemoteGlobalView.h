@@ -23,6 +23,10 @@ class RemoteManager;
 class RemoteGlobalView
 {
 public:
+    // A date or time of day that does not exist.
+    static constexpr short MR_INVALID_DATE = -31707;
+    static constexpr short MR_INVALID_TIME = -31708;
+
     explicit RemoteGlobalView(RemoteManager* pManager);
     virtual ~RemoteGlobalView();
 

@@ -15,9 +15,6 @@ namespace {
 using Kestrune::RemoteGlobalView;
 using Kestrune::RemoteManager;
 
-constexpr short MR_INVALID_DATE = -31707;
-constexpr short MR_INVALID_TIME = -31708;
-
 // Three whole numbers; a value too wide for its field is refused with
 // `invalid` rather than cut to fit (a month of 257 is no January).
 short extractTriple(const NativeCall& call, unsigned int (&values)[3], const unsigned int (&maximum)[3],
@@ -44,7 +41,8 @@ short command_handle_SYST_DATE(const NativeCall& call)
     if (!view)
         return PARSER_ERR_UNAVAILABLE;
     unsigned int date[3] = {};
-    if (const short error = extractTriple(call, date, {WORD_MAX, BYTE_MAX, BYTE_MAX}, MR_INVALID_DATE))
+    const unsigned int widest[3] = {WORD_MAX, BYTE_MAX, BYTE_MAX};
+    if (const short error = extractTriple(call, date, widest, RemoteGlobalView::MR_INVALID_DATE))
         return error;
     return view->setDate(static_cast<unsigned short>(date[0]), static_cast<unsigned char>(date[1]),
                          static_cast<unsigned char>(date[2]));
@@ -56,7 +54,8 @@ short command_handle_SYST_TIME(const NativeCall& call)
     if (!view)
         return PARSER_ERR_UNAVAILABLE;
     unsigned int time[3] = {};
-    if (const short error = extractTriple(call, time, {BYTE_MAX, BYTE_MAX, BYTE_MAX}, MR_INVALID_TIME))
+    const unsigned int widest[3] = {BYTE_MAX, BYTE_MAX, BYTE_MAX};
+    if (const short error = extractTriple(call, time, widest, RemoteGlobalView::MR_INVALID_TIME))
         return error;
     return view->setTime(static_cast<unsigned char>(time[0]), static_cast<unsigned char>(time[1]),
                          static_cast<unsigned char>(time[2]));

@@ -112,11 +112,13 @@ TEST_F(RemoteViewsOnTheInstrument, ClockTextsHaveNoLeadingZeros)
 
 TEST_F(RemoteViewsOnTheInstrument, InvalidDateAndTimeAreRefusedByTheView)
 {
+    constexpr short INVALID_TIME = RemoteGlobalView::MR_INVALID_TIME;
+    constexpr short INVALID_DATE = RemoteGlobalView::MR_INVALID_DATE;
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(24, 0, 0); }), -31708);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(12, 60, 0); }), -31708);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2023, 2, 29); }), -31707);
-    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2024, 13, 1); }), -31707);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(24, 0, 0); }), INVALID_TIME);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setTime(12, 60, 0); }), INVALID_TIME);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2023, 2, 29); }), INVALID_DATE);
+    EXPECT_EQ(fromRemoteThread([&] { return global->setDate(2024, 13, 1); }), INVALID_DATE);
     EXPECT_EQ(handedOver.count(), 0);
 }
 
