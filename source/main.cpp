@@ -1,6 +1,7 @@
 // Before any Qt header: the parser's types use the name `slots`.
 #include "par_3458_exec.h"
 #include "par_3458_helpers.h"
+#include "par_4470_exec.h"
 
 #include "Errors.h"
 #include "KestruneApplication.h"
@@ -14,7 +15,6 @@
 #include "UiManager.h"
 #include "NativeCommandSet.h"
 #include "LanguageDispatcher.h"
-#include "StubLanguage.h"
 #include "gpibtask.h"
 
 #include <QDebug>
@@ -49,9 +49,8 @@ int run(int argc, char** argv)
 
     createSingleInstanceObjects();
     installNativeCommandSet();
-    // Until the 4470A emulation is built, the stub language answers in its
-    // place. The 3458A answers a controller that reads without a query.
-    Uregister_language(REMLANG_4470, &stub::language());
+    Parser::registerEmulation4470Language();
+    // The 3458A answers a controller that reads without a query.
     Parser::registerEmulation3458Language();
     gpib::GPIBsetUnqueriedResponse(Parser::Unqueried_response_3458);
     gpib::GPIBregisterWithHub();

@@ -7,6 +7,7 @@
 #include "commands/ConfigureCommands.h"
 #include "commands/CounterCommands.h"
 #include "commands/Emulation3458Commands.h"
+#include "commands/Emulation4470Commands.h"
 #include "commands/MeasurementCommands.h"
 #include "commands/RfPowerCommands.h"
 #include "commands/RouteDisplayCommands.h"
@@ -67,6 +68,7 @@ void installNativeCommandSet()
     installShuntCommands();
     installTemperatureCommands();
     installCalibrationCommands();
+    installEmulation4470Commands();
 }
 
 } // namespace Kestrune

@@ -1,8 +1,10 @@
 #include "RemoteGlobalView.h"
 
 #include "Clock.h"
+#include "FunctionManager.h"
 #include "InputsOperation.h"
 #include "IoManager.h"
+#include "Remote4470Helpers.h"
 #include "RemoteModeActions.h"
 #include "RemoteModelCalls.h"
 #include "RemoteRestoreFunctionAction.h"
@@ -79,6 +81,7 @@ RemoteGlobalView::~RemoteGlobalView() = default;
 void RemoteGlobalView::initialize()
 {
     m_pIoManager = IoManager::m_pInstance;
+    m_pFunctionManager = FunctionManager::m_pInstance;
 }
 
 void RemoteGlobalView::setClock(Quarl::Clock const* pClock)
@@ -368,6 +371,40 @@ std::string RemoteGlobalView::dateAsString() const
         const QDate date = now.date();
         return joined(date.year(), date.month(), date.day());
     });
+}
+
+short RemoteGlobalView::set4470LineFrequency(unsigned char index)
+{
+    const int frequency = RemoteHelpers::map4470LineFrequency(index);
+    if (frequency < 0)
+        return short(frequency);
+    const auto selected = static_cast<GlobalSetupOperation::LINE_FREQUENCY>(frequency);
+    return m_pManager->sendActionAndAssertComplete(
+        new RemoteAction([selected] { return global()->setLineFrequency(selected); }));
+}
+
+short RemoteGlobalView::set4470InputTerminalRouting(unsigned char index)
+{
+    const int terminals = RemoteHelpers::map4470IndexToInputTerminals(index);
+    if (terminals < 0)
+        return short(terminals);
+    const auto type = static_cast<InputsOperation::INPUT_TYPE>(terminals);
+    if (InputsOperation::isScanRequest(type) && m_pFunctionManager) {
+        const FunctionManager::FUNCTION active = m_pFunctionManager->activePrimaryFunction();
+        if (active == FunctionManager::FN_DCI || active == FunctionManager::FN_ACI || active == FunctionManager::FN_PRT)
+            return MR_SETTINGS_CONFLICT;
+    }
+    return m_pManager->checkAndWaitOnAction(new Remote4470InputTerminalAction(type));
+}
+
+short RemoteGlobalView::set4470InputGuarding(unsigned char index)
+{
+    const int guarding = RemoteHelpers::map4470IndexToGuarding(index);
+    if (guarding < 0)
+        return short(guarding);
+    const auto guard = static_cast<InputsOperation::GUARD>(guarding);
+    return m_pManager->sendActionAndAssertComplete(
+        new RemoteAction([guard] { return inputs()->setExternalGuarding(guard); }));
 }
 
 } // namespace Kestrune

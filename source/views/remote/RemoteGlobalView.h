@@ -10,6 +10,7 @@ class Clock;
 
 namespace Kestrune {
 
+class FunctionManager;
 class IoManager;
 class RemoteManager;
 
@@ -87,12 +88,21 @@ public:
     std::string timeAsString() const;
     std::string dateAsString() const;
 
+    // The 4470A emulation's line frequency (50 Hz, 60 Hz), input terminals
+    // and guarding choices. A scan routing is refused (-31701) while DCI,
+    // ACI or PRT is active; the terminal and guarding settings report success
+    // whatever the model answered.
+    short set4470LineFrequency(unsigned char index);
+    short set4470InputTerminalRouting(unsigned char index);
+    short set4470InputGuarding(unsigned char index);
+
 private:
     // The fields of the local time, or "0,0,0" without one.
     std::string clockText(std::string (*fields)(QDateTime const&)) const;
 
     RemoteManager* m_pManager;
     IoManager* m_pIoManager = nullptr;
+    FunctionManager* m_pFunctionManager = nullptr;
     Quarl::Clock const* m_pClock;
 };
 

@@ -109,6 +109,7 @@ RemoteManager::RemoteManager(QObject* parent)
     , m_functionView(this)
     , m_pHubListener(std::make_unique<HubRelay>(this, &m_portsView))
     , m_triggerView(this)
+    , m_4470View(this, m_functionView, m_triggerView, m_measurement)
     , m_p3458View(std::make_unique<Remote3458FunctionView>(this))
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
@@ -162,6 +163,7 @@ bool RemoteManager::initialize()
     m_measurement.initialize();
     m_portsView.initialize();
     m_functionView.initialize();
+    m_4470View.initialize();
     m_p3458View->initialize();
     m_isInitialized = configureThreads();
 
@@ -457,6 +459,11 @@ RemoteMathView* RemoteManager::mathConfiguration()
 RemoteFunctionView* RemoteManager::functionConfiguration()
 {
     return m_pInstance != nullptr ? &m_pInstance->m_functionView : nullptr;
+}
+
+Remote4470FunctionView* RemoteManager::quarl4470Configuration()
+{
+    return m_pInstance != nullptr ? &m_pInstance->m_4470View : nullptr;
 }
 
 Remote3458FunctionView* RemoteManager::hp3458Configuration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "Remote4470FunctionView.h"
 #include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
 #include "RemoteGlobalView.h"
@@ -131,7 +132,7 @@ public:
     static RemoteMathView* mathConfiguration();
     static RemoteTriggerView* triggerConfiguration();
     static RemoteCalibrationView* calibrationConfiguration();
-    static Remote4470FunctionView* quarl4470Configuration() { return nullptr; }
+    static Remote4470FunctionView* quarl4470Configuration();
     static Remote3458FunctionView* hp3458Configuration();
     static RemotePortsView* portConfiguration();
     static RemoteMeasurement* measurementConfiguration();
@@ -190,6 +191,7 @@ private:
     std::unique_ptr<HubListener> m_pHubListener;
     RemoteTriggerView m_triggerView;
     RemoteCalibrationView m_calibrationView{this};
+    Remote4470FunctionView m_4470View;
     std::unique_ptr<Remote3458FunctionView> m_p3458View;
 };
 

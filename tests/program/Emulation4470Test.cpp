@@ -1,0 +1,54 @@
+// L2 over TCP: the program moves to GPIB in the 4470A language and a client
+// goes on through the LAN/GPIB gateway.
+#include "RemoteControlFixture.h"
+
+#include <regex>
+
+namespace {
+
+using namespace Testing;
+
+TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulation)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    const unsigned short gatewayPort = freePort();
+    QProcess gateway;
+    gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
+                                                           QStringLiteral("--read-wait"), QStringLiteral("1000")});
+    ASSERT_TRUE(gateway.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+
+    TcpClient client;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+    client.send("L2\n");
+    // The listener closes and refuses the next client.
+    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+    TcpClient late;
+    EXPECT_FALSE(late.connect(port));
+
+    QFile store(root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!store.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = store.readAll();
+            store.close();
+            return text.contains("REM_LANG: 1") && text.contains("REM_PORT: 0");
+        },
+        20000));
+
+    // The GPIB port drops what the bus held while it came up, so the first
+    // line may go unanswered.
+    const std::regex identity("Quarl,4470A,[0-9]+,[0-9]+\\.[0-9]+\n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::regex_match(askWithSocat(gatewayPort, "*IDN?\n").toStdString(), identity); }, 30000));
+    EXPECT_EQ(askWithSocat(gatewayPort, "*OPT?\n"), QByteArray("4470A/01\n"));
+    EXPECT_EQ(askWithSocat(gatewayPort, "MESE 255;MESE?\n"), QByteArray("255\n"));
+    gateway.terminate();
+    gateway.waitForFinished(10000);
+}
+
+} // namespace
