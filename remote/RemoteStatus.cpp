@@ -118,6 +118,12 @@ void RemoteStatus::refreshRemoteAndLockoutState(bool remote, bool lockout)
     m_lockout = lockout;
 }
 
+void RemoteStatus::reportRemoteAndLockoutState(bool remote, bool lockout)
+{
+    refreshRemoteAndLockoutState(remote, lockout);
+    notifyRemoteChange();
+}
+
 ENUM_REMPORT RemoteStatus::remotePort() const
 {
     return clampedSetting(nv::REM_PORT, REMPORT_GPIB);

@@ -32,6 +32,8 @@ public:
     std::pair<bool, bool> remoteAndLockoutState() const { return {m_remote, m_lockout}; }
     // Stores both flags without notifying (the GPIB task reports the bus itself).
     void refreshRemoteAndLockoutState(bool remote, bool lockout);
+    // Stores both flags and posts the change to the hub (a port's own state).
+    void reportRemoteAndLockoutState(bool remote, bool lockout);
 
     // The remote and lockout changes are counted as they are posted to the
     // hub. Whoever carries them into the instrument marks them taken over; a

@@ -121,12 +121,15 @@ TEST_F(HubTest, RemoteChangesAreTakenOverOnceTheListenerHasCarriedThemOut)
     DeferringHubListener listener;
     REMinitTask(&listener);
     ASSERT_TRUE(eventually([] { return REMready(); }));
+    // The Ethernet task starts in local.
+    ASSERT_TRUE(connectClient(m_client));
     RemoteStatus& status = RemoteStatus::instance();
+    status.markAllRemoteChangesTakenOver();
     EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
 
     status.setRemote(true);
     ASSERT_TRUE(eventually([&] { return listener.reported() == status.remoteChangesPosted(); }));
-    EXPECT_EQ(listener.count("remote"), 1);
+    EXPECT_EQ(listener.calls().back(), (std::pair<std::string, int>{"remote", 2}));
     EXPECT_FALSE(status.waitUntilRemoteChangesTakenOver(20ms));
     status.markRemoteChangesTakenOver(listener.reported());
     EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
