@@ -30,7 +30,7 @@ public:
     void setRemote(bool on);
     void setLockout(bool on);
     std::pair<bool, bool> remoteAndLockoutState() const { return {m_remote, m_lockout}; }
-    // Stores both flags without notifying (the GPIB task reports the bus itself).
+    // Stores both flags without notifying.
     void refreshRemoteAndLockoutState(bool remote, bool lockout);
     // Stores both flags and posts the change to the hub (a port's own state).
     void reportRemoteAndLockoutState(bool remote, bool lockout);
