@@ -194,7 +194,9 @@ TEST_F(Emulation3458, DriverSequencesRunWithoutErrors)
             if (entry.empty() || entry[0] == '#')
                 continue;
             SCOPED_TRACE(path.toStdString() + ": " + entry);
-            const char mark = entry.size() > 2 && entry[1] == ' ' ? entry[0] : ' ';
+            // A one-letter header with its parameter ("R AUTO") is a command, not a mark.
+            const bool marked = entry.size() > 2 && (entry[0] == '?' || entry[0] == '!') && entry[1] == ' ';
+            const char mark = marked ? entry[0] : ' ';
             const std::string line = mark == ' ' ? entry : entry.substr(2);
             send(line);
             if (mark == '?')
