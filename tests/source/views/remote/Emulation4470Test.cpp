@@ -87,7 +87,8 @@ TEST_F(Emulation4470OnTheInstrument, IdentityAndFixedAnswers)
     ASSERT_EQ(m_board.write("*OPT?\n", true, READ_WAIT_MS), 6);
     EXPECT_TRUE(waitFor([this] { return (m_board.serialPoll() & MESSAGE_AVAILABLE) != 0; }));
     EXPECT_EQ(readAnswer(), "4470A/01\n");
-    EXPECT_EQ(m_board.serialPoll() & MESSAGE_AVAILABLE, 0);
+    // The instrument's task clears the bit once it sees the answer taken.
+    EXPECT_TRUE(waitFor([this] { return (m_board.serialPoll() & MESSAGE_AVAILABLE) == 0; }));
     EXPECT_EQ(query("PRT?\n"), "\"Default probe    \"\n");
     EXPECT_EQ(query("EXQ?\n"), "1026\n");
     EXPECT_EQ(query("MESE 255;MESE?\n"), "255\n");
