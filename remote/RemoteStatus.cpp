@@ -61,6 +61,7 @@ RemoteStatus::RemoteStatus() = default;
 
 void RemoteStatus::notifyRemoteChange()
 {
+    ++m_remoteChangesPosted;
     EVTnotifier.notify(0, EVENT_REMOTE_CHANGED).signal();
 }
 
@@ -84,6 +85,25 @@ void RemoteStatus::setRemote(bool on)
     notifyRemoteChange();
 }
 
+void RemoteStatus::markRemoteChangesTakenOver(unsigned count)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_takeOverMutex);
+        // Counts wrap: a later count is one less than half the range ahead.
+        if (int(count - m_remoteChangesTakenOver) <= 0)
+            return;
+        m_remoteChangesTakenOver = count;
+    }
+    m_takenOver.notify_all();
+}
+
+bool RemoteStatus::waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit)
+{
+    const unsigned posted = m_remoteChangesPosted;
+    std::unique_lock<std::mutex> lock(m_takeOverMutex);
+    return m_takenOver.wait_for(lock, limit, [&] { return int(posted - m_remoteChangesTakenOver) <= 0; });
+}
+
 void RemoteStatus::setLockout(bool on)
 {
     if (on == m_lockout)
@@ -96,6 +116,12 @@ void RemoteStatus::refreshRemoteAndLockoutState(bool remote, bool lockout)
 {
     m_remote = remote;
     m_lockout = lockout;
+}
+
+void RemoteStatus::reportRemoteAndLockoutState(bool remote, bool lockout)
+{
+    refreshRemoteAndLockoutState(remote, lockout);
+    notifyRemoteChange();
 }
 
 ENUM_REMPORT RemoteStatus::remotePort() const
@@ -491,6 +517,7 @@ void RemoteStatus::reset()
     REMclearErrorFlags();
     refreshRemoteAndLockoutState(false, false);
     m_indefinite = false;
+    markAllRemoteChangesTakenOver();
 }
 
 void RemoteStatus::clearMasks()

@@ -14,6 +14,8 @@
 #include "StatusRegisters.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -28,8 +30,20 @@ public:
     void setRemote(bool on);
     void setLockout(bool on);
     std::pair<bool, bool> remoteAndLockoutState() const { return {m_remote, m_lockout}; }
-    // Stores both flags without notifying (the GPIB task reports the bus itself).
+    // Stores both flags without notifying.
     void refreshRemoteAndLockoutState(bool remote, bool lockout);
+    // Stores both flags and posts the change to the hub (a port's own state).
+    void reportRemoteAndLockoutState(bool remote, bool lockout);
+
+    // The remote and lockout changes are counted as they are posted to the
+    // hub. Whoever carries them into the instrument marks them taken over; a
+    // remote thread waits until every change posted before it is, so that its
+    // commands find the instrument as the change left it. False when the
+    // limit passed first.
+    unsigned remoteChangesPosted() const { return m_remoteChangesPosted; }
+    void markRemoteChangesTakenOver(unsigned count);
+    void markAllRemoteChangesTakenOver() { markRemoteChangesTakenOver(m_remoteChangesPosted); }
+    bool waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit);
 
     // An arbitrary ASCII response was sent in the current program message.
     bool indefiniteResponseSent() const { return m_indefinite; }
@@ -115,6 +129,10 @@ private:
     std::atomic<bool> m_remote{false};
     std::atomic<bool> m_lockout{false};
     std::atomic<bool> m_indefinite{false};
+    std::atomic<unsigned> m_remoteChangesPosted{0};
+    unsigned m_remoteChangesTakenOver = 0;
+    std::mutex m_takeOverMutex;
+    std::condition_variable m_takenOver;
 
     StatusRegisterForScpi m_scpiStatus{*this};
     StatusRegisterFor4470 m_4470Status{*this};

@@ -126,13 +126,21 @@ void handleEventWord(Hub& hub, unsigned int bits, HubListener* listener)
         if (listener)
             listener->changeEthernetEol(bits & 0xFF);
     } else if (bits & REM_EVENT_REMOTE_CHANGED) {
-        const auto [remote, lockout] = RemoteStatus::instance().remoteAndLockoutState();
+        RemoteStatus& status = RemoteStatus::instance();
+        // Counted before the state is read: a change posted meanwhile is
+        // reported with the next event.
+        const unsigned posted = status.remoteChangesPosted();
+        const auto [remote, lockout] = status.remoteAndLockoutState();
         if (remote != hub.lastRemote || lockout != hub.lastLockout) {
             hub.lastRemote = remote;
             hub.lastLockout = lockout;
             if (listener)
                 listener->remoteChange(remote, lockout);
         }
+        if (listener)
+            listener->remoteChangesReported(posted);
+        else
+            status.markRemoteChangesTakenOver(posted);
     } else if (bits & REM_EVENT_DEVICE_CLEAR) {
         if (listener)
             REMsetParserDclHasRan(listener->measurementAborted());
@@ -193,6 +201,8 @@ void hubEntry()
     }
     EVTnotifier.unRegGroup(&REMgroup);
     s_isThreadReady = false;
+    // Nobody carries the changes still posted: nobody waits for them.
+    RemoteStatus::instance().markAllRemoteChangesTakenOver();
 }
 
 bool storedItem(nv::NV_ITEM item, int value)
@@ -211,6 +221,11 @@ bool storeLineEnd(nv::NV_ITEM item, unsigned int value)
 }
 
 } // namespace
+
+void HubListener::remoteChangesReported(unsigned count)
+{
+    RemoteStatus::instance().markRemoteChangesTakenOver(count);
+}
 
 void REMclearErrorFlags()
 {

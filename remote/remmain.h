@@ -43,6 +43,10 @@ public:
     virtual void changeEthernetEol(int eolCode) = 0;
     virtual void changeGpibEol(int eolCode) = 0;
     virtual void remoteChange(bool remote, bool lockout) = 0;
+    // The remote changes posted up to count have been reported (or needed no
+    // report); by default they are taken over at once. A listener that
+    // carries them out later marks them itself when done.
+    virtual void remoteChangesReported(unsigned count);
     // A device clear: aborts a running remote measurement; true when one was
     // running.
     virtual bool measurementAborted() = 0;

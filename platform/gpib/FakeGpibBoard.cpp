@@ -2,6 +2,7 @@
 
 #include "GpibBoard.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace gpibio {
@@ -365,8 +366,11 @@ int FakeGpibBoard::linesLocked() const
         lines |= BUS_REN;
     if (!m_listening && !m_talking)
         lines |= BUS_ATN;
-    // The controller holds off data unless it is reading.
-    if (!m_talking)
+    // The controller holds off data unless it is reading, and past the END
+    // byte it has still to take: there its read stops.
+    const bool endQueued =
+        std::any_of(m_talk.begin(), m_talk.end(), [](const auto& byte) { return byte.eoi; });
+    if (!m_talking || endQueued)
         lines |= BUS_NRFD;
     return lines;
 }

@@ -6,7 +6,9 @@
 // The bus keeps the handshake's promises without its timing: a controller
 // write returns once the device has read every byte; what the device writes
 // waits in the board (at most TALK_BUFFER bytes, then the device's write
-// waits) until the controller reads it.
+// waits) until the controller reads it. A controller reading stops at END:
+// while an END byte waits for it, the lines show NRFD, as after the handshake
+// of that byte.
 #pragma once
 
 #include "GpibBoard.h"

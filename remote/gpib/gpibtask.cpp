@@ -148,6 +148,8 @@ bool moveLineBuffer()
     return moved;
 }
 
+void reportRemoteAndLockout(int status);
+
 void listenerStep(int& status)
 {
     if (lineBufferTaken()) {
@@ -164,6 +166,9 @@ void listenerStep(int& status)
         Uset_bits_in_Umx_flags(UMX_INPUT_PENDING | ((readStatus & END) ? UMX_END_PENDING : 0));
     }
     isReturnToLocalActive = false;
+    // The bus state goes to the hub before the message reaches the parser:
+    // the message's commands come after the entry into remote control.
+    reportRemoteAndLockout(GPIBportRem.getIbsta());
     for (;;) {
         if (moveLineBuffer())
             return;
@@ -276,8 +281,7 @@ void reportRemoteAndLockout(int status)
         return;
     wasRemoteEnabled = remote;
     wasLockedOut = lockout;
-    RemoteStatus::instance().refreshRemoteAndLockoutState(remote, lockout);
-    post(REM_EVENT_REMOTE_CHANGED);
+    RemoteStatus::instance().reportRemoteAndLockoutState(remote, lockout);
 }
 
 // Drops whatever the bus still holds for the instrument.

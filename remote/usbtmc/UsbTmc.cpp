@@ -29,7 +29,6 @@ enum : unsigned short {
     FLAG_LOCAL_LOCKOUT = 32, FLAG_TRIGGER = 64, FLAG_INSTRUMENT_LOCAL = 128,
     EVENT_BITS = 0xFE,
 };
-constexpr unsigned int EVENT_REMOTE_CHANGED = 0x200000;
 constexpr unsigned int EVENT_INPUT = 0x40000;
 const char* const SUSPENDED_PATH = "/sys/devices/platform/soc/ffb00000.usb/gadget/suspended";
 
@@ -132,11 +131,6 @@ void raise(unsigned short flag)
 {
     usbtmc_flags.fetch_or(flag);
     usbtmc_remote_local_task();
-}
-
-void notifyRemoteChange()
-{
-    EVTnotifier.notify(0, EVENT_REMOTE_CHANGED).signal();
 }
 
 void sendToDriver(std::uint32_t type, std::uint8_t value = 0)
@@ -440,16 +434,14 @@ void TMC::setRemote(bool on)
     if (m_remote.exchange(on) == on)
         return;
     // LWLS is local with lockout: only the state machine ends a lockout.
-    RemoteStatus::instance().refreshRemoteAndLockoutState(on, m_lockout);
-    notifyRemoteChange();
+    RemoteStatus::instance().reportRemoteAndLockoutState(on, m_lockout);
 }
 
 void TMC::setLockout(bool on)
 {
     if (m_lockout.exchange(on) == on)
         return;
-    RemoteStatus::instance().refreshRemoteAndLockoutState(m_remote, on);
-    notifyRemoteChange();
+    RemoteStatus::instance().reportRemoteAndLockoutState(m_remote, on);
 }
 
 void TMC::goToLocal()

@@ -8,6 +8,8 @@
 
 #include <QDirIterator>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -177,6 +179,60 @@ TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
     EXPECT_EQ(query("FUNC?;ARANGE?;OFORMAT?;NPLC?"), "1,1.0E3;1;1;1.00000000E+00");
 }
 
+// The controller here is the bus's system controller: it holds remote enable
+// asserted, so the instrument made to talk without a query sends a reading.
+// The simulated inguard streams one known value.
+class Emulation3458Readings : public Emulation3458
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.25")};
+        Emulation3458::SetUp();
+        m_bus->setRen(true);
+    }
+
+    gpibio::BusRead plainRead() { return gpibio::readToEnd(*m_bus, READ_WAIT_MS); }
+};
+
+// A query sent while readings stream is answered, not met with a reading.
+TEST_F(Emulation3458Readings, AQueryIsAnsweredWhileReadingsArrive)
+{
+    send("RESET;PRESET NORM");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(query("TARM?"), "1");
+    }
+}
+
+// A single trigger takes a reading that a read without a query gets: ASCII
+// text ending in CR LF, or one 8-byte real item, each with END.
+TEST_F(Emulation3458Readings, ASingleTriggerGivesAReadingToAPlainRead)
+{
+    send("RESET;PRESET NORM;END ALWAYS");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        send("TRIG SGL");
+        const gpibio::BusRead text = plainRead();
+        EXPECT_TRUE(text.end);
+        EXPECT_EQ(text.bytes, "1.250000000E+00\r\n");
+    }
+
+    send("OFORMAT DREAL");
+    send("TRIG SGL");
+    const gpibio::BusRead item = plainRead();
+    EXPECT_TRUE(item.end);
+    ASSERT_EQ(item.bytes.size(), 8u);
+    // Most significant byte first; the item is the reading over the scale.
+    std::uint64_t bits = 0;
+    for (const char byte : item.bytes)
+        bits = bits << 8 | static_cast<unsigned char>(byte);
+    double scaled = 0;
+    std::memcpy(&scaled, &bits, sizeof scaled);
+    const double scale = std::stod(query("ISCALE?"));
+    EXPECT_NEAR(scaled * scale, 1.25, 1e-6);
+}
+
 // Command sequences as instrument drivers send them: each line goes to the
 // instrument, its answer or triggered reading is read, and the error
 // register is clear afterwards unless the line is marked to fail.
@@ -194,7 +250,9 @@ TEST_F(Emulation3458, DriverSequencesRunWithoutErrors)
             if (entry.empty() || entry[0] == '#')
                 continue;
             SCOPED_TRACE(path.toStdString() + ": " + entry);
-            const char mark = entry.size() > 2 && entry[1] == ' ' ? entry[0] : ' ';
+            // A one-letter header with its parameter ("R AUTO") is a command, not a mark.
+            const bool marked = entry.size() > 2 && (entry[0] == '?' || entry[0] == '!') && entry[1] == ' ';
+            const char mark = marked ? entry[0] : ' ';
             const std::string line = mark == ' ' ? entry : entry.substr(2);
             send(line);
             if (mark == '?')

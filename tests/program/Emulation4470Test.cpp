@@ -14,12 +14,9 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
         GTEST_SKIP() << "socat is not installed";
     const unsigned short port = powerOnWithEthernet();
     ASSERT_FALSE(HasFailure());
-    const unsigned short gatewayPort = freePort();
     QProcess gateway;
-    gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
-                                                           QStringLiteral("--read-wait"), QStringLiteral("1000")});
-    ASSERT_TRUE(gateway.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+    const unsigned short gatewayPort = startGateway(gateway);
+    ASSERT_FALSE(HasFailure());
 
     TcpClient client;
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));

@@ -65,6 +65,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
         return port;
     }
+
+    // Starts the LAN/GPIB gateway on a free port and waits until it listens.
+    unsigned short startGateway(QProcess& gateway)
+    {
+        const unsigned short gatewayPort = freePort();
+        gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
+                                                               QStringLiteral("--read-wait"), QStringLiteral("1000")});
+        EXPECT_TRUE(gateway.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+        return gatewayPort;
+    }
 };
 
 // The program's own command set answers a plain socket client line by line.

@@ -90,6 +90,13 @@ public:
     void changeEthernetEol(int eolCode) override { emit m_pManager->changeEthernetEol(uint32_t(eolCode)); }
     void changeGpibEol(int eolCode) override { emit m_pManager->changeGpibEol(uint32_t(eolCode)); }
     void remoteChange(bool remote, bool lockout) override { emit m_pManager->remoteChange(remote, lockout); }
+    // The changes are carried out on the manager's thread in the order they
+    // were reported: they are taken over once the ones queued there are done.
+    void remoteChangesReported(unsigned count) override
+    {
+        QMetaObject::invokeMethod(
+            m_pManager, [count] { RemoteStatus::instance().markRemoteChangesTakenOver(count); }, Qt::QueuedConnection);
+    }
     bool measurementAborted() override { return m_pManager->deviceClear(); }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
     // The GPIB port takes the address itself (registered with the hub).
@@ -209,6 +216,11 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
 {
     if (pAction == nullptr)
         return QVariant::fromValue<short>(MR_SETTINGS_CONFLICT);
+    // A remote thread's command acts on the instrument as the remote changes
+    // posted before it left it: entering remote first returns to the last
+    // function. The manager's own thread carries those changes out.
+    if (QThread::currentThread() != &m_thread && REMready())
+        RemoteStatus::instance().waitUntilRemoteChangesTakenOver(std::chrono::milliseconds(s_actionLimitMs));
     auto completion = std::make_shared<ActionCompletion>();
     pAction->setCompletion(completion);
     {
@@ -547,12 +559,16 @@ void RemoteManager::onChangeGpibEol(uint32_t eol)
     m_portsView.setGpibEol(eol);
 }
 
+// Entering remote queues the return to the last function (an emulation also
+// resets): the change is done once that has run and the inguard has
+// acknowledged it.
 void RemoteManager::onInitiateRemoteChange(bool remote, bool lockout)
 {
     requestActionAndWait(new RemoteQueryAction<bool>([remote, lockout] {
         FunctionManager* pFunctions = FunctionManager::m_pInstance;
         return pFunctions != nullptr && pFunctions->performRemoteChange(remote, lockout);
     }));
+    waitOnOperationCompletion();
 }
 
 void RemoteManager::onAbortMeasurement()

@@ -102,6 +102,48 @@ TEST_F(HubTest, RemoteChangeIsReportedOnlyWhenTheStateMoves)
     EXPECT_EQ(calls.back(), (std::pair<std::string, int>{"remote", 0}));
 }
 
+// A listener that carries the remote changes out later: it only notes how many
+// were reported.
+class DeferringHubListener : public RecordingHubListener
+{
+public:
+    void remoteChangesReported(unsigned count) override { m_reported = count; }
+    unsigned reported() const { return m_reported; }
+
+private:
+    std::atomic<unsigned> m_reported{0};
+};
+
+// A remote thread waits until the changes posted before it are carried out;
+// the listener says when, and a hub that stops leaves nobody waiting.
+TEST_F(HubTest, RemoteChangesAreTakenOverOnceTheListenerHasCarriedThemOut)
+{
+    DeferringHubListener listener;
+    REMinitTask(&listener);
+    ASSERT_TRUE(eventually([] { return REMready(); }));
+    // The Ethernet task starts in local.
+    ASSERT_TRUE(connectClient(m_client));
+    RemoteStatus& status = RemoteStatus::instance();
+    status.markAllRemoteChangesTakenOver();
+    EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
+
+    status.setRemote(true);
+    ASSERT_TRUE(eventually([&] { return listener.reported() == status.remoteChangesPosted(); }));
+    EXPECT_EQ(listener.calls().back(), (std::pair<std::string, int>{"remote", 2}));
+    EXPECT_FALSE(status.waitUntilRemoteChangesTakenOver(20ms));
+    status.markRemoteChangesTakenOver(listener.reported());
+    EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
+
+    // A change the hub has no need to report is counted all the same.
+    status.setLockout(true);
+    status.setLockout(false);
+    ASSERT_TRUE(eventually([&] { return listener.reported() == status.remoteChangesPosted(); }));
+    EXPECT_FALSE(status.waitUntilRemoteChangesTakenOver(20ms));
+
+    REMstopTask();
+    EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
+}
+
 // The address refresh while another port is active retries on a deadline in
 // the loop: other events are served meanwhile, and the eleventh try applies
 // the address anyway.

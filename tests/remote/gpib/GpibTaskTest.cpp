@@ -259,6 +259,31 @@ TEST_F(GpibFixture, TalkWithoutQueryIn3458SendsAReadingWhenTheControllerTakesDat
     EXPECT_EQ(RemoteStatus::instance().popEmulated3458Error().code(), 0);
 }
 
+// The controller takes nothing past an END byte it has still to read: to the
+// device, whose writes the board buffers, the bus shows NRFD from then on, as
+// it would once the controller had taken that byte.
+TEST(FakeGpibBoardLines, NotReadyForDataPastAnEndStillQueued)
+{
+    gpibio::FakeGpibBoard board;
+    const auto notReady = [&board] { return (board.lines() & gpibio::BUS_NRFD) != 0; };
+    EXPECT_TRUE(notReady()); // not reading
+
+    board.setEot(true);
+    ASSERT_EQ(board.write("1\n", 2).count, 2);
+    EXPECT_EQ(board.read(1, 1000).bytes, "1");
+    EXPECT_TRUE(notReady()); // reading, the END byte queued
+
+    const gpibio::BusRead rest = board.read(1, 1000);
+    EXPECT_EQ(rest.bytes, "\n");
+    EXPECT_TRUE(rest.end);
+    EXPECT_TRUE(notReady()); // the read ended
+
+    board.setEot(false);
+    ASSERT_EQ(board.write("ab", 2).count, 2);
+    EXPECT_EQ(board.read(1, 1000).bytes, "a");
+    EXPECT_FALSE(notReady()); // reading, no END queued
+}
+
 TEST_F(GpibFixture, PortClassAddressAndStatusByte)
 {
     ASSERT_TRUE(gpib::GPIBportRem.init());

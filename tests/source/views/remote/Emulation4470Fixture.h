@@ -46,6 +46,10 @@ protected:
         powerOn();
         ASSERT_TRUE(waitFor([this] { return m_board.primaryAddress() == ADDRESS; }));
         m_board.setRen(true);
+        view = Kestrune::RemoteManager::quarl4470Configuration();
+        ASSERT_NE(view, nullptr);
+        if (!m_settlesRemoteEntry)
+            return;
         // Entering remote control restores the last function: the tests
         // start once it is back.
         ASSERT_EQ(query("*OPC?\n"), "1\n");
@@ -54,8 +58,6 @@ protected:
             return functions->isInRemote() && functions->activePrimaryFunction() == Kestrune::FunctionManager::FN_DCV
                    && !functions->isFunctionInterfaceLocked();
         }));
-        view = Kestrune::RemoteManager::quarl4470Configuration();
-        ASSERT_NE(view, nullptr);
     }
 
     void TearDown() override
@@ -101,6 +103,8 @@ protected:
 
     gpibio::FakeGpibBoard m_board;
     Kestrune::Remote4470FunctionView* view = nullptr;
+    // Off: the first message goes out with the entry into remote control.
+    bool m_settlesRemoteEntry = true;
 };
 
 } // namespace Testing
