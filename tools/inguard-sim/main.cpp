@@ -53,6 +53,26 @@ void playDefaultAdjustmentPoints(Kestrune::simulation::CalibrationScript& calibr
     calibration.setPointList(ids);
 }
 
+// The customer self test: three steps measured against 1 V, each passing
+// unless it is the step asked to fail.
+void playDefaultSelfTest(Kestrune::simulation::CalibrationScript& calibration, quint16 failingStep)
+{
+    const QVector<quint16> ids = {1, 2, 3};
+    for (quint16 id : ids) {
+        Kestrune::InGuardMessage::SELF_TEST_POINT_INFO info{};
+        info.nominalValue = 1.0;
+        info.lowLimit = 0.999;
+        info.highLimit = 1.001;
+        info.stepId = id;
+        info.previousStepId = id > ids.first() ? quint16(id - 1) : 0;
+        info.nextStepId = id < ids.last() ? quint16(id + 1) : 0;
+        std::strcpy(info.description, "Reference 1 V");
+        const bool fails = id == failingStep;
+        calibration.addSelfTestStep(info, {fails ? 1.002 : 1.0, fails ? 200.0 : 0.0, quint8(fails ? 0 : 1)});
+    }
+    calibration.setSelfTestSteps(ids);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +95,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("value"), QStringLiteral("0.0"));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model number answered: 1 or 2."),
                                    QStringLiteral("number"), QStringLiteral("2"));
-    parser.addOptions({link, kind, rate, value, second, model});
+    const QCommandLineOption failingStep(QStringLiteral("failing-step"),
+                                         QStringLiteral("Self-test step (1 to 3) whose result fails."),
+                                         QStringLiteral("id"), QStringLiteral("0"));
+    parser.addOptions({link, kind, rate, value, second, model, failingStep});
     parser.process(application);
 
     const int kindIndex = s_kindNames.indexOf(parser.value(kind));
@@ -112,6 +135,7 @@ int main(int argc, char** argv)
     simulator.setStreaming(hertz > 0.0);
     Kestrune::simulation::CalibrationScript calibration(simulator);
     playDefaultAdjustmentPoints(calibration);
+    playDefaultSelfTest(calibration, quint16(parser.value(failingStep).toUShort()));
     simulator.start();
 
     QTextStream(stdout) << terminal.slavePath() << Qt::endl;

@@ -301,6 +301,11 @@ void SelfTestOperation::onSelfTestStepsListResponse(QVector<quint16> steps)
     m_firstStep = steps.value(0, 0);
     if (steps != m_steps)
         m_steps = steps;
+    if (m_isAwaitingStepList) {
+        m_isAwaitingStepList = false;
+        m_stepTimer.stop();
+        startSelfTest();
+    }
 }
 
 void SelfTestOperation::reset()
@@ -315,10 +320,20 @@ void SelfTestOperation::reset()
 void SelfTestOperation::startSelfTest()
 {
     m_isInProgress = true;
+    m_isRunComplete = false;
     reset();
     if (isSavingToUsb())
         openStorage();
     runNextTest();
+}
+
+void SelfTestOperation::startSelfTestOnStepList()
+{
+    m_isInProgress = true;
+    m_isRunComplete = false;
+    m_isAwaitingStepList = true;
+    m_stepTimer.start();
+    getSelfTestStepsList();
 }
 
 void SelfTestOperation::runNextTest()
@@ -326,6 +341,7 @@ void SelfTestOperation::runNextTest()
     uint16_t step = 0;
     if (m_testCount >= m_testsPerLoop) {
         if (m_currentLoop >= m_loopCount) {
+            m_isRunComplete = true;
             endSelfTest();
         } else {
             ++m_currentLoop;
@@ -353,6 +369,7 @@ void SelfTestOperation::runNextTest()
 void SelfTestOperation::endSelfTest()
 {
     m_isInProgress = false;
+    m_isAwaitingStepList = false;
     m_stepTimer.stop();
     if (m_failures.isEmpty()) {
         setStatusText(text(STR_ALL_TESTS_PASSED));
@@ -652,7 +669,7 @@ void SelfTestOperation::setPowerCycleDefaults(bool)
     m_currentStep = m_firstStep = m_previousStep = m_nextStep = 0;
     m_testResult = -1;
     m_resultText = framed(STR_UNTESTED);
-    m_isInProgress = false;
+    m_isInProgress = m_isAwaitingStepList = m_isRunComplete = false;
     m_stepTimer.stop();
     m_type = CUSTOMER_RUN_TEST;
     m_testCount = m_testsPerLoop = m_currentLoop = 0;

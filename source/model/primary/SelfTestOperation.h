@@ -103,6 +103,9 @@ public:
     QString statusText() const { return m_statusText; }
     QString description() const { return m_description; }
     bool isInProgress() const { return m_isInProgress; }
+    // The last run went through every step of a list that had steps, and
+    // none failed. A run that was aborted, or found no step to run, did not.
+    bool hasRunPassed() const { return m_isRunComplete && m_testsPerLoop > 0 && m_failures.isEmpty(); }
     // The present pathway step: its nominal value, the value last measured and
     // half the width of its limits.
     double nominalValue() const { return m_pointInfo.nominalValue; }
@@ -123,6 +126,9 @@ public:
 
     void getSelfTestStepsList();
     void startSelfTest();
+    // A run on the list the inguard holds now: asks for it and starts when it
+    // arrives. The step time-out also bounds the wait for the list.
+    void startSelfTestOnStepList();
     void abortSelfTest();
     void reset();
 
@@ -213,6 +219,8 @@ private:
     QString m_resultText;
     QString m_statusText;
     bool m_isInProgress = false;
+    bool m_isAwaitingStepList = false;
+    bool m_isRunComplete = false;
     SELFTEST_TYPE m_type = CUSTOMER_RUN_TEST;
     uint16_t m_testCount = 0;
     uint16_t m_testsPerLoop = 0;

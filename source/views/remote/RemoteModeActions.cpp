@@ -89,7 +89,8 @@ MRESULT RemoteSelftestAction::execute()
     SelfTestOperation* pSelfTest = SelfTestOperation::instance();
     pSelfTest->setSelfTestType(SelfTestOperation::CUSTOMER_RUN_TEST);
     pSelfTest->setSelfTestLoopCount(1);
-    pSelfTest->startSelfTest();
+    // The inguard's list of steps may not be here yet, or may be old.
+    pSelfTest->startSelfTestOnStepList();
     return MR_OK;
 }
 

@@ -233,8 +233,11 @@ void MenuManager::onRunSelfTestAborted(bool isFactory, bool hasFailures)
             m_pSelfRunTestFactoryItem->show();
         }
     }
+    // An aborted run, or one without steps, is no pass even without failures.
+    SelfTestOperation const* pSelfTest = SelfTestOperation::instance();
+    const bool hasPassed = pSelfTest != nullptr && pSelfTest->hasRunPassed();
     if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasFailures ? MR_FAILED : MR_OK),
+        pFunctions->setOperationComplete(QVariant::fromValue<short>(hasPassed ? MR_OK : MR_FAILED),
                                          CommandAction::PENDING_SELF_TEST);
     }
 }

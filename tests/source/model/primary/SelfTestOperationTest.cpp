@@ -167,6 +167,62 @@ TEST_F(SelfTestOperationTest, AStepThatIsNeverAnsweredAbortsTheRun)
     EXPECT_FALSE(selfTest()->isInProgress());
     EXPECT_EQ(selfTest()->statusText(), "Selftest aborted.");
     EXPECT_EQ(m_steps, QList<uint16_t>({5, 0}));
+    // Nothing failed, yet nothing passed either.
+    EXPECT_FALSE(selfTest()->hasRunPassed());
+}
+
+TEST_F(SelfTestOperationTest, ARunOnTheInguardsStepListStartsOnlyWhenTheListArrives)
+{
+    QSignalSpy asked(selfTest(), &SelfTestOperation::requestSelfTestStepList);
+    QSignalSpy ended(selfTest(), &SelfTestOperation::runSelfTestAborted);
+    selfTest()->startSelfTestOnStepList();
+    EXPECT_EQ(asked.size(), 1);
+    // The list held from before is not run on.
+    EXPECT_TRUE(m_steps.isEmpty());
+    EXPECT_TRUE(selfTest()->isCustomerRunTestInProgress());
+
+    selfTest()->onSelfTestStepsListResponse({7, 5});
+    EXPECT_EQ(m_steps, QList<uint16_t>({7}));
+    EXPECT_EQ(selfTest()->totalNumberOfTests(), 2);
+    answerStep(true);
+    answerStep(true);
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(selfTest()->hasRunPassed());
+    EXPECT_EQ(selfTest()->statusText(), "All Tests Passed.");
+
+    // A failed step is no pass.
+    selfTest()->startSelfTestOnStepList();
+    selfTest()->onSelfTestStepsListResponse(Testing::SELF_TEST_STEPS);
+    for (bool isPass : {true, false, true})
+        answerStep(isPass);
+    ASSERT_EQ(ended.size(), 2);
+    EXPECT_FALSE(selfTest()->hasRunPassed());
+}
+
+TEST_F(SelfTestOperationTest, NoStepListOrAnEmptyOneRunsNothingAndIsNoPass)
+{
+    selfTest()->setStepTimeout(50);
+    const struct {
+        const char* name;
+        bool isAnswered;
+    } rows[] = {{"never answered", false}, {"empty list", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_steps.clear();
+        QSignalSpy ended(selfTest(), &SelfTestOperation::runSelfTestAborted);
+        selfTest()->startSelfTestOnStepList();
+        if (row.isAnswered)
+            selfTest()->onSelfTestStepsListResponse({});
+        else
+            ASSERT_TRUE(ended.wait(5000));
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_FALSE(selfTest()->isInProgress());
+        EXPECT_FALSE(selfTest()->hasRunPassed());
+        // A list arriving after the run gave up starts nothing.
+        selfTest()->onSelfTestStepsListResponse(Testing::SELF_TEST_STEPS);
+        EXPECT_TRUE(m_steps.isEmpty());
+        EXPECT_EQ(ended.size(), 1);
+    }
 }
 
 TEST_F(SelfTestOperationTest, TheEndOfARunCompletesARemoteSelfTest)

@@ -7,6 +7,7 @@
 #include "MeasurementStatus.h"
 #include "primary/AdjustOperation.h"
 #include "primary/PrtOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/Capabilities.h"
 #include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
@@ -143,8 +144,9 @@ TEST_F(Emulation4470OnTheInstrument, SettingsReachTheModelAndTheirQueriesAnswerT
 
 TEST_F(Emulation4470OnTheInstrument, SelfTestIsTheNativeOne)
 {
-    const std::string outcome = query("*TST?\n");
-    EXPECT_TRUE(outcome == "0\n" || outcome == "1\n") << outcome;
+    // This inguard has no self test: the run finds no step to measure.
+    SelfTestOperation::instance()->setStepTimeout(100);
+    EXPECT_EQ(query("*TST?\n"), "1\n");
     EXPECT_EQ(query("*OPT?\n"), "4470A/01\n");
 }
 

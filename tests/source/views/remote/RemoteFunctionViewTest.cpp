@@ -257,27 +257,27 @@ TEST_F(RemoteFunctionViewTest, ScanSelectionFollowsTheScanCalculation)
     EXPECT_EQ(rear, QVariant(false));
 }
 
-TEST_F(RemoteFunctionViewTest, RemoteSelfTestRunsOneCustomerPassAndEndsWithIt)
+TEST_F(RemoteFunctionViewTest, RemoteSelfTestRunsOneCustomerPassAndWaitsForTheStepList)
 {
     ASSERT_NE(ViewHooks::instance(ViewHooks::MENU_MANAGER), nullptr);
     SelfTestOperation* pSelfTest = SelfTestOperation::instance();
     pSelfTest->setSelfTestType(SelfTestOperation::FACTORY_RUN_TEST);
     pSelfTest->setSelfTestLoopCount(5);
+    // A list held from before is not what the run goes by.
+    pSelfTest->onSelfTestStepsListResponse({5, 6, 7});
+    pSelfTest->setStepTimeout(100);
+    QList<uint16_t> steps;
+    QObject receiver;
+    QObject::connect(pSelfTest, &SelfTestOperation::setSelfTestStep, &receiver,
+                     [&](uint16_t id) { steps.append(id); });
 
-    auto answer = start([] { return RemoteManager::instance()->checkAndWaitOnAction(new RemoteSelftestAction); });
-    // The run ends by itself or, while it is still going, as the panel's
-    // abort ends it; the request completes with that end.
-    ASSERT_TRUE(waitFor([&] {
-        return isReady(answer) || FunctionManager::instance()->awaitedCompletion() == CommandAction::PENDING_SELF_TEST;
-    }));
+    // This inguard never answers the request for its step list: no step is
+    // run, and the request completes as failed once the wait is over.
+    EXPECT_EQ(handOver(new RemoteSelftestAction), MR_FAILED);
     EXPECT_EQ(pSelfTest->selfTestType(), SelfTestOperation::CUSTOMER_RUN_TEST);
     EXPECT_EQ(pSelfTest->selftestLoopCount(), 1);
-    if (!isReady(answer)) {
-        EXPECT_TRUE(pSelfTest->isCustomerRunTestInProgress());
-        emit pSelfTest->runSelfTestAborted(false, false);
-    }
-    ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
-    EXPECT_EQ(answer.get(), MR_OK);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_FALSE(pSelfTest->isInProgress());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "RemoteGlobalView.h"
 #include "RemoteManager.h"
 #include "RemoteMathView.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/MemorySetupOperation.h"
@@ -234,6 +235,15 @@ TEST_F(RemoteSelfTest, EndsBackInTheLastFunctionWhetherItPassedOrFailed)
         EXPECT_TRUE(waitFor(
             [] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DCV; }));
     }
+}
+
+TEST_F(RemoteSelfTest, AnInguardWithoutStepsGivesNoPass)
+{
+    // An empty list leaves the request for it unanswered on the wire: the
+    // run gives up after the step time-out and has not passed.
+    SelfTestOperation::instance()->setStepTimeout(100);
+    script.setSelfTestSteps({});
+    EXPECT_EQ(callFromRemoteThread([&] { return global->initiateSelftest(); }), true);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyItemBase.h"
 #include "softkeys/SoftkeyManager.h"
+#include "support/SelfTestSteps.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,11 +73,13 @@ protected:
         return waitFor([&] { return softkeyTexts() == texts; });
     }
 
-    // A run as the operation reports it, started and ended, with a remote
-    // client waiting for the result; what the client is answered.
+    // A run of the three steps, started from the menus and answered here as
+    // the inguard answers, the first step failing when asked to, with a
+    // remote client waiting for the result; what the client is answered.
     short run(bool isFactory, bool hasFailures)
     {
         SelfTestOperation* selfTest = SelfTestOperation::instance();
+        selfTest->onSelfTestStepsListResponse(Testing::SELF_TEST_STEPS);
         auto answer = std::async(std::launch::async, [] {
             return RemoteManager::instance()->requestActionAndWait(new SelfTestRequest).value<short>();
         });
@@ -86,7 +89,15 @@ protected:
         emit (isFactory ? selfTest->selfRunTestFactoryModel()->startSelfTest(true)
                         : selfTest->diagnosticsSettingsModel()->startSelfTest(false));
         EXPECT_TRUE(waitFor([this] { return softkeyTexts().first() == keyText(STR_ABORT); }));
-        emit selfTest->runSelfTestAborted(isFactory, hasFailures);
+        selfTest->setSelfTestType(isFactory ? SelfTestOperation::FACTORY_RUN_TEST : SelfTestOperation::CUSTOMER_RUN_TEST);
+        selfTest->startSelfTest();
+        for (quint16 id : Testing::SELF_TEST_STEPS) {
+            EXPECT_EQ(selfTest->stepId(), id);
+            selfTest->onSelfTestPointInfo(Testing::selfTestStepInfo(id));
+            const bool fails = hasFailures && id == Testing::SELF_TEST_STEPS.first();
+            selfTest->onSelfTestResult({1.0, fails ? 200.0 : 0.0, quint8(fails ? 0 : 1)});
+        }
+        EXPECT_FALSE(selfTest->isInProgress());
         EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return answer.get();
     }
