@@ -66,8 +66,9 @@ TEST(Emulation3458Table, DriverLinesReachTheirEntries)
         SCOPED_TRACE(c.line);
         const ParsedCommand parsed = parsedAlone(c.line);
         EXPECT_EQ(parsed.code, c.code);
-        if (c.code == SCPI_OK)
+        if (c.code == SCPI_OK) {
             EXPECT_EQ(parsed.index, c.index);
+        }
     }
 }
 
