@@ -58,16 +58,6 @@ protected:
         return result.get();
     }
 
-    // Runs the call on a thread of its own, as the remote parser thread
-    // makes it, and lets the GUI thread serve its actions until it returns.
-    template <typename Call>
-    static auto callFromRemoteThread(Call call) -> decltype(call())
-    {
-        auto answer = std::async(std::launch::async, call);
-        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return answer.get();
-    }
-
     Kestrune::UiManager* uiManager() const;
     Kestrune::MainScreen* screen() const;
     // The widget of that name that the screen shows: the pages hidden in

@@ -54,7 +54,7 @@ TEST_F(Remote3458ViewOnTheInstrument, SweepChecksItsBoundsAfterSettingTheLayers)
         SCOPED_TRACE(row.count);
         layer(TriggerSettings::ARM_2_LAYER)->setEventSource(TriggerSettings::EVENT_HOLD);
         layer(TriggerSettings::TRIGGER_EVENT_LAYER)->setEventSource(TriggerSettings::EVENT_IMMEDIATE);
-        const short result = callFromRemoteThread([&] { return view->setSweepTriggerParameters(row.interval, row.count); });
+        const short result = remotely([&] { return view->setSweepTriggerParameters(row.interval, row.count); });
         EXPECT_EQ(result < 0 ? result : short(0), row.result);
         EXPECT_EQ(layer(TriggerSettings::ARM_2_LAYER)->eventSource(), TriggerSettings::EVENT_IMMEDIATE);
         EXPECT_EQ(layer(TriggerSettings::ARM_1_LAYER)->eventSource(), TriggerSettings::EVENT_IMMEDIATE);
@@ -66,12 +66,12 @@ TEST_F(Remote3458ViewOnTheInstrument, SweepChecksItsBoundsAfterSettingTheLayers)
 TEST_F(Remote3458ViewOnTheInstrument, StoredPercentAndNullSetTheMathFactors)
 {
     MathOperation* math = MathOperation::instance();
-    EXPECT_GE(callFromRemoteThread([&] { return view->storeMathParameters(7, 5.0); }), 0);
+    EXPECT_GE(remotely([&] { return view->storeMathParameters(7, 5.0); }), 0);
     EXPECT_DOUBLE_EQ(math->parameterZValue(), 5.0);
     EXPECT_DOUBLE_EQ(math->parameterCValue(), 500.0);
     EXPECT_DOUBLE_EQ(math->parameterMValue(), 100.0);
 
-    EXPECT_GE(callFromRemoteThread([&] { return view->setMathFirstOperation(7, 1.5); }), 0);
+    EXPECT_GE(remotely([&] { return view->setMathFirstOperation(7, 1.5); }), 0);
     EXPECT_DOUBLE_EQ(math->parameterCValue(), 1.5);
     EXPECT_TRUE(math->isParameterCActivated());
     EXPECT_TRUE(math->isActivated());
@@ -79,13 +79,13 @@ TEST_F(Remote3458ViewOnTheInstrument, StoredPercentAndNullSetTheMathFactors)
     EXPECT_EQ(view->mathOperationAAsQueryIndex(), 9u);
 
     // A scale of zero is refused and reported.
-    EXPECT_LT(callFromRemoteThread([&] { return view->storeMathParameters(10, 0.0); }), 0);
+    EXPECT_LT(remotely([&] { return view->storeMathParameters(10, 0.0); }), 0);
 }
 
 TEST_F(Remote3458ViewOnTheInstrument, ArmOnExternalSetsTheEdgeFirst)
 {
     TriggerSetupOperation::instance()->setTriggerExternalEdge(TriggerSetupOperation::TTL_POSITIVE);
-    EXPECT_GE(callFromRemoteThread([&] { return view->setTriggerArmEventSource(1, 1, false); }), 0);
+    EXPECT_GE(remotely([&] { return view->setTriggerArmEventSource(1, 1, false); }), 0);
     EXPECT_EQ(TriggerSetupOperation::instance()->triggerExternalEdge(), TriggerSetupOperation::TTL_NEGATIVE);
     EXPECT_EQ(layer(TriggerSettings::ARM_2_LAYER)->eventSource(), TriggerSettings::EVENT_EXTERNAL);
     EXPECT_EQ(view->triggerArmEventAsString(), "EXT");
@@ -94,11 +94,11 @@ TEST_F(Remote3458ViewOnTheInstrument, ArmOnExternalSetsTheEdgeFirst)
 TEST_F(Remote3458ViewOnTheInstrument, ASecondSingleTriggerSendsNoSourceChange)
 {
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_GE(callFromRemoteThread([&] { return view->setTriggerEventSource(2); }), 0);
+    EXPECT_GE(remotely([&] { return view->setTriggerEventSource(2); }), 0);
     const int first = handedOver.count();
     EXPECT_EQ(layer(TriggerSettings::ARM_1_LAYER)->eventSource(), TriggerSettings::EVENT_HOLD);
     EXPECT_EQ(view->triggerEventAsIndex(), 3u);
-    EXPECT_GE(callFromRemoteThread([&] { return view->setTriggerEventSource(2); }), 0);
+    EXPECT_GE(remotely([&] { return view->setTriggerEventSource(2); }), 0);
     // Only the software trigger: one action where the first call sent two.
     EXPECT_EQ(handedOver.count() - first, first - 1);
 }
@@ -106,9 +106,9 @@ TEST_F(Remote3458ViewOnTheInstrument, ASecondSingleTriggerSendsNoSourceChange)
 TEST_F(Remote3458ViewOnTheInstrument, ResetLeavesTheThreeDigitsTimerAndCoupling)
 {
     view->setOffsetCompensation(false);
-    EXPECT_GE(callFromRemoteThread([&] { return view->setFrequencySource(7); }), 0);
+    EXPECT_GE(remotely([&] { return view->setFrequencySource(7); }), 0);
     view->set3458QueryFormat(Remote3458FunctionView::QUERY_ALPHA);
-    EXPECT_GE(callFromRemoteThread([&] { return view->remoteReset(); }), 0);
+    EXPECT_GE(remotely([&] { return view->remoteReset(); }), 0);
     EXPECT_EQ(RemoteHelpers::mapToPrimaryRanges(REMOTE_FN_DCV)->resolutionAsDigits(), 6);
     EXPECT_EQ(TriggerSetupOperation::instance()->couplingMode(), OperationBase::AC_COUPLING);
     EXPECT_EQ(layer(TriggerSettings::TRIGGER_EVENT_LAYER)->eventSource(), TriggerSettings::EVENT_TIMER);
@@ -118,8 +118,8 @@ TEST_F(Remote3458ViewOnTheInstrument, ResetLeavesTheThreeDigitsTimerAndCoupling)
 
 TEST_F(Remote3458ViewOnTheInstrument, DelayIsReadFromTheLayerItSets)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return view->setTriggerDelay(0.5); }), 0);
-    EXPECT_DOUBLE_EQ(callFromRemoteThread([&] { return view->triggerDelay(); }), 0.5);
+    EXPECT_GE(remotely([&] { return view->setTriggerDelay(0.5); }), 0);
+    EXPECT_DOUBLE_EQ(remotely([&] { return view->triggerDelay(); }), 0.5);
     EXPECT_DOUBLE_EQ(layer(TriggerSettings::ARM_2_LAYER)->delay(), 0.5);
 }
 
@@ -131,8 +131,8 @@ TEST_F(Remote3458ViewOnTheInstrument, SettingsTheFunctionLacksAndMemoryAreRefuse
     EXPECT_EQ(view->diagnostics(), -31746);
     EXPECT_EQ(handedOver.count(), 0);
 
-    EXPECT_GE(callFromRemoteThread([&] { return view->setActiveFunction(REMOTE_FN_FREQUENCY); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return view->setNplc(1.0); }), MR_SETTINGS_CONFLICT);
+    EXPECT_GE(remotely([&] { return view->setActiveFunction(REMOTE_FN_FREQUENCY); }), 0);
+    EXPECT_EQ(remotely([&] { return view->setNplc(1.0); }), MR_SETTINGS_CONFLICT);
 }
 
 } // namespace

@@ -69,23 +69,13 @@ protected:
         script.reset();
     }
 
-    // Runs a view operation as the parser thread does, while this thread
-    // serves the model.
-    template <class Operation>
-    auto fromParser(Operation operation) -> decltype(operation())
-    {
-        auto answer = std::async(std::launch::async, operation);
-        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return answer.get();
-    }
-
     short enter(std::string const& passcode)
     {
-        return fromParser([&] { return view->enterAdjust(passcode); });
+        return remotely([&] { return view->enterAdjust(passcode); });
     }
     std::string accessLevel()
     {
-        return fromParser([&] { return view->accessLevelAsString(); });
+        return remotely([&] { return view->accessLevelAsString(); });
     }
     static FunctionManager::FUNCTION activeFunction() { return FunctionManager::instance()->activePrimaryFunction(); }
 
@@ -102,11 +92,11 @@ TEST_F(RemoteCalibrationViewTest, UserPasscodeEntersAdjustmentAndExitReturns)
     EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
     EXPECT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
 
-    EXPECT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+    EXPECT_GE(remotely([&] { return view->leaveAdjust(); }), 0);
     EXPECT_EQ(accessLevel(), "NONE");
     EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
     // Leaving again finds no adjustment to leave.
-    EXPECT_EQ(fromParser([&] { return view->leaveAdjust(); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->leaveAdjust(); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
 }
 
 // The point an entry starts at may still be the current one from before.
@@ -116,7 +106,7 @@ TEST_F(RemoteCalibrationViewTest, EnteringAgainAfterLeavingCompletes)
         SCOPED_TRACE(turn);
         EXPECT_GE(enter(USER), 0);
         EXPECT_EQ(accessLevel(), "USER");
-        EXPECT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+        EXPECT_GE(remotely([&] { return view->leaveAdjust(); }), 0);
         EXPECT_EQ(accessLevel(), "NONE");
     }
 }
@@ -156,7 +146,7 @@ TEST_F(RemoteCalibrationViewTest, WrongPasscodeHoldsOffEveryAttemptForADoublingT
     now += 1;
     EXPECT_GE(enter(USER), 0);
     EXPECT_EQ(accessLevel(), "USER");
-    ASSERT_GE(fromParser([&] { return view->leaveAdjust(); }), 0);
+    ASSERT_GE(remotely([&] { return view->leaveAdjust(); }), 0);
     EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
     now += PasscodeBackoff::FIRST_REFUSAL_MS;
     EXPECT_GE(enter(USER), 0);
@@ -165,28 +155,28 @@ TEST_F(RemoteCalibrationViewTest, WrongPasscodeHoldsOffEveryAttemptForADoublingT
 TEST_F(RemoteCalibrationViewTest, OperationsRefusedBelowTheirAccessLevel)
 {
     std::string text = "untouched";
-    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->targetValue(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
     EXPECT_EQ(text, "untouched");
-    EXPECT_EQ(fromParser([&] { return view->targetDescription(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->targetDescription(text); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
     EXPECT_EQ(text, "untouched");
     bool failed = false;
-    EXPECT_EQ(fromParser([&] { return view->trigger(failed); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->trigger(failed); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
     EXPECT_TRUE(failed);
-    EXPECT_EQ(fromParser([&] { return view->setStore(1); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->setStore(1); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
     EXPECT_EQ(AdjustOperation::instance()->activeStore(), AdjustOperation::STORE_CERTIFIED);
-    EXPECT_EQ(fromParser([&] { return view->setTargetValue(10.5); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
-    EXPECT_EQ(fromParser([&] { return view->setAdjustmentPoint(TEN_VOLTS); }),
+    EXPECT_EQ(remotely([&] { return view->setTargetValue(10.5); }), AccessControl::MR_ADJUST_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->setAdjustmentPoint(TEN_VOLTS); }),
               AccessControl::MR_ADJUST_NOT_ACTIVATED);
 
     // User access is not enough for the factory's operations.
     ASSERT_GE(enter(USER), 0);
-    EXPECT_EQ(fromParser([&] { return view->clearAll(); }), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
-    EXPECT_EQ(fromParser([&] { return view->activateCorrections(false); }),
+    EXPECT_EQ(remotely([&] { return view->clearAll(); }), AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
+    EXPECT_EQ(remotely([&] { return view->activateCorrections(false); }),
               AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
-    EXPECT_EQ(fromParser([&] { return view->setSerialNumber("12345"); }),
+    EXPECT_EQ(remotely([&] { return view->setSerialNumber("12345"); }),
               AccessControl::MR_FACTORY_MODE_NOT_ACTIVATED);
     bool on = false;
-    EXPECT_EQ(fromParser([&] { return view->areCorrectionsActive(on); }), 0);
+    EXPECT_EQ(remotely([&] { return view->areCorrectionsActive(on); }), 0);
     EXPECT_TRUE(on);
 }
 
@@ -195,31 +185,31 @@ TEST_F(RemoteCalibrationViewTest, TargetAndDescriptionsOfTheCurrentPoint)
     ASSERT_GE(enter(USER), 0);
     ASSERT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
     std::string text;
-    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), 0);
+    EXPECT_EQ(remotely([&] { return view->targetValue(text); }), 0);
     EXPECT_EQ(text, "+1.0000000E+1");
-    EXPECT_EQ(fromParser([&] { return view->targetDescription(text); }), 0);
+    EXPECT_EQ(remotely([&] { return view->targetDescription(text); }), 0);
     EXPECT_EQ(text, "\"10 V DC\"");
-    EXPECT_EQ(fromParser([&] { return view->inputDescription(text); }), 0);
+    EXPECT_EQ(remotely([&] { return view->inputDescription(text); }), 0);
     EXPECT_EQ(text, "\"Front HI-LO\"");
 
-    EXPECT_GE(fromParser([&] { return view->setTargetValue(10.5); }), 0);
-    EXPECT_EQ(fromParser([&] { return view->targetValue(text); }), 0);
+    EXPECT_GE(remotely([&] { return view->setTargetValue(10.5); }), 0);
+    EXPECT_EQ(remotely([&] { return view->targetValue(text); }), 0);
     EXPECT_EQ(text, "+1.0500000E+1");
-    EXPECT_EQ(fromParser([&] { return view->setTargetValue(12.0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return view->setTargetValue(12.0); }), MR_OUTSIDE_LIMITS);
     // A point number beyond 16 bits is not taken for another point.
-    EXPECT_EQ(fromParser([&] { return view->setAdjustmentPoint(0x10000u + TEN_VOLTS); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return view->setAdjustmentPoint(0x10000u + TEN_VOLTS); }), MR_OUTSIDE_LIMITS);
 }
 
 TEST_F(RemoteCalibrationViewTest, TriggerCompletesWithTheInguardsActivity)
 {
     ASSERT_GE(enter(USER), 0);
     ASSERT_TRUE(waitFor([] { return AdjustOperation::instance()->getPoint() == TEN_VOLTS; }));
-    EXPECT_GE(fromParser([&] { return view->setTargetValue(10.5); }), 0);
+    EXPECT_GE(remotely([&] { return view->setTargetValue(10.5); }), 0);
     bool failed = true;
-    EXPECT_GE(fromParser([&] { return view->trigger(failed); }), 0);
+    EXPECT_GE(remotely([&] { return view->trigger(failed); }), 0);
     EXPECT_FALSE(failed);
     script->setActivityCode(2);
-    EXPECT_LT(fromParser([&] { return view->trigger(failed); }), 0);
+    EXPECT_LT(remotely([&] { return view->trigger(failed); }), 0);
     EXPECT_TRUE(failed);
 }
 
@@ -242,7 +232,7 @@ TEST_F(RemoteCalibrationViewTest, StoreDumpCountAndDateInInstrumentSetup)
         return QDateTime::fromSecsSinceEpoch(seconds).toString(dateFormat).toStdString();
     };
     std::string text;
-    EXPECT_EQ(fromParser([&] { return view->adjustmentDate(text); }), 0);
+    EXPECT_EQ(remotely([&] { return view->adjustmentDate(text); }), 0);
     EXPECT_EQ(text, localText(info.certifiedDate));
     // The previous function is back, instrument setup left.
     EXPECT_TRUE(waitFor([] {
@@ -251,18 +241,18 @@ TEST_F(RemoteCalibrationViewTest, StoreDumpCountAndDateInInstrumentSetup)
     EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
 
     unsigned int count = 0;
-    EXPECT_EQ(fromParser([&] { return view->totalPointCount(count); }), 0);
+    EXPECT_EQ(remotely([&] { return view->totalPointCount(count); }), 0);
     EXPECT_EQ(count, 2u);
-    EXPECT_EQ(fromParser([&] { return view->dumpCorrectionData(text, 2); }), 0);
+    EXPECT_EQ(remotely([&] { return view->dumpCorrectionData(text, 2); }), 0);
     EXPECT_EQ(text, "\"DCV 10V\",+1.0000012E+1,+2.500E-1," + localText(1600000000));
 
     text.clear();
     for (unsigned int item : {0u, 3u}) {
-        EXPECT_EQ(fromParser([&] { return view->dumpCorrectionData(text, item); }), MR_OUTSIDE_LIMITS) << item;
+        EXPECT_EQ(remotely([&] { return view->dumpCorrectionData(text, item); }), MR_OUTSIDE_LIMITS) << item;
         EXPECT_EQ(text, "");
     }
     std::string store;
-    EXPECT_EQ(fromParser([&] { return view->store(store); }), 0);
+    EXPECT_EQ(remotely([&] { return view->store(store); }), 0);
     EXPECT_EQ(store, "CERT");
 }
 
@@ -270,8 +260,8 @@ TEST_F(RemoteCalibrationViewTest, StoreQueriesInAdjustmentStayThere)
 {
     ASSERT_GE(enter(USER), 0);
     std::string text;
-    EXPECT_GE(fromParser([&] { return view->setStore(1); }), 0);
-    EXPECT_EQ(fromParser([&] { return view->store(text); }), 0);
+    EXPECT_GE(remotely([&] { return view->setStore(1); }), 0);
+    EXPECT_EQ(remotely([&] { return view->store(text); }), 0);
     EXPECT_EQ(text, "BAS");
     EXPECT_EQ(activeFunction(), FunctionManager::FN_ADJUST);
     EXPECT_EQ(accessLevel(), "USER");
@@ -279,16 +269,16 @@ TEST_F(RemoteCalibrationViewTest, StoreQueriesInAdjustmentStayThere)
 
 TEST_F(RemoteCalibrationViewTest, ZeroOfTheRangeAndClearOfTheFunction)
 {
-    EXPECT_EQ(fromParser([&] { return view->zero(0); }), 0);
-    EXPECT_EQ(fromParser([&] { return view->clearZero(1); }), 0);
+    EXPECT_EQ(remotely([&] { return view->zero(0); }), 0);
+    EXPECT_EQ(remotely([&] { return view->clearZero(1); }), 0);
 }
 
 TEST_F(RemoteCalibrationViewTest, ZeroRefusedWhereTheFunctionAllowsNone)
 {
-    EXPECT_GE(fromParser([] { return RemoteManager::instance()->setPrimaryOperation(REMOTE_FN_FREQUENCY); }), 0);
+    EXPECT_GE(remotely([] { return RemoteManager::instance()->setPrimaryOperation(REMOTE_FN_FREQUENCY); }), 0);
     ASSERT_EQ(activeFunction(), FunctionManager::FN_COUNTER);
-    EXPECT_EQ(fromParser([&] { return view->zero(0); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
-    EXPECT_EQ(fromParser([&] { return view->clearZero(1); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
+    EXPECT_EQ(remotely([&] { return view->zero(0); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
+    EXPECT_EQ(remotely([&] { return view->clearZero(1); }), AdjustOperation::MR_OPERATION_UNAVAILABLE);
 }
 
 } // namespace

@@ -37,30 +37,21 @@ protected:
         return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
-    // The call's result once the GUI thread has run its actions.
-    template <class Call>
-    static auto fromParser(Call call)
-    {
-        auto answer = start(call);
-        EXPECT_TRUE(waitFor([&] { return isReady(answer); }));
-        return answer.get();
-    }
-
     short onParser(std::function<short(RemoteFunctionView*)> call)
     {
         RemoteFunctionView* pView = m_pView;
-        return fromParser([pView, call] { return call(pView); });
+        return remotely([pView, call] { return call(pView); });
     }
 
     std::string textOnParser(std::function<std::string(RemoteFunctionView*)> call)
     {
         RemoteFunctionView* pView = m_pView;
-        return fromParser([pView, call] { return call(pView); });
+        return remotely([pView, call] { return call(pView); });
     }
 
     static short handOver(CMD_ACTION_PTR pAction)
     {
-        return fromParser([pAction] { return RemoteManager::instance()->checkAndWaitOnAction(pAction); });
+        return remotely([pAction] { return RemoteManager::instance()->checkAndWaitOnAction(pAction); });
     }
 
     void SetUp() override
@@ -70,7 +61,7 @@ protected:
         m_pView = RemoteManager::functionConfiguration();
         ASSERT_NE(m_pView, nullptr);
         // A quiet inguard: every range status it sends answers a request.
-        ASSERT_EQ(fromParser([] { return RemoteManager::serializeOperation(); }), MR_OK);
+        ASSERT_EQ(remotely([] { return RemoteManager::serializeOperation(); }), MR_OK);
     }
 
     void TearDown() override
@@ -138,9 +129,9 @@ TEST_F(RemoteFunctionViewTest, PresetRangesAndResolutions)
 
     // The highest resolution is the finest step.
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setHighestResolution(REMOTE_FN_DCV); }), 0);
-    const double finest = fromParser([pView = m_pView] { return pView->resolution(REMOTE_FN_DCV); });
+    const double finest = remotely([pView = m_pView] { return pView->resolution(REMOTE_FN_DCV); });
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setLowestResolution(REMOTE_FN_DCV); }), 0);
-    const double coarsest = fromParser([pView = m_pView] { return pView->resolution(REMOTE_FN_DCV); });
+    const double coarsest = remotely([pView = m_pView] { return pView->resolution(REMOTE_FN_DCV); });
     EXPECT_LT(finest, coarsest);
     // A step larger than the range is refused.
     EXPECT_LT(onParser([](RemoteFunctionView* v) { return v->setResolution(REMOTE_FN_DCV, 1e6); }), 0);
@@ -150,7 +141,7 @@ TEST_F(RemoteFunctionViewTest, AutoRangingIsRefusedForFourWireTrueOhmsWhileScann
 {
     ASSERT_EQ(FunctionManager::instance()->setFourWireOhms(), MR_PENDING);
     ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_OHMS; }));
-    ASSERT_EQ(fromParser([] { return RemoteManager::serializeOperation(); }), MR_OK);
+    ASSERT_EQ(remotely([] { return RemoteManager::serializeOperation(); }), MR_OK);
     // FRESistance:MODE TRUE, then the scanned inputs.
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setFourWireOhmsMode(1); }), 0);
     ASSERT_TRUE(OhmsOperation::instance()->isTrueOhms());
@@ -159,10 +150,10 @@ TEST_F(RemoteFunctionViewTest, AutoRangingIsRefusedForFourWireTrueOhmsWhileScann
 
     EXPECT_EQ(onParser([](RemoteFunctionView* v) { return v->setAutoRangingInguard(true, REMOTE_FN_FOUR_WIRE_OHMS); }),
               MR_AUTO_RANGING_NOT_SUPPORTED);
-    EXPECT_FALSE(fromParser([pView = m_pView] { return pView->isAutoRangingInguard(REMOTE_FN_FOUR_WIRE_OHMS); }));
+    EXPECT_FALSE(remotely([pView = m_pView] { return pView->isAutoRangingInguard(REMOTE_FN_FOUR_WIRE_OHMS); }));
     // The 2-wire sensing is not affected.
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setAutoRangingInguard(true, REMOTE_FN_TWO_WIRE_OHMS); }), 0);
-    EXPECT_TRUE(fromParser([pView = m_pView] { return pView->isAutoRangingInguard(REMOTE_FN_TWO_WIRE_OHMS); }));
+    EXPECT_TRUE(remotely([pView = m_pView] { return pView->isAutoRangingInguard(REMOTE_FN_TWO_WIRE_OHMS); }));
 }
 
 TEST_F(RemoteFunctionViewTest, FunctionsWithoutIntegrationSettingsAnswerNotANumber)
@@ -187,11 +178,11 @@ TEST_F(RemoteFunctionViewTest, OhmsModesAndLowCurrent)
     // High-voltage ohms drives its own current.
     EXPECT_EQ(onParser([](RemoteFunctionView* v) { return v->setTwoWireOhmsLowCurrentState(true); }),
               RemoteFunctionView::LOW_CURRENT_REFUSED_IN_HIV);
-    EXPECT_FALSE(fromParser([pView = m_pView] { return pView->isTwoWireOhmsLowCurrentEnabled(); }));
+    EXPECT_FALSE(remotely([pView = m_pView] { return pView->isTwoWireOhmsLowCurrentEnabled(); }));
 
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setTwoWireOhmsMode(0); }), 0);
     EXPECT_GE(onParser([](RemoteFunctionView* v) { return v->setTwoWireOhmsLowCurrentState(true); }), 0);
-    EXPECT_TRUE(fromParser([pView = m_pView] { return pView->isTwoWireOhmsLowCurrentEnabled(); }));
+    EXPECT_TRUE(remotely([pView = m_pView] { return pView->isTwoWireOhmsLowCurrentEnabled(); }));
     EXPECT_EQ(textOnParser([](RemoteFunctionView* v) { return v->twoWireOhmsModeAsString(); }), "NORM");
 }
 
@@ -252,7 +243,7 @@ TEST_F(RemoteFunctionViewTest, ScanSelectionFollowsTheScanCalculation)
     ASSERT_TRUE(pInputs->isFront());
     EXPECT_GE(handOver(new RemoteInputSelectionAction(2)), 0);
     EXPECT_EQ(pInputs->terminals(), InputsOperation::TERMINALS_SCAN_DIVISION);
-    const QVariant rear = fromParser(
+    const QVariant rear = remotely(
         [] { return RemoteManager::instance()->requestActionAndWait(new RemoteInputTerminalQueryAction(1)); });
     EXPECT_EQ(rear, QVariant(false));
 }

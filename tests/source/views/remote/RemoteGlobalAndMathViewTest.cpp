@@ -62,29 +62,29 @@ TEST_F(RemoteViewsOnTheInstrument, LineFrequencyAboveFiftyFiveHertzSelectsSixty)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.hz);
-        EXPECT_GE(callFromRemoteThread([&] { return global->setLineFrequency(row.hz); }), 0);
+        EXPECT_GE(remotely([&] { return global->setLineFrequency(row.hz); }), 0);
         EXPECT_EQ(GlobalSetupOperation::instance()->lineFrequency(), row.selected);
-        EXPECT_EQ(callFromRemoteThread([&] { return global->lineFrequencyAutoAsString(); }), "0");
+        EXPECT_EQ(remotely([&] { return global->lineFrequencyAutoAsString(); }), "0");
     }
 }
 
 TEST_F(RemoteViewsOnTheInstrument, DisplaySettingsOutsideTheirRangeAreRefusedBeforeAnyAction)
 {
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(1441); }), MR_OUTSIDE_LIMITS);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayColorScheme(2); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return global->setDisplayDimmerTimeout(1441); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return global->setDisplayColorScheme(2); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(handedOver.count(), 0);
 
-    EXPECT_GE(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(1440); }), 0);
+    EXPECT_GE(remotely([&] { return global->setDisplayDimmerTimeout(1440); }), 0);
     EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->displayDimmerTimeout(); }), 1440u);
+    EXPECT_EQ(remotely([&] { return global->displayDimmerTimeout(); }), 1440u);
     // Zero minutes reach the model, which refuses a time-out below a minute.
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayDimmerTimeout(0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return global->setDisplayDimmerTimeout(0); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(LookAndFeel::instance()->screenTimeoutInSeconds(), 86400);
 
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDisplayBrightness(101); }), MR_OUTSIDE_LIMITS);
-    EXPECT_GE(callFromRemoteThread([&] { return global->setDisplayBrightness(80); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->displayBrightness(); }), 80u);
+    EXPECT_EQ(remotely([&] { return global->setDisplayBrightness(101); }), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(remotely([&] { return global->setDisplayBrightness(80); }), 0);
+    EXPECT_EQ(remotely([&] { return global->displayBrightness(); }), 80u);
 }
 
 TEST_F(RemoteViewsOnTheInstrument, ClockTextsHaveNoLeadingZeros)
@@ -105,35 +105,35 @@ TEST_F(RemoteViewsOnTheInstrument, InvalidDateAndTimeAreRefusedByTheView)
     constexpr short INVALID_TIME = RemoteGlobalView::MR_INVALID_TIME;
     constexpr short INVALID_DATE = RemoteGlobalView::MR_INVALID_DATE;
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setTime(24, 0, 0); }), INVALID_TIME);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setTime(12, 60, 0); }), INVALID_TIME);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDate(2023, 2, 29); }), INVALID_DATE);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setDate(2024, 13, 1); }), INVALID_DATE);
+    EXPECT_EQ(remotely([&] { return global->setTime(24, 0, 0); }), INVALID_TIME);
+    EXPECT_EQ(remotely([&] { return global->setTime(12, 60, 0); }), INVALID_TIME);
+    EXPECT_EQ(remotely([&] { return global->setDate(2023, 2, 29); }), INVALID_DATE);
+    EXPECT_EQ(remotely([&] { return global->setDate(2024, 13, 1); }), INVALID_DATE);
     EXPECT_EQ(handedOver.count(), 0);
 }
 
 TEST_F(RemoteViewsOnTheInstrument, TimestampingOnIsStoredAsModeZero)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return global->setTimestampingState(true); }), 0);
+    EXPECT_GE(remotely([&] { return global->setTimestampingState(true); }), 0);
     EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_ON);
-    EXPECT_TRUE(callFromRemoteThread([&] { return global->isTimestampingEnabled(); }));
-    EXPECT_GE(callFromRemoteThread([&] { return global->setTimestampingState(false); }), 0);
+    EXPECT_TRUE(remotely([&] { return global->isTimestampingEnabled(); }));
+    EXPECT_GE(remotely([&] { return global->setTimestampingState(false); }), 0);
     EXPECT_EQ(MemorySetupOperation::instance()->timestampMode(), MemorySetupOperation::TIMESTAMP_OFF);
-    EXPECT_FALSE(callFromRemoteThread([&] { return global->isTimestampingEnabled(); }));
+    EXPECT_FALSE(remotely([&] { return global->isTimestampingEnabled(); }));
 }
 
 TEST_F(RemoteViewsOnTheInstrument, RoutingAndMemoryTexts)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->scanCalculationAsString(); }), "DIV");
-    EXPECT_GE(callFromRemoteThread([&] { return global->setMemoryLocation(1); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->memoryLocationAsString(); }), "BINT");
-    EXPECT_GE(callFromRemoteThread([&] { return global->setTriggerOutputEvent(3); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->triggerOutputEventAsString(); }), "BCO");
-    EXPECT_GE(callFromRemoteThread([&] { return global->setFrontDelayPeriod(1.5); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->frontDelayAsString(); }), "+1.500E+0");
-    EXPECT_EQ(callFromRemoteThread([&] { return global->setRearDelay(65001); }), MR_OUTSIDE_LIMITS);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
+    EXPECT_GE(remotely([&] { return global->setScanCalculation(1); }), 0);
+    EXPECT_EQ(remotely([&] { return global->scanCalculationAsString(); }), "DIV");
+    EXPECT_GE(remotely([&] { return global->setMemoryLocation(1); }), 0);
+    EXPECT_EQ(remotely([&] { return global->memoryLocationAsString(); }), "BINT");
+    EXPECT_GE(remotely([&] { return global->setTriggerOutputEvent(3); }), 0);
+    EXPECT_EQ(remotely([&] { return global->triggerOutputEventAsString(); }), "BCO");
+    EXPECT_GE(remotely([&] { return global->setFrontDelayPeriod(1.5); }), 0);
+    EXPECT_EQ(remotely([&] { return global->frontDelayAsString(); }), "+1.500E+0");
+    EXPECT_EQ(remotely([&] { return global->setRearDelay(65001); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, DisplaySwitchNeedsNoGuiThread)
@@ -148,34 +148,34 @@ TEST_F(RemoteViewsOnTheInstrument, DisplaySwitchNeedsNoGuiThread)
 
 TEST_F(RemoteViewsOnTheInstrument, MathFactorsAnswerEightDigitsAndLimitsBeyondRangeAreRefused)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return math->setFactorM(2.0); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->factorMAsString(); }), "+2.00000000E+0");
+    EXPECT_GE(remotely([&] { return math->setFactorM(2.0); }), 0);
+    EXPECT_EQ(remotely([&] { return math->factorMAsString(); }), "+2.00000000E+0");
     EXPECT_EQ(MathOperation::instance()->parameterMValue(), 2.0);
 
-    EXPECT_GE(callFromRemoteThread([&] { return math->setUpperLimit(5.0); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->setUpperLimit(2e15); }), MR_OUTSIDE_LIMITS);
+    EXPECT_GE(remotely([&] { return math->setUpperLimit(5.0); }), 0);
+    EXPECT_EQ(remotely([&] { return math->setUpperLimit(2e15); }), MR_OUTSIDE_LIMITS);
     EXPECT_EQ(GlobalSetupOperation::instance()->primaryUpperLimit(), 5.0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->upperLimitAsString(); }), "+5.00000000E+0");
+    EXPECT_EQ(remotely([&] { return math->upperLimitAsString(); }), "+5.00000000E+0");
 
-    EXPECT_EQ(callFromRemoteThread([&] { return math->setAveragingCount(0); }), MR_OUTSIDE_LIMITS);
+    EXPECT_EQ(remotely([&] { return math->setAveragingCount(0); }), MR_OUTSIDE_LIMITS);
 
-    EXPECT_GE(callFromRemoteThread([&] { return math->setUnit(3); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->unitAsString(); }), "DB600");
-    EXPECT_GE(callFromRemoteThread([&] { return math->setUnit(0); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->unitAsString(); }), "PER");
+    EXPECT_GE(remotely([&] { return math->setUnit(3); }), 0);
+    EXPECT_EQ(remotely([&] { return math->unitAsString(); }), "DB600");
+    EXPECT_GE(remotely([&] { return math->setUnit(0); }), 0);
+    EXPECT_EQ(remotely([&] { return math->unitAsString(); }), "PER");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, AveragingCountFollowsTheAveragingType)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(1); }), 0);
-    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingCount(40); }), 0);
-    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(0); }), 0);
-    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingCount(7); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingTypeString(); }), "REP");
-    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingCountString(); }), "7");
-    EXPECT_GE(callFromRemoteThread([&] { return math->setAveragingType(1); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingTypeString(); }), "MOV");
-    EXPECT_EQ(callFromRemoteThread([&] { return math->averagingCountString(); }), "40");
+    EXPECT_GE(remotely([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_GE(remotely([&] { return math->setAveragingCount(40); }), 0);
+    EXPECT_GE(remotely([&] { return math->setAveragingType(0); }), 0);
+    EXPECT_GE(remotely([&] { return math->setAveragingCount(7); }), 0);
+    EXPECT_EQ(remotely([&] { return math->averagingTypeString(); }), "REP");
+    EXPECT_EQ(remotely([&] { return math->averagingCountString(); }), "7");
+    EXPECT_GE(remotely([&] { return math->setAveragingType(1); }), 0);
+    EXPECT_EQ(remotely([&] { return math->averagingTypeString(); }), "MOV");
+    EXPECT_EQ(remotely([&] { return math->averagingCountString(); }), "40");
 }
 
 TEST_F(RemoteViewsOnTheInstrument, StatisticsSwitchTakesEffectWithoutTheGuiThread)
@@ -191,12 +191,12 @@ TEST_F(RemoteViewsOnTheInstrument, StatisticsSwitchTakesEffectWithoutTheGuiThrea
 
 TEST_F(RemoteViewsOnTheInstrument, ScanRoutingFollowsTheScanCalculation)
 {
-    EXPECT_GE(callFromRemoteThread([&] { return global->setScanCalculation(1); }), 0);
-    EXPECT_GE(callFromRemoteThread([&] { return global->setInputTerminalRouting(2); }), 0);
+    EXPECT_GE(remotely([&] { return global->setScanCalculation(1); }), 0);
+    EXPECT_GE(remotely([&] { return global->setInputTerminalRouting(2); }), 0);
     EXPECT_EQ(InputsOperation::instance()->terminals(), InputsOperation::TERMINALS_SCAN_DIVISION);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "SCAN");
-    EXPECT_GE(callFromRemoteThread([&] { return global->setInputTerminalRouting(0); }), 0);
-    EXPECT_EQ(callFromRemoteThread([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
+    EXPECT_EQ(remotely([&] { return global->inputTerminalRoutingAsString(); }), "SCAN");
+    EXPECT_GE(remotely([&] { return global->setInputTerminalRouting(0); }), 0);
+    EXPECT_EQ(remotely([&] { return global->inputTerminalRoutingAsString(); }), "FRON");
 }
 
 // The inguard's self test of three steps; the first fails when asked to.
@@ -231,7 +231,7 @@ TEST_F(RemoteSelfTest, EndsBackInTheLastFunctionWhetherItPassedOrFailed)
     for (const bool firstFails : {true, false}) {
         SCOPED_TRACE(firstFails ? "failing" : "passing");
         scriptSteps(firstFails);
-        EXPECT_EQ(callFromRemoteThread([&] { return global->initiateSelftest(); }), firstFails);
+        EXPECT_EQ(remotely([&] { return global->initiateSelftest(); }), firstFails);
         EXPECT_TRUE(waitFor(
             [] { return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DCV; }));
     }
@@ -243,7 +243,7 @@ TEST_F(RemoteSelfTest, AnInguardWithoutStepsGivesNoPass)
     // run gives up after the step time-out and has not passed.
     SelfTestOperation::instance()->setStepTimeout(100);
     script.setSelfTestSteps({});
-    EXPECT_EQ(callFromRemoteThread([&] { return global->initiateSelftest(); }), true);
+    EXPECT_EQ(remotely([&] { return global->initiateSelftest(); }), true);
 }
 
 } // namespace

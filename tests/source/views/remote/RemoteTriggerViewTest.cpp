@@ -43,16 +43,6 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
-    // Runs the call on a thread of its own while this (GUI) thread runs the
-    // actions it hands over.
-    template <typename Call>
-    auto remotely(Call call) -> decltype(call())
-    {
-        auto answer = std::async(std::launch::async, call);
-        EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return answer.get();
-    }
-
     RemoteTriggerView* view = nullptr;
 };
 
