@@ -54,12 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Uregister_language(language, &stub::language());
     s_pHub = new FakePort(REMPORT_USBTMC);
     resetEngineForTest();
-    usb::Identity identity;
-    identity.vendorId = 0x1234;
-    identity.productId = 0xABCD;
-    identity.product = "K9000";
-    identity.serialNumber = "SN 42";
-    usb::USBportRem.setIdentity(identity);
+    // Any ids but zero switch the port on.
+    usb::USBportRem.setIdentity({0x1234, 0xABCD, "K", "1"});
     std::thread([] { usb::USBTMCentry(); }).detach();
     s_pHost = new UsbHostSimulator(*s_pFunctionFs);
     check(s_pFunctionFs->waitInitWrites(2, std::chrono::seconds(10)), "the function does not start");

@@ -44,3 +44,6 @@ KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES socat"
 # The GPIB gateway's tests also hold a conversation through it with
 # pyvisa-py's SOCKET resource.
 KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES python3-pyvisa-py"
+# The fuzz targets build with clang and its sanitizer runtimes: scripts/test
+# builds them (to keep them building), scripts/fuzz runs them.
+KESTRUNE_FUZZ_PACKAGES="clang libclang-rt-14-dev"
