@@ -139,7 +139,8 @@ TEST_F(GatewayAfterSwitch, The3458ReadingsWithoutAQueryReachTheClient)
     // Answers end in a bare newline, readings in CR LF: what the earlier
     // lines made the instrument say comes before the answer.
     client.send("++auto 0\n++auto\n");
-    EXPECT_TRUE(endsWith("0\n")(client.readUntil(endsWith("0\n"), READ_LIMIT)));
+    const std::string said = client.readUntil(endsWith("0\n"), READ_LIMIT);
+    EXPECT_TRUE(endsWith("0\n")(said)) << said;
     // Without auto reads the reading waits for ++read.
     client.send("TARM SGL,1\n++read\n");
     EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT), reading);
