@@ -452,17 +452,27 @@ bool GPIB::init()
     return succeeded;
 }
 
+// The address is kept with the board's change, under the same lock: nobody
+// sees the board on the new address and the port on the old one.
 bool GPIB::setPad(unsigned char address)
 {
     int status;
+    bool taken;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         status = ibpad(m_descriptor, address);
+        taken = checkedCode(status) >= 0 && address != 0;
+        if (taken)
+            m_address = address;
     }
-    if (testGpibError(status) || address == 0)
-        return false;
-    m_address = address;
-    return true;
+    testGpibError(status);
+    return taken;
+}
+
+unsigned short GPIB::address() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_address;
 }
 
 int GPIB::readData(char* buffer, int* status, gpib_timeout timeout)
