@@ -364,7 +364,7 @@ bool clientGoneOrSuperseded()
 
 // The listening socket stays open while a client is served, so that a client
 // that reconnects at once is never refused; a second client meanwhile is
-// turned away with a reset. Its connect may have overtaken the close of the
+// closed at once, unanswered. Its connect may have overtaken the close of the
 // served client: a client that has sent its end is not in the way.
 void refuseNewcomer()
 {
@@ -372,11 +372,8 @@ void refuseNewcomer()
     if (::poll(&client, 1, CLOSE_OVERTAKEN_MS) > 0)
         return;
     const int fd = ::accept(s_host, nullptr, nullptr);
-    if (fd < 0)
-        return;
-    const linger reset{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void closeClientAndClear()
@@ -396,7 +393,9 @@ void serveClient(LineAssembler& line)
             std::perror("select error");
         if (ready <= 0)
             continue;
-        if (waiting[1].revents & POLLIN)
+        // After a port change the task ends instead: the listening socket
+        // goes with it, and the newcomer is refused there.
+        if ((waiting[1].revents & POLLIN) && taskGoesOn())
             refuseNewcomer();
         if (!(waiting[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
@@ -444,10 +443,12 @@ void enetEntry()
         flushClient(nullptr);
         serveClient(line);
     }
+    // No new client once the port has changed; the served one gets what the
+    // parser still writes.
+    closeSocket(s_host);
     while (Uparse_running && !s_stop)
         Uwait_until_for([] { return !Uparse_running; }, WAIT_SLICE_MS);
     closeClient();
-    closeSocket(s_host);
     Iset_port_driver(REMPORT_ETHERNET, nullptr);
     s_serving = false;
 }

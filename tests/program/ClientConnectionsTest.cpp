@@ -14,15 +14,6 @@ const std::regex IDENTITY("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n");
 // simulated inguard never sends.
 const char* const UNANSWERED_READING = "SYST:REM\nFUNC \"DIG\"\nREAD?\n";
 
-const QString PYTHON = QStringLiteral("/usr/bin/python3");
-
-bool hasPyvisa()
-{
-    QProcess probe;
-    probe.start(PYTHON, {QStringLiteral("-c"), QStringLiteral("import pyvisa, pyvisa_py")});
-    return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
 class ClientConnections : public RemoteControl
 {
 protected:
@@ -69,11 +60,7 @@ TEST_F(ClientConnections, PyvisaClientAfterATimedOutReadIsServed)
         "second = session(10000)\n"
         "print(second.query('*IDN?'))\n"
         "second.close()\n").arg(m_port);
-    QProcess client;
-    client.start(PYTHON, {QStringLiteral("-c"), script});
-    ASSERT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-    const std::string identity = client.readAllStandardOutput().toStdString();
+    const std::string identity = pythonOutput(script);
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 

@@ -18,13 +18,12 @@ namespace Testing {
 
 const QString SOCAT = QStringLiteral("/usr/bin/socat");
 
+// Whether a connect completes: a client the port then closes unanswered
+// found it listening too.
 inline bool isListening(unsigned short port)
 {
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool isConnected = probe.waitForConnected(1000);
-    probe.abort();
-    return isConnected;
+    TcpClient probe;
+    return probe.connect(port);
 }
 
 // What a real client gets for its lines, the link closed once it is answered.
@@ -38,6 +37,25 @@ inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
     client.closeWriteChannel();
     client.waitForFinished(20000);
     return client.readAllStandardOutput();
+}
+
+const QString PYTHON = QStringLiteral("/usr/bin/python3");
+
+inline bool hasPyvisa()
+{
+    QProcess probe;
+    probe.start(PYTHON, {QStringLiteral("-c"), QStringLiteral("import pyvisa, pyvisa_py")});
+    return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// What a python3 script prints; a failed run fails the test with its errors.
+inline std::string pythonOutput(QString const& script)
+{
+    QProcess client;
+    client.start(PYTHON, {QStringLiteral("-c"), script});
+    EXPECT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    return client.readAllStandardOutput().toStdString();
 }
 
 // The program started as scripts/run starts it, with Ethernet as the port its

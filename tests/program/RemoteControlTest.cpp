@@ -78,12 +78,7 @@ TEST_F(NativeCommandSet, VersionCalibrationDateAndOperationComplete)
 // pyvisa with its pyvisa-py backend, as a controller's own software asks.
 TEST_F(RemoteControl, PyvisaQueriesTheIdentity)
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import importlib.util, sys\n"
-                                        "sys.exit(0 if importlib.util.find_spec('pyvisa_py') else 1)")});
-    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!hasPyvisa())
         GTEST_SKIP() << "pyvisa-py is not installed for /usr/bin/python3";
     const unsigned short port = freePort();
     selectEthernet(port);
@@ -106,11 +101,7 @@ TEST_F(RemoteControl, PyvisaQueriesTheIdentity)
         "        time.sleep(0.01)\n"
         "print(inst.query('*IDN?'))\n"
         "inst.close()\n").arg(port);
-    QProcess client;
-    client.start(python, {QStringLiteral("-c"), script});
-    ASSERT_TRUE(client.waitForFinished(40000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-    const std::string identity = client.readAllStandardOutput().toStdString();
+    const std::string identity = pythonOutput(script);
     EXPECT_TRUE(std::regex_match(identity, std::regex(IDENTITY))) << identity;
 }
 

@@ -31,7 +31,7 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
 }
 
 // The listening socket stays open: the second client's connect may complete,
-// and the port then turns it away with a reset before it is served.
+// and the port then closes it unanswered.
 TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
 {
     startAndConnect();
