@@ -2,6 +2,7 @@
 // new client is served at once after the last one left, whatever that one
 // left running or changed on its way out.
 #include "RemoteControlFixture.h"
+#include "support/RealClients.h"
 
 #include <regex>
 
@@ -41,8 +42,8 @@ protected:
 // reading running.
 TEST_F(ClientConnections, PyvisaClientAfterATimedOutReadIsServed)
 {
-    if (!hasPyvisa())
-        GTEST_SKIP() << "pyvisa-py (python3-pyvisa-py) is not installed for /usr/bin/python3";
+    if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
+        GTEST_SKIP() << missing;
     const QString script = QStringLiteral(
         "import pyvisa\n"
         "rm = pyvisa.ResourceManager('@py')\n"
@@ -60,7 +61,9 @@ TEST_F(ClientConnections, PyvisaClientAfterATimedOutReadIsServed)
         "second = session(10000)\n"
         "print(second.query('*IDN?'))\n"
         "second.close()\n").arg(m_port);
-    const std::string identity = pythonOutput(script);
+    ClientProcess client({realclients::PYTHON, "-c", script.toStdString()});
+    const std::string identity = client.output();
+    EXPECT_EQ(client.wait(), 0);
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 

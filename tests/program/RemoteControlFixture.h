@@ -39,25 +39,6 @@ inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
     return client.readAllStandardOutput();
 }
 
-const QString PYTHON = QStringLiteral("/usr/bin/python3");
-
-inline bool hasPyvisa()
-{
-    QProcess probe;
-    probe.start(PYTHON, {QStringLiteral("-c"), QStringLiteral("import pyvisa, pyvisa_py")});
-    return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
-// What a python3 script prints; a failed run fails the test with its errors.
-inline std::string pythonOutput(QString const& script)
-{
-    QProcess client;
-    client.start(PYTHON, {QStringLiteral("-c"), script});
-    EXPECT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-    return client.readAllStandardOutput().toStdString();
-}
-
 // The program started as scripts/run starts it, with Ethernet as the port its
 // store selects, answers a real client.
 class RemoteControl : public Testing::PowerOn
@@ -85,11 +66,11 @@ protected:
     }
 
     // Starts the LAN/GPIB gateway on a free port and waits until it listens.
-    unsigned short startGateway(QProcess& gateway)
+    unsigned short startGateway(QProcess& gateway, unsigned int readWaitMs = 1000)
     {
         const unsigned short gatewayPort = freePort();
         gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
-                                                               QStringLiteral("--read-wait"), QStringLiteral("1000")});
+                                                               QStringLiteral("--read-wait"), QString::number(readWaitMs)});
         EXPECT_TRUE(gateway.waitForStarted(10000));
         EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
         return gatewayPort;
