@@ -692,8 +692,11 @@ void Uparse_thread()
     }
 }
 
+// The count is the exchange's: the parser thread prompts, the Ethernet task
+// and a device clear start it again.
 void Uprompt()
 {
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     if (REMparserDclHasRan()) {
         REMResetParserDclState();
         return;
@@ -703,6 +706,7 @@ void Uprompt()
 
 void Uprompt1()
 {
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     Uhist_count = 1;
     RemoteStatus& status = RemoteStatus::instance();
     if (activePort() != REMPORT_ETHERNET || !status.isVerboseModeActive(REMPORT_ETHERNET))

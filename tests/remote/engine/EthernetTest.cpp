@@ -30,12 +30,18 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
     EXPECT_EQ(next.readThrough(), "0\n");
 }
 
+// The listening socket stays open: the second client's connect may complete,
+// and the port then closes it unanswered.
 TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
 {
     startAndConnect();
     EXPECT_EQ(query("*STB?\n"), "0\n");
     TcpClient second;
-    EXPECT_FALSE(second.connect(m_port));
+    if (second.connect(m_port)) {
+        EXPECT_EQ(second.readToEnd(), "");
+        EXPECT_TRUE(second.closedByPeer());
+    }
+    EXPECT_EQ(query("*STB?\n"), "0\n");
     m_client.close();
     ASSERT_TRUE(connectClient(second));
     second.send("*ESR?\n");
