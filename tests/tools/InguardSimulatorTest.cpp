@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Kestrune;
 using Kestrune::simulation::InguardSimulator;
 using Kestrune::simulation::PseudoTerminal;
@@ -254,4 +256,108 @@ TEST_F(InguardSimulatorTest, PlaysTheBootLoaderFromTheUpdateModeListToTheFinish)
     EXPECT_EQ(loads[0].startWord, 3u);
     EXPECT_EQ(loads[0].lines, (QVector<QByteArray>{"abc", "012"}));
     EXPECT_EQ(simulator.refusedFrames(), 1);
+}
+
+namespace {
+
+// A settings list selecting `function` on inguard range `range`, with the
+// trigger commands given.
+QByteArray functionList(quint32 function, quint32 range, QByteArray const& more = QByteArray())
+{
+    return command(SEND_BEGIN_TOKEN) + command(FUNCTION_CHANGE_TOKEN, function) + command(RANGE_CHANGE, range) + more
+        + command(SEND_END_TOKEN);
+}
+
+class FunctionReadings : public InguardSimulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        InguardSimulatorTest::SetUp();
+        simulator.setReadingKind(InguardSimulator::BY_FUNCTION);
+        simulator.setStreaming(true);
+    }
+
+    // Selects the function and waits for the list's range confirmation.
+    void select(quint32 function, quint32 range, QByteArray const& more = QByteArray())
+    {
+        ASSERT_TRUE(link.write(functionList(function, range, more)));
+        ASSERT_TRUE(link.nextOf(CHANGE_RANGE).has_value());
+    }
+
+    // The frames up to the answer of a model query: what came unasked
+    // before it.
+    QVector<unsigned short> framesBeforeAQueryAnswer()
+    {
+        EXPECT_TRUE(link.write(command(MODEL_NUMBER_QUERY)));
+        QVector<unsigned short> types;
+        for (auto frame = link.next(); frame && frame->header.type() != MODEL_NUMBER_RESPONSE; frame = link.next())
+            types.append(frame->header.type());
+        return types;
+    }
+};
+
+} // namespace
+
+TEST_F(FunctionReadings, EachFunctionReadsInItsOwnPacketInsideTheRangeInUse)
+{
+    // Inguard range 3 of AC volts is the 1 V range: full scale 1.212 V.
+    select(InGuardCommands::AC_VOLTAGE, 3);
+    const auto ac = decoded<M::EXTENDED_MEASUREMENT>(*link.nextOf(EXTENDED_MEASUREMENT_PACKET));
+    EXPECT_GT(ac.rms, 0.0);
+    EXPECT_LT(ac.rms, 1.212);
+    EXPECT_EQ(ac.frequency, 1000.0);
+    EXPECT_DOUBLE_EQ(ac.positivePeak, ac.rms * M_SQRT2);
+    EXPECT_DOUBLE_EQ(ac.negativePeak, -ac.rms * M_SQRT2);
+
+    // Inguard range 4 of DC volts is the 10 V range: full scale 20.2 V.
+    select(InGuardCommands::DC_VOLTAGE, 4);
+    const double dc = link.nextOf(SINGLE_READING)->header.payloadAsDouble();
+    EXPECT_GT(dc, 0.0);
+    EXPECT_LT(dc, 20.2);
+
+    // A thermocouple reads its millivolts: a room's temperature.
+    select(InGuardCommands::THERMOCOUPLE_TEMPERATURE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), 0.001);
+
+    // RF power is read by the sensor, not by the inguard.
+    select(InGuardCommands::RF_POWER, 0);
+    const QVector<unsigned short> unasked = framesBeforeAQueryAnswer();
+    EXPECT_FALSE(unasked.contains(SINGLE_READING));
+    EXPECT_FALSE(unasked.contains(EXTENDED_MEASUREMENT_PACKET));
+}
+
+TEST_F(FunctionReadings, ASignalPastTheRangesFullScaleReadsAsAnOverload)
+{
+    simulator.setReadingValues(-1.0, 0.0);
+    // DC volts: inguard range 2 is 100 mV, 4 is 10 V.
+    select(InGuardCommands::DC_VOLTAGE, 2);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+    select(InGuardCommands::DC_VOLTAGE, 4);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+    // Ranging by itself the inguard stays on the range it is on.
+    select(InGuardCommands::DC_VOLTAGE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+
+    // One farad is past every capacitance range.
+    select(InGuardCommands::CAPACITANCE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+}
+
+TEST_F(FunctionReadings, ADigitizingRunSendsItsCountInBlocksBetweenStartAndEnd)
+{
+    simulator.setBulkRecords(4);
+    // Ten samples: the trigger layer's count.
+    select(InGuardCommands::DIGITIZE_VOLTAGE, 4,
+           command(TRIGGER_LAYER_SELECT, 0) + command(TRIGGER_LAYER_COUNT, 10));
+    ASSERT_TRUE(link.nextOf(DIGITIZE_START).has_value());
+    int samples = 0;
+    for (auto frame = link.next(); frame && frame->header.type() != NO_MORE_DIGITIZED_DATA; frame = link.next()) {
+        if (frame->header.type() != BLOCK64_MEASUREMENT)
+            continue;
+        samples += InGuardReplies::bulk64Records(bytesOf(frame->data), unsigned(frame->data.size())).size();
+        ASSERT_TRUE(link.write(command(READY_FOR_MORE)));
+    }
+    EXPECT_EQ(samples, 10);
+    EXPECT_FALSE(framesBeforeAQueryAnswer().contains(BLOCK64_MEASUREMENT)) << "one run, then nothing";
 }
