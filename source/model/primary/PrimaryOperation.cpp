@@ -16,6 +16,7 @@
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LastSettings.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
 
@@ -199,6 +200,7 @@ void PrimaryOperation::inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_R
 {
     if (DevorizeRanges* pRanges = rangingTables()) {
         pRanges->setRangeFromInguardIndex(status.rangeIndex);
+        LastSettings::storeRange(m_function, UiRangeHelpers::widgetListIndex(pRanges));
         QList<INTERNATIONAL_STRING> const& labels = rangeLabelsList();
         if (!labels.isEmpty()) {
             updateMeasurementRanges(pRanges);
