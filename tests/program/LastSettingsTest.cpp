@@ -79,7 +79,10 @@ TEST_F(LastSettings, FunctionRangeMathAndGuardSurviveAStopAndAKill)
 
         stopWith(step.signal);
         ASSERT_TRUE(start());
-        EXPECT_EQ(settings(step.rangeQuery), before);
+        // The remote side answers before the last function is enabled again.
+        std::string after;
+        QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == before; }, 20000);
+        EXPECT_EQ(after, before);
     }
 }
 
