@@ -33,6 +33,7 @@
 #include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LastSettings.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/RemotePorts.h"
 #include "setup/ShuntPropertyList.h"
@@ -116,6 +117,7 @@ void FunctionManager::initialize()
         qRegisterMetaType<RemoteTriggerAction::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
         qRegisterMetaType<RemoteTriggerAction::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
 
+        LastSettings::holdChanges();
         createOperations();
         for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
             pOperation->initialize();
@@ -132,7 +134,7 @@ void FunctionManager::initialize()
         if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
             pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
-        m_lastPrimaryFunction = FN_DCV;
+        m_lastPrimaryFunction = LastSettings::restore(*this);
         if (ViewHooks::instance(ViewHooks::REMOTE_MANAGER) != nullptr)
             initializeRemoteManagerConnections();
     } catch (std::exception const& exception) {
@@ -507,8 +509,10 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
         pHighSpeed->set(HighSpeedGate::HS_FUNCTION, isHighSpeedFunction(fn));
     m_activePrimaryFunction = fn;
     pOperation->setEnabled();
-    if (fn != FN_ADJUST && fn != FN_SELF_TEST)
+    if (fn != FN_ADJUST && fn != FN_SELF_TEST) {
         m_lastPrimaryFunction = fn;
+        LastSettings::storeFunction(fn);
+    }
 }
 
 MRESULT FunctionManager::gotoLastPrimaryFunction()

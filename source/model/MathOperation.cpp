@@ -6,6 +6,7 @@
 #include "adapters/MathReferenceAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/LastSettings.h"
 
 namespace Kestrune {
 
@@ -218,6 +219,7 @@ void MathOperation::setActivation(bool isActivated)
 {
     if (m_isActivated != isActivated) {
         m_isActivated = isActivated;
+        LastSettings::storeMath(m_isActivated);
         emit mathActivationChanged(m_isActivated);
         emit m_pFunctionManager->resynchInguard();
     }
@@ -231,6 +233,7 @@ MRESULT MathOperation::setRemoteActivation(bool isActivated)
     if (m_isActivated == isActivated)
         return MR_NO_CHANGE;
     m_isActivated = isActivated;
+    LastSettings::storeMath(m_isActivated);
     emit mathOperationChanged();
     emit mathActivationChanged(m_isActivated);
     return MR_OK;
