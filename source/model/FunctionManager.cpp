@@ -1,7 +1,5 @@
 #include "FunctionManager.h"
 
-#include <algorithm>
-
 #include "AnalyzeOperation.h"
 #include "DigitizeRangeStatusAction.h"
 #include "Errors.h"
@@ -43,7 +41,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -131,7 +128,7 @@ void FunctionManager::initialize()
             pShunts->initialize();
 
         m_isFunctionChangeLocked = true;
-        m_awaited.clear();
+        m_awaitedCompletion = CommandAction::PENDING_NONE;
         if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
             pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
@@ -595,10 +592,8 @@ void FunctionManager::onIoTransactionFailed(short errorCode)
 {
     // The confirmation that the waiting request expects is lost with the
     // transaction; it gets the error instead of waiting forever.
-    if (!m_awaited.empty()) {
-        const QVariant error = resultCode(errorCode);
-        completeAwaited(m_awaited.front().kind, &error);
-    }
+    if (m_awaitedCompletion != CommandAction::PENDING_NONE)
+        completeAwaited(resultCode(errorCode));
     emit unlockFrontPanel(m_isInRemote);
 }
 
@@ -769,39 +764,32 @@ void FunctionManager::signalOperationCompletePending(QVariant const& result, Com
         completeSender(result, m_executingCompletion);
         return;
     }
-    if (m_executingCompletion)
-        m_executingCompletion->setAwaitedKind(kind);
+    m_pendingCompletion = m_executingCompletion;
+    if (m_pendingCompletion)
+        m_pendingCompletion->setAwaitedKind(kind);
     configureAsynchronousRequest(result, kind);
 }
 
 void FunctionManager::configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    m_awaited.push_back({kind, result, m_executingCompletion});
+    m_awaitedCompletion = kind;
+    m_pendingResult = result;
     if (kind == CommandAction::PENDING_OPERATION_COMPLETE)
         emit operationCompletePending();
     else if (kind == CommandAction::PENDING_TRIGGER)
-        postTrigger(result);
+        postTrigger();
 }
 
 void FunctionManager::setOperationComplete(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    completeAwaited(kind, &result);
+    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
+        completeAwaited(result);
 }
 
 void FunctionManager::setOperationComplete(CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    completeAwaited(kind, nullptr);
-}
-
-CommandAction::PENDING_REMOTE_ACTION FunctionManager::awaitedCompletion() const
-{
-    return m_awaited.empty() ? CommandAction::PENDING_NONE : m_awaited.front().kind;
-}
-
-bool FunctionManager::isAwaiting(CommandAction::PENDING_REMOTE_ACTION kind) const
-{
-    return std::any_of(m_awaited.begin(), m_awaited.end(),
-        [kind](AwaitedAcknowledgement const& awaited) { return awaited.kind == kind; });
+    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
+        completeAwaited(m_pendingResult);
 }
 
 // An action without a sender (a local one) answers nobody.
@@ -811,21 +799,11 @@ void FunctionManager::completeSender(QVariant const& result, std::shared_ptr<Act
         completion->complete(result);
 }
 
-void FunctionManager::completeAwaited(CommandAction::PENDING_REMOTE_ACTION kind, QVariant const* pResult)
+void FunctionManager::completeAwaited(QVariant const& result)
 {
-    // Senders that gave up waiting await nothing any more.
-    m_awaited.erase(std::remove_if(m_awaited.begin(), m_awaited.end(),
-                        [](AwaitedAcknowledgement const& awaited) {
-                            return awaited.completion && awaited.completion->isComplete();
-                        }),
-        m_awaited.end());
-    const auto found = std::find_if(m_awaited.begin(), m_awaited.end(),
-        [kind](AwaitedAcknowledgement const& awaited) { return awaited.kind == kind; });
-    if (kind == CommandAction::PENDING_NONE || found == m_awaited.end())
-        return;
-    const AwaitedAcknowledgement awaited = *found;
-    m_awaited.erase(found);
-    completeSender(pResult != nullptr ? *pResult : awaited.result, awaited.completion);
+    m_awaitedCompletion = CommandAction::PENDING_NONE;
+    m_pendingResult = result;
+    completeSender(m_pendingResult, std::exchange(m_pendingCompletion, nullptr));
 }
 
 void FunctionManager::onOperationCompleteAcknowledged()
@@ -883,17 +861,16 @@ void FunctionManager::onTriggerAcknowledged(bool isSuccess)
 
 void FunctionManager::onZeroActionAcknowledged(MRESULT mr)
 {
-    if (!isAwaiting(CommandAction::PENDING_ZERO))
+    if (m_awaitedCompletion != CommandAction::PENDING_ZERO)
         return;
     if (m_activeSecondaryFunction == SUB_FN_ZERO)
         resetSecondary();
-    const QVariant result = resultCode(mr);
-    completeAwaited(CommandAction::PENDING_ZERO, &result);
+    completeAwaited(resultCode(mr));
 }
 
-void FunctionManager::postTrigger(QVariant const& request)
+void FunctionManager::postTrigger()
 {
-    const auto event = request.value<RemoteTriggerAction::TRIGGER_EVENT>();
+    const auto event = m_pendingResult.value<RemoteTriggerAction::TRIGGER_EVENT>();
     const uint32_t data = event.data();
     switch (event.event()) {
     case RemoteTriggerAction::IMMEDIATE_MEASUREMENTS:

@@ -7,8 +7,6 @@
 
 #include <QSignalSpy>
 
-#include <future>
-
 using namespace Kestrune;
 
 namespace {
@@ -45,28 +43,6 @@ TEST_F(NativeOperationComplete, AnswersOnlyOnceTheInguardHasAcknowledged)
         return answer.find('\n') != std::string::npos;
     }));
     EXPECT_EQ(answer, "1\n");
-}
-
-// The inguard acknowledges each request for operation complete: two senders
-// awaiting theirs at once each end on their own acknowledgement.
-TEST_F(NativeOperationComplete, TwoSendersAwaitingAtOnceBothComplete)
-{
-    powerOn();
-
-    inguard.holdEndAcknowledgement(true);
-    ASSERT_GE(FunctionManager::instance()->setAcv(), 0);
-    QSignalSpy awaited(FunctionManager::instance(), &FunctionManager::operationCompletePending);
-    auto first = std::async(std::launch::async, [] { return RemoteManager::serializeOperation(); });
-    auto second = std::async(std::launch::async, [] { return RemoteManager::serializeOperation(); });
-    ASSERT_TRUE(waitFor([&] { return awaited.count() == 2; }));
-
-    inguard.holdEndAcknowledgement(false);
-    const auto ready = [](std::future<short>& answer) {
-        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    ASSERT_TRUE(waitFor([&] { return ready(first) && ready(second); }));
-    EXPECT_EQ(first.get(), MR_OK);
-    EXPECT_EQ(second.get(), MR_OK);
 }
 
 } // namespace
