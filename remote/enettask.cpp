@@ -246,6 +246,7 @@ public:
     void reset()
     {
         m_index = 0;
+        m_dropping = false;
         m_scan.reset();
     }
 
@@ -257,6 +258,17 @@ public:
             m_swallow = false;
             if (c == CR || c == LF)
                 return;
+        }
+        // The rest of a line too long for the buffer is data, never a
+        // command: it is dropped through the line's end.
+        if (m_dropping) {
+            if (c != CR && c != LF && c != ETX && c != DC4)
+                return;
+            m_dropping = false;
+            if (c == CR || c == LF) {
+                m_swallow = true;
+                return;
+            }
         }
         if (m_scan.inData()) {
             if (append(c))
@@ -298,6 +310,7 @@ private:
         if (m_index >= ENET_LINE_SIZE) {
             RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
             reset();
+            m_dropping = true;
             return false;
         }
         m_line[m_index++] = c;
@@ -335,6 +348,7 @@ private:
     unsigned char m_line[ENET_LINE_SIZE];
     unsigned int m_index = 0;
     bool m_swallow = false;
+    bool m_dropping = false;
     BlockTracker m_scan;
 };
 

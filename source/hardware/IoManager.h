@@ -162,7 +162,6 @@ public:
     void statisticsStandardDeviationAsString(std::string& text, bool inPpm);
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
-    double measurementScaleFactor() const;
     unsigned measurementItemSize() const;
     int timestampMode() const override;
     uint64_t unusedMemory() const;
