@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <atomic>
@@ -112,6 +113,10 @@ private:
 
     QByteArray onBeginToken(InGuardMessage const& command);
     QByteArray onEndToken();
+    void onZeroRequest(quint32 request);
+    // The zero and the source of the range in force, as the range
+    // confirmation reports them.
+    void completeRangeStatus();
     QByteArray bootLoaderAnswer(FrameDecoder::Frame const& frame);
     QByteArray bootLoaderStatus(quint16 status) const;
 
@@ -142,6 +147,9 @@ private:
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
+    // Zeroed functions, and zeroed ranges as function << 8 | range.
+    QSet<quint32> m_zeroedFunctions;
+    QSet<quint32> m_zeroedRanges;
 
     READING_KIND m_readingKind = SINGLE;
     double m_first = 1.0;
