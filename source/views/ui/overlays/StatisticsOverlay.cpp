@@ -21,10 +21,6 @@ StatisticsOverlay::StatisticsOverlay(QWidget* parent)
                m_pUi->m_pLabel4, m_pUi->m_pLabel5, m_pUi->m_pLabel6};
     m_values = {m_pUi->m_pValue1, m_pUi->m_pValue2, m_pUi->m_pValue3,
                 m_pUi->m_pValue4, m_pUi->m_pValue5, m_pUi->m_pValue6};
-    // A value starts a blank's width after its name, which ends in ":".
-    const int gap = fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    for (QLabel* value : m_values)
-        value->setContentsMargins(gap, 0, 0, 0);
 }
 
 StatisticsOverlay::~StatisticsOverlay() = default;

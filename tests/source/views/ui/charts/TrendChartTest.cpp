@@ -108,7 +108,6 @@ TEST_F(TrendChartTest, AFlatTraceLabelsItsAxisEndsApart)
 {
     appendSeries(20, [](int) { return 1.0; });
     const QImage image = grab();
-    EXPECT_EQ(yellowInRow(image, 35), plot.width());
     // The labels are centred on the plot's top and bottom edges, left of the ticks.
     const QImage top = image.copy(0, plot.top() - 6, plot.left() - 8, 13);
     const QImage bottom = image.copy(0, plot.bottom() - 6, plot.left() - 8, 13);

@@ -4,14 +4,11 @@
 #include "overlays/StatusGridOverlay.h"
 
 #include "PrimaryFunctionStatus.h"
-#include "support/ui/GrabHelpers.h"
 #include "UiHelpers.h"
 #include "language/Language.h"
 
 #include <QGridLayout>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -161,37 +158,5 @@ TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(name->text(), summary.labels[std::size_t(pair - 1)] == STR_MATH ? QStringLiteral("Math:") : QString());
         EXPECT_EQ(value->text(), summary.values[std::size_t(pair - 1)]);
-    }
-}
-
-// A name and its value read apart: "Max: 1.000 V", not "Max:1.000 V".
-TEST(StatisticsOverlay, AValueStandsAGapRightOfItsName)
-{
-    StatisticsOverlay statistics;
-    AnalyzeOperation::SettingsSummary summary;
-    summary.labels.fill(STR_MATH);
-    summary.values.fill(QStringLiteral("1.000 000 0 V"));
-    statistics.onUpdateStatistics(summary);
-    statistics.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
-    const QImage image = Testing::grabImage(&statistics);
-    const auto textColumns = [&](QLabel const* label) {
-        QVector<int> columns;
-        const QRect area = label->geometry();
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (Testing::countPixels(image, QRect(x, area.top(), 1, area.height()), Testing::isWhitish) > 0)
-                columns << x;
-        }
-        return columns;
-    };
-    const QFontMetrics metrics(statistics.font());
-    // Pairs 1, 2 and 4 have left-aligned values right after their names.
-    for (int pair : {1, 2, 4}) {
-        SCOPED_TRACE(pair);
-        const QVector<int> name = textColumns(statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair)));
-        const QVector<int> value = textColumns(statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair)));
-        ASSERT_FALSE(name.isEmpty());
-        ASSERT_FALSE(value.isEmpty());
-        EXPECT_GE(value.first() - name.last() - 1, metrics.horizontalAdvance(QLatin1Char(' ')) - 1);
     }
 }

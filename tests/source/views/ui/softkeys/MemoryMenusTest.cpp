@@ -194,16 +194,17 @@ TEST_F(MemoryMenus, CopyAndDeleteShowTheirPathInTheTitle)
         INTERNATIONAL_STRING opens;
         INTERNATIONAL_STRING last;
     };
+    ASSERT_TRUE(press("MEM SETUP"));
+    ASSERT_TRUE(keyShows(4, STR_SK_MANAGE_RECORDS));
+    ASSERT_TRUE(press("F5"));
+    ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
     for (Case const& c : {Case{"F3", STR_SK_COPY_TO_USB, STR_COPY}, Case{"F5", STR_SK_DELETE_RECORD, STR_DELETE}}) {
         SCOPED_TRACE(c.key);
-        ASSERT_TRUE(press("MEM SETUP"));
-        ASSERT_TRUE(keyShows(4, STR_SK_MANAGE_RECORDS));
-        ASSERT_TRUE(press("F5"));
-        ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
         ASSERT_TRUE(press(c.key));
         ASSERT_TRUE(keyShows(3, c.opens));
         EXPECT_TRUE(waitFor([&] { return breadcrumb() == manageRecords + language::translateToString(c.last); }))
             << breadcrumb().toStdString();
-        screen()->softkeyManager()->closeMenu();
+        ASSERT_TRUE(press("BACK"));
+        ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
     }
 }
