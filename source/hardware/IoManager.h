@@ -407,11 +407,13 @@ private:
     void initializeLookAndFeel();
     void initializeInputs();
     void initializeZero();
-    void initializeDc();
+    void initializeDcv();
     void initializeAcv();
     void initializeAci();
-    void initializeShunts();
-    void initializeCalibration();
+    void initializeAciShunt();
+    void initializeDciShunt();
+    void initializeAdjust();
+    void initializeSelfTest();
     void initializeOhms();
     void initializeCapacitance();
     void initializePrt();

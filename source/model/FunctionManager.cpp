@@ -240,6 +240,12 @@ PrimaryOperation* FunctionManager::activePrimaryOperation() const
     return primaryOperation(m_activePrimaryFunction);
 }
 
+std::string FunctionManager::remoteFunctionName() const
+{
+    PrimaryOperation const* pActive = activePrimaryOperation();
+    return pActive != nullptr ? pActive->remoteFunctionName().toStdString() : std::string();
+}
+
 SecondaryOperation* FunctionManager::activeSecondaryOperation() const
 {
     return secondaryOperation(m_activeSecondaryFunction);

@@ -258,6 +258,42 @@ TEST_F(InguardSimulatorTest, PlaysTheBootLoaderFromTheUpdateModeListToTheFinish)
     EXPECT_EQ(simulator.refusedFrames(), 1);
 }
 
+TEST_F(InguardSimulatorTest, RangeConfirmationReportsTheZeroAndTheSource)
+{
+    const auto confirmation = [this](QByteArray const& commands) {
+        EXPECT_TRUE(link.write(command(SEND_BEGIN_TOKEN) + commands + command(SEND_END_TOKEN)));
+        auto frame = link.nextOf(CHANGE_RANGE);
+        EXPECT_TRUE(frame.has_value());
+        return frame ? frame->header.payloadAsLong() : 0xFFFFFFFFu;
+    };
+    const auto status = [](quint8 range, quint8 zero, quint8 current, quint8 fullScale) {
+        return InGuardReplies::packRangeStatus({range, zero, current, fullScale});
+    };
+    const struct {
+        char const* step;
+        QByteArray commands;
+        quint32 expected;
+    } steps[] = {
+        {"volts", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::DC_VOLTAGE) + command(RANGE_CHANGE, 3),
+         status(3, 0, 0, 0)},
+        {"zero the range", command(ZERO_REQUEST, 1), status(3, 1, 0, 0)},
+        {"another range", command(RANGE_CHANGE, 4), status(4, 0, 0, 0)},
+        {"back", command(RANGE_CHANGE, 3), status(3, 1, 0, 0)},
+        {"clear the range", command(ZERO_REQUEST, 3), status(3, 0, 0, 0)},
+        {"zero the function", command(ZERO_REQUEST, 2) + command(RANGE_CHANGE, 5), status(5, 1, 0, 0)},
+        {"clear the function", command(ZERO_REQUEST, 4), status(5, 0, 0, 0)},
+        {"low ohms", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::RESISTANCE_NORMAL) + command(RANGE_CHANGE, 2),
+         status(2, 0, 7, 2)},
+        {"high ohms", command(RANGE_CHANGE, 9), status(9, 0, 1, 3)},
+        {"capacitance", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::CAPACITANCE) + command(RANGE_CHANGE, 4),
+         status(4, 0, 4, 3)},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.step);
+        EXPECT_EQ(confirmation(step.commands), step.expected);
+    }
+}
+
 namespace {
 
 // A settings list selecting `function` on inguard range `range`, with the

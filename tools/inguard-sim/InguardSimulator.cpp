@@ -5,6 +5,7 @@
 #include "guardcrossing/InGuardReplies.h"
 #include "MeasurementStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -275,6 +276,10 @@ void InguardSimulator::installDefaultHandlers()
         m_trigger.setContinuous(command.payloadAsLong() == CONTINUOUS_ON_SELECTOR);
         return QByteArray();
     });
+    m_handlers.insert(ZERO_REQUEST, [this](InGuardMessage const& command, QByteArray const&) {
+        onZeroRequest(command.payloadAsLong());
+        return QByteArray();
+    });
     m_handlers.insert(MODEL_NUMBER_QUERY, [this](InGuardMessage const&, QByteArray const&) {
         return word(MODEL_NUMBER_RESPONSE, m_modelNumber);
     });
@@ -316,6 +321,58 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
                                                InGuardMessage::payloadFromWords(m_inguardVersion, m_fpgaVersion)));
 }
 
+// 1 zeroes the range, 2 the function; 3 and 4 clear them.
+void InguardSimulator::onZeroRequest(quint32 request)
+{
+    const quint32 range = m_function << 8 | m_rangeStatus.rangeIndex;
+    switch (request) {
+    case 1:
+        m_zeroedRanges.insert(range);
+        break;
+    case 2:
+        m_zeroedFunctions.insert(m_function);
+        break;
+    case 3:
+        m_zeroedRanges.remove(range);
+        break;
+    case 4:
+        m_zeroedFunctions.remove(m_function);
+        for (auto zeroed = m_zeroedRanges.begin(); zeroed != m_zeroedRanges.end();)
+            zeroed = *zeroed >> 8 == m_function ? m_zeroedRanges.erase(zeroed) : std::next(zeroed);
+        break;
+    default:
+        break;
+    }
+}
+
+// Resistance is measured with less current the higher its range (200 mV
+// full scale on the lowest three, 2 V above), capacitance with more; the
+// indexes are those of the status line's lists.
+void InguardSimulator::completeRangeStatus()
+{
+    const quint8 range = m_rangeStatus.rangeIndex;
+    const bool isZeroed =
+        m_zeroedFunctions.contains(m_function) || m_zeroedRanges.contains(m_function << 8 | range);
+    m_rangeStatus.zeroStatus = isZeroed ? 1 : 0;
+    const auto within = [](int index) { return quint8(std::clamp(index, 1, 8)); };
+    switch (m_function) {
+    case InGuardCommands::RESISTANCE_NORMAL:
+    case InGuardCommands::RESISTANCE_TRUE_OHMS:
+    case InGuardCommands::RESISTANCE_HIGH_VOLTAGE:
+        m_rangeStatus.stimulusCurrentIndex = within(9 - range);
+        m_rangeStatus.fullScaleVoltageIndex = range <= 3 ? 2 : 3;
+        break;
+    case InGuardCommands::CAPACITANCE:
+        m_rangeStatus.stimulusCurrentIndex = within(range);
+        m_rangeStatus.fullScaleVoltageIndex = 3;
+        break;
+    default:
+        m_rangeStatus.stimulusCurrentIndex = 0;
+        m_rangeStatus.fullScaleVoltageIndex = 0;
+        break;
+    }
+}
+
 QByteArray InguardSimulator::onEndToken()
 {
     using namespace InguardEncoder;
@@ -332,6 +389,7 @@ QByteArray InguardSimulator::onEndToken()
         m_rangeStatus.rangeIndex = m_input.chooseRange(m_requestedRange, m_rangeStatus.rangeIndex, appliedSignal());
         m_trigger.setRepeating(m_input.packet() != FunctionInput::DIGITIZED);
         m_trigger.restart();
+        completeRangeStatus();
         answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
         if (m_functionChanged)
             answer += real(TIMESTAMP_START, 1.0);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <atomic>
@@ -126,6 +127,10 @@ private:
 
     QByteArray onBeginToken(InGuardMessage const& command);
     QByteArray onEndToken();
+    void onZeroRequest(quint32 request);
+    // The zero and the source of the range in force, as the range
+    // confirmation reports them.
+    void completeRangeStatus();
     QByteArray bootLoaderAnswer(FrameDecoder::Frame const& frame);
     QByteArray bootLoaderStatus(quint16 status) const;
 
@@ -160,6 +165,9 @@ private:
     FunctionInput m_input;
     // Paces digitizing runs: their sample count and their start.
     TriggerModel m_trigger;
+    // Zeroed functions, and zeroed ranges as function << 8 | range.
+    QSet<quint32> m_zeroedFunctions;
+    QSet<quint32> m_zeroedRanges;
 
     READING_KIND m_readingKind = SINGLE;
     double m_first = 1.0;
