@@ -155,22 +155,23 @@ protected:
     }
 };
 
+// The fixture answers on GPIB, where the 3458A language ends every answer in CR LF.
 TEST_F(Emulation3458Language, ValuesAreSeparatedByCommasAndTheHeaderLeadsOnlyInAlpha)
 {
-    EXPECT_EQ(query("ACBAND?\n"), "1,1000000\n");
-    EXPECT_EQ(query("arange?\n"), "1\n");
-    EXPECT_EQ(query("ACBAND?;ARANGE?\n"), "1,1000000;1\n");
+    EXPECT_EQ(query("ACBAND?\n"), "1,1000000\r\n");
+    EXPECT_EQ(query("arange?\n"), "1\r\n");
+    EXPECT_EQ(query("ACBAND?;ARANGE?\n"), "1,1000000;1\r\n");
     s_queryFormat = Parser::QUERY_FORMAT_ALPHA;
-    EXPECT_EQ(query("ACBAND?\n"), "ACBAND 1,1000000\n");
-    EXPECT_EQ(query("ARANGE?;ACBAND?\n"), "ARANGE ON;ACBAND 1,1000000\n");
+    EXPECT_EQ(query("ACBAND?\n"), "ACBAND 1,1000000\r\n");
+    EXPECT_EQ(query("ARANGE?;ACBAND?\n"), "ARANGE ON;ACBAND 1,1000000\r\n");
 }
 
 TEST_F(Emulation3458Language, TheFormatterGivesEveryRmathItsQuestionMark)
 {
-    EXPECT_EQ(query("rmath mean;rmath,max\n"), "3,1.0E3,\"a%sb\";2,1.0E3,\"a%sb\"\n");
+    EXPECT_EQ(query("rmath mean;rmath,max\n"), "3,1.0E3,\"a%sb\";2,1.0E3,\"a%sb\"\r\n");
     s_queryFormat = Parser::QUERY_FORMAT_ALPHA;
-    EXPECT_EQ(query("RMATH MEAN\n"), "RMATH MEAN,1.0E3,\"a%sb\"\n");
-    EXPECT_EQ(query("RMATH NSAMP\n"), "RMATH ,1.0E3,\"a%sb\"\n");
+    EXPECT_EQ(query("RMATH MEAN\n"), "RMATH MEAN,1.0E3,\"a%sb\"\r\n");
+    EXPECT_EQ(query("RMATH NSAMP\n"), "RMATH ,1.0E3,\"a%sb\"\r\n");
 }
 
 TEST_F(Emulation3458Language, TheLanguageCommandsRunWithoutTheViews)
