@@ -89,7 +89,7 @@ AnalyzeHistogramBinSetupAdapter* AnalyzeOperation::histogramBinSetupModel()
 AnalyzeTrendSetupAdapter* AnalyzeOperation::trendSetupModel()
 {
     if (!m_pTrendSetupModel) {
-        m_pTrendSetupModel = std::make_unique<AnalyzeTrendSetupAdapter>(this);
+        m_pTrendSetupModel = makeOwnedView<AnalyzeTrendSetupAdapter>(this);
         connect(this, &AnalyzeOperation::verticalMaxChanged, m_pTrendSetupModel.get(),
                 &AnalyzeTrendSetupAdapter::onVerticalMaxChanged);
         connect(this, &AnalyzeOperation::verticalMinChanged, m_pTrendSetupModel.get(),
@@ -336,27 +336,27 @@ ModelAdapterBase* TriggerSetupOperation::extendedSettingsSignalLevelModel()
 
 namespace {
 
-ShuntAcDcDifferenceAdapter* makeAcDcDifferences(ShuntPropertyList* pShunts)
+OwnedView<ShuntAcDcDifferenceAdapter> makeAcDcDifferences(ShuntPropertyList* pShunts)
 {
-    auto* pAdapter = new ShuntAcDcDifferenceAdapter(nullptr);
+    auto pAdapter = makeOwnedView<ShuntAcDcDifferenceAdapter>(nullptr);
     if (pShunts != nullptr) {
-        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter.get(),
                 &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeBegin);
-        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter.get(),
                 &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeEnd);
     }
     return pAdapter;
 }
 
-SelectShuntAdapter* makeSelectShunt(ShuntPropertyList* pShunts)
+OwnedView<SelectShuntAdapter> makeSelectShunt(ShuntPropertyList* pShunts)
 {
-    auto* pAdapter = new SelectShuntAdapter(nullptr);
+    auto pAdapter = makeOwnedView<SelectShuntAdapter>(nullptr);
     if (pShunts != nullptr) {
-        QObject::connect(pShunts, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntSortTypeChanged, pAdapter.get(),
                 &SelectShuntAdapter::onShuntSortTypeChanged);
-        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeBegin, pAdapter.get(),
                 &SelectShuntAdapter::onShuntListChangeBegin);
-        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeEnd, pAdapter.get(),
                 &SelectShuntAdapter::onShuntListChangeEnd);
     }
     return pAdapter;
@@ -370,15 +370,15 @@ SelectShuntAdapter* makeSelectShunt(ShuntPropertyList* pShunts)
 // program that links the UI installs the makers.
 extern "C" const bool kestruneSettingAdapterMakers;
 const bool kestruneSettingAdapterMakers = Kestrune::SettingAdapterMakers::install({
-    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AciSettingsAdapter(pSettings, nullptr); },
-    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AcvSettingsAdapter(pSettings, nullptr); },
-    [] { return new Kestrune::OhmsSettingsAdapter(0, nullptr); },
-    [](Kestrune::AciShuntSettings* pSettings) { return new Kestrune::AciShuntSettingsAdapter(pSettings, nullptr); },
+    [](Kestrune::AcSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::AciSettingsAdapter>(pSettings, nullptr); },
+    [](Kestrune::AcSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::AcvSettingsAdapter>(pSettings, nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::OhmsSettingsAdapter>(0, nullptr); },
+    [](Kestrune::AciShuntSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::AciShuntSettingsAdapter>(pSettings, nullptr); },
     Kestrune::makeAcDcDifferences,
-    [] { return new Kestrune::EditAcDcDifferenceAdapter(nullptr); },
-    [] { return new Kestrune::InsertAcDcDifferencesAdapter(nullptr); },
-    [](QObject* pParent) { return new Kestrune::DciShuntSettingsAdapter(pParent); },
+    [] { return Kestrune::makeOwnedView<Kestrune::EditAcDcDifferenceAdapter>(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::InsertAcDcDifferencesAdapter>(nullptr); },
+    [](QObject* pParent) { return Kestrune::makeOwnedView<Kestrune::DciShuntSettingsAdapter>(pParent); },
     Kestrune::makeSelectShunt,
-    [] { return new Kestrune::ManageShuntsAdapter(nullptr); },
-    [] { return new Kestrune::SelfRunTestFailuresAdapter(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::ManageShuntsAdapter>(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::SelfRunTestFailuresAdapter>(nullptr); },
 });
