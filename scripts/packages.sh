@@ -6,6 +6,13 @@ libusb-1.0-0-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dej
 # is skipped, so a machine without the package archive still runs the rest.
 KESTRUNE_OPTIONAL_PACKAGES=""
 
+# optional_package PACKAGE TESTS: TESTS (GoogleTest filter patterns) skip
+# without it.
+optional_package() {
+    KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES $1"
+    printf -v "KESTRUNE_SKIPPED_WITHOUT_${1//[^a-zA-Z0-9]/_}" '%s' "$2"
+}
+
 missing_packages() {
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -32,15 +39,18 @@ install_missing_packages() {
             timeout 60 apt-get update -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 || true
             updated=true
         fi
-        timeout 60 apt-get install -y -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 "$package" \
-            || echo "Not installed: $package (the tests that use it are skipped)"
+        if ! timeout 60 apt-get install -y -qq -o Acquire::Retries=0 -o Acquire::http::Timeout=10 "$package"; then
+            local skipped="KESTRUNE_SKIPPED_WITHOUT_${package//[^a-zA-Z0-9]/_}"
+            echo "Not installed: $package; these tests are skipped: ${!skipped}"
+        fi
     done
 }
 
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
-# The remote control test talks to the program over TCP as a real client.
-KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES socat"
-# The GPIB gateway's tests also hold a conversation through it with
-# pyvisa-py's SOCKET resource.
-KESTRUNE_OPTIONAL_PACKAGES="$KESTRUNE_OPTIONAL_PACKAGES python3-pyvisa-py"
+# The remote control tests talk to the program and the GPIB gateway as the
+# real clients a user types: socat, pyvisa-py's SOCKET resource, lxi.
+optional_package socat "RemoteControl.IdentityQueryOverTcpFromARealClient RemoteControl.AfterL3* \
+RemoteControl.L2Switches* GpibClientsTest.Socat*"
+optional_package python3-pyvisa-py "*Pyvisa*"
+optional_package lxi-tools "*Lxi*"

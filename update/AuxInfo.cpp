@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Quarl::update {
 
@@ -36,30 +38,79 @@ bool parseLines(FILE* file, AuxInfo& info)
     return length == LINE_END_OF_FILE;
 }
 
-bool expand(AuxInfo const& info, std::string const& section, std::string const& key,
-    std::vector<std::string>& path, std::vector<std::string>& list)
+// The run order's groups: the first value of each key of the section, found
+// once so that every lookup during the expansion is a single step.
+std::unordered_map<std::string, std::string> groupsOf(AuxInfo const& info, std::string const& section)
 {
-    std::string value;
-    bool found = false;
-    if (!GetAuxInfo(info, section, key, value, GROUP_VALUE_SIZE, found))
-        return false;
-    if (!found) {
-        if (list.size() >= MAX_RUN_LIST_NAMES)
+    std::unordered_map<std::string, std::string> groups;
+    auto const named = std::find_if(info.sections.begin(), info.sections.end(),
+        [&section](AuxSection const& candidate) { return candidate.name == section; });
+    if (named != info.sections.end()) {
+        for (AuxItem const& item : named->items)
+            groups.emplace(item.name, item.value);
+    }
+    return groups;
+}
+
+// Expands groups on a stack of its own, so a deep chain of groups costs no
+// call depth; the groups being expanded are the ones a cycle would meet.
+class RunListBuilder
+{
+public:
+    RunListBuilder(AuxInfo const& info, std::string const& section, std::vector<std::string>& list)
+        : m_groups(groupsOf(info, section))
+        , m_list(list)
+    {
+    }
+
+    bool build(std::string const& key)
+    {
+        bool built = enter(key);
+        while (built && !m_open.empty()) {
+            Group& group = m_open.back();
+            if (group.next == group.entries.size()) {
+                m_opened.erase(group.key);
+                m_open.pop_back();
+                continue;
+            }
+            std::string const entry = group.entries[group.next++];
+            built = enter(entry);
+        }
+        return built;
+    }
+
+private:
+    struct Group
+    {
+        std::string key;
+        std::vector<std::string> entries;
+        std::size_t next = 0;
+    };
+
+    // A section name goes on the list; a group is opened for its entries.
+    bool enter(std::string const& key)
+    {
+        auto const group = m_groups.find(key);
+        if (group == m_groups.end()) {
+            if (m_list.size() >= MAX_RUN_LIST_NAMES)
+                return false;
+            m_list.push_back(key);
+            return true;
+        }
+        Group opened { key, {} };
+        if (group->second.size() >= GROUP_VALUE_SIZE || m_open.size() >= MAX_RUN_LIST_DEPTH
+            || m_opened.count(key) != 0 || !mklist1(group->second, ',', opened.entries))
             return false;
-        list.push_back(key);
+        m_opened.insert(key);
+        m_open.push_back(std::move(opened));
         return true;
     }
-    std::vector<std::string> entries;
-    if (std::find(path.begin(), path.end(), key) != path.end() || !mklist1(value, ',', entries))
-        return false;
-    path.push_back(key);
-    for (std::string const& entry : entries) {
-        if (!expand(info, section, entry, path, list))
-            return false;
-    }
-    path.pop_back();
-    return true;
-}
+
+    std::unordered_map<std::string, std::string> const m_groups;
+    std::vector<std::string>& m_list;
+    std::vector<Group> m_open;
+    std::unordered_set<std::string> m_opened;
+};
 
 } // namespace
 
@@ -80,11 +131,17 @@ int LoadAuxInfo(std::string const& descriptionPath, std::string const& signature
 {
     info.sections.clear();
     std::string description;
-    if (!ReadBytesFromFile(descriptionPath, MAX_DESCRIPTION_BYTES, description))
+    switch (ReadBytesFromFile(descriptionPath, MAX_DESCRIPTION_BYTES, description)) {
+    case ReadResult::Unreadable:
         return DESCRIPTION_UNREADABLE;
+    case ReadResult::TooLarge:
+        return DESCRIPTION_TOO_LARGE;
+    case ReadResult::Read:
+        break;
+    }
     std::string signature;
     PublicKey const key = ReadPublicKey(keyPath);
-    if (!key || !ReadBytesFromFile(signaturePath, MAX_SIGNATURE_BYTES, signature)
+    if (!key || ReadBytesFromFile(signaturePath, MAX_SIGNATURE_BYTES, signature) != ReadResult::Read
         || !VerifyIt(description, signature, key.get()))
         return SIGNATURE_FAILED;
     return ParseAuxInfo(description, info) ? NO_ERROR : DESCRIPTION_UNREADABLE;
@@ -112,9 +169,8 @@ bool GetAuxInfo(AuxInfo const& info, std::string const& section, std::string con
 bool BuildSectionList(AuxInfo const& info, std::string const& section, std::string const& key,
     std::vector<std::string>& list)
 {
-    std::vector<std::string> path;
     list.clear();
-    bool const built = expand(info, section, key, path, list);
+    bool const built = RunListBuilder(info, section, list).build(key);
     if (!built)
         list.clear();
     return built;

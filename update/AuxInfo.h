@@ -28,8 +28,9 @@ public:
 // Limits of the files read before anything else of a package is trusted.
 constexpr std::size_t MAX_DESCRIPTION_BYTES = 1024 * 1024;
 constexpr std::size_t MAX_SIGNATURE_BYTES = 1024;
-// Most section names a run list may hold.
+// Most section names a run list may hold, and most groups nested in it.
 constexpr std::size_t MAX_RUN_LIST_NAMES = 4096;
+constexpr std::size_t MAX_RUN_LIST_DEPTH = 64;
 
 // Parses description bytes; false, with nothing kept, on an over-long line,
 // an item before the first section or a read error.
@@ -37,7 +38,7 @@ bool ParseAuxInfo(std::string const& bytes, AuxInfo& info);
 
 // Reads the description and its signature once, verifies those bytes with
 // the public key and then parses them. Returns 0, the signature failure
-// (668) or the unreadable-description failure (610).
+// (668), the unreadable-description failure (610) or the too-large one (643).
 int LoadAuxInfo(std::string const& descriptionPath, std::string const& signaturePath,
     std::string const& keyPath, AuxInfo& info);
 
@@ -50,7 +51,8 @@ bool GetAuxInfo(AuxInfo const& info, std::string const& section, std::string con
 // Expands the run order from `key` of `section`: an entry that is itself a
 // key of the section is replaced in place by its entries, any other entry
 // is a section name. False on an over-long or empty group, a group met again
-// inside its own expansion, or more than MAX_RUN_LIST_NAMES names.
+// inside its own expansion, groups nested deeper than MAX_RUN_LIST_DEPTH, or
+// more than MAX_RUN_LIST_NAMES names.
 bool BuildSectionList(AuxInfo const& info, std::string const& section, std::string const& key,
     std::vector<std::string>& list);
 

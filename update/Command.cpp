@@ -42,7 +42,14 @@ public:
         m_variables.push_back(nullptr);
     }
 
-    bool empty() const { return m_argv.empty(); }
+    // Nothing to run, or an argument with a NUL in it, of which the program
+    // would see only the part before the NUL.
+    bool unrunnable() const
+    {
+        return m_argv.empty() || std::any_of(m_argv.begin(), m_argv.end(), [](std::string const& argument) {
+            return argument.find('\0') != std::string::npos;
+        });
+    }
 
     // Replaces the child: input from /dev/null, every other descriptor closed
     // at the exec. A failed exec writes one byte to `report` when given.
@@ -118,7 +125,7 @@ int runProgram(std::vector<std::string> const& argv, std::chrono::milliseconds l
     CommandEnvironment environment)
 {
     ChildImage const image(argv, environment);
-    if (image.empty())
+    if (image.unrunnable())
         return COMMAND_NOT_STARTED;
     pid_t const child = ::fork();
     if (child < 0)
@@ -148,7 +155,7 @@ bool startDetached(std::vector<std::string> const& argv)
     // The program's exec failure comes back through a pipe that a successful
     // exec closes.
     int report[2];
-    if (image.empty() || ::pipe2(report, O_CLOEXEC) != 0)
+    if (image.unrunnable() || ::pipe2(report, O_CLOEXEC) != 0)
         return false;
     UniqueFd reading(report[0]);
     UniqueFd writing(report[1]);

@@ -75,7 +75,7 @@ bool readPackageConfig(std::string const& path, SectionKeys const& keys, UpdateI
     if (!keys.has("SHA256Hash"))
         return ReadFile2(path, lines) || failed(info, CONFIG_SOURCE_UNREADABLE);
     std::string bytes;
-    if (!ReadBytesFromFile(path, MAX_CONFIG_BYTES, bytes))
+    if (ReadBytesFromFile(path, MAX_CONFIG_BYTES, bytes) != ReadResult::Read)
         return failed(info, CONFIG_SOURCE_UNREADABLE);
     if (SHA256Text(bytes) != keys.value("SHA256Hash"))
         return failed(info, SHA256_MISMATCH);
@@ -93,6 +93,7 @@ bool ConfigUpdate(std::string const& section, UpdateInfo& info)
     if (!packagePath(keys, "SrcDir", "SrcFile", source) || !packagePath(keys, "DestDir", "DestFile", installed)
         || !packagePath(keys, "BackupDir", "BackupFile", backup) || SamePath(installed, backup))
         return failed(info, PATH_NOT_ALLOWED);
+    removeLeftoverTemporaries(installed);
     if (!exists(source))
         return failed(info, CONFIG_SOURCE_MISSING);
     struct stat installedStatus {};
@@ -122,15 +123,16 @@ bool ConfigUpdate(std::string const& section, UpdateInfo& info)
     case WriteResult::Written:
         break;
     }
-    int code = NO_ERROR;
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+    int code = CONFIG_NOT_WRITTEN;
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
         code = CONFIG_OLD_BACKUP_NOT_REMOVED;
-    else if (::link(installed.c_str(), backup.c_str()) != 0)
+    } else if (::link(installed.c_str(), backup.c_str()) != 0) {
         code = CONFIG_BACKUP_NOT_MADE;
-    else if (!replaceWith(temporary, installed))
-        code = CONFIG_NOT_WRITTEN;
-    if (code == NO_ERROR)
-        return true;
+    } else {
+        ReplaceResult const replaced = replaceWith(temporary, installed);
+        if (replaced != ReplaceResult::NotReplaced)
+            return replaced == ReplaceResult::Replaced || failed(info, INSTALL_NOT_SYNCED);
+    }
     RemoveFile(temporary);
     return failed(info, code);
 }

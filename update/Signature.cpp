@@ -39,13 +39,15 @@ PublicKey ReadPublicKey(std::string const& path)
     return key;
 }
 
-bool ReadBytesFromFile(std::string const& path, std::size_t maxLength, std::string& bytes)
+ReadResult ReadBytesFromFile(std::string const& path, std::size_t maxLength, std::string& bytes)
 {
     bytes.clear();
     off_t size = 0;
     UniqueFd file = openRegularFile(path, &size);
-    if (!file.valid() || static_cast<std::size_t>(size) > maxLength)
-        return false;
+    if (!file.valid())
+        return ReadResult::Unreadable;
+    if (static_cast<std::size_t>(size) > maxLength)
+        return ReadResult::TooLarge;
     // One byte more than allowed shows a file that grew since fstat.
     bytes.resize(maxLength + 1);
     std::size_t length = 0;
@@ -53,16 +55,20 @@ bool ReadBytesFromFile(std::string const& path, std::size_t maxLength, std::stri
         ssize_t const got = ::read(file.get(), &bytes[length], bytes.size() - length);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || (got > 0 && length + static_cast<std::size_t>(got) > maxLength)) {
+        if (got < 0) {
             bytes.clear();
-            return false;
+            return ReadResult::Unreadable;
+        }
+        if (got > 0 && length + static_cast<std::size_t>(got) > maxLength) {
+            bytes.clear();
+            return ReadResult::TooLarge;
         }
         if (got == 0)
             break;
         length += static_cast<std::size_t>(got);
     }
     bytes.resize(length);
-    return file.close();
+    return file.close() ? ReadResult::Read : ReadResult::Unreadable;
 }
 
 bool VerifyIt(std::string const& data, std::string const& signature, EVP_PKEY* key)

@@ -14,8 +14,13 @@ using PublicKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 // when there is none.
 PublicKey ReadPublicKey(std::string const& path);
 
+enum class ReadResult {
+    Read,
+    Unreadable,
+    TooLarge, // over `maxLength` bytes
+};
 // Reads a whole regular file of at most `maxLength` bytes.
-bool ReadBytesFromFile(std::string const& path, std::size_t maxLength, std::string& bytes);
+ReadResult ReadBytesFromFile(std::string const& path, std::size_t maxLength, std::string& bytes);
 
 // True only when `signature` is the key's signature over every byte of `data`.
 bool VerifyIt(std::string const& data, std::string const& signature, EVP_PKEY* key);

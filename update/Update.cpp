@@ -115,6 +115,7 @@ private:
     // Drops the description and the run list and unmounts the stick.
     void releasePackage();
     void writeErrorFile(int code) const;
+    void removeErrorFile() const;
     int error(int code, bool cleanUp);
 
     UpdateInfo m_info;
@@ -146,7 +147,9 @@ int UpdateRun::run(int argc, char** argv)
     if (!BuildSectionList(m_info.description, "SectionList", "Sequence", m_info.runList))
         return error(RUN_LIST_FAILED, true);
     if (!decidePackageAge(m_info))
-        return error(m_info.errorCode, false);
+        return error(m_info.errorCode, true);
+    // From here on the error file tells about this run only.
+    removeErrorFile();
     if (int const code = runOperations())
         return code;
     return finish();
@@ -300,11 +303,19 @@ void UpdateRun::releasePackage()
 void UpdateRun::writeErrorFile(int code) const
 {
     std::string const path = Paths::resolve(ERROR_FILE);
+    removeLeftoverTemporaries(path);
     std::string temporary;
     if (writeTemporary(path, std::to_string(ERROR_FILE_TAG) + " " + std::to_string(code) + "\n", 0644, temporary)
             == WriteResult::Written
-        && !replaceWith(temporary, path))
+        && replaceWith(temporary, path) == ReplaceResult::NotReplaced)
         RemoveFile(temporary);
+}
+
+void UpdateRun::removeErrorFile() const
+{
+    std::string const path = Paths::resolve(ERROR_FILE);
+    RemoveFile(path);
+    removeLeftoverTemporaries(path);
 }
 
 int UpdateRun::error(int code, bool cleanUp)

@@ -55,6 +55,8 @@ Meaning const MEANINGS[] = {
     { REBOOT_FAILED, "reboot failed" },
     { NOTHING_TO_START, "no main program to start" },
     { PATH_NOT_ALLOWED, "a package path is not allowed" },
+    { DESCRIPTION_TOO_LARGE, "package description larger than 1 MiB" },
+    { INSTALL_NOT_SYNCED, "the new file is in place but could not be synced to storage" },
     { MSP430_COMMAND1_TOO_LONG, "Command1 too long" },
     { MSP430_COMMAND2_TOO_LONG, "Command2 too long" },
     { FOLDER_NOT_MADE, "creating a directory failed" },

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ constexpr std::size_t SAME_PATH_LENGTH = 512;
 constexpr std::size_t COPY_BLOCK = 64 * 1024;
 constexpr std::size_t FILE_LINE_SIZE = 512;
 constexpr char const* FIRST_WORD_SEPARATORS = " \t(";
+constexpr char const* TEMPORARY_SUFFIX = ".XXXXXX";
+
+SyncFunction s_sync = ::fsync;
 
 std::string comparable(std::string const& path)
 {
@@ -71,7 +75,17 @@ std::string folderOf(std::string const& path)
 bool syncFolder(std::string const& path)
 {
     UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folder.valid() && ::fsync(folder.get()) == 0 && folder.close();
+    return folder.valid() && s_sync(folder.get()) == 0 && folder.close();
+}
+
+// A name mkostemp() made from `base` and TEMPORARY_SUFFIX.
+bool isTemporaryOf(std::string const& name, std::string const& base)
+{
+    std::size_t const suffix = std::char_traits<char>::length(TEMPORARY_SUFFIX);
+    return name.size() == base.size() + suffix && name.compare(0, base.size(), base) == 0
+        && name[base.size()] == '.'
+        && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+            [](unsigned char ch) { return std::isalnum(ch) != 0; });
 }
 
 bool isDotComponent(std::string const& component)
@@ -156,7 +170,7 @@ bool CopyFile(std::string const& from, std::string const& to)
     UniqueFd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.valid())
         return false;
-    bool const copied = copyContents(source.get(), target.get()) && ::fsync(target.get()) == 0;
+    bool const copied = copyContents(source.get(), target.get()) && s_sync(target.get()) == 0;
     if (!target.close() || !copied || !source.close()) {
         ::unlink(to.c_str());
         return false;
@@ -203,14 +217,14 @@ bool makeFolder(std::string const& path)
 WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
     std::string& temporary)
 {
-    temporary = path + ".XXXXXX";
+    temporary = path + TEMPORARY_SUFFIX;
     UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid()) {
         temporary.clear();
         return WriteResult::NotCreated;
     }
     bool const written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), content.data(), content.size())
-        && ::fsync(file.get()) == 0;
+        && s_sync(file.get()) == 0;
     if (!file.close() || !written) {
         ::unlink(temporary.c_str());
         temporary.clear();
@@ -219,9 +233,32 @@ WriteResult writeTemporary(std::string const& path, std::string const& content, 
     return WriteResult::Written;
 }
 
-bool replaceWith(std::string const& temporary, std::string const& path)
+void removeLeftoverTemporaries(std::string const& path)
 {
-    return ::rename(temporary.c_str(), path.c_str()) == 0 && syncFolder(path);
+    std::string const folder = folderOf(path);
+    std::string const base = path.substr(path.rfind('/') + 1);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (dirent const* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (isTemporaryOf(entry->d_name, base) && ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode))
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+ReplaceResult replaceWith(std::string const& temporary, std::string const& path)
+{
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return ReplaceResult::NotReplaced;
+    return syncFolder(path) ? ReplaceResult::Replaced : ReplaceResult::NotSynced;
+}
+
+void setSyncFunction(SyncFunction sync)
+{
+    s_sync = sync != nullptr ? sync : ::fsync;
 }
 
 bool ReadFile2(std::string const& path, std::vector<Line2>& lines)
@@ -240,6 +277,9 @@ bool ReadFile2(std::string const& path, std::vector<Line2>& lines)
 
 bool checkedPath(std::string const& text, PathRole role)
 {
+    // The system would see only the part before a NUL.
+    if (text.find('\0') != std::string::npos)
+        return false;
     if (role == PathRole::File)
         return !text.empty() && text.find('/') == std::string::npos && !isDotComponent(text);
     if (text.empty() || text.front() != '/')
@@ -267,8 +307,10 @@ int installFile(InstallPaths const& paths, bool destNoExist, InstallProbe const&
     if (SamePath(paths.backup, paths.installed))
         return BACKUP_NOT_MADE;
     UniqueFd interim(::open(paths.interim.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!interim.valid() || ::fchmod(interim.get(), 0755) != 0 || ::fsync(interim.get()) != 0 || !interim.close())
+    if (!interim.valid() || ::fchmod(interim.get(), 0755) != 0)
         return MODE_NOT_SET;
+    if (s_sync(interim.get()) != 0 || !interim.close())
+        return COPY_FAILED;
     reached(InstallStep::InterimPrepared);
 
     if (::unlink(paths.backup.c_str()) != 0 && errno != ENOENT)
@@ -287,8 +329,9 @@ int installFile(InstallPaths const& paths, bool destNoExist, InstallProbe const&
         return COPY_NOT_MOVED;
     reached(InstallStep::Replaced);
 
+    // The file is in place; only its staying there after a power loss is in doubt.
     if (!syncFolder(paths.installed) || (installed && !syncFolder(paths.backup)))
-        return COPY_NOT_MOVED;
+        return INSTALL_NOT_SYNCED;
     reached(InstallStep::FolderSynced);
     return NO_ERROR;
 }

@@ -63,12 +63,24 @@ enum class WriteResult {
 };
 WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
     std::string& temporary);
+// Removes the temporaries of `path` that a killed run left behind.
+void removeLeftoverTemporaries(std::string const& path);
+
 // Renames a temporary over `path` and syncs the folder.
-bool replaceWith(std::string const& temporary, std::string const& path);
+enum class ReplaceResult {
+    Replaced,
+    NotReplaced,
+    NotSynced, // in place, but the folder sync failed
+};
+ReplaceResult replaceWith(std::string const& temporary, std::string const& path);
+
+// fsync(), replaceable so that a test can make it fail; null restores it.
+using SyncFunction = int (*)(int fd);
+void setSyncFunction(SyncFunction sync);
 
 // What a path taken from a package description names.
 enum class PathRole {
-    Directory, // absolute, without "." or ".." components
+    Directory, // absolute, without "." or ".." components or a NUL
     File,      // a single name inside such a directory
 };
 bool checkedPath(std::string const& text, PathRole role);
@@ -93,7 +105,9 @@ struct InstallPaths
 // Puts a checked interim copy in place of the installed file: the interim
 // gets mode 0755 and is synced, the installed file also becomes the backup,
 // and the interim is renamed over it, so the installed name always holds a
-// whole file. Returns 0 or the failing step's error code.
+// whole file. Returns 0 or the failing step's error code: a failed sync of
+// the interim is a failed copy, one of the folders after the rename is
+// INSTALL_NOT_SYNCED.
 int installFile(InstallPaths const& paths, bool destNoExist, InstallProbe const& probe = {});
 
 } // namespace Quarl::update

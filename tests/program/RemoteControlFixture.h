@@ -67,11 +67,11 @@ protected:
     }
 
     // Starts the LAN/GPIB gateway on a free port and waits until it listens.
-    unsigned short startGateway(QProcess& gateway)
+    unsigned short startGateway(QProcess& gateway, unsigned int readWaitMs = 1000)
     {
         const unsigned short gatewayPort = freePort();
         gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
-                                                               QStringLiteral("--read-wait"), QStringLiteral("1000")});
+                                                               QStringLiteral("--read-wait"), QString::number(readWaitMs)});
         EXPECT_TRUE(gateway.waitForStarted(10000));
         EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
         return gatewayPort;

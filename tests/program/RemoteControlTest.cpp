@@ -1,4 +1,9 @@
 #include "RemoteControlFixture.h"
+#include "support/RealClients.h"
+
+#include <cmath>
+#include <iterator>
+#include <sstream>
 
 #include <regex>
 
@@ -78,40 +83,82 @@ TEST_F(NativeCommandSet, VersionCalibrationDateAndOperationComplete)
 // pyvisa with its pyvisa-py backend, as a controller's own software asks.
 TEST_F(RemoteControl, PyvisaQueriesTheIdentity)
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import importlib.util, sys\n"
-                                        "sys.exit(0 if importlib.util.find_spec('pyvisa_py') else 1)")});
-    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "pyvisa-py is not installed for /usr/bin/python3";
-    const unsigned short port = freePort();
-    selectEthernet(port);
-    const QByteArray log = powerOn();
-    ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+    if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> answers = realclients::askWithPyvisa(port, {"*IDN?"});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(std::regex_match(answers[0] + "\n", std::regex(IDENTITY))) << answers[0];
+}
 
-    // Until the port listens the open is refused; the script tries again.
-    const QString script = QStringLiteral(
-        "import time, pyvisa\n"
-        "rm = pyvisa.ResourceManager('@py')\n"
-        "deadline = time.monotonic() + 20\n"
-        "while True:\n"
-        "    try:\n"
-        "        inst = rm.open_resource('TCPIP0::127.0.0.1::%1::SOCKET', read_termination='\\n',"
-        " write_termination='\\n', timeout=10000)\n"
-        "        break\n"
-        "    except Exception:\n"
-        "        if time.monotonic() > deadline:\n"
-        "            raise\n"
-        "        time.sleep(0.01)\n"
-        "print(inst.query('*IDN?'))\n"
-        "inst.close()\n").arg(port);
-    QProcess client;
-    client.start(python, {QStringLiteral("-c"), script});
-    ASSERT_TRUE(client.waitForFinished(40000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-    const std::string identity = client.readAllStandardOutput().toStdString();
-    EXPECT_TRUE(std::regex_match(identity, std::regex(IDENTITY))) << identity;
+// The native command set through pyvisa: commands and queries in one
+// conversation, each query's whole answer.
+TEST_F(RemoteControl, PyvisaHoldsANativeConversation)
+{
+    if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const struct {
+        const char* query;
+        const char* answer;
+    } rows[] = {
+        {"*IDN?", "QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+"},
+        {"*ESE 255;*ESE?", "255"},
+        {"SYST:VERS?", "1999\\.0"},
+        {"STAT:OPER:ENAB 65535;ENAB?", "\\+65535"},
+        {"SYST:ERR?", "\\+0,\"No error\""},
+        {"*OPC?", "1"},
+    };
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::string> queries;
+    for (const auto& row : rows)
+        queries.push_back(row.query);
+    const std::vector<std::string> answers = realclients::askWithPyvisa(port, queries);
+    ASSERT_EQ(answers.size(), std::size(rows));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(std::regex_match(answers[i], std::regex(rows[i].answer))) << rows[i].query << ": " << answers[i];
+}
+
+// lxi-tools' raw SCPI client reads the status byte.
+TEST_F(RemoteControl, LxiReadsTheStatusByte)
+{
+    if (const std::string missing = realclients::missingLxi(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    ClientProcess lxi(realclients::lxiScpi(port, "*STB?"));
+    EXPECT_EQ(lxi.output(), "0\n");
+    EXPECT_EQ(lxi.wait(), 0);
+}
+
+// Packed 16-bit readings reach pyvisa's block reader as the ASCII readings
+// over the packed format's binary scale, most significant byte first.
+TEST_F(RemoteControl, PyvisaReadsPackedReadingsAsABinaryBlock)
+{
+    if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
+        GTEST_SKIP() << missing;
+    simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.25")};
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+    ClientProcess python(realclients::pyvisaSession(
+        port, "inst.write('FORM ASC;:TRIG:COUN 3;:INIT')\n"
+              "print(inst.query('FETC?'))\n"
+              "inst.write('FORM PACK,2')\n"
+              "print(inst.query('FORM:SCAL?'))\n"
+              "print(*inst.query_binary_values('FETC?', datatype='h', is_big_endian=True), sep=',')\n"));
+    std::istringstream lines(python.output());
+    EXPECT_EQ(python.wait(), 0);
+    std::string readings, scale, packed;
+    ASSERT_TRUE(std::getline(lines, readings) && std::getline(lines, scale) && std::getline(lines, packed));
+    std::istringstream text(readings), items(packed);
+    int count = 0;
+    for (std::string reading, item; std::getline(text, reading, ','); ++count) {
+        ASSERT_TRUE(std::getline(items, item, ',')) << packed;
+        EXPECT_NEAR(std::stod(reading), 1.25, 1e-6);
+        EXPECT_EQ(std::stol(item), std::lround(std::stod(reading) / std::stod(scale))) << scale;
+    }
+    EXPECT_EQ(count, 3) << readings;
 }
 
 } // namespace

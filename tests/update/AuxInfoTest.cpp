@@ -95,6 +95,14 @@ TEST(AuxInfo, RunOrderExpandsGroupsInPlace)
         deep += "G" + std::to_string(level) + " = G" + std::to_string(level + 1) + ", G" + std::to_string(level + 1) + "\n";
     std::string const full = deep + "G12 = x\n";        // 2^12 names
     std::string const tooMany = deep + "G12 = x, y\n"; // 2^13 names
+    // Sequence and `groups` groups below it, each holding the next.
+    auto const chain = [](int groups) {
+        std::string text = "SectionList\nSequence = G1\n";
+        for (int level = 1; level < groups; ++level)
+            text += "G" + std::to_string(level) + " = G" + std::to_string(level + 1) + "\n";
+        return text + "G" + std::to_string(groups) + " = x\n";
+    };
+    int const deepest = static_cast<int>(MAX_RUN_LIST_DEPTH) - 1;
 
     using Names = std::vector<std::string>;
     struct Case
@@ -115,6 +123,11 @@ TEST(AuxInfo, RunOrderExpandsGroupsInPlace)
         { "direct cycle", "SectionList\nSequence = A, G\nG = B, G\n", false, {} },
         { "indirect cycle", "SectionList\nSequence = G\nG = H\nH = A, G\n", false, {} },
         { "back to Sequence", "SectionList\nSequence = A, Sequence\n", false, {} },
+        { "cycle adding no names", "SectionList\nSequence = G\nG = H\nH = G\n", false, {} },
+        { "groups nested as deep as allowed", chain(deepest), true, { "x" } },
+        { "one group deeper", chain(deepest + 1), false, {} },
+        // Under the description's size limit, far beyond any stack.
+        { "60000 groups deep", chain(60000), false, {} },
         { "4096 names", full, true, Names(4096, "x") },
         { "more than 4096 names", tooMany, false, {} },
     };

@@ -38,6 +38,15 @@ TEST_F(Command, ExitStatusIsPassedOn)
     EXPECT_EQ(COMMAND_NOT_STARTED, runProgram({}, 5s));
 }
 
+// The program would see only the part before a NUL: "true" instead of the
+// whole line, or an argument cut short.
+TEST_F(Command, ArgumentsHoldingANulAreNotRun)
+{
+    EXPECT_EQ(COMMAND_NOT_STARTED, runCommand(std::string("true\0; exit 3", 13), 5s));
+    EXPECT_EQ(COMMAND_NOT_STARTED, runProgram({ "/bin/true", std::string("a\0b", 3) }, 5s));
+    EXPECT_FALSE(startDetached({ "/bin/true", std::string("a\0b", 3) }));
+}
+
 TEST_F(Command, RunsInAFixedEnvironmentWithoutInputOrOpenDescriptors)
 {
     ::setenv("KESTRUNE_CALLER_SECRET", "leaked", 1);

@@ -120,7 +120,7 @@ TEST_F(Signature, DescriptionMustBeASmallRegularFile)
 
     std::string const large = "SectionList\n#" + std::string(MAX_DESCRIPTION_BYTES, 'x') + "\n";
     package(large);
-    EXPECT_EQ(DESCRIPTION_UNREADABLE, load(info));
+    EXPECT_EQ(DESCRIPTION_TOO_LARGE, load(info));
 
     // A signature longer than any the instrument's keys make is not read.
     package(DESCRIPTION);

@@ -2,6 +2,7 @@
 #include "UpdateFiles.h"
 #include "UpdateFixture.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,9 @@ TEST_F(UpdateFiles, PackagePathsMeanWhatTheySay)
         { "..", PathRole::File, false },
         { ".", PathRole::File, false },
         { "", PathRole::File, false },
+        // The system would see only "/home/Kestrune/bin" and "kestrune".
+        { std::string("/home/Kestrune/bin\0/../../etc", 30), PathRole::Directory, false },
+        { std::string("kestrune\0.cfg", 14), PathRole::File, false },
     };
     for (Case const& testCase : cases)
         EXPECT_EQ(testCase.ok, checkedPath(testCase.text, testCase.role))
@@ -260,4 +264,55 @@ TEST_F(UpdateFiles, InstallFailuresKeepTheInstalledFile)
         EXPECT_EQ(testCase.error, installFile(testCase.paths, false)) << testCase.name;
         EXPECT_EQ("old", read("bin/app")) << testCase.name;
     }
+}
+
+namespace {
+
+// fsync() failing for open files of one kind only.
+template <mode_t Kind>
+int failingSyncOf(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & S_IFMT) == Kind) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+} // namespace
+
+TEST_F(UpdateFiles, InstallReportsWhichSyncFailed)
+{
+    struct Case
+    {
+        char const* name;
+        SyncFunction sync;
+        int error;
+        char const* installed;
+    } const cases[] = {
+        { "interim copy", failingSyncOf<S_IFREG>, COPY_FAILED, "old" },
+        { "folder after the rename", failingSyncOf<S_IFDIR>, INSTALL_NOT_SYNCED, "new" },
+    };
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        write("bin/app", "old");
+        write("tmp/app", "new");
+        setSyncFunction(testCase.sync);
+        int const result = installFile({ path("tmp/app"), path("bin/app"), path("bin/app.bak") }, false);
+        setSyncFunction(nullptr);
+        EXPECT_EQ(testCase.error, result);
+        EXPECT_EQ(testCase.installed, read("bin/app"));
+    }
+}
+
+TEST_F(UpdateFiles, OnlyTemporariesOfTheNamedFileAreLeftovers)
+{
+    for (char const* name : { "nv/a.cfg", "nv/a.cfg.Xy12Zq", "nv/a.cfg.backup1", "nv/a.cfg.bak", "nv/b.cfg.Xy12Zq" })
+        write(name, "x");
+    makeFolder("nv/a.cfg.Qq11Qq");
+    removeLeftoverTemporaries(path("nv/a.cfg"));
+    EXPECT_FALSE(present("nv/a.cfg.Xy12Zq"));
+    for (char const* name : { "nv/a.cfg", "nv/a.cfg.backup1", "nv/a.cfg.bak", "nv/b.cfg.Xy12Zq", "nv/a.cfg.Qq11Qq" })
+        EXPECT_TRUE(present(name)) << name;
 }

@@ -1,3 +1,4 @@
+#include "AuxInfo.h"
 #include "UpdateErrors.h"
 #include "UpdateFiles.h"
 #include "UpdateRunFixture.h"
@@ -345,4 +346,55 @@ TEST_F(UpdateRun, ConfigurationKeepsItsBackupWhenNothingIsNewer)
     EXPECT_EQ(1, run());
     EXPECT_EQ("1902 670\n", errorFile());
     EXPECT_EQ("V2.0\nGain 2.5\n", read("home/Kestrune/nv/Kestrune.cfg"));
+}
+
+TEST_F(UpdateRun, EarlyFailuresStartTheMainProgramAgain)
+{
+    std::string chain = "SectionList\nSequence = G1\n";
+    for (int level = 1; level < 60000; ++level)
+        chain += "G" + std::to_string(level) + " = G" + std::to_string(level + 1) + "\n";
+    std::string const stamped = transfer("App", "kestrune", mainProgram("new"), "TimeStamp = yesterday\n");
+    struct Case
+    {
+        char const* name;
+        std::string description;
+        int code;
+    } const cases[] = {
+        { "run list nested too deep", chain + "G60000 = App\n", RUN_LIST_FAILED },
+        // The description of a package of some 10,000 files.
+        { "description over its size limit",
+            "SectionList\nSequence = App\n" + stamped + "#" + std::string(MAX_DESCRIPTION_BYTES, 'x') + "\n",
+            DESCRIPTION_TOO_LARGE },
+        { "unreadable time stamp", "SectionList\nSequence = App\n" + stamped, TIME_STAMP_UNREADABLE },
+    };
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        write("calls.log", "");
+        write("dev/disk/by-label/KESTRUNE", "");
+        package(testCase.description);
+        system.unmounts = 0;
+        EXPECT_EQ(1, run({ "-t", "2020-01-01 00:00:00" }));
+        std::string const code = std::to_string(testCase.code);
+        EXPECT_EQ("Updating firmware...\nError updating firmware: " + code + "\n", calls());
+        EXPECT_EQ("1902 " + code + "\n", errorFile());
+        EXPECT_EQ(1, system.unmounts);
+        EXPECT_TRUE(mainStarted());
+        EXPECT_EQ(mainProgram("old"), read("home/Kestrune/bin/kestrune"));
+    }
+}
+
+// A run killed while it wrote the configuration or its error file left its
+// temporaries; the next successful run clears them and the old error.
+TEST_F(UpdateRun, ASuccessfulRunLeavesNothingOfEarlierRuns)
+{
+    write("home/Kestrune/log/UpdateErrorLog.txt", "1902 652\n");
+    for (char const* leftover : { "home/Kestrune/log/UpdateErrorLog.txt.a1B2c3", "home/Kestrune/nv/Kestrune.cfg.Zx81Qp" })
+        write(leftover, "partial");
+    package("SectionList\nSequence = Config\n" + config("Config", "Kestrune.cfg"));
+    EXPECT_EQ(0, run());
+    EXPECT_EQ(MERGED_CONFIG, read("home/Kestrune/nv/Kestrune.cfg"));
+    for (char const* gone : { "home/Kestrune/log/UpdateErrorLog.txt", "home/Kestrune/log/UpdateErrorLog.txt.a1B2c3",
+             "home/Kestrune/nv/Kestrune.cfg.Zx81Qp" })
+        EXPECT_FALSE(present(gone)) << gone;
+    EXPECT_TRUE(mainStarted());
 }

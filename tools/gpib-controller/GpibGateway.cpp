@@ -12,7 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -51,8 +51,10 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-GpibGateway::GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address)
+GpibGateway::GpibGateway(gpibio::GpibController& bus, TalksUnasked talksUnasked, unsigned short port,
+                         const char* address)
     : m_bus(bus)
+    , m_talksUnasked(std::move(talksUnasked))
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
@@ -103,6 +105,7 @@ void GpibGateway::run()
 
 void GpibGateway::serve(int client)
 {
+    m_autoChoice = -1;
     std::string pending;
     char bytes[4096];
     while (!m_stop) {
@@ -137,23 +140,26 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     // also on a bus that came up after the client did.
     m_bus.setRen(true);
     m_bus.write(line + "\n", true, writeWaitMs);
-    std::istringstream commands(line);
-    for (std::string command; std::getline(commands, command, ';');) {
-        const std::string word = upper(trimmed(command));
-        if (word == "L1")
-            m_emulation = false;
-        else if (word == "L2" || word == "L3")
-            m_emulation = true;
-    }
-    if (m_emulation || line.find('?') != std::string::npos)
+    if (line.find('?') != std::string::npos || autoRead())
         return passAnswer(client);
     return true;
+}
+
+bool GpibGateway::autoRead() const
+{
+    return m_autoChoice < 0 ? m_talksUnasked && m_talksUnasked() : m_autoChoice == 1;
 }
 
 bool GpibGateway::gatewayCommand(int client, const std::string& command)
 {
     const std::string word = upper(command);
-    if (word == "SPOLL")
+    if (word == "READ" || word == "READ EOI")
+        return passAnswer(client);
+    if (word == "AUTO")
+        return sendAll(client, autoRead() ? "1\n" : "0\n");
+    if (word == "AUTO 0" || word == "AUTO 1")
+        m_autoChoice = word.back() - '0';
+    else if (word == "SPOLL")
         return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
     if (word == "CLR")
         m_bus.clear();

@@ -3,10 +3,27 @@
 #include "GpibBoard.h"
 #include "GpibBus.h"
 #include "GpibGateway.h"
+#include "RemoteTypes.h"
+#include "nv.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The language the instrument reports in its store below KESTRUNE_ROOT,
+// read afresh each time: the instrument writes it whichever port or the
+// panel switches it.
+bool instrumentTalksUnasked()
+{
+    nv::init();
+    int language = REMLANG_NATIVE;
+    nv::get(nv::REM_LANG, &language, nv::CURRENT);
+    return language == REMLANG_3458;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,8 +45,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    const char* root = std::getenv("KESTRUNE_ROOT");
+    nv::setRoot(root != nullptr ? root : "");
     gpibio::GpibBusClient bus(gpibio::busSocketPath());
-    GpibGateway gateway(bus, static_cast<unsigned short>(port));
+    GpibGateway gateway(bus, instrumentTalksUnasked, static_cast<unsigned short>(port));
     if (!gateway.listening())
         return 1;
     gateway.readWaitMs = static_cast<unsigned int>(readWait);

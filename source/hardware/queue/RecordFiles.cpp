@@ -260,7 +260,14 @@ bool RecordIndex::read(Json::Value& index) const
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     Json::Value parsed;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors) || !parsed.isObject()) {
+    bool isParsed = false;
+    try {
+        isParsed = reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors);
+    } catch (std::exception const& exception) {
+        // The reader throws on some damage (nesting too deep) instead of failing.
+        errors = exception.what();
+    }
+    if (!isParsed || !parsed.isObject()) {
         qDebug() << "records.json:" << QString::fromStdString(errors);
         return false;
     }

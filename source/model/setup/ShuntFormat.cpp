@@ -127,6 +127,17 @@ Json::Value toJson(ShuntData const& shunt)
     return object;
 }
 
+// The reader throws instead of failing on some damage (nesting too deep).
+bool parse(Json::CharReader& reader, QByteArray const& text, Json::Value& root, std::string& errors)
+{
+    try {
+        return reader.parse(text.constData(), text.constData() + text.size(), &root, &errors);
+    } catch (std::exception const& exception) {
+        errors = exception.what();
+        return false;
+    }
+}
+
 ShuntData makeDefaultImmediateShunt()
 {
     ShuntData shunt;
@@ -173,19 +184,20 @@ bool ShuntFormat::readData()
     builder["collectComments"] = true;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+    if (!parse(*reader, text, root, errors)) {
         qDebug().noquote() << "Shunt file does not parse:" << QString::fromStdString(errors);
         setAsideDamagedFile();
         return false;
     }
 
     m_shunts.clear();
-    Json::Value const& shunts = root["Shunts"];
-    if (!root.isObject() || !shunts.isArray()) {
+    // Only an object may be asked for a member: anything else throws.
+    if (!root.isObject() || !root["Shunts"].isArray()) {
         qDebug() << "Shunt file holds no list of shunts";
         setAsideDamagedFile();
         return false;
     }
+    Json::Value const& shunts = root["Shunts"];
     bool isDamaged = false;
     for (Json::Value const& object : shunts) {
         try {

@@ -360,6 +360,22 @@ TEST(RecordIndexTest, CommentsKeepTheCountAndADamagedIndexIsRebuiltNotEmptied)
     EXPECT_TRUE(index.removeIndex()) << "no index is what was asked for";
 }
 
+TEST(RecordIndexTest, AnIndexOfAnyOtherShapeIsSetAsideAndRebuilt)
+{
+    Testing::TemporaryRoot root;
+    QDir().mkpath(root.file("/media"));
+    RecordIndex index(root.file("/media"));
+    const QByteArray damaged[] = {"[ 1 ]", "0", "{ \"RECORD_2024", QByteArray(10 * 1024 * 1024, '[')};
+    for (QByteArray const& text : damaged) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        root.write("/media/records.json", text);
+        ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("kept")));
+        const Json::Value entries = parsed(root.read("/media/records.json"));
+        EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Comments"].asString(), "kept");
+        EXPECT_EQ(root.read("/media/records.json.damaged"), text);
+    }
+}
+
 TEST(RecordFieldTest, ValuesAreWrittenInTheirResolution)
 {
     struct Case {
