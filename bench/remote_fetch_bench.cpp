@@ -72,7 +72,6 @@ public:
         m_cursor = 0;
         return {1e-3, 0, false, swapped, {0, 0}};
     }
-    double measurementScaleFactor() const override { return 1e-3; }
     // Not used by READ?.
     void formatPrimaryMeasurementFor4470(std::string& text) override { text.clear(); }
     void formatSecondaryMeasurementFor4470(std::string& text) override { text.clear(); }

@@ -29,6 +29,10 @@ struct LanguageDispatcher
     // Optional. The last command line seen, which the 3458A error texts
     // insert in place of their '%'.
     std::string (*lastCommand)(void* context);
+
+    // Optional. The command a device trigger stands for in this language's
+    // program; null: "*TRG".
+    const char* triggerCommand = nullptr;
 };
 
 // Registers dispatcher for language (null removes it). The dispatcher must

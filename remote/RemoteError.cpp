@@ -2,6 +2,7 @@
 
 #include "RemoteErrorTables.h"
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -26,6 +27,43 @@ const ErrorMap NATIVE_ERRORS = buildMap(NATIVE_ERROR_ROWS, false);
 const ErrorMap EMULATE_4470_ERRORS = buildMap(EMULATE_4470_ERROR_ROWS, false);
 const ErrorMap EMULATE_3458_ERRORS = buildMap(EMULATE_3458_ERROR_ROWS, true);
 
+// An emulation reports a failure its table has no row for as the row nearest
+// to the native error's class (SCPI numbers from, to); a failure must never
+// read as success. Rows are tried in order; internal code 0 reports nothing.
+struct NearestRow
+{
+    int from;
+    int to;
+    short internalCode;
+};
+
+const NearestRow NEAREST_3458[] = {
+    {-199, -100, -32660},    // command errors: SYNTAX
+    {-219, -210, -32626},    // trigger errors: TRIGGER TOO FAST
+    {-499, -400, 0},         // query errors: the exchange's own, not reported here
+    {INT_MIN, -1, -31762},   // every other failure: OUT OF RANGE
+};
+
+const NearestRow NEAREST_4470[] = {
+    {-199, -100, -32668},    // command errors: the command error event
+    {-200, -200, -31700},    // unavailable in this context: 1008
+    {-221, -221, -31700},    // settings conflicts: 1008
+    {-499, -400, -32647},    // query errors: the query error event
+    {INT_MIN, -1, -31762},   // every other failure: 1013
+};
+
+template <std::size_t N>
+short nearestRow(const NearestRow (&rows)[N], short internalCode)
+{
+    const ErrorMap::const_iterator native = NATIVE_ERRORS.find(internalCode);
+    const int number = (native != NATIVE_ERRORS.end() ? native->second : NATIVE_ERRORS.at(UERR_UNDEFINED)).code();
+    for (const NearestRow& row : rows) {
+        if (number >= row.from && number <= row.to)
+            return row.internalCode;
+    }
+    return 0;
+}
+
 } // namespace
 
 RemoteError::RemoteError(int code, const char* text, EVENT_REGISTER_EVENTS eventBits)
@@ -39,5 +77,11 @@ RemoteError RemoteError::findItem(short internalCode, ENUM_REMLANG language)
                         : language == REMLANG_3458   ? EMULATE_3458_ERRORS
                                                      : EMULATE_4470_ERRORS;
     auto found = map.find(internalCode);
-    return found != map.end() ? found->second : map.at(UERR_UNDEFINED);
+    if (found != map.end())
+        return found->second;
+    if (language == REMLANG_NATIVE)
+        return map.at(UERR_UNDEFINED);
+    const short nearest = language == REMLANG_3458 ? nearestRow(NEAREST_3458, internalCode)
+                                                   : nearestRow(NEAREST_4470, internalCode);
+    return map.at(nearest);
 }

@@ -25,9 +25,10 @@ public:
     void setText(const std::string& text) { m_text = text; }
     EVENT_REGISTER_EVENTS eventBits() const { return m_eventBits; }
 
-    // The entry of language's table for internalCode, or the table's -32768
-    // entry when it has none. Language 0 is native, 2 the 3458A, any other
-    // value the 4470.
+    // The entry of language's table for internalCode. A code the native
+    // table lacks takes its -32768 entry; one an emulation's table lacks
+    // takes that table's entry nearest to the native error's class.
+    // Language 0 is native, 2 the 3458A, any other value the 4470.
     static RemoteError findItem(short internalCode, ENUM_REMLANG language);
 
 private:

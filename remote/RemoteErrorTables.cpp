@@ -152,7 +152,6 @@ const RemoteErrorRow EMULATE_4470[] = {
     {-32638, 0, EVENT_QUERY_ERROR, 0, ""},
     {-32637, 0, EVENT_QUERY_ERROR, 0, ""},
     {-32636, 0, EVENT_QUERY_ERROR, 0, ""},
-    {-32768, 0, EVENT_NONE, 0, ""},
 };
 
 // Internal code, error-register bit weight, -, 3458A number, message.
@@ -178,7 +177,6 @@ const RemoteErrorRow EMULATE_3458[] = {
     {-32644, 8, EVENT_NONE, 103, "SYNTAX -- %"},
     {-32652, 8, EVENT_NONE, 103, "SYNTAX -- %"},
     {-32626, 4, EVENT_NONE, 102, "TRIGGER TOO FAST"},
-    {-32768, 0, EVENT_NONE, 0, "NO ERROR"},
 };
 
 } // namespace

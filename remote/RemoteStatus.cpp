@@ -97,11 +97,31 @@ void RemoteStatus::markRemoteChangesTakenOver(unsigned count)
     m_takenOver.notify_all();
 }
 
-bool RemoteStatus::waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit)
+bool RemoteStatus::waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit, bool* cleared)
 {
     const unsigned posted = m_remoteChangesPosted;
     std::unique_lock<std::mutex> lock(m_takeOverMutex);
-    return m_takenOver.wait_for(lock, limit, [&] { return int(posted - m_remoteChangesTakenOver) <= 0; });
+    const unsigned ended = m_remoteChangeWaitsEnded;
+    ++m_remoteChangeWaiters;
+    const bool takenOver = m_takenOver.wait_for(lock, limit, [&] {
+        return int(posted - m_remoteChangesTakenOver) <= 0 || m_remoteChangeWaitsEnded != ended;
+    }) && int(posted - m_remoteChangesTakenOver) <= 0;
+    --m_remoteChangeWaiters;
+    if (cleared)
+        *cleared = m_remoteChangeWaitsEnded != ended;
+    return takenOver;
+}
+
+int RemoteStatus::endRemoteChangeWaits()
+{
+    int waiters;
+    {
+        std::lock_guard<std::mutex> lock(m_takeOverMutex);
+        ++m_remoteChangeWaitsEnded;
+        waiters = m_remoteChangeWaiters;
+    }
+    m_takenOver.notify_all();
+    return waiters;
 }
 
 void RemoteStatus::setLockout(bool on)

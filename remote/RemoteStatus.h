@@ -39,11 +39,13 @@ public:
     // hub. Whoever carries them into the instrument marks them taken over; a
     // remote thread waits until every change posted before it is, so that its
     // commands find the instrument as the change left it. False when the
-    // limit passed first.
+    // limit passed first, or a device clear ended the wait (*cleared set).
     unsigned remoteChangesPosted() const { return m_remoteChangesPosted; }
     void markRemoteChangesTakenOver(unsigned count);
     void markAllRemoteChangesTakenOver() { markRemoteChangesTakenOver(m_remoteChangesPosted); }
-    bool waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit);
+    bool waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit, bool* cleared = nullptr);
+    // A device clear: every wait above ends; how many there were.
+    int endRemoteChangeWaits();
 
     // An arbitrary ASCII response was sent in the current program message.
     bool indefiniteResponseSent() const { return m_indefinite; }
@@ -131,6 +133,8 @@ private:
     std::atomic<bool> m_indefinite{false};
     std::atomic<unsigned> m_remoteChangesPosted{0};
     unsigned m_remoteChangesTakenOver = 0;
+    unsigned m_remoteChangeWaitsEnded = 0;
+    int m_remoteChangeWaiters = 0;
     std::mutex m_takeOverMutex;
     std::condition_variable m_takenOver;
 

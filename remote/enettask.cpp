@@ -70,6 +70,11 @@ bool waitFor(const std::function<bool()>& done, unsigned int ms)
 }
 
 constexpr unsigned int FOREVER = ~0u;
+// How long the bytes of a new line, or a new client, wait for the hub to carry
+// out a device clear (it settles 100 ms) before this task carries it out.
+constexpr unsigned int CLEAR_WAIT_MS = 1000;
+// How long a newcomer's connect may have overtaken the served client's close.
+constexpr int CLOSE_OVERTAKEN_MS = 20;
 
 void closeSocket(std::atomic<int>& socket)
 {
@@ -139,6 +144,18 @@ std::string listenAddress()
     return s_listenAddress;
 }
 
+// A device clear requested here (a client that left, ETX) is the hub's to
+// carry out; what comes next waits for it, within a limit: a clear the hub
+// has not carried out by then is carried out here.
+void finishDeviceClear()
+{
+    if (!Udcas_pending)
+        return;
+    waitFor([] { return !Udcas_pending; }, CLEAR_WAIT_MS);
+    if (Udcas_pending)
+        Umsgx_task();
+}
+
 // The listening socket and where it is bound.
 struct Listener
 {
@@ -196,8 +213,6 @@ struct Listener
             std::perror("acceptClient accept error");
             return -1;
         }
-        // No listening socket while a client is served: a second one is refused.
-        closeSocket(s_host);
         setCork(fd, 1);
         s_client = fd;
         return 1;
@@ -206,6 +221,7 @@ struct Listener
     // One pass while no client is connected; true when one was accepted.
     bool serve()
     {
+        finishDeviceClear();
         if (stale())
             closeSocket(s_host);
         if (s_host < 0 && !open()) {
@@ -230,6 +246,7 @@ public:
     void reset()
     {
         m_index = 0;
+        m_dropping = false;
         m_scan.reset();
     }
 
@@ -241,6 +258,17 @@ public:
             m_swallow = false;
             if (c == CR || c == LF)
                 return;
+        }
+        // The rest of a line too long for the buffer is data, never a
+        // command: it is dropped through the line's end.
+        if (m_dropping) {
+            if (c != CR && c != LF && c != ETX && c != DC4)
+                return;
+            m_dropping = false;
+            if (c == CR || c == LF) {
+                m_swallow = true;
+                return;
+            }
         }
         if (m_scan.inData()) {
             if (append(c))
@@ -282,6 +310,7 @@ private:
         if (m_index >= ENET_LINE_SIZE) {
             RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
             reset();
+            m_dropping = true;
             return false;
         }
         m_line[m_index++] = c;
@@ -319,6 +348,7 @@ private:
     unsigned char m_line[ENET_LINE_SIZE];
     unsigned int m_index = 0;
     bool m_swallow = false;
+    bool m_dropping = false;
     BlockTracker m_scan;
 };
 
@@ -339,6 +369,27 @@ bool exchangeIdle()
     return Iinput.empty() && !Uparse_running && !Udcas_pending;
 }
 
+// The served client is gone (its link broke) or a new client waits.
+bool clientGoneOrSuperseded()
+{
+    pollfd waiting[2] = {{s_client, 0, 0}, {s_host, POLLIN, 0}};
+    return ::poll(waiting, 2, 0) > 0;
+}
+
+// The listening socket stays open while a client is served, so that a client
+// that reconnects at once is never refused; a second client meanwhile is
+// closed at once, unanswered. Its connect may have overtaken the close of the
+// served client: a client that has sent its end is not in the way.
+void refuseNewcomer()
+{
+    pollfd client{s_client, POLLRDHUP, 0};
+    if (::poll(&client, 1, CLOSE_OVERTAKEN_MS) > 0)
+        return;
+    const int fd = ::accept(s_host, nullptr, nullptr);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 void closeClientAndClear()
 {
     closeClient();
@@ -350,11 +401,17 @@ void serveClient(LineAssembler& line)
 {
     unsigned char bytes[4096];
     while (taskGoesOn()) {
-        pollfd waiting{s_client, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(ENET_read_wait_ms.load()));
+        pollfd waiting[2] = {{s_client, POLLIN, 0}, {s_host, POLLIN, 0}};
+        const int ready = ::poll(waiting, 2, static_cast<int>(ENET_read_wait_ms.load()));
         if (ready < 0 && errno != EINTR)
             std::perror("select error");
         if (ready <= 0)
+            continue;
+        // After a port change the task ends instead: the listening socket
+        // goes with it, and the newcomer is refused there.
+        if ((waiting[1].revents & POLLIN) && taskGoesOn())
+            refuseNewcomer();
+        if (!(waiting[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         const ssize_t n = ::recv(s_client, bytes, sizeof bytes, 0);
         if (n < 0 && errno == EINTR)
@@ -366,15 +423,16 @@ void serveClient(LineAssembler& line)
             return;
         }
         if (n == 0) {
-            // A half-closed client still gets the answers to what it sent.
-            waitFor(exchangeIdle, FOREVER);
+            // A half-closed client still gets the answers to what it sent,
+            // unless it is gone or a new client asks to be served: then the
+            // clear ends what is still running (a reading that never comes).
+            waitFor([] { return exchangeIdle() || clientGoneOrSuperseded(); }, FOREVER);
             closeClientAndClear();
             return;
         }
         for (ssize_t i = 0; i < n && !s_stop; ++i) {
             // A device clear in progress would wipe the bytes: they wait.
-            if (Udcas_pending)
-                waitFor([] { return !Udcas_pending; }, FOREVER);
+            finishDeviceClear();
             line.take(bytes[i]);
         }
     }
@@ -399,10 +457,12 @@ void enetEntry()
         flushClient(nullptr);
         serveClient(line);
     }
+    // No new client once the port has changed; the served one gets what the
+    // parser still writes.
+    closeSocket(s_host);
     while (Uparse_running && !s_stop)
         Uwait_until_for([] { return !Uparse_running; }, WAIT_SLICE_MS);
     closeClient();
-    closeSocket(s_host);
     Iset_port_driver(REMPORT_ETHERNET, nullptr);
     s_serving = false;
 }

@@ -110,44 +110,49 @@ void refreshGpibAddress(Hub& hub, HubListener* listener)
     hub.retryAt = Clock::now() + std::chrono::milliseconds(REM_gpib_retry_ms);
 }
 
+void reportRemoteChange(Hub& hub, HubListener* listener)
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    // Counted before the state is read: a change posted meanwhile is
+    // reported with the next event.
+    const unsigned posted = status.remoteChangesPosted();
+    const auto [remote, lockout] = status.remoteAndLockoutState();
+    if (remote != hub.lastRemote || lockout != hub.lastLockout) {
+        hub.lastRemote = remote;
+        hub.lastLockout = lockout;
+        if (listener)
+            listener->remoteChange(remote, lockout);
+    }
+    if (listener)
+        listener->remoteChangesReported(posted);
+    else
+        status.markRemoteChangesTakenOver(posted);
+}
+
+// The port view's commands share the value bits, so one of them is taken per
+// word; the flags carry no value and each one set is served.
 void handleEventWord(Hub& hub, unsigned int bits, HubListener* listener)
 {
     if (bits & REM_EVENT_GPIB_ADDRESS_REFRESH)
         refreshGpibAddress(hub, listener);
     if (bits & REM_EVENT_MSGX)
         Umsgx_task();
-    if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED) {
-        if (listener)
+    if (listener) {
+        if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED)
             listener->changeGpibAddress(bits & 0x1F);
-    } else if (bits & REM_EVENT_PORT_TYPE_CHANGED) {
-        if (listener)
+        else if (bits & REM_EVENT_PORT_TYPE_CHANGED)
             listener->changePortType(bits & 0xF);
-    } else if (bits & REM_EVENT_EOL_CHANGED) {
-        if (listener)
+        else if (bits & REM_EVENT_EOL_CHANGED)
             listener->changeEthernetEol(bits & 0xFF);
-    } else if (bits & REM_EVENT_REMOTE_CHANGED) {
-        RemoteStatus& status = RemoteStatus::instance();
-        // Counted before the state is read: a change posted meanwhile is
-        // reported with the next event.
-        const unsigned posted = status.remoteChangesPosted();
-        const auto [remote, lockout] = status.remoteAndLockoutState();
-        if (remote != hub.lastRemote || lockout != hub.lastLockout) {
-            hub.lastRemote = remote;
-            hub.lastLockout = lockout;
-            if (listener)
-                listener->remoteChange(remote, lockout);
-        }
-        if (listener)
-            listener->remoteChangesReported(posted);
-        else
-            status.markRemoteChangesTakenOver(posted);
-    } else if (bits & REM_EVENT_DEVICE_CLEAR) {
+        else if (bits & REM_EVENT_GPIB_EOL_CHANGED)
+            listener->changeGpibEol(bits & 0xFF);
+    }
+    if (bits & REM_EVENT_REMOTE_CHANGED)
+        reportRemoteChange(hub, listener);
+    if (bits & REM_EVENT_DEVICE_CLEAR) {
         if (listener)
             REMsetParserDclHasRan(listener->measurementAborted());
         Umsgx_task();
-    } else if (bits & REM_EVENT_GPIB_EOL_CHANGED) {
-        if (listener)
-            listener->changeGpibEol(bits & 0xFF);
     }
 }
 

@@ -278,6 +278,13 @@ void dropThrough(ParserLine& line, unsigned int at, bool trigger)
     line.lineTerminated = !trigger;
 }
 
+// What a device trigger stands for in the active language's program.
+std::string triggerCommand()
+{
+    const LanguageDispatcher* dispatcher = s_languages[RemoteStatus::instance().emulationLanguage()];
+    return dispatcher != nullptr && dispatcher->triggerCommand != nullptr ? dispatcher->triggerCommand : "*TRG";
+}
+
 // Takes one line into SInput, only once its terminator is in the ring (or it
 // is past the line limit): a partial line waits whole.
 Collect collectLine(ParserLine& line, short* result)
@@ -315,9 +322,10 @@ Collect collectLine(ParserLine& line, short* result)
     for (unsigned int i = 0; i < at; ++i)
         SInput[length++] = static_cast<char>(Iinput_byte(i));
     if (trigger) {
-        const char* marker = length == 0 ? "*TRG" : ";*TRG;";
-        std::memcpy(SInput + length, marker, std::strlen(marker));
-        length += static_cast<unsigned int>(std::strlen(marker));
+        const std::string command = triggerCommand();
+        const std::string marker = length == 0 ? command : ";" + command + ";";
+        std::memcpy(SInput + length, marker.data(), marker.size());
+        length += static_cast<unsigned int>(marker.size());
         Iinput_consume(at + 1);
         line.lineTerminated = false;
     } else {
@@ -692,8 +700,11 @@ void Uparse_thread()
     }
 }
 
+// The count is the exchange's: the parser thread prompts, the Ethernet task
+// and a device clear start it again.
 void Uprompt()
 {
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     if (REMparserDclHasRan()) {
         REMResetParserDclState();
         return;
@@ -703,6 +714,7 @@ void Uprompt()
 
 void Uprompt1()
 {
+    std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     Uhist_count = 1;
     RemoteStatus& status = RemoteStatus::instance();
     if (activePort() != REMPORT_ETHERNET || !status.isVerboseModeActive(REMPORT_ETHERNET))

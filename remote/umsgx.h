@@ -49,7 +49,7 @@ extern std::atomic<bool> Uparse_running;     // the parser thread works on input
 extern std::atomic<bool> forceCommandTreeReset;
 extern std::atomic<bool> isIdnQuery;         // the message held *IDN? (set by its handler)
 extern char SInput[UINPUT_LINE_SIZE];        // the line being parsed (parser thread only)
-extern unsigned short Uhist_count;
+extern unsigned short Uhist_count;           // the Ethernet prompt number (under the exchange's lock)
 // How long a device clear lets a blocked handler and the transport settle.
 extern std::atomic<unsigned int> Udcas_settle_ms;
 

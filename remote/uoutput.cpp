@@ -331,14 +331,17 @@ void Uprint_terminator(const char* eol)
 {
     if (Umx_state == UMX_DEADLOCK)
         return;
-    const unsigned int n = static_cast<unsigned int>(std::strlen(eol));
     if (ethernet()) {
-        writeEthernet(eol, n);
+        writeEthernet(eol, static_cast<unsigned int>(std::strlen(eol)));
         const PortDriver* driver = Iport_driver(REMPORT_ETHERNET);
         if (driver && driver->flush)
             driver->flush(driver->context);
         return;
     }
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(eol);
+    // In the 3458A emulation a newline leaves as CR LF, as in its readings.
+    const bool crlf = RemoteStatus::instance().emulationLanguage() == REMLANG_3458 && std::strcmp(eol, "\n") == 0;
+    const char* terminator = crlf ? "\r\n" : eol;
+    const unsigned int n = static_cast<unsigned int>(std::strlen(terminator));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(terminator);
     write(n, Stop::CLEAR_OR_ABORT, [&] { return Iprint_eoi(bytes, n); });
 }

@@ -54,3 +54,6 @@ optional_package socat "RemoteControl.IdentityQueryOverTcpFromARealClient Remote
 RemoteControl.L2Switches* GpibClientsTest.Socat*"
 optional_package python3-pyvisa-py "*Pyvisa*"
 optional_package lxi-tools "*Lxi*"
+# The fuzz targets build with clang and its sanitizer runtimes: scripts/test
+# builds them (to keep them building), scripts/fuzz runs them.
+KESTRUNE_FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -54,7 +54,9 @@ std::string keyWord(Line2 const& line)
 // not stop the lines after it from matching.
 std::string mergedConfig(std::vector<Line2> const& source, std::vector<Line2> const& installed)
 {
-    std::string merged = source.front().first + "\n";
+    // The version line whole: its number may stand after a blank ("V 2"),
+    // and an installed file without it could never be updated again.
+    std::string merged = source.front().first + source.front().rest + "\n";
     auto cursor = installed.begin() + 1;
     for (auto line = source.begin() + 1; line != source.end(); ++line) {
         auto const match = std::find_if(cursor, installed.end(),

@@ -454,15 +454,26 @@ bool GPIB::init()
 
 bool GPIB::setPad(unsigned char address)
 {
-    int status;
+    short code;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        status = ibpad(m_descriptor, address);
+        code = checkedCode(ibpad(m_descriptor, address));
+        // Kept under the board's lock: a reader of the address sees the
+        // board's change with it.
+        if (code >= 0 && address != 0)
+            m_address = address;
     }
-    if (testGpibError(status) || address == 0)
+    if (code < 0) {
+        RemoteStatus::instance().pushError(code);
         return false;
-    m_address = address;
-    return true;
+    }
+    return address != 0;
+}
+
+unsigned short GPIB::address() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_address;
 }
 
 int GPIB::readData(char* buffer, int* status, gpib_timeout timeout)

@@ -27,7 +27,7 @@ public:
     // Applies address to the board; true, and the address kept, only when
     // the board took it and it is not 0.
     bool setPad(unsigned char address);
-    unsigned short address() const { return m_address; }
+    unsigned short address() const;
     // Reads up to 1020 bytes with timeout into buffer; the last read's status
     // word goes to *status. The byte count, or -1 for a failed read.
     int readData(char* buffer, int* status, gpibio::gpib_timeout timeout);

@@ -34,8 +34,11 @@ std::string lastCommand(void*)
     return parser::F3458_lastCommand();
 }
 
+// The table has no *TRG: a device trigger takes a single reading, as
+// TRIG SGL does.
 const LanguageDispatcher EMULATION_3458 = {
-    nullptr, runNextOf<&SCPI_3458Table, withoutSuffixes<dispatch_3458_commands>>, rewriteLine, lastCommand};
+    nullptr, runNextOf<&SCPI_3458Table, withoutSuffixes<dispatch_3458_commands>>, rewriteLine, lastCommand,
+    "TRIG SGL"};
 
 } // namespace
 

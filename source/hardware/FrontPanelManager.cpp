@@ -25,6 +25,32 @@ namespace Kestrune {
 
 namespace {
 
+// The window the panel drives: the box a window-modal message holds the keys
+// in, else the instrument's one shown top-level window (never the splash).
+QWidget* instrumentWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->parentWidget() == nullptr && window->windowType() != Qt::SplashScreen)
+            return window;
+    }
+    return nullptr;
+}
+
+// The panel's keys belong to the instrument's window whatever the window
+// system did about activation: the instrument's display has no window manager
+// to activate it, and on a desktop the keys are typed into another window.
+// Made the active window, its focused widget takes the keys and is drawn so.
+void activateInstrumentWindow()
+{
+    if (QApplication::activeWindow() != nullptr)
+        return;
+    if (QWidget* window = instrumentWindow())
+        QApplication::setActiveWindow(window);
+}
+
 constexpr int SEND_TIMEOUT_MS = 500;
 constexpr int INACTIVITY_CHECK_MS = 5000;
 // Sends after the first that a command may take before it is given up.
@@ -581,6 +607,7 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         return;
     }
 
+    activateInstrumentWindow();
     QObject* target = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS);
     if (row.isFocusKey && QApplication::focusWidget() != nullptr)
         target = QApplication::focusWidget();

@@ -359,17 +359,16 @@ void IoManager::onContinueInitialization()
 {
     initializeMeasurementQueue();
     initializeGlobalSetup();
+    // The record and zero requests are relayed from here as well.
     initializeStorageRelays();
     initializeDateTime();
     initializeLookAndFeel();
     initializeInputs();
     initializeZero();
     initializeMath();
-    initializeDc();
+    initializeDcv();
     initializeAcv();
     initializeAci();
-    initializeShunts();
-    initializeCalibration();
     initializeOhms();
     initializePrt();
     initializeDigitization();
@@ -378,9 +377,13 @@ void IoManager::onContinueInitialization()
     initializeFrequencyCounter();
     initializeRfPower();
     initializeThermocouple();
+    initializeAciShunt();
+    initializeDciShunt();
+    initializeAdjust();
     initializeTimers();
     initializeStorage();
     initializeHighSpeed();
+    initializeSelfTest();
     startHardwareMonitoring();
     emit initializationComplete();
 }

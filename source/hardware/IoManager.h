@@ -162,7 +162,6 @@ public:
     void statisticsStandardDeviationAsString(std::string& text, bool inPpm);
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
-    double measurementScaleFactor() const;
     unsigned measurementItemSize() const;
     int timestampMode() const;
     bool areReadingsTimestamped() const override;
@@ -409,11 +408,13 @@ private:
     void initializeLookAndFeel();
     void initializeInputs();
     void initializeZero();
-    void initializeDc();
+    void initializeDcv();
     void initializeAcv();
     void initializeAci();
-    void initializeShunts();
-    void initializeCalibration();
+    void initializeAciShunt();
+    void initializeDciShunt();
+    void initializeAdjust();
+    void initializeSelfTest();
     void initializeOhms();
     void initializeCapacitance();
     void initializePrt();

@@ -7,20 +7,23 @@
 
 namespace Kestrune {
 
-void IoManager::initializeCalibration()
+void IoManager::initializeSelfTest()
 {
-    if (FunctionManager::m_pInstance == nullptr)
+    SelfTestOperation* pSelfTest = FunctionManager::m_pInstance != nullptr ? SelfTestOperation::instance() : nullptr;
+    if (pSelfTest == nullptr)
         return;
-    if (SelfTestOperation* pSelfTest = SelfTestOperation::instance()) {
-        connect(pSelfTest, &SelfTestOperation::requestSelfTestStepList, this, &IoManager::onRequestSelfTestStepList);
-        connect(pSelfTest, &SelfTestOperation::setSelfTestStep, this, &IoManager::onSetSelfTestStep);
-        connect(pSelfTest, &SelfTestOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
-        connect(pSelfTest, &SelfTestOperation::sendSelfTestLimits, this, &IoManager::onSendSelfTestLimits);
-        connect(this, &IoManager::selftestPointInfo, pSelfTest, &SelfTestOperation::onSelfTestPointInfo);
-        connect(this, &IoManager::selftestResult, pSelfTest, &SelfTestOperation::onSelfTestResult);
-        connect(this, &IoManager::selftestStepsListResponse, pSelfTest, &SelfTestOperation::onSelfTestStepsListResponse);
-    }
-    AdjustOperation* pAdjust = AdjustOperation::instance();
+    connect(pSelfTest, &SelfTestOperation::requestSelfTestStepList, this, &IoManager::onRequestSelfTestStepList);
+    connect(pSelfTest, &SelfTestOperation::setSelfTestStep, this, &IoManager::onSetSelfTestStep);
+    connect(pSelfTest, &SelfTestOperation::sendLiveTriggerEvent, this, &IoManager::onSendLiveTriggerEvent);
+    connect(pSelfTest, &SelfTestOperation::sendSelfTestLimits, this, &IoManager::onSendSelfTestLimits);
+    connect(this, &IoManager::selftestPointInfo, pSelfTest, &SelfTestOperation::onSelfTestPointInfo);
+    connect(this, &IoManager::selftestResult, pSelfTest, &SelfTestOperation::onSelfTestResult);
+    connect(this, &IoManager::selftestStepsListResponse, pSelfTest, &SelfTestOperation::onSelfTestStepsListResponse);
+}
+
+void IoManager::initializeAdjust()
+{
+    AdjustOperation* pAdjust = FunctionManager::m_pInstance != nullptr ? AdjustOperation::instance() : nullptr;
     if (pAdjust == nullptr)
         return;
     connect(pAdjust, &AdjustOperation::adjustPointChanged, this, &IoManager::onAdjustPointChanged);

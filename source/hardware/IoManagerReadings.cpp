@@ -170,11 +170,6 @@ RemoteFormattedReading::BINARY_SCALING IoManager::reconfigureMeasurements(
         [&](MeasurementQueue& q) { return q.reconfigureMeasurements(source, format, littleEndian); });
 }
 
-double IoManager::measurementScaleFactor() const
-{
-    return withQueue(m_pQueue, 1.0, [](MeasurementQueue& q) { return q.scaleFactor(); });
-}
-
 unsigned IoManager::measurementItemSize() const
 {
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.measurementItemSize(); });

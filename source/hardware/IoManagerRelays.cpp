@@ -166,7 +166,8 @@ void IoManager::onHighSpeedSequence(bool enable, bool is16bit, bool isLittleEndi
 
 // ---------------------------------------------------------------- DC voltage and current
 
-void IoManager::initializeDc()
+// Both DC functions share the aperture and input impedance relays.
+void IoManager::initializeDcv()
 {
     FunctionManager* pFunctions = FunctionManager::m_pInstance;
     if (pFunctions == nullptr)

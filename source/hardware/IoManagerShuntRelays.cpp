@@ -7,22 +7,26 @@
 
 namespace Kestrune {
 
-void IoManager::initializeShunts()
+void IoManager::initializeAciShunt()
 {
-    if (FunctionManager::m_pInstance == nullptr)
+    AciShuntOperation* pAci = FunctionManager::m_pInstance != nullptr ? AciShuntOperation::instance() : nullptr;
+    if (pAci == nullptr)
         return;
-    if (DciShuntOperation* pDci = DciShuntOperation::instance()) {
-        connect(pDci, &DciShuntOperation::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
-        connect(pDci->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
-                &IoManager::onApertureTimeChanged);
-        connect(pDci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
-        connect(pDci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
-    }
-    if (AciShuntOperation* pAci = AciShuntOperation::instance()) {
-        connect(pAci->settings(), &AcSettings::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
-        connect(pAci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
-        connect(pAci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
-    }
+    connect(pAci->settings(), &AcSettings::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+    connect(pAci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
+    connect(pAci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
+}
+
+void IoManager::initializeDciShunt()
+{
+    DciShuntOperation* pDci = FunctionManager::m_pInstance != nullptr ? DciShuntOperation::instance() : nullptr;
+    if (pDci == nullptr)
+        return;
+    connect(pDci, &DciShuntOperation::secondaryReadingTypeChanged, this, &IoManager::onSecondaryTypeChanged);
+    connect(pDci->acquisitionSettings(), &AcquisitionSettings::apertureChanged, this,
+            &IoManager::onApertureTimeChanged);
+    connect(pDci, &ShuntOperation::shuntDataChanged, this, &IoManager::onShuntDataChanged);
+    connect(pDci, &ShuntOperation::shuntCorrectionsChanged, this, &IoManager::onShuntCorrectionsChanged);
 }
 
 void IoManager::onShuntDataChanged(ShuntData const& shunt)

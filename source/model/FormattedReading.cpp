@@ -10,6 +10,7 @@
 
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrune {
@@ -48,6 +49,12 @@ MathOperation* mathOperation()
 double factor(bool isActivated, double value, double defaultValue)
 {
     return isActivated ? value : defaultValue;
+}
+
+// The exponent of the engineering prefix a value of that size is read in.
+int ownPrefixExponent(double value)
+{
+    return 3 * int(std::floor(std::log10(std::fabs(value)) / 3.0));
 }
 
 } // namespace
@@ -166,18 +173,18 @@ void FormattedReading::refreshActiveDisplayRanges()
     if (m_isMathScaling) {
         setUnitType(*m_pMathEngineeringRanges, m_pActiveRanges->unit().type());
         m_pMathEngineeringRanges->setResolutionAsDigits(m_pActiveRanges->resolutionAsDigits());
-        evaluateMathRange();
+        evaluateMathRange(m_value);
         m_pActiveRanges = m_pMathEngineeringRanges.get();
     }
 }
 
-void FormattedReading::evaluateMathRange()
+void FormattedReading::evaluateMathRange(double value)
 {
     bool const isM = m_pMath->isParameterMActivated();
     bool const isC = m_pMath->isParameterCActivated();
     bool const isZ = m_pMath->isParameterZActivated();
     // With only C in use the reading does not change the scale of the result.
-    double const base = (isZ || isM || m_isMathUnits) ? m_value : m_pRanges->fullScaleLimit();
+    double const base = (isZ || isM || m_isMathUnits) ? value : m_pRanges->fullScaleLimit();
     double const m = factor(isM, m_pMath->parameterMValue(), MathOperation::DEFAULT_PARAMETER_M_VALUE);
     double const c = factor(isC, m_pMath->parameterCValue(), MathOperation::DEFAULT_PARAMETER_C_VALUE);
     double const z = factor(isZ, m_pMath->parameterZValue(), MathOperation::DEFAULT_PARAMETER_Z_VALUE);
@@ -186,7 +193,30 @@ void FormattedReading::evaluateMathRange()
         return;
     uint8_t const index = m_pMathEngineeringRanges->findDevorizeIndex(std::fabs((base * m - c) / z));
     m_pMathEngineeringRanges->setDevorizeIndex(index);
-    m_pMathEngineeringRanges->devorizeAutoRange(m_value, index);
+    m_pMathEngineeringRanges->devorizeAutoRange(value, index);
+}
+
+// A math result keeps the resolution of its range but is written in the
+// prefix of its own size, so that 1 V on the 1000 V range reads "1.000 0"
+// volts and not "0.001 000 0" kilovolts; a zero result in the prefix of the
+// reading's range. The prefix goes no lower than the resolution reaches.
+Resolution FormattedReading::resolutionFor(double value, NumericUnit& unit) const
+{
+    Resolution resolution = m_pActiveRanges->resolution();
+    unit = m_pActiveRanges->unit();
+    if (!m_isMathScaling || !MeasurementStatus::isNotInfinite(value))
+        return resolution;
+    const int rangeExponent = NumericUnit::asExponent(resolution.unitPrefix());
+    const int ownExponent = value != 0.0 ? ownPrefixExponent(value)
+                                         : NumericUnit::asExponent(m_pRanges->resolution().unitPrefix());
+    int shift = std::max(rangeExponent - std::max(ownExponent, NumericUnit::asExponent(NumericUnit::FEMTO)), 0);
+    while (shift > resolution.decimalPlaces())
+        shift -= 3;
+    const auto prefix = NumericUnit::UNIT_PREFIX(resolution.unitPrefix() - shift / 3);
+    resolution.setDecimalPlaces(uint8_t(resolution.decimalPlaces() - shift));
+    resolution.setUnitPrefix(prefix);
+    unit.setPrefix(prefix);
+    return resolution;
 }
 
 void FormattedReading::displayMeasurement(double value, uint8_t devorizeIndex)
@@ -205,9 +235,10 @@ void FormattedReading::redisplayMeasurement()
         return;
     if (m_pActiveRanges != m_pRanges)
         m_pActiveRanges->setResolutionAsDigits(m_pRanges->resolutionAsDigits());
-    NumericUnit const unit = m_pActiveRanges->unit();
+    NumericUnit unit;
+    Resolution const resolution = resolutionFor(m_value, unit);
     QString const text = UiFormatters::spacedFormattedMeasurementString(
-        m_status, m_value, m_pActiveRanges->resolution(), unit, LookAndFeel::decimalPoint);
+        m_status, m_value, resolution, unit, LookAndFeel::decimalPoint);
     emit formattedReadingChanged(m_status.status(), text, unit);
 }
 
@@ -220,16 +251,16 @@ Reading FormattedReading::asFormattedReading(double value, uint8_t devorizeIndex
     // A reserved value keeps the range in force.
     if (MeasurementStatus::isNotInfinite(value)) {
         if (m_isMathScaling)
-            evaluateMathRange();
+            evaluateMathRange(value);
         else if (m_isMathUnits || m_isScanRatio || m_pActiveRanges->isDevorizeAutoRangingActive())
             m_pActiveRanges->devorizeAutoRange(value);
         else
             m_pActiveRanges->setDevorizeIndex(devorizeIndex);
     }
-    reading.unit = m_pActiveRanges->unit();
+    Resolution const resolution = resolutionFor(value, reading.unit);
     reading.status.evaluate(value);
     reading.text = UiFormatters::spacedFormattedMeasurementString(
-        reading.status, value, m_pActiveRanges->resolution(), reading.unit, LookAndFeel::decimalPoint);
+        reading.status, value, resolution, reading.unit, LookAndFeel::decimalPoint);
     return reading;
 }
 
@@ -243,8 +274,9 @@ QString FormattedReading::asFormattedString(double value)
     if (m_pActiveRanges == nullptr)
         return QString();
     m_pActiveRanges->devorizeAutoRange(value);
-    return UiFormatters::formatMeasurementString(
-        value, m_pActiveRanges->unit(), 0, m_pActiveRanges->resolution(), LookAndFeel::decimalPoint);
+    NumericUnit unit;
+    Resolution const resolution = resolutionFor(value, unit);
+    return UiFormatters::formatMeasurementString(value, unit, 0, resolution, LookAndFeel::decimalPoint);
 }
 
 QString FormattedReading::asFormattedStringWithUnits(double value)

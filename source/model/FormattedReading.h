@@ -2,6 +2,7 @@
 
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
+#include "primary/ranges/Resolution.h"
 
 #include <QObject>
 #include <QString>
@@ -64,7 +65,10 @@ signals:
 private:
     void clearMeasurement();
     void refreshActiveDisplayRanges();
-    void evaluateMathRange();
+    void evaluateMathRange(double value);
+    // The resolution of the active range, and the unit, that value is
+    // written with.
+    Resolution resolutionFor(double value, NumericUnit& unit) const;
 
     MathOperation* m_pMath;
     DevorizeRanges* m_pRanges = nullptr;

@@ -32,6 +32,7 @@
 #include "setup/AccessControl.h"
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LastSettings.h"
 #include "setup/MemorySetupOperation.h"
 #include "setup/RemotePorts.h"
 #include "setup/ShuntPropertyList.h"
@@ -115,6 +116,7 @@ void FunctionManager::initialize()
         qRegisterMetaType<RemoteTrigger::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
         qRegisterMetaType<RemoteTrigger::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
 
+        LastSettings::holdChanges();
         createOperations();
         for (SecondaryOperation* pOperation : qAsConst(m_secondaryOperations))
             pOperation->initialize();
@@ -131,7 +133,7 @@ void FunctionManager::initialize()
         if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
             pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
-        m_lastPrimaryFunction = FN_DCV;
+        m_lastPrimaryFunction = LastSettings::restore(*this);
         if (ViewHooks::instance(ViewHooks::REMOTE_MANAGER) != nullptr)
             initializeRemoteManagerConnections();
     } catch (std::exception const& exception) {
@@ -235,6 +237,12 @@ SecondaryOperation* FunctionManager::secondaryOperation(SUB_FUNCTION fn) const
 PrimaryOperation* FunctionManager::activePrimaryOperation() const
 {
     return primaryOperation(m_activePrimaryFunction);
+}
+
+std::string FunctionManager::remoteFunctionName() const
+{
+    PrimaryOperation const* pActive = activePrimaryOperation();
+    return pActive != nullptr ? pActive->remoteFunctionName().toStdString() : std::string();
 }
 
 SecondaryOperation* FunctionManager::activeSecondaryOperation() const
@@ -506,8 +514,10 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
         pHighSpeed->set(HighSpeedGate::HS_FUNCTION, isHighSpeedFunction(fn));
     m_activePrimaryFunction = fn;
     pOperation->setEnabled();
-    if (fn != FN_ADJUST && fn != FN_SELF_TEST)
+    if (fn != FN_ADJUST && fn != FN_SELF_TEST) {
         m_lastPrimaryFunction = fn;
+        LastSettings::storeFunction(fn);
+    }
 }
 
 MRESULT FunctionManager::gotoLastPrimaryFunction()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <atomic>
 #include <cstdint>
 
@@ -84,6 +85,8 @@ public:
     SecondaryOperation* secondaryOperation(SUB_FUNCTION fn) const;
     FUNCTION activePrimaryFunction() const { return m_activePrimaryFunction; }
     PrimaryOperation* activePrimaryOperation() const;
+    // The remote keyword of the active function ("VOLT", "CURR:AC", ...); empty with none.
+    std::string remoteFunctionName() const;
     SUB_FUNCTION activeSecondaryFunction() const { return m_activeSecondaryFunction; }
     SecondaryOperation* activeSecondaryOperation() const;
     FUNCTION lastPrimaryFunction() const { return m_lastPrimaryFunction; }

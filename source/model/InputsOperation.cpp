@@ -9,6 +9,7 @@
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/LastSettings.h"
 #include "setup/RemotePorts.h"
 
 #include <algorithm>
@@ -167,6 +168,7 @@ void InputsOperation::setPowerCycleDefaults(bool enableAutoRanging)
         m_previousTerminals = TERMINALS_FRONT;
     }
     m_guard = GUARD_OFF;
+    LastSettings::storeGuard(false);
     m_scanCalculation = CALCULATION_DIFFERENCE;
     m_frontDelay = DELAY_SETTING();
     m_rearDelay = DELAY_SETTING();
@@ -287,6 +289,7 @@ MRESULT InputsOperation::setExternalGuarding(GUARD guard)
     if (guard != GUARD_OFF && guard != GUARD_ON)
         return MR_INV_PARAM;
     m_guard = guard;
+    LastSettings::storeGuard(m_guard == GUARD_ON);
     emit externalGuardToggleChanged(convertToStringEnum(m_guard));
     emit externalGuardSettingChanged(guardingToString(m_guard));
     MRESULT result = MR_OK;

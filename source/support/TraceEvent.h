@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QMetaType>
 #include <QString>
 
 class QObject;
@@ -29,3 +30,5 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::TraceEvent)

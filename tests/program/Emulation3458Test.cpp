@@ -130,7 +130,8 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
     // Numbers that would index past a fixed table are refused.
     for (const char* line : {"TARM 9", "TARM 0", "MATH 2", "MATH 7", "MATH 15", "MATH 24", "SMATH 16,1",
                              "SMATH 0,1", "LFILTER 2", "RATIO 3", "FSOURCE 4", "FSOURCE 1", "TRIG TIMER",
-                             "NRDGS 5,SGL", "RQS 256", "NDIG 9", "LFREQ 70", "PRESET 3"}) {
+                             "NRDGS 5,SGL", "RQS 256", "NDIG 9", "LFREQ 70", "PRESET 3", "MEM FIFO",
+                             "TERM REAR", "SWEEP 0,5"}) {
         SCOPED_TRACE(line);
         send(line);
         EXPECT_NE(query("ERR?"), "0");
@@ -142,6 +143,34 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
         EXPECT_EQ(query("ERR?"), "0");
     }
     EXPECT_EQ(query("NDIG?"), "4");
+}
+
+// Answers end as readings do: CR LF, with END on the LF.
+TEST_F(Emulation3458, AnswersEndInCarriageReturnAndLineFeed)
+{
+    for (const char* line : {"ID?", "ERRSTR?", "FUNC?", "STB?"}) {
+        SCOPED_TRACE(line);
+        send(line);
+        const gpibio::BusRead answer = gpibio::readToEnd(*m_bus, READ_WAIT_MS);
+        EXPECT_TRUE(answer.end);
+        ASSERT_GE(answer.bytes.size(), 3u);
+        EXPECT_EQ(answer.bytes.substr(answer.bytes.size() - 2), "\r\n");
+        EXPECT_EQ(answer.bytes.find_first_of("\r\n"), answer.bytes.size() - 2);
+    }
+}
+
+// SRQ raises the service request command bit (4), and with it enabled the
+// request for service (64), in the answer to STB? and in a serial poll.
+TEST_F(Emulation3458, ServiceRequestCommandRequestsServiceWhenEnabled)
+{
+    constexpr int REQUEST = 64 | 4;
+    send("CSB");
+    send("RQS 4");
+    send("SRQ");
+    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, REQUEST);
+    EXPECT_EQ(m_bus->serialPoll() & REQUEST, REQUEST);
+    send("CSB");
+    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, 0);
 }
 
 // A value the model refuses is reported: the rest of the line is not run.
@@ -231,6 +260,56 @@ TEST_F(Emulation3458Readings, ASingleTriggerGivesAReadingToAPlainRead)
     std::memcpy(&scaled, &bits, sizeof scaled);
     const double scale = std::stod(query("ISCALE?"));
     EXPECT_NEAR(scaled * scale, 1.25, 1e-6);
+}
+
+// A bus trigger takes a reading as TRIG SGL does, and is no error.
+TEST_F(Emulation3458Readings, ABusTriggerTakesAReadingWithoutAnError)
+{
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
+    m_bus->trigger();
+    const gpibio::BusRead text = plainRead();
+    EXPECT_TRUE(text.end);
+    EXPECT_EQ(text.bytes, "1.250000000E+00\r\n");
+    EXPECT_EQ(query("ERR?"), "0");
+}
+
+// A driver reads ISCALE? once after OFORMAT: the scale it reports is the one
+// the items that follow are sent with.
+TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAreSentWith)
+{
+    enum Kind { INTEGER, REAL };
+    const struct {
+        const char* format;
+        std::size_t size;
+        Kind kind;
+    } rows[] = {{"SINT", 2, INTEGER}, {"DINT", 4, INTEGER}, {"SREAL", 4, REAL}, {"DREAL", 8, REAL}};
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        send(std::string("OFORMAT ") + row.format);
+        const double scale = std::stod(query("ISCALE?"));
+        send("TRIG SGL");
+        const gpibio::BusRead item = plainRead();
+        ASSERT_EQ(item.bytes.size(), row.size);
+        // Most significant byte first.
+        std::uint64_t bits = 0;
+        for (const char byte : item.bytes)
+            bits = bits << 8 | static_cast<unsigned char>(byte);
+        double value = 0;
+        if (row.kind == REAL && row.size == 4) {
+            const std::uint32_t narrow = std::uint32_t(bits);
+            float single = 0;
+            std::memcpy(&single, &narrow, sizeof single);
+            value = single;
+        } else if (row.kind == REAL) {
+            std::memcpy(&value, &bits, sizeof value);
+        } else {
+            // Sign-extended from the item's width.
+            const unsigned shift = unsigned(64 - 8 * row.size);
+            value = double(std::int64_t(bits << shift) >> shift);
+        }
+        EXPECT_NEAR(value * scale, 1.25, 1e-3);
+    }
 }
 
 // Command sequences as instrument drivers send them: each line goes to the

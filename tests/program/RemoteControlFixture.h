@@ -18,13 +18,12 @@ namespace Testing {
 
 const QString SOCAT = QStringLiteral("/usr/bin/socat");
 
+// Whether a connect completes: a client the port then closes unanswered
+// found it listening too.
 inline bool isListening(unsigned short port)
 {
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool isConnected = probe.waitForConnected(1000);
-    probe.abort();
-    return isConnected;
+    TcpClient probe;
+    return probe.connect(port);
 }
 
 // What a real client gets for its lines, the link closed once it is answered.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Kestrune;
 using Kestrune::simulation::InguardSimulator;
 using Kestrune::simulation::PseudoTerminal;
@@ -254,4 +256,144 @@ TEST_F(InguardSimulatorTest, PlaysTheBootLoaderFromTheUpdateModeListToTheFinish)
     EXPECT_EQ(loads[0].startWord, 3u);
     EXPECT_EQ(loads[0].lines, (QVector<QByteArray>{"abc", "012"}));
     EXPECT_EQ(simulator.refusedFrames(), 1);
+}
+
+TEST_F(InguardSimulatorTest, RangeConfirmationReportsTheZeroAndTheSource)
+{
+    const auto confirmation = [this](QByteArray const& commands) {
+        EXPECT_TRUE(link.write(command(SEND_BEGIN_TOKEN) + commands + command(SEND_END_TOKEN)));
+        auto frame = link.nextOf(CHANGE_RANGE);
+        EXPECT_TRUE(frame.has_value());
+        return frame ? frame->header.payloadAsLong() : 0xFFFFFFFFu;
+    };
+    const auto status = [](quint8 range, quint8 zero, quint8 current, quint8 fullScale) {
+        return InGuardReplies::packRangeStatus({range, zero, current, fullScale});
+    };
+    const struct {
+        char const* step;
+        QByteArray commands;
+        quint32 expected;
+    } steps[] = {
+        {"volts", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::DC_VOLTAGE) + command(RANGE_CHANGE, 3),
+         status(3, 0, 0, 0)},
+        {"zero the range", command(ZERO_REQUEST, 1), status(3, 1, 0, 0)},
+        {"another range", command(RANGE_CHANGE, 4), status(4, 0, 0, 0)},
+        {"back", command(RANGE_CHANGE, 3), status(3, 1, 0, 0)},
+        {"clear the range", command(ZERO_REQUEST, 3), status(3, 0, 0, 0)},
+        {"zero the function", command(ZERO_REQUEST, 2) + command(RANGE_CHANGE, 5), status(5, 1, 0, 0)},
+        {"clear the function", command(ZERO_REQUEST, 4), status(5, 0, 0, 0)},
+        {"low ohms", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::RESISTANCE_NORMAL) + command(RANGE_CHANGE, 2),
+         status(2, 0, 7, 2)},
+        {"high ohms", command(RANGE_CHANGE, 9), status(9, 0, 1, 3)},
+        {"capacitance", command(FUNCTION_CHANGE_TOKEN, InGuardCommands::CAPACITANCE) + command(RANGE_CHANGE, 4),
+         status(4, 0, 4, 3)},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.step);
+        EXPECT_EQ(confirmation(step.commands), step.expected);
+    }
+}
+
+namespace {
+
+// A settings list selecting `function` on inguard range `range`, with the
+// trigger commands given.
+QByteArray functionList(quint32 function, quint32 range, QByteArray const& more = QByteArray())
+{
+    return command(SEND_BEGIN_TOKEN) + command(FUNCTION_CHANGE_TOKEN, function) + command(RANGE_CHANGE, range) + more
+        + command(SEND_END_TOKEN);
+}
+
+class FunctionReadings : public InguardSimulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        InguardSimulatorTest::SetUp();
+        simulator.setReadingKind(InguardSimulator::BY_FUNCTION);
+        simulator.setStreaming(true);
+    }
+
+    // Selects the function and waits for the list's range confirmation.
+    void select(quint32 function, quint32 range, QByteArray const& more = QByteArray())
+    {
+        ASSERT_TRUE(link.write(functionList(function, range, more)));
+        ASSERT_TRUE(link.nextOf(CHANGE_RANGE).has_value());
+    }
+
+    // The frames up to the answer of a model query: what came unasked
+    // before it.
+    QVector<unsigned short> framesBeforeAQueryAnswer()
+    {
+        EXPECT_TRUE(link.write(command(MODEL_NUMBER_QUERY)));
+        QVector<unsigned short> types;
+        for (auto frame = link.next(); frame && frame->header.type() != MODEL_NUMBER_RESPONSE; frame = link.next())
+            types.append(frame->header.type());
+        return types;
+    }
+};
+
+} // namespace
+
+TEST_F(FunctionReadings, EachFunctionReadsInItsOwnPacketInsideTheRangeInUse)
+{
+    // Inguard range 3 of AC volts is the 1 V range: full scale 1.212 V.
+    select(InGuardCommands::AC_VOLTAGE, 3);
+    const auto ac = decoded<M::EXTENDED_MEASUREMENT>(*link.nextOf(EXTENDED_MEASUREMENT_PACKET));
+    EXPECT_GT(ac.rms, 0.0);
+    EXPECT_LT(ac.rms, 1.212);
+    EXPECT_EQ(ac.frequency, 1000.0);
+    EXPECT_DOUBLE_EQ(ac.positivePeak, ac.rms * M_SQRT2);
+    EXPECT_DOUBLE_EQ(ac.negativePeak, -ac.rms * M_SQRT2);
+
+    // Inguard range 4 of DC volts is the 10 V range: full scale 20.2 V.
+    select(InGuardCommands::DC_VOLTAGE, 4);
+    const double dc = link.nextOf(SINGLE_READING)->header.payloadAsDouble();
+    EXPECT_GT(dc, 0.0);
+    EXPECT_LT(dc, 20.2);
+
+    // A thermocouple reads its millivolts: a room's temperature.
+    select(InGuardCommands::THERMOCOUPLE_TEMPERATURE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), 0.001);
+
+    // RF power is read by the sensor, not by the inguard.
+    select(InGuardCommands::RF_POWER, 0);
+    const QVector<unsigned short> unasked = framesBeforeAQueryAnswer();
+    EXPECT_FALSE(unasked.contains(SINGLE_READING));
+    EXPECT_FALSE(unasked.contains(EXTENDED_MEASUREMENT_PACKET));
+}
+
+TEST_F(FunctionReadings, ASignalPastTheRangesFullScaleReadsAsAnOverload)
+{
+    simulator.setReadingValues(-1.0, 0.0);
+    // DC volts: inguard range 2 is 100 mV, 4 is 10 V.
+    select(InGuardCommands::DC_VOLTAGE, 2);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+    select(InGuardCommands::DC_VOLTAGE, 4);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+    // Ranging by itself the inguard stays on the range it is on.
+    select(InGuardCommands::DC_VOLTAGE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+
+    // One farad is past every capacitance range.
+    select(InGuardCommands::CAPACITANCE, 0);
+    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+}
+
+TEST_F(FunctionReadings, ADigitizingRunSendsItsCountInBlocksBetweenStartAndEnd)
+{
+    simulator.setBulkRecords(4);
+    // Ten samples: the trigger layer's count.
+    select(InGuardCommands::DIGITIZE_VOLTAGE, 4,
+           command(TRIGGER_LAYER_SELECT, 0) + command(TRIGGER_LAYER_COUNT, 10));
+    ASSERT_TRUE(link.nextOf(DIGITIZE_START).has_value());
+    int samples = 0;
+    for (auto frame = link.next(); frame && frame->header.type() != NO_MORE_DIGITIZED_DATA; frame = link.next()) {
+        if (frame->header.type() != BLOCK64_MEASUREMENT)
+            continue;
+        samples += InGuardReplies::bulk64Records(bytesOf(frame->data), unsigned(frame->data.size())).size();
+        ASSERT_TRUE(link.write(command(READY_FOR_MORE)));
+    }
+    EXPECT_EQ(samples, 10);
+    EXPECT_FALSE(framesBeforeAQueryAnswer().contains(BLOCK64_MEASUREMENT)) << "one run, then nothing";
 }

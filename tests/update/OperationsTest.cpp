@@ -134,7 +134,8 @@ TEST_F(Operations, ConfigurationVersionsDecide)
         char const* result;
     } const cases[] = {
         { "V2\nA 1\n", "  v1.5\nA 2\n", NO_ERROR, "V2\nA 2\n" },
-        { "\tv10 x\nA 1\n", "V9\nA 2\n", NO_ERROR, "        v10\nA 2\n" },
+        { "\tv10 x\nA 1\n", "V9\nA 2\n", NO_ERROR, "        v10 x\nA 2\n" },
+        { "V 2\nA 1\n", "V1\nA 2\n", NO_ERROR, "V 2\nA 2\n" },
         { "V2\nA 1\nB 1\n", "V1\nB 2\nA 2\n", NO_ERROR, "V2\nA 2\nB 1\n" },
         { "V1\nA 1\n", "V2\nA 2\n", NO_ERROR, "V2\nA 2\n" },
         { "V0\nA 1\n", "V1\nA 2\n", CONFIG_SOURCE_NO_VERSION, "V1\nA 2\n" },
@@ -148,6 +149,11 @@ TEST_F(Operations, ConfigurationVersionsDecide)
         EXPECT_EQ(testCase.code == NO_ERROR, runSection(section)) << testCase.source;
         EXPECT_EQ(testCase.code, info.errorCode) << testCase.source;
         EXPECT_EQ(testCase.result, read("d/c")) << testCase.source;
+        // The same package again finds its own version installed.
+        if (testCase.code == NO_ERROR) {
+            EXPECT_TRUE(runSection(section)) << testCase.source;
+            EXPECT_EQ(testCase.result, read("d/c")) << testCase.source;
+        }
     }
     std::remove(path("d/c").c_str());
     EXPECT_FALSE(runSection(section));

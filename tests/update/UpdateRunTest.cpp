@@ -63,7 +63,7 @@ protected:
 
     static constexpr char const* INSTALLED_CONFIG = "V1.0\nGain 2.5\nExtra 1\n  Offset 0.25\n";
     static constexpr char const* PACKAGE_CONFIG = "V2 build 7\nGain 1.0\nOffset 0.0\nNewKey 7\n";
-    static constexpr char const* MERGED_CONFIG = "V2\nGain 2.5\n  Offset 0.25\nNewKey 7\n";
+    static constexpr char const* MERGED_CONFIG = "V2 build 7\nGain 2.5\n  Offset 0.25\nNewKey 7\n";
 };
 
 } // namespace

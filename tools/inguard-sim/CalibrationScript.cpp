@@ -29,9 +29,11 @@ CalibrationScript::CalibrationScript(InguardSimulator& simulator)
         Lock lock(m_mutex);
         return idList(SELF_TEST_STEP_LIST_RESPONSE, m_selfTestSteps);
     });
-    simulator.setHandler(LIVE_TRIGGER, [this](InGuardMessage const& command, QByteArray const&) {
+    // The simulator's own answer (its trigger model, the RF sensor's next
+    // reading) stands; a self-test step's result follows it.
+    simulator.setHandler(LIVE_TRIGGER, [this, &simulator](InGuardMessage const& command, QByteArray const&) {
         const quint32 code = command.payloadAsLong() & 0x7FFFu;
-        QByteArray answer = word(TRIGGER_LIVE_RESPONSE, code);
+        QByteArray answer = simulator.answerLiveTrigger(code);
         Lock lock(m_mutex);
         if (code == MEASURE_STEP_TRIGGER && m_stepResults.contains(m_selfTestStep))
             answer += packet(SELF_TEST_RESULT_RESPONSE, m_stepResults.value(m_selfTestStep));

@@ -3,7 +3,9 @@
 #include "InguardEncoder.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/InGuardReplies.h"
+#include "MeasurementStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -29,6 +31,9 @@ constexpr quint32 BOOT_LOADER_VERSION = 0xF0000100;
 
 // Readings are made only while the line keeps up, so the output stays small.
 constexpr int OUTPUT_LIMIT = 4096;
+
+// INITIATE_CONTINUOUS: 2 on.
+constexpr quint32 CONTINUOUS_ON_SELECTOR = 2;
 
 // The live trigger code of a finished RF sensor reading.
 constexpr quint32 RF_READING_EVENT = 14;
@@ -117,6 +122,7 @@ void InguardSimulator::setReadingValues(double first, double second)
     Lock lock(m_mutex);
     m_first = first;
     m_second = second;
+    m_isSignalApplied = true;
 }
 
 void InguardSimulator::streamSequence(QVector<double> const& values)
@@ -124,6 +130,7 @@ void InguardSimulator::streamSequence(QVector<double> const& values)
     Lock lock(m_mutex);
     m_sequence = values;
     m_sequenceIndex = 0;
+    m_isSignalApplied = true;
     m_streaming = !values.isEmpty();
     wake();
 }
@@ -250,15 +257,27 @@ void InguardSimulator::installDefaultHandlers()
         m_isUpdateModeSelected = command.payloadAsLong() == InGuardCommands::FIRMWARE_UPDATE_MODE;
         return QByteArray();
     });
+    // Range 0 asks the inguard to range by itself; the list's end settles
+    // the range, once the function is known.
     m_handlers.insert(RANGE_CHANGE, [this](InGuardMessage const& command, QByteArray const&) {
-        // Range 0 asks the inguard to range by itself: like the instrument,
-        // it answers with a range of its own, the present one or else the
-        // lowest.
-        const quint8 requested = quint8(command.payloadAsWord());
-        if (requested != 0)
-            m_rangeStatus.rangeIndex = requested;
-        else if (m_rangeStatus.rangeIndex == 0)
-            m_rangeStatus.rangeIndex = 1;
+        m_requestedRange = quint8(command.payloadAsWord());
+        return QByteArray();
+    });
+    const auto triggerSetting = [this](unsigned short type, void (TriggerModel::*setter)(quint32)) {
+        m_handlers.insert(type, [this, setter](InGuardMessage const& command, QByteArray const&) {
+            (m_trigger.*setter)(command.payloadAsLong());
+            return QByteArray();
+        });
+    };
+    triggerSetting(TRIGGER_LAYER_SELECT, &TriggerModel::selectLayer);
+    triggerSetting(TRIGGER_EVENT_SOURCE, &TriggerModel::setEventSource);
+    triggerSetting(TRIGGER_LAYER_COUNT, &TriggerModel::setCount);
+    m_handlers.insert(INITIATE_CONTINUOUS, [this](InGuardMessage const& command, QByteArray const&) {
+        m_trigger.setContinuous(command.payloadAsLong() == CONTINUOUS_ON_SELECTOR);
+        return QByteArray();
+    });
+    m_handlers.insert(ZERO_REQUEST, [this](InGuardMessage const& command, QByteArray const&) {
+        onZeroRequest(command.payloadAsLong());
         return QByteArray();
     });
     m_handlers.insert(MODEL_NUMBER_QUERY, [this](InGuardMessage const&, QByteArray const&) {
@@ -271,17 +290,24 @@ void InguardSimulator::installDefaultHandlers()
         return word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
     });
     m_handlers.insert(LIVE_TRIGGER, [this](InGuardMessage const& command, QByteArray const&) {
-        const quint32 code = command.payloadAsLong() & 0x7FFFu;
-        QByteArray answer = word(TRIGGER_LIVE_RESPONSE, code);
-        // In RF power a finished sensor reading asks for the next one.
-        if (code == RF_READING_EVENT && m_function == InGuardCommands::RF_POWER)
-            answer += message(TRIGGER_RF_MEASUREMENT);
-        return answer;
+        return answerLiveTrigger(command.payloadAsLong() & 0x7FFFu);
     });
     m_handlers.insert(READY_FOR_MORE, [this](InGuardMessage const&, QByteArray const&) {
         m_bulkCredit = true;
         return QByteArray();
     });
+}
+
+QByteArray InguardSimulator::answerLiveTrigger(quint32 code)
+{
+    Lock lock(m_mutex);
+    using namespace InguardEncoder;
+    QByteArray answer = word(TRIGGER_LIVE_RESPONSE, code);
+    // In RF power a finished sensor reading asks for the next one.
+    if (code == RF_READING_EVENT && m_function == InGuardCommands::RF_POWER)
+        answer += message(TRIGGER_RF_MEASUREMENT);
+    m_trigger.onLiveTrigger(code);
+    return answer;
 }
 
 QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
@@ -293,6 +319,58 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
     m_listStatus = 0;
     return acknowledge(InguardEncoder::message(RESPONSE_BEGIN,
                                                InGuardMessage::payloadFromWords(m_inguardVersion, m_fpgaVersion)));
+}
+
+// 1 zeroes the range, 2 the function; 3 and 4 clear them.
+void InguardSimulator::onZeroRequest(quint32 request)
+{
+    const quint32 range = m_function << 8 | m_rangeStatus.rangeIndex;
+    switch (request) {
+    case 1:
+        m_zeroedRanges.insert(range);
+        break;
+    case 2:
+        m_zeroedFunctions.insert(m_function);
+        break;
+    case 3:
+        m_zeroedRanges.remove(range);
+        break;
+    case 4:
+        m_zeroedFunctions.remove(m_function);
+        for (auto zeroed = m_zeroedRanges.begin(); zeroed != m_zeroedRanges.end();)
+            zeroed = *zeroed >> 8 == m_function ? m_zeroedRanges.erase(zeroed) : std::next(zeroed);
+        break;
+    default:
+        break;
+    }
+}
+
+// Resistance is measured with less current the higher its range (200 mV
+// full scale on the lowest three, 2 V above), capacitance with more; the
+// indexes are those of the status line's lists.
+void InguardSimulator::completeRangeStatus()
+{
+    const quint8 range = m_rangeStatus.rangeIndex;
+    const bool isZeroed =
+        m_zeroedFunctions.contains(m_function) || m_zeroedRanges.contains(m_function << 8 | range);
+    m_rangeStatus.zeroStatus = isZeroed ? 1 : 0;
+    const auto within = [](int index) { return quint8(std::clamp(index, 1, 8)); };
+    switch (m_function) {
+    case InGuardCommands::RESISTANCE_NORMAL:
+    case InGuardCommands::RESISTANCE_TRUE_OHMS:
+    case InGuardCommands::RESISTANCE_HIGH_VOLTAGE:
+        m_rangeStatus.stimulusCurrentIndex = within(9 - range);
+        m_rangeStatus.fullScaleVoltageIndex = range <= 3 ? 2 : 3;
+        break;
+    case InGuardCommands::CAPACITANCE:
+        m_rangeStatus.stimulusCurrentIndex = within(range);
+        m_rangeStatus.fullScaleVoltageIndex = 3;
+        break;
+    default:
+        m_rangeStatus.stimulusCurrentIndex = 0;
+        m_rangeStatus.fullScaleVoltageIndex = 0;
+        break;
+    }
 }
 
 QByteArray InguardSimulator::onEndToken()
@@ -307,6 +385,11 @@ QByteArray InguardSimulator::onEndToken()
         // The boot loader takes over: no range confirmation, no time stamps.
         m_isBootLoader = true;
     } else {
+        m_input.setFunction(m_function);
+        m_rangeStatus.rangeIndex = m_input.chooseRange(m_requestedRange, m_rangeStatus.rangeIndex, appliedSignal());
+        m_trigger.setRepeating(m_input.packet() != FunctionInput::DIGITIZED);
+        m_trigger.restart();
+        completeRangeStatus();
         answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
         if (m_functionChanged)
             answer += real(TIMESTAMP_START, 1.0);
@@ -376,8 +459,11 @@ void InguardSimulator::run()
 
 bool InguardSimulator::isReadingDue() const
 {
+    const bool isDigitizing = m_readingKind == BY_FUNCTION && m_input.packet() == FunctionInput::DIGITIZED;
+    const bool hasReading = m_readingKind != BY_FUNCTION || m_input.packet() != FunctionInput::NO_READINGS;
     return m_streaming && !m_inList && !m_isBootLoader && !m_silent && m_output.size() < OUTPUT_LIMIT
-        && (m_readingKind != BULK || m_bulkCredit);
+        && ((m_readingKind != BULK && !isDigitizing) || m_bulkCredit) && hasReading
+        && (!isDigitizing || m_trigger.isReadingAllowed());
 }
 
 void InguardSimulator::receive()
@@ -479,6 +565,8 @@ QByteArray InguardSimulator::nextReading()
         m_streaming = m_sequenceIndex < m_sequence.size();
     }
     switch (m_readingKind) {
+    case BY_FUNCTION:
+        return functionReading(time);
     case SINGLE:
         return real(SINGLE_READING, m_first);
     case DUAL:
@@ -497,6 +585,51 @@ QByteArray InguardSimulator::nextReading()
         records.append({m_first, time + quint32(i)});
     m_timeWord = time + quint32(m_bulkRecords);
     return bulk64(records);
+}
+
+std::optional<double> InguardSimulator::appliedSignal() const
+{
+    return m_isSignalApplied ? std::optional<double>(m_first) : std::nullopt;
+}
+
+QByteArray InguardSimulator::functionReading(quint32 time)
+{
+    using namespace InguardEncoder;
+    if (m_input.packet() == FunctionInput::DIGITIZED)
+        return digitizedBlock(time);
+    const double value = m_input.reading(m_rangeStatus.rangeIndex, appliedSignal());
+    if (m_input.packet() != FunctionInput::EXTENDED)
+        return real(SINGLE_READING, value);
+    // A sine: its peaks are the rms times the square root of two.
+    const double peak = MeasurementStatus::isNotInfinite(value) ? value * M_SQRT2 : value;
+    return packet(EXTENDED_MEASUREMENT_PACKET,
+                  InGuardMessage::EXTENDED_MEASUREMENT{value, FunctionInput::SIGNAL_HERTZ, peak, -peak, time});
+}
+
+// One acquisition: its start, blocks of samples of a sine (one for each
+// READY_FOR_MORE), its progress, and the end of its data.
+QByteArray InguardSimulator::digitizedBlock(quint32 time)
+{
+    using namespace InguardEncoder;
+    constexpr int SAMPLES_PER_PERIOD = 50;
+    QByteArray bytes;
+    if (m_trigger.isCycleStart())
+        bytes += message(DIGITIZE_START);
+    const double amplitude = m_input.reading(m_rangeStatus.rangeIndex, appliedSignal());
+    QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> records;
+    bool isComplete = false;
+    while (records.size() < m_bulkRecords && !isComplete && m_trigger.isReadingAllowed()) {
+        const quint32 sample = time + quint32(records.size());
+        const double phase = 2.0 * M_PI * (sample % SAMPLES_PER_PERIOD) / SAMPLES_PER_PERIOD;
+        records.append({MeasurementStatus::isNotInfinite(amplitude) ? amplitude * std::sin(phase) : amplitude, sample});
+        isComplete = m_trigger.takeReading();
+    }
+    m_timeWord = time + quint32(records.size());
+    m_bulkCredit = false;
+    bytes += bulk64(records);
+    if (isComplete)
+        bytes += real(DIGITIZE_PROGRESS, 1.0) + message(NO_MORE_DIGITIZED_DATA);
+    return bytes;
 }
 
 } // namespace Kestrune::simulation

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "FunctionInput.h"
+#include "TriggerModel.h"
 #include "guardcrossing/FrameDecoder.h"
 #include "guardcrossing/InGuardMessage.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Kestrune::simulation {
@@ -30,6 +34,7 @@ public:
         EXTENDED,    // EXTENDED_MEASUREMENT_PACKET
         TIMESTAMPED, // TIMESTAMPED_MEASUREMENT_PACKET
         BULK,        // BLOCK64_MEASUREMENT, one packet per READY_FOR_MORE
+        BY_FUNCTION, // the packet of the selected function, as the inguard sends it
     };
 
     // What one firmware load brought: the word of its FIRMWARE_UPDATE_START
@@ -64,6 +69,10 @@ public:
     void setTemperature(double celsius);
 
     void setReadingKind(READING_KIND kind);
+    // The applied signal: the first value is what every function measures
+    // (an overload past the range in use in BY_FUNCTION), the second the
+    // second reading of the dual kinds. Without it, each function reads a
+    // value inside its range.
     void setReadingValues(double first, double second);
     // Zero streams with no rate limit: as fast as the line takes the bytes.
     void setReadingInterval(std::chrono::microseconds interval);
@@ -82,6 +91,9 @@ public:
 
     // Replaces (or adds) the answer to one command type.
     void setHandler(unsigned short type, Handler handler);
+    // The simulator's own answer to a live trigger, for a handler that
+    // replaces LIVE_TRIGGER's and adds to it; called with the state locked.
+    QByteArray answerLiveTrigger(quint32 code);
     void setListHandler(ListHandler handler);
 
     // The status the boot loader acknowledges the load's start and each line
@@ -107,11 +119,18 @@ private:
     void queue(QByteArray const& bytes);
     QByteArray acknowledge(QByteArray const& bytes);
     QByteArray nextReading();
+    std::optional<double> appliedSignal() const;
+    QByteArray functionReading(quint32 time);
+    QByteArray digitizedBlock(quint32 time);
     void installDefaultHandlers();
     void wake();
 
     QByteArray onBeginToken(InGuardMessage const& command);
     QByteArray onEndToken();
+    void onZeroRequest(quint32 request);
+    // The zero and the source of the range in force, as the range
+    // confirmation reports them.
+    void completeRangeStatus();
     QByteArray bootLoaderAnswer(FrameDecoder::Frame const& frame);
     QByteArray bootLoaderStatus(quint16 status) const;
 
@@ -142,10 +161,18 @@ private:
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
+    quint8 m_requestedRange = 0;
+    FunctionInput m_input;
+    // Paces digitizing runs: their sample count and their start.
+    TriggerModel m_trigger;
+    // Zeroed functions, and zeroed ranges as function << 8 | range.
+    QSet<quint32> m_zeroedFunctions;
+    QSet<quint32> m_zeroedRanges;
 
     READING_KIND m_readingKind = SINGLE;
     double m_first = 1.0;
     double m_second = 0.0;
+    bool m_isSignalApplied = false;
     std::chrono::microseconds m_interval{100000};
     int m_bulkRecords = 4;
     bool m_streaming = false;

@@ -3,6 +3,7 @@
 #include "CalibrationScript.h"
 #include "InguardSimulator.h"
 #include "PseudoTerminal.h"
+#include "setup/Capabilities.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ using Kestrune::simulation::PseudoTerminal;
 
 namespace {
 
-const QStringList s_kindNames = {QStringLiteral("single"), QStringLiteral("dual"), QStringLiteral("extended"),
-                                 QStringLiteral("timestamped"), QStringLiteral("bulk")};
+const QStringList s_kindNames = {QStringLiteral("single"), QStringLiteral("dual"),  QStringLiteral("extended"),
+                                 QStringLiteral("timestamped"), QStringLiteral("bulk"), QStringLiteral("function")};
 
 bool makeLink(QString const& linkPath, QString const& target)
 {
@@ -86,11 +87,12 @@ int main(int argc, char** argv)
                                   QStringLiteral("path"));
     const QCommandLineOption kind(QStringLiteral("kind"),
                                   QStringLiteral("Reading kind: %1.").arg(s_kindNames.join(QStringLiteral(", "))),
-                                  QStringLiteral("kind"), s_kindNames.first());
+                                  QStringLiteral("kind"), s_kindNames.last());
     const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Readings per second (0: none)."),
                                   QStringLiteral("hertz"), QStringLiteral("10"));
-    const QCommandLineOption value(QStringLiteral("value"), QStringLiteral("The reading."), QStringLiteral("value"),
-                                   QStringLiteral("1.0"));
+    const QCommandLineOption value(QStringLiteral("value"),
+                                   QStringLiteral("The applied signal (default: a value inside the range in use)."),
+                                   QStringLiteral("value"));
     const QCommandLineOption second(QStringLiteral("second"), QStringLiteral("The second reading of dual kinds."),
                                     QStringLiteral("value"), QStringLiteral("0.0"));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model number answered: 1 or 2."),
@@ -126,10 +128,18 @@ int main(int argc, char** argv)
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+    // The instrument's ranges, which the simulator reads in, depend on its model.
+    const quint16 modelNumber = quint16(parser.value(model).toUShort());
+    Kestrune::Capabilities capabilities;
+    capabilities.setModelNumberAsEnumeration(modelNumber == 2 ? Kestrune::Capabilities::MODEL_6170A
+                                                              : Kestrune::Capabilities::MODEL_6130A);
+    Quarl::Singleton<Kestrune::Capabilities>::m_pInstance = &capabilities;
+
     InguardSimulator simulator(terminal.master());
-    simulator.setModelNumber(quint16(parser.value(model).toUShort()));
+    simulator.setModelNumber(modelNumber);
     simulator.setReadingKind(InguardSimulator::READING_KIND(kindIndex));
-    simulator.setReadingValues(parser.value(value).toDouble(), parser.value(second).toDouble());
+    if (parser.isSet(value))
+        simulator.setReadingValues(parser.value(value).toDouble(), parser.value(second).toDouble());
     if (hertz > 0.0)
         simulator.setReadingInterval(std::chrono::microseconds(qint64(1e6 / hertz)));
     simulator.setStreaming(hertz > 0.0);
@@ -143,6 +153,7 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&endSignals, &received);
     simulator.stop();
+    Quarl::Singleton<Kestrune::Capabilities>::m_pInstance = nullptr;
     if (!linkPath.isEmpty())
         QFile::remove(linkPath);
     return 0;

@@ -90,15 +90,18 @@ Drawing softkeyFace(QColor const& face, bool isPressed)
     };
 }
 
+// Drawn for the radio lists' white background: a black ring, open on the
+// white for every choice and filled with a black dot on the current one; the
+// cursor row's ring is filled with the yellow of its highlighted text.
 Drawing radio(bool isSelected, bool isFocused)
 {
     return [=](QPainter& painter, QRect const& area) {
-        painter.setPen(QPen(isFocused ? YELLOW : WHITE, 2));
-        painter.setBrush(BLACK);
+        painter.setPen(QPen(BLACK, 2));
+        painter.setBrush(isFocused ? YELLOW : WHITE);
         painter.drawEllipse(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5));
         if (isSelected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(isFocused ? YELLOW : WHITE);
+            painter.setBrush(BLACK);
             painter.drawEllipse(QRectF(area).adjusted(5, 5, -5, -5));
         }
     };

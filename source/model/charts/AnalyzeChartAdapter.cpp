@@ -80,13 +80,32 @@ std::pair<double, double> AnalyzeChartAdapter::autoVerticalRange() const
     // Nothing ordinary charted yet: the manual range stands in.
     if (m_dataMaximum < m_dataMinimum)
         return {m_verticalMin, m_verticalMax};
-    const double margin = (m_dataMaximum - m_dataMinimum) / 10.0;
+    double margin = (m_dataMaximum - m_dataMinimum) / 10.0;
+    // A flat series would give an axis without a span, both ends labelled
+    // alike: it gets one around its value instead, or around zero within
+    // the range.
+    if (margin == 0.0)
+        margin = m_dataMaximum != 0.0 ? std::fabs(m_dataMaximum) / 10.0 : m_rangeValue / 10.0;
+    if (margin == 0.0)
+        margin = 1.0;
     return {m_dataMinimum - margin, m_dataMaximum + margin};
 }
 
 std::pair<double, double> AnalyzeChartAdapter::getVerticalLimits() const
 {
     return m_isAutoScale ? autoVerticalRange() : std::make_pair(m_verticalMin, m_verticalMax);
+}
+
+void AnalyzeChartAdapter::setVerticalRange(double minimum, double maximum)
+{
+    m_verticalMin = minimum;
+    m_verticalMax = maximum;
+}
+
+void AnalyzeChartAdapter::setHorizontalRange(double minimum, double maximum)
+{
+    m_horizontalMin = minimum;
+    m_horizontalMax = maximum;
 }
 
 void AnalyzeChartAdapter::autoOnceVerticalRange()
@@ -134,8 +153,7 @@ void AnalyzeChartAdapter::init()
     if (m_pRanges)
         m_rangeValue = m_pRanges->rangeUpperLimit();
     resetVerticalRange();
-    m_horizontalMin = 0.0;
-    m_horizontalMax = 0.0;
+    setHorizontalRange(0.0, 0.0);
     m_histogram.setFunctionRange(m_verticalMin, m_verticalMax);
 }
 
@@ -146,12 +164,12 @@ void AnalyzeChartAdapter::reset()
     m_tree.clear();
     m_isInfinite = false;
     m_levelCount = 1;
+    m_accumulatedDuration = -1;
     m_dataMinimum = std::numeric_limits<double>::max();
     m_dataMaximum = -std::numeric_limits<double>::max();
     m_histogram.reset();
     resetVerticalRange();
-    m_horizontalMin = 0.0;
-    m_horizontalMax = 0.0;
+    setHorizontalRange(0.0, 0.0);
 }
 
 void AnalyzeChartAdapter::start()
@@ -173,6 +191,44 @@ void AnalyzeChartAdapter::updateHorizontalScaleType()
     if (isTimeSpan == m_isTimeScale)
         return;
     m_isTimeScale = isTimeSpan && isTimeScaleDataAvailable();
+}
+
+double AnalyzeChartAdapter::roundUp(double value, double step)
+{
+    return double(int64_t(value / step) + 1) * step;
+}
+
+double AnalyzeChartAdapter::roundDown(double value, double step)
+{
+    return double(int64_t(value / step)) * step;
+}
+
+namespace {
+
+// The first decade of the list not above |value|, else 1.
+template <std::size_t N>
+double firstDecadeNotAbove(double const (&decades)[N], double value)
+{
+    const double magnitude = std::fabs(value);
+    for (double decade : decades) {
+        if (decade <= magnitude)
+            return decade;
+    }
+    return 1.0;
+}
+
+} // namespace
+
+double AnalyzeChartAdapter::findVRange(double value)
+{
+    static constexpr double DECADES[] = {1e6, 1e5, 1e4, 1000, 100, 10, 1, 0.1, 0.01, 0.001, 1e-4, 1e-5, 1e-6};
+    return firstDecadeNotAbove(DECADES, value);
+}
+
+double AnalyzeChartAdapter::findHRange(double value)
+{
+    static constexpr double DECADES[] = {1e6, 1e5, 1e4, 1000, 100, 10};
+    return firstDecadeNotAbove(DECADES, value);
 }
 
 } // namespace Kestrune

@@ -44,8 +44,10 @@ public:
     double getVerticalMax() const { return m_verticalMax; }
     void setVerticalMin(double value) { m_verticalMin = value; }
     void setVerticalMax(double value) { m_verticalMax = value; }
+    void setVerticalRange(double minimum, double maximum);
     // The range the trend chart spans: the data's own (widened by a tenth
-    // of its span at each end) under automatic scale, else the manual one.
+    // of its span at each end; a flat series by a tenth of its value) under
+    // automatic scale, else the manual one.
     std::pair<double, double> getVerticalLimits() const;
     std::pair<double, double> autoVerticalRange() const;
     // The vertical axis texts as the display writes the limits.
@@ -53,6 +55,9 @@ public:
     QString getVerticalMinAsString() const;
     double getHorizontalMin() const { return m_horizontalMin; }
     double getHorizontalMax() const { return m_horizontalMax; }
+    void setHorizontalMin(double value) { m_horizontalMin = value; }
+    void setHorizontalMax(double value) { m_horizontalMax = value; }
+    void setHorizontalRange(double minimum, double maximum);
 
     void init();
     void reset();
@@ -60,6 +65,12 @@ public:
     void start();
     void resetVerticalRange();
     void setRangeValue(double value) { m_rangeValue = value; }
+    double rangeValue() const { return m_rangeValue; }
+    // Kept for the analyze operation; the charts do not read them.
+    void setAccumulatedDuration(int64_t duration) { m_accumulatedDuration = duration; }
+    int64_t accumulatedDuration() const { return m_accumulatedDuration; }
+    void setCurrentResolutionAsDigits(uint8_t digits) { m_resolutionDigits = digits; }
+    uint8_t currentResolutionAsDigits() const { return m_resolutionDigits; }
     // Keeps a copy: rounding re-selects the range for each reading and must
     // not move the active function's own range.
     void setRanges(DevorizeRanges const* pRanges);
@@ -74,8 +85,18 @@ public:
     double dataMinimum() const { return m_dataMinimum; }
     double dataMaximum() const { return m_dataMaximum; }
     std::vector<double> const& values() const { return m_values; }
+    std::vector<double> const& curveData() const { return m_values; }
     std::vector<double> const& timestamps() const { return m_timestamps; }
     MinMaxTree<double> const& minMaxTree() const { return m_tree; }
+
+    // The next multiple of step above value, and the multiple at or below it
+    // (toward zero for a negative value).
+    static double roundUp(double value, double step);
+    static double roundDown(double value, double step);
+    // The largest decade, from 1e-6 to 1e6, not above |value| (1 when none);
+    // the horizontal one from 10 to 1e6.
+    static double findVRange(double value);
+    static double findHRange(double value);
 
 private:
     double roundedAsDisplayed(double value);
@@ -90,6 +111,7 @@ private:
     double m_dataMaximum = -std::numeric_limits<double>::max();
     bool m_isInfinite = false;
     unsigned m_levelCount = 1;
+    int64_t m_accumulatedDuration = 0;
     HistogramBinning m_histogram;
     double m_horizontalMin = 0.0;
     double m_horizontalMax = 0.0;
@@ -98,6 +120,7 @@ private:
     bool m_isAutoScale = true;
     bool m_isTimeScale = false;
     double m_rangeValue = 0.0;
+    uint8_t m_resolutionDigits = 0;
     std::unique_ptr<DevorizeRanges> m_pRanges;
     // The axis texts pick their range on a copy of their own, so drawing
     // moves neither the function's range nor the one the readings round in.

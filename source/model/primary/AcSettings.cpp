@@ -113,7 +113,37 @@ QList<INTERNATIONAL_STRING> const& AcSettings::secondaryReadingAsList() const
 
 double AcSettings::rmsFilterAsValue() const
 {
-    return m_rmsFilter < RMS_FILTER_CORNERS.size() ? RMS_FILTER_CORNERS[m_rmsFilter] : RMS_FILTER_DEFAULT;
+    return m_rmsFilter < RMS_FILTER_CORNERS.size() ? RMS_FILTER_CORNERS[m_rmsFilter] : rmsFilterDefault();
+}
+
+double AcSettings::rmsFilterMinimum() const
+{
+    return RMS_FILTER_CORNERS[FILTER_0_1_HZ];
+}
+
+double AcSettings::rmsFilterMaximum() const
+{
+    return RMS_FILTER_CORNERS[FILTER_1_KHZ];
+}
+
+double AcSettings::rmsFilterDefault() const
+{
+    return RMS_FILTER_CORNERS[FILTER_40_HZ];
+}
+
+double AcSettings::gateTimeMinimum() const
+{
+    return m_fixedGateTimes.at(GATE_1_MS);
+}
+
+double AcSettings::gateTimeMaximum() const
+{
+    return m_fixedGateTimes.at(GATE_1_S);
+}
+
+double AcSettings::gateTimeDefault() const
+{
+    return m_fixedGateTimes.at(GATE_100_MS);
 }
 
 void AcSettings::connectHardwareRelays(MeasurementIo* pIo)

@@ -71,13 +71,6 @@ public:
     };
     Q_ENUM(PEAK_TO_PEAK_METHOD)
 
-    static constexpr double RMS_FILTER_MINIMUM = 0.1;
-    static constexpr double RMS_FILTER_MAXIMUM = 1000.0;
-    static constexpr double RMS_FILTER_DEFAULT = 40.0;
-    static constexpr double GATE_TIME_MINIMUM = 0.001;
-    static constexpr double GATE_TIME_MAXIMUM = 1.0;
-    static constexpr double GATE_TIME_DEFAULT = 0.1;
-
     explicit AcSettings(PrimaryOperation* pOwner);
 
     void setPowerCycleDefaults() override;
@@ -118,6 +111,13 @@ public:
     MRESULT setFrequencyCoupling(OperationBase::COUPLING coupling);
     MRESULT setFrequencyBandwidthLimit(FREQUENCY_BANDWIDTH_LIMIT limit);
     MRESULT setRmsFilter(RMS_FILTER filter);
+    // The limits and default that remote queries report, in hertz and seconds.
+    double rmsFilterMinimum() const;
+    double rmsFilterMaximum() const;
+    double rmsFilterDefault() const;
+    double gateTimeMinimum() const;
+    double gateTimeMaximum() const;
+    double gateTimeDefault() const;
     MRESULT setRmsFilterMinimum() { return setRmsFilter(FILTER_0_1_HZ); }
     MRESULT setRmsFilterMaximum() { return setRmsFilter(FILTER_1_KHZ); }
     MRESULT setRmsFilterDefault() { return setRmsFilter(FILTER_40_HZ); }

@@ -14,10 +14,22 @@
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LastSettings.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
 
 namespace Kestrune {
+
+namespace {
+
+// The range as its list shows it, stored as soon as it is asked of the inguard
+// and again when the inguard confirms it.
+void storeRange(FunctionManager::FUNCTION fn, DevorizeRanges* pRanges)
+{
+    LastSettings::storeRange(fn, UiRangeHelpers::widgetListIndex(pRanges));
+}
+
+} // namespace
 
 PrimaryOperation::PrimaryOperation(FunctionManager::FUNCTION function)
     : m_function(function)
@@ -197,6 +209,7 @@ void PrimaryOperation::inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_R
 {
     if (DevorizeRanges* pRanges = rangingTables()) {
         pRanges->setRangeFromInguardIndex(status.rangeIndex);
+        storeRange(m_function, pRanges);
         QList<INTERNATIONAL_STRING> const& labels = rangeLabelsList();
         if (!labels.isEmpty()) {
             updateMeasurementRanges(pRanges);
@@ -219,6 +232,7 @@ void PrimaryOperation::createAndPostRangeChangeRequest(DevorizeRanges* pRanges)
         updateAutoRangingRanges(pRanges);
     else
         updateManualRanges(pRanges);
+    storeRange(m_function, pRanges);
 }
 
 uint8_t PrimaryOperation::resolutionAsIndex() const
@@ -348,6 +362,7 @@ void PrimaryOperation::updateInGuardHardware()
     if (m_pActiveRanges != nullptr) {
         uint8_t const inguardIndex = m_pActiveRanges->inguardIndex();
         m_pActiveRanges->setDevorizeIndex(m_pActiveRanges->inguardIndexToDevorizeIndex(inguardIndex));
+        storeRange(m_function, m_pActiveRanges);
         handDisplayRangeToIoManager(m_pActiveRanges);
         // Inguard index 0 asks the inguard to range by itself.
         emit inguardRangesChangeRequested(m_pActiveRanges->isInguardAutoRangingActive() ? 0 : inguardIndex);

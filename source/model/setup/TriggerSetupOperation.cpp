@@ -456,4 +456,24 @@ QString TriggerSetupOperation::translateString(EXTERNAL_EDGE edge)
                                                            : QString();
 }
 
+INTERNATIONAL_STRING TriggerSetupOperation::convertToStringEnum(SLOPE_SETTINGS slope)
+{
+    return slope == SLOPE_POSITIVE ? STR_PLUS : STR_MINUS;
+}
+
+INTERNATIONAL_STRING TriggerSetupOperation::convertToStringEnum(FILTER_SETTINGS filter)
+{
+    return filter == FILTER_ON ? STR_CONTINUOUS_ON : STR_CONTINUOUS_OFF;
+}
+
+INTERNATIONAL_STRING TriggerSetupOperation::convertToStringEnum(INITIATE_MODE mode)
+{
+    return mode == INITIATE_CONTINUOUS ? STR_CONTINUOUS : STR_EPOCH;
+}
+
+INTERNATIONAL_STRING TriggerSetupOperation::convertToStringEnum(INITIATE_CONTINUOUS_MODE mode)
+{
+    return mode == CONTINUOUS_ON ? STR_CONTINUOUS_ON : STR_CONTINUOUS_OFF;
+}
+
 } // namespace Kestrune

@@ -79,6 +79,12 @@ public:
 
     static TriggerSetupOperation* instance();
 
+    // The captions of the level-trigger and initiation settings.
+    static INTERNATIONAL_STRING convertToStringEnum(SLOPE_SETTINGS slope);
+    static INTERNATIONAL_STRING convertToStringEnum(FILTER_SETTINGS filter);
+    static INTERNATIONAL_STRING convertToStringEnum(INITIATE_MODE mode);
+    static INTERNATIONAL_STRING convertToStringEnum(INITIATE_CONTINUOUS_MODE mode);
+
     void initialize() override;
     void remoteReset() override;
     void setPowerCycleDefaults(bool enableAutoRanging) override;

@@ -19,6 +19,8 @@
 #include "queue/QueryResponse.h"
 #include "setup/Capabilities.h"
 
+#include <functional>
+
 namespace Kestrune {
 namespace {
 
@@ -67,10 +69,8 @@ bool RemoteFunctionView::isFunctionAvailable(REMOTE_FUNCTION function) const
 
 std::string RemoteFunctionView::functionName() const
 {
-    const std::string name = requested<std::string>(getterAction<std::string>(m_pFunctionManager, [](FunctionManager* p) {
-        PrimaryOperation const* pActive = p->activePrimaryOperation();
-        return pActive != nullptr ? pActive->remoteFunctionName().toStdString() : std::string();
-    }));
+    const std::string name = requested<std::string>(
+        getterAction<std::string>(m_pFunctionManager, std::mem_fn(&FunctionManager::remoteFunctionName)));
     return '"' + name + '"';
 }
 
@@ -562,22 +562,22 @@ short RemoteFunctionView::setDefaultRmsFilter(REMOTE_FUNCTION function)
 
 std::string RemoteFunctionView::rmsFilterAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings* p) { return p->rmsFilterAsValue(); }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::rmsFilterAsValue)));
 }
 
 std::string RemoteFunctionView::minimumRmsFilterAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::RMS_FILTER_MINIMUM; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::rmsFilterMinimum)));
 }
 
 std::string RemoteFunctionView::maximumRmsFilterAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::RMS_FILTER_MAXIMUM; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::rmsFilterMaximum)));
 }
 
 std::string RemoteFunctionView::defaultRmsFilterAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::RMS_FILTER_DEFAULT; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::rmsFilterDefault)));
 }
 
 short RemoteFunctionView::setAcGateTime(REMOTE_FUNCTION function, double seconds)
@@ -602,22 +602,22 @@ short RemoteFunctionView::setDefaultAcGateTime(REMOTE_FUNCTION function)
 
 std::string RemoteFunctionView::acGateTimeAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings* p) { return p->gateTimeAsValue(); }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::gateTimeAsValue)));
 }
 
 std::string RemoteFunctionView::minimumAcGateTimeAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::GATE_TIME_MINIMUM; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::gateTimeMinimum)));
 }
 
 std::string RemoteFunctionView::maximumAcGateTimeAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::GATE_TIME_MAXIMUM; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::gateTimeMaximum)));
 }
 
 std::string RemoteFunctionView::defaultAcGateTimeAsString(REMOTE_FUNCTION function) const
 {
-    return realAsString(getterAction<double>(acSettings(function), [](AcSettings*) { return AcSettings::GATE_TIME_DEFAULT; }));
+    return realAsString(getterAction<double>(acSettings(function), std::mem_fn(&AcSettings::gateTimeDefault)));
 }
 
 short RemoteFunctionView::setAcSecondaryFunction(REMOTE_FUNCTION function, unsigned char index)

@@ -218,9 +218,16 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
         return QVariant::fromValue<short>(MR_SETTINGS_CONFLICT);
     // A remote thread's command acts on the instrument as the remote changes
     // posted before it left it: entering remote first returns to the last
-    // function. The manager's own thread carries those changes out.
-    if (QThread::currentThread() != &m_thread && REMready())
-        RemoteStatus::instance().waitUntilRemoteChangesTakenOver(std::chrono::milliseconds(s_actionLimitMs));
+    // function. The manager's own thread carries those changes out. A device
+    // clear ends the wait and the command with it.
+    if (QThread::currentThread() != &m_thread && REMready()) {
+        bool cleared = false;
+        RemoteStatus::instance().waitUntilRemoteChangesTakenOver(std::chrono::milliseconds(s_actionLimitMs), &cleared);
+        if (cleared) {
+            delete pAction;
+            return QVariant::fromValue<short>(MR_OPERATION_ABORTED);
+        }
+    }
     auto completion = std::make_shared<ActionCompletion>();
     pAction->setCompletion(completion);
     {
@@ -347,7 +354,8 @@ bool RemoteManager::deviceClear()
     Uparser_reset();
     const bool wasFetching = m_measurement.isFetching();
     const bool wasPending = m_measurement.notifyMeasurementAborted();
-    if (wakeEveryWait(MR_OPERATION_ABORTED) > 0 || wasFetching)
+    const int endedWaits = RemoteStatus::instance().endRemoteChangeWaits();
+    if (wakeEveryWait(MR_OPERATION_ABORTED) + endedWaits > 0 || wasFetching)
         RemoteStatus::instance().pushError(MR_OPERATION_ABORTED);
     return wasPending;
 }

@@ -53,7 +53,6 @@ public:
     {
         return m_pIo->reconfigureMeasurements(source, format, swapped);
     }
-    double measurementScaleFactor() const override { return m_pIo->measurementScaleFactor(); }
     void formatPrimaryMeasurementFor4470(std::string& text) override { m_pIo->formatPrimaryMeasurementFor4470(text); }
     void formatSecondaryMeasurementFor4470(std::string& text) override
     {
@@ -142,11 +141,15 @@ bool RemoteMeasurement::isDataOrderSwapped() const
     return m_pPortsView != nullptr && m_pPortsView->dataOrder() == RemotePorts::ORDER_SWAPPED;
 }
 
-double RemoteMeasurement::measurementScaleFactor() const
+// Binary items are always the primary readings: the scale is the one the
+// next items of the port's format will be sent with.
+double RemoteMeasurement::measurementScaleFactor()
 {
-    if (dataFormat() == RemotePorts::FORMAT_ASCII || m_pSource == nullptr)
+    const RemotePorts::DATA_FORMAT format = dataFormat();
+    if (format == RemotePorts::FORMAT_ASCII || m_pSource == nullptr)
         return 1.0;
-    return m_pSource->measurementScaleFactor();
+    reconfigure(1, format);
+    return m_scaling.binaryScale;
 }
 
 void RemoteMeasurement::reconfigure(unsigned source, RemotePorts::DATA_FORMAT format)

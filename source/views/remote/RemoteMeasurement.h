@@ -33,7 +33,6 @@ public:
     virtual void resetReadCursor() = 0;
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
-    virtual double measurementScaleFactor() const = 0;
     // The last primary or secondary reading as the 4470A sends it.
     virtual void formatPrimaryMeasurementFor4470(std::string& text) = 0;
     virtual void formatSecondaryMeasurementFor4470(std::string& text) = 0;
@@ -124,7 +123,7 @@ public:
     void resetReadCursor();
     bool triggerTooFastState() const;
 
-    double measurementScaleFactor() const;
+    double measurementScaleFactor();
     bool isDataOrderSwapped() const;
     unsigned expectedMeasurements() const;
     // The trigger model's synchronous output for TALK?: items of the format.

@@ -67,6 +67,7 @@ bool isSetupArea(FunctionManager::FUNCTION fn)
 FrontPanelEvents::FrontPanelEvents(QObject* parent)
     : QObject(parent)
 {
+    qRegisterMetaType<TraceEvent>("Kestrune::TraceEvent");
     TraceEvent::attach(this);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);

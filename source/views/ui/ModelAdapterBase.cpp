@@ -19,21 +19,6 @@ ModelAdapterBase::ModelAdapterBase(QObject* parent)
 
 ModelAdapterBase::~ModelAdapterBase() = default;
 
-int ModelAdapterBase::rowCount(QModelIndex const&) const
-{
-    return 0;
-}
-
-int ModelAdapterBase::columnCount(QModelIndex const&) const
-{
-    return 1;
-}
-
-QVariant ModelAdapterBase::data(QModelIndex const&, int) const
-{
-    return QVariant();
-}
-
 QVariant ModelAdapterBase::headerData(int, Qt::Orientation, int) const
 {
     return QVariant();
@@ -93,11 +78,6 @@ QString const& ModelAdapterBase::fieldSeperator()
 {
     static const QString separator = QStringLiteral(": ");
     return separator;
-}
-
-// Adapters with translated texts rebuild them here.
-void ModelAdapterBase::onTranslate()
-{
 }
 
 void ModelAdapterBase::onSelectMenu(QModelIndex)

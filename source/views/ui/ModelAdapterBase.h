@@ -43,10 +43,10 @@ public:
     explicit ModelAdapterBase(QObject* parent = nullptr);
     ~ModelAdapterBase() override;
 
-    // Adapters whose screens are not built yet answer an empty table.
-    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
-    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
-    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    // Every adapter draws its own table.
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override = 0;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override = 0;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override = 0;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     virtual void setMeasurementIndicatorVisible(bool isVisible);
@@ -65,7 +65,8 @@ public:
     static QString const& fieldSeperator();
 
 public slots:
-    virtual void onTranslate();
+    // Rebuilds the adapter's translated texts.
+    virtual void onTranslate() = 0;
     virtual void onSelectMenu(QModelIndex index);
     virtual void onSelect();
     virtual void onDeleteRow(Kestrune::KeyIndexes const& keyIndex);

@@ -30,12 +30,18 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
     EXPECT_EQ(next.readThrough(), "0\n");
 }
 
+// The listening socket stays open: the second client's connect may complete,
+// and the port then closes it unanswered.
 TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
 {
     startAndConnect();
     EXPECT_EQ(query("*STB?\n"), "0\n");
     TcpClient second;
-    EXPECT_FALSE(second.connect(m_port));
+    if (second.connect(m_port)) {
+        EXPECT_EQ(second.readToEnd(), "");
+        EXPECT_TRUE(second.closedByPeer());
+    }
+    EXPECT_EQ(query("*STB?\n"), "0\n");
     m_client.close();
     ASSERT_TRUE(connectClient(second));
     second.send("*ESR?\n");
@@ -79,13 +85,28 @@ TEST_F(EthernetTest, VerboseModeGreetsAndPrompts)
     EXPECT_EQ(m_client.readThrough("> "), "2> ");
 }
 
-TEST_F(EthernetTest, OverlongLineIsDroppedAndLaterLinesWork)
+// The rest of an overlong line is data, never a command: it is dropped
+// through the line's end, whether it comes with the line or later, and the
+// next line runs.
+TEST_F(EthernetTest, OverlongLineIsDroppedThroughItsEndAndLaterLinesWork)
 {
     startAndConnect();
-    m_client.send(std::string(ENET_LINE_SIZE + 1, 'A'));
-    EXPECT_EQ(query("SYST:ERR?\n"), "-223,\"Too much data;Line too long (greater than 350 characters)\"\n");
-    EXPECT_EQ(query("*STB?\n"), "0\n");
-    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"SYST:ERR?", "*STB?"}));
+    const std::string overlong(ENET_LINE_SIZE + 1, 'A');
+    for (const bool restLater : {false, true}) {
+        SCOPED_TRACE(restLater);
+        stub::clearCommandLog();
+        if (restLater) {
+            m_client.send(overlong);
+            // The error is queued once the head has been dropped.
+            ASSERT_TRUE(eventually([] { return (RemoteStatus::instance().stb() & 4) != 0; }));
+            m_client.send("*ESE 16\n");
+        } else {
+            m_client.send(overlong + "*ESE 16\n");
+        }
+        EXPECT_EQ(query("SYST:ERR?\n"), "-223,\"Too much data;Line too long (greater than 350 characters)\"\n");
+        EXPECT_EQ(query("*ESE?\n"), "0\n");
+        EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"SYST:ERR?", "*ESE?"}));
+    }
 }
 
 // CR LF, LF CR, CR CR end one line each; a CR or LF that follows a line end

@@ -103,6 +103,10 @@ protected:
         REMstopTask();
         // A handler still writing must finish before the process ends.
         EXPECT_TRUE(eventually([] { return !Uparse_running && Iinput.empty(); }));
+        // The parser thread's last pass of the exchange (a device clear the
+        // leaving client asked for) still reads the settings: it ends under
+        // the exchange's lock.
+        Urun_locked([] {});
         ENET_accept_wait_ms = 1000;
         ENET_read_wait_ms = 2000;
         ENET_input_room_ms = 5000;

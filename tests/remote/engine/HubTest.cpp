@@ -89,6 +89,30 @@ TEST_F(HubTest, EventsReachTheListener)
     EXPECT_EQ(m_listener.calls(), expected);
 }
 
+// A close right after a return to local posts the device clear into the word
+// that still holds the remote change: both are served.
+TEST_F(HubTest, EventsPostedTogetherAreEachServed)
+{
+    startAndConnect();
+    RemoteStatus::instance().setRemote(true);
+    ASSERT_TRUE(eventually([&] { return m_listener.count("remote") == 1; }));
+    const unsigned int together[] = {
+        REM_EVENT_REMOTE_CHANGED | REM_EVENT_DEVICE_CLEAR,
+        REM_EVENT_GPIB_ADDRESS_CHANGED | 5 | REM_EVENT_DEVICE_CLEAR | REM_EVENT_REMOTE_CHANGED,
+    };
+    int turn = 0;
+    for (const unsigned int bits : together) {
+        SCOPED_TRACE(turn++);
+        const int aborted = m_listener.count("aborted");
+        RemoteStatus::instance().setRemote(!RemoteStatus::instance().isRemote());
+        // The remote change is still in the word when the clear joins it.
+        EVTnotifier.notify(REM_EVENT_WORD, bits).signal();
+        EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted + 1; }));
+    }
+    EXPECT_EQ(m_listener.count("remote"), 3);
+    EXPECT_EQ(m_listener.count("gpib-address"), 1);
+}
+
 TEST_F(HubTest, RemoteChangeIsReportedOnlyWhenTheStateMoves)
 {
     startAndConnect();

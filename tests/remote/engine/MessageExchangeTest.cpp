@@ -86,13 +86,26 @@ TEST_F(RemoteFixture, ControllerThatSendsWithoutReadingDeadlocksAndLosesTheOutpu
     EXPECT_EQ(m_port->sent(), "-430,\"Query DEADLOCK\"\n");
 }
 
+// A device trigger becomes the command the language gives it, *TRG unless
+// it names one.
 TEST_F(RemoteFixture, TriggerInsideALineSplitsIt)
 {
-    m_port->write("A");
-    m_port->trigger();
-    m_port->write("B\n");
-    ASSERT_TRUE(m_port->waitQuiet());
-    EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"A", "*TRG", "B"}));
+    LanguageDispatcher singleReading = stub::language();
+    singleReading.triggerCommand = "TRIG SGL";
+    Uregister_language(REMLANG_3458, &singleReading);
+    for (const ENUM_REMLANG language : {REMLANG_NATIVE, REMLANG_3458}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        stub::clearCommandLog();
+        m_port->write("A");
+        m_port->trigger();
+        m_port->write("B\n");
+        ASSERT_TRUE(m_port->waitQuiet());
+        const std::string trigger = language == REMLANG_3458 ? "TRIG SGL" : "*TRG";
+        EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"A", trigger, "B"}));
+    }
+    setLanguage(REMLANG_NATIVE);
+    Uregister_language(REMLANG_3458, &stub::language());
 }
 
 // A newline among the bytes of a # definite-length block is data; a # in a
@@ -177,12 +190,22 @@ TEST_F(RemoteFixture, DeviceClearEmptiesRingsAndReturnsToIdle)
     EXPECT_EQ(query("*ESE?\n"), "0\n");
 }
 
-TEST_F(RemoteFixture, TerminatorGoesOutUntranslatedWithEnd)
+// The 3458A's GPIB line end, with END; its newline leaves as CR LF, as the
+// newlines of its answers and readings do.
+TEST_F(RemoteFixture, Terminator3458FollowsTheGpibLineEndWithEnd)
 {
-    m_settings.setValue(nv::PORT_CONTROL, 0, false);
+    struct Case
+    {
+        int control;
+        const char* answer;
+    };
     setLanguage(REMLANG_3458);
-    EXPECT_EQ(query("*STB?\n"), "0\r");
-    EXPECT_TRUE(m_port->lastByteHadEnd());
+    for (const Case& c : {Case{0, "0\r"}, Case{0x2000, "0\r\n"}, Case{0x1000, "0\r\n"}, Case{0x3000, "0\r\n"}}) {
+        SCOPED_TRACE(c.control);
+        m_settings.setValue(nv::PORT_CONTROL, c.control, false);
+        EXPECT_EQ(query("*STB?\n"), c.answer);
+        EXPECT_TRUE(m_port->lastByteHadEnd());
+    }
 }
 
 TEST_F(RemoteFixture, EthernetLineEndIsAppliedOnce)

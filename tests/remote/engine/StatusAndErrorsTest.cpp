@@ -91,6 +91,46 @@ TEST_F(RemoteFixture, TablesHoldEveryRowOnce)
     }
 }
 
+// A failure an emulation's table has no row for is reported as the row
+// nearest to its native class, never as success; the 3458A leaves query
+// errors to the message exchange.
+TEST_F(RemoteFixture, EmulationsReportFailuresTheirTablesLackAsTheNearestRow)
+{
+    struct Row
+    {
+        short code;
+        ENUM_REMLANG language;
+        int number;
+        const char* text;
+        EVENT_REGISTER_EVENTS event;
+    };
+    const Row rows[] = {
+        {-31746, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-31701, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-31763, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-31767, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-32768, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-12345, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
+        {-32651, REMLANG_3458, 8, "103,\"SYNTAX -- %\"", EVENT_NONE},
+        {-32627, REMLANG_3458, 4, "102,\"TRIGGER TOO FAST\"", EVENT_NONE},
+        {-32638, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-31736, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},
+        {-31701, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},
+        {-31746, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},
+        {-31763, REMLANG_4470, 1013, "", EVENT_EXECUTION_ERROR},
+        {-32768, REMLANG_4470, 1013, "", EVENT_EXECUTION_ERROR},
+        {-22472, REMLANG_4470, 1013, "", EVENT_EXECUTION_ERROR},
+        {-32651, REMLANG_4470, 0, "", EVENT_COMMAND_ERROR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.code) + " in language " + std::to_string(row.language));
+        const RemoteError error = RemoteError::findItem(row.code, row.language);
+        EXPECT_EQ(error.code(), row.number);
+        EXPECT_EQ(error.text(), row.text);
+        EXPECT_EQ(error.eventBits(), row.event);
+    }
+}
+
 TEST_F(RemoteFixture, Queue4470DropsTheOldest)
 {
     setLanguage(REMLANG_4470);

@@ -87,6 +87,29 @@ TEST_F(RemoteFixture, ErrorRegister3458)
     status().refreshRemoteAndLockoutState(false, false);
 }
 
+// The SRQ command's request outlasts the readings and responses that follow
+// it; only clearing the status ends it.
+TEST_F(RemoteFixture, ServiceRequestCommand3458OutlastsLaterEvents)
+{
+    constexpr int REQUEST = 64 | 4;
+    setLanguage(REMLANG_3458);
+    status().clear();
+    status().setSre(4);
+    status().setStatusBit(STB_SERVICE_REQUEST_COMMAND, true);
+    const struct {
+        STATUS_REGISTER_EVENTS event;
+        bool on;
+    } later[] = {{STB_READING_COMPLETE, true}, {STB_READING_COMPLETE, false}, {STB_MESSAGE_AVAILABLE, true},
+                 {STB_MESSAGE_AVAILABLE, false}, {STB_LIMIT_FAILED, true}, {STB_ERROR_AVAILABLE, false}};
+    for (const auto& event : later) {
+        SCOPED_TRACE(std::to_string(event.event) + (event.on ? " on" : " off"));
+        status().setStatusBit(event.event, event.on);
+        EXPECT_EQ(status().stb() & REQUEST, REQUEST);
+    }
+    status().clear();
+    EXPECT_EQ(status().stb(), 0);
+}
+
 TEST_F(RemoteFixture, ClearIn3458LeavesTheNativeQueue)
 {
     status().pushError(-31762);

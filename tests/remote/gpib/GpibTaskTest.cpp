@@ -97,8 +97,9 @@ TEST_F(GpibFixture, AStoredAddressReachesTheBoard)
 {
     startHub();
     EXPECT_EQ(REMsetInfo(REM_GS_GPIB_ADDRESS, 7), 1);
-    EXPECT_TRUE(eventually([this] { return m_board.primaryAddress() == 7; }));
-    EXPECT_EQ(gpib::GPIBportRem.address(), 7);
+    // The port keeps the address once the board has it.
+    EXPECT_TRUE(eventually([] { return gpib::GPIBportRem.address() == 7; }));
+    EXPECT_EQ(m_board.primaryAddress(), 7);
     EXPECT_EQ(REMsetInfo(REM_GS_GPIB_ADDRESS, 31), 0) << "outside 1-30";
     EXPECT_EQ(m_board.primaryAddress(), 7);
     write("*IDN?\n");

@@ -14,7 +14,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSignalSpy>
 
 #include <algorithm>
 #include <atomic>
@@ -299,7 +298,12 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
     // The storage target may send a list; readings that come while a list
     // waits are not counted.
     ASSERT_TRUE(waitUntilReadingsCount());
-    QSignalSpy runStop(io, &IoManager::runStopStateChange);
+    // Taken on this thread: the manager emits on its own. The receiver goes
+    // before the list it fills.
+    QVector<uint16_t> runStops;
+    QObject runStopReceiver;
+    QObject::connect(io, &IoManager::runStopStateChange, &runStopReceiver,
+                     [&](uint16_t state) { runStops.append(state); });
 
     // Ended by the run/stop key: the inguard reports the end of the data.
     emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_IMMEDIATE);
@@ -314,7 +318,7 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
     ASSERT_TRUE(waitFor([this] { return io->measurementsQueued() == 10; }));
     emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_CONTINUOUS_OFF);
     ASSERT_TRUE(waitFor([this] { return records().size() == 2; }));
-    EXPECT_TRUE(waitFor([&] { return runStop.contains(QVariantList{QVariant::fromValue(uint16_t(6))}); }));
+    EXPECT_TRUE(waitFor([&] { return runStops.contains(6); }));
 
     const Json::Value index = parsed(root.read("/media/records.json"));
     EXPECT_EQ(index.size(), 2u);

@@ -269,7 +269,8 @@ TEST_F(IoManagerTest, TriggerStateBitsReachTheRemoteConditions)
     // Bits 9, 8 and 5 set, sub-state 0 as before.
     onIoThread([this] { conditions.clear(); });
     inguardSays(word(TRIGGER_STATE, 0x0320));
-    ASSERT_TRUE(waitFor([this] { return triggerStates.size() == 1; }));
+    // Two signals, each queued on its own: wait for both.
+    ASSERT_TRUE(waitFor([this] { return triggerStates.size() == 1 && !referenceClockWarnings.isEmpty(); }));
     onIoThread([] {});
     EXPECT_EQ(triggerStates.first(), 0x0320);
     EXPECT_EQ(referenceClockWarnings, QVector<bool>{true});

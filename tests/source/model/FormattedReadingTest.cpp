@@ -274,3 +274,33 @@ TEST_F(FormattedReadingMathTest, PercentConversionShowsPercent)
     m_pReading->setMathAndScanRatio(false);
     EXPECT_EQ(m_pReading->asFormattedReading(12.5, 16).unit.type(), NumericUnit::VOLTS_DC);
 }
+
+// A nulled reading on the 1000 V range: the result is written in the prefix
+// of its own size with the resolution of its range, not in kilovolts.
+TEST_F(FormattedReadingMathTest, NulledResultsKeepTheirOwnPrefix)
+{
+    m_pRanges->setRangeFromDevorizeIndex(m_pRanges->findDevorizeIndex(1000.0));
+    m_pMath->setActivation(true);
+    m_pMath->setParameterCValue(1.0);
+    m_pMath->setParameterCActivation(true);
+    m_pReading->setMathAndScanRatio(false);
+    const struct {
+        double result;
+        char const* text;
+        NumericUnit::UNIT_PREFIX prefix;
+        char const* statistic;
+    } rows[] = {
+        {1.0, "1.000 0", NumericUnit::NO_PREFIX, "1.000 0E+0 V"},
+        {0.0, "0.000 0", NumericUnit::NO_PREFIX, "0.000 0E+0 V"},
+        {-0.0123, "-12.3", NumericUnit::MILLI, "-12.3E-3 V"},
+        {999.5, "999.500 0", NumericUnit::NO_PREFIX, "999.500 0E+0 V"},
+        {1049.0, "1.049 000 0", NumericUnit::KILO, "1.049 000 0E+3 V"},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.result);
+        const Reading reading = m_pReading->asFormattedReading(row.result, 0);
+        EXPECT_EQ(reading.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(reading.unit.prefix(), row.prefix);
+        EXPECT_EQ(m_pReading->asFormattedStringWithUnits(row.result), QString::fromUtf8(row.statistic));
+    }
+}

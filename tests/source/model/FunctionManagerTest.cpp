@@ -74,6 +74,14 @@ TEST_F(FunctionManagerTest, FunctionChangeLocksUntilTheInguardConfirms)
     EXPECT_EQ(m_pManager->setDci(), MR_PENDING);
 }
 
+TEST_F(FunctionManagerTest, RemoteFunctionNameIsTheActiveFunctions)
+{
+    EXPECT_EQ(m_pManager->remoteFunctionName(), "VOLT");
+    ASSERT_EQ(m_pManager->setAcv(), MR_PENDING);
+    ASSERT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACV; }));
+    EXPECT_EQ(m_pManager->remoteFunctionName(), "VOLT:AC");
+}
+
 TEST_F(FunctionManagerTest, SelectingTheActiveFunctionAgainChangesNothing)
 {
     QSignalSpy changed(m_pManager, &FunctionManager::primaryFunctionChanged);

@@ -13,7 +13,10 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace Kestrune {
 
@@ -48,6 +51,35 @@ QString memberText(Json::Value const& entry, const char* key)
     if (value.isNull() || value.isArray() || value.isObject())
         return {};
     return QString::fromStdString(value.asString());
+}
+
+// The record files, most recently written first. Each file's time is read
+// once: comparing QFileInfo times converts them to local time on every
+// comparison. Records written within the card's time resolution keep the
+// order of their names, which carry their creation time.
+QFileInfoList newestFirst(QFileInfoList const& files)
+{
+    struct KEYED
+    {
+        std::filesystem::file_time_type modified;
+        QString name;
+        QFileInfo file;
+    };
+    std::vector<KEYED> keyed;
+    keyed.reserve(size_t(files.size()));
+    for (QFileInfo const& file : files) {
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(file.absoluteFilePath().toStdString(), error);
+        keyed.push_back({error ? std::filesystem::file_time_type::min() : modified, file.fileName(), file});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](KEYED const& a, KEYED const& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+    });
+    QFileInfoList sorted;
+    sorted.reserve(files.size());
+    for (KEYED const& entry : keyed)
+        sorted.append(entry.file);
+    return sorted;
 }
 
 } // namespace
@@ -121,7 +153,7 @@ void MemorySetupGridAdapter::updateRecords()
         if (!RecordIndex(m_directory.absolutePath()).read(index))
             return;
         const QFileInfoList files =
-            m_directory.entryInfoList({QStringLiteral("*.rec")}, QDir::Files, QDir::Time);
+            newestFirst(m_directory.entryInfoList({QStringLiteral("*.rec")}, QDir::Files, QDir::Unsorted));
         std::vector<RECORD> records;
         records.reserve(size_t(files.size()));
         for (QFileInfo const& file : files) {

@@ -61,12 +61,11 @@ QString layerText(TriggerSettings const& layer, int column)
 
 QString initiateModeText()
 {
+    QString const mode = language::translateToString(TriggerSetupOperation::convertToStringEnum(trigger()->initiateMode()));
     if (trigger()->isInitiateModeIsEpoch())
-        return language::translateToString(STR_EPOCH);
-    return language::translateToString(STR_CONTINUOUS) + QLatin1Char(' ') +
-        language::translateToString(
-            trigger()->initiateContinuousMode() == TriggerSetupOperation::CONTINUOUS_ON ? STR_CONTINUOUS_ON
-                                                                                        : STR_CONTINUOUS_OFF);
+        return mode;
+    return mode + QLatin1Char(' ')
+        + language::translateToString(TriggerSetupOperation::convertToStringEnum(trigger()->initiateContinuousMode()));
 }
 
 // Unlike the summary, the filter comes before the level here.

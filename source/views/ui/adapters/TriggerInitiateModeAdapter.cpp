@@ -38,18 +38,17 @@ TriggerInitiateModeAdapter::TriggerInitiateModeAdapter(QObject* parent)
     : SettingTableAdapter(initiateList(), parent)
 {
     SettingRow continuous;
-    continuous.name = STR_CONTINUOUS;
+    continuous.name = TriggerSetupOperation::convertToStringEnum(TriggerSetupOperation::INITIATE_CONTINUOUS);
     continuous.cells = {[] {
-        return language::translateToString(trigger()->initiateContinuousMode() == TriggerSetupOperation::CONTINUOUS_ON
-                                               ? STR_CONTINUOUS_ON
-                                               : STR_CONTINUOUS_OFF);
+        return language::translateToString(
+            TriggerSetupOperation::convertToStringEnum(trigger()->initiateContinuousMode()));
     }};
     continuous.isEnabled = [] { return !isDigitizeActive(); };
     continuous.choice = [] { return int(trigger()->initiateContinuousMode()); };
     continuous.choiceCount = TWO_KEYS;
 
     SettingRow epoch;
-    epoch.name = STR_EPOCH;
+    epoch.name = TriggerSetupOperation::convertToStringEnum(TriggerSetupOperation::INITIATE_EPOCH);
     setRows({continuous, epoch});
 }
 

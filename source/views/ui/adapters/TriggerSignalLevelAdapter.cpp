@@ -50,8 +50,7 @@ QString coupling()
 
 QString slope()
 {
-    return language::translateToString(
-        trigger()->slopeSetting() == TriggerSetupOperation::SLOPE_POSITIVE ? STR_PLUS : STR_MINUS);
+    return language::translateToString(TriggerSetupOperation::convertToStringEnum(trigger()->slopeSetting()));
 }
 
 QString level()
@@ -61,7 +60,7 @@ QString level()
 
 QString filter()
 {
-    return language::translateToString(trigger()->isFilterEnabled() ? STR_CONTINUOUS_ON : STR_CONTINUOUS_OFF);
+    return language::translateToString(TriggerSetupOperation::convertToStringEnum(trigger()->filterSetting()));
 }
 
 } // namespace LevelTriggerTexts

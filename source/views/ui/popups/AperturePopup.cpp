@@ -131,6 +131,13 @@ QModelIndex AperturePopup::selection()
     return m_cursor.current();
 }
 
+void AperturePopup::setSelectedModelIndex(int row)
+{
+    QTableView* table = tableView();
+    if (table->model() != nullptr)
+        table->selectionModel()->select(table->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 int AperturePopup::currentSelectedRow() const
 {
     return m_pDelegate->currentSelectedAndFocusedRow();

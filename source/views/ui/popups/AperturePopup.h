@@ -42,6 +42,8 @@ public:
     void setSelection(int row);
     void resetSelection();
     QModelIndex selection();
+    // Selects the row's cell as a user would; the popup announces it.
+    void setSelectedModelIndex(int row);
     int currentActiveRow() const { return m_cursor.activeRow(); }
     int currentSelectedRow() const;
     void setCurrentSelectedRow(int row);

@@ -331,6 +331,15 @@ QVariant SelfRunTestFailuresAdapter::headerData(int section, Qt::Orientation ori
     return translated(headers[section]);
 }
 
+// The headers and the error texts are translated as they are drawn: the
+// views need only ask again.
+void SelfRunTestFailuresAdapter::onTranslate()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 2), index(rowCount() - 1, 2));
+}
+
 SelfTestPathwayAdapter::SelfTestPathwayAdapter(QObject* parent)
     : FixedSizeAdapter(1, 3, parent)
 {

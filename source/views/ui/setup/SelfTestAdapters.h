@@ -107,6 +107,9 @@ public:
 
     // The error rounded to a whole percent, halves up: "-2%" for -2.5.
     static QString errorText(double percentage);
+
+public slots:
+    void onTranslate() override;
 };
 
 // The one-line table of the step-by-step mode: the step typed in place and

@@ -37,12 +37,18 @@ const MenuRow MEMORY_SETUP_ROWS[] = {
     BLANK_ROW,
 };
 
+constexpr MenuRow withBreadcrumb(MenuRow row, INTERNATIONAL_STRING last)
+{
+    row.breadcrumb = {STR_MEMORY_SETUP, STR_MANAGE_RECORDS, last};
+    return row;
+}
+
 constexpr MenuRow MANAGE_RECORDS_ROWS[] = {
     PAGE_DOWN,
     PAGE_UP,
-    select(STR_SK_COPY, MANAGER, "1onCopyRecords(const Kestrune::KeyIndexes&)"),
+    withBreadcrumb(select(STR_SK_COPY, MANAGER, "1onCopyRecords(const Kestrune::KeyIndexes&)"), STR_COPY),
     select(STR_SK_EDIT_COMMENT, GRID, "1onEditComment(const Kestrune::KeyIndexes&)"),
-    select(STR_SK_DELETE, MANAGER, "1onDeleteRecords(const Kestrune::KeyIndexes&)"),
+    withBreadcrumb(select(STR_SK_DELETE, MANAGER, "1onDeleteRecords(const Kestrune::KeyIndexes&)"), STR_DELETE),
 };
 
 constexpr MenuRow COPY_RECORDS_ROWS[] = {

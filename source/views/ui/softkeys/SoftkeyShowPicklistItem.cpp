@@ -29,10 +29,7 @@ SoftkeyShowPicklistItem::SoftkeyShowPicklistItem(INTERNATIONAL_STRING label, int
 
 void SoftkeyShowPicklistItem::translateLabels()
 {
-    QStringList texts;
-    for (INTERNATIONAL_STRING id : qAsConst(m_labels))
-        texts << language::translateToString(id);
-    m_model.setStringList(texts);
+    m_model.setStringList(language::translateList(m_labels));
 }
 
 void SoftkeyShowPicklistItem::choose(int index)

@@ -250,9 +250,9 @@ TEST_F(AcSettingsTest, NumbersMapToTheNextStep)
     EXPECT_EQ(m_pSettings->gateTime(), AcSettings::GATE_1_S);
 
     EXPECT_EQ(m_pSettings->setRmsFilterMinimum(), MR_OK);
-    EXPECT_DOUBLE_EQ(m_pSettings->rmsFilterAsValue(), AcSettings::RMS_FILTER_MINIMUM);
+    EXPECT_DOUBLE_EQ(m_pSettings->rmsFilterAsValue(), m_pSettings->rmsFilterMinimum());
     EXPECT_EQ(m_pSettings->setGateTimeDefault(), MR_OK);
-    EXPECT_DOUBLE_EQ(m_pSettings->gateTimeAsValue(), AcSettings::GATE_TIME_DEFAULT);
+    EXPECT_DOUBLE_EQ(m_pSettings->gateTimeAsValue(), m_pSettings->gateTimeDefault());
 }
 
 TEST_F(AcSettingsTest, LeavingAutoKeepsTheGateTimeLength)
@@ -312,4 +312,25 @@ TEST_F(AcSettingsTest, The4470CommandSetUsesA10MsGateAndThePeakMethodSurvives)
     m_pManager->performRemoteChange(false, false);
     m_pSettings->setPowerCycleDefaults();
     EXPECT_EQ(m_pSettings->gateTime(), AcSettings::GATE_AUTO);
+}
+
+TEST_F(AcSettingsTest, RemoteLimitsAndDefaultsAreThoseOfTheSteps)
+{
+    struct Case {
+        char const* name;
+        double (AcSettings::*limit)() const;
+        double expected;
+    };
+    const Case cases[] = {
+        {"RMS filter minimum", &AcSettings::rmsFilterMinimum, 0.1},
+        {"RMS filter maximum", &AcSettings::rmsFilterMaximum, 1000.0},
+        {"RMS filter default", &AcSettings::rmsFilterDefault, 40.0},
+        {"gate time minimum", &AcSettings::gateTimeMinimum, 0.001},
+        {"gate time maximum", &AcSettings::gateTimeMaximum, 1.0},
+        {"gate time default", &AcSettings::gateTimeDefault, 0.1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ((m_pSettings.get()->*c.limit)(), c.expected);
+    }
 }

@@ -396,3 +396,26 @@ TEST_F(TriggerSetupWithMathTest, BlockAveragingDividesTheExpectedReadings)
 }
 
 } // namespace
+
+TEST(TriggerSetupCaptions, EachSettingHasOneCaption)
+{
+    using Trigger = TriggerSetupOperation;
+    struct Case {
+        INTERNATIONAL_STRING caption;
+        INTERNATIONAL_STRING expected;
+    };
+    const Case cases[] = {
+        {Trigger::convertToStringEnum(Trigger::SLOPE_POSITIVE), STR_PLUS},
+        {Trigger::convertToStringEnum(Trigger::SLOPE_NEGATIVE), STR_MINUS},
+        {Trigger::convertToStringEnum(Trigger::FILTER_ON), STR_CONTINUOUS_ON},
+        {Trigger::convertToStringEnum(Trigger::FILTER_OFF), STR_CONTINUOUS_OFF},
+        {Trigger::convertToStringEnum(Trigger::INITIATE_CONTINUOUS), STR_CONTINUOUS},
+        {Trigger::convertToStringEnum(Trigger::INITIATE_EPOCH), STR_EPOCH},
+        {Trigger::convertToStringEnum(Trigger::CONTINUOUS_ON), STR_CONTINUOUS_ON},
+        {Trigger::convertToStringEnum(Trigger::CONTINUOUS_OFF), STR_CONTINUOUS_OFF},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].caption, cases[i].expected);
+    }
+}

@@ -62,6 +62,8 @@ protected:
 
     void TearDown() override
     {
+        // A test that shortens the action limit may end before it restores it.
+        Kestrune::RemoteManager::setActionTimeLimit(Kestrune::RemoteManager::ACTION_TIME_LIMIT_MS);
         gpib::GPIBstopTask();
         InstrumentFixture::TearDown();
         REMsetPortTaskStarter(REMPORT_GPIB, nullptr);

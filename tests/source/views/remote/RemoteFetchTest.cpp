@@ -76,7 +76,6 @@ public:
         m_cursor = 0;
         return {1.0, 0, directTransfer, swapped, {0, 0}};
     }
-    double measurementScaleFactor() const override { return 1.0; }
     // The 4470A's text of the last reading stored.
     void formatPrimaryMeasurementFor4470(std::string& text) override { text = "primary " + std::to_string(queued); }
     void formatSecondaryMeasurementFor4470(std::string& text) override

@@ -240,3 +240,30 @@ TEST_F(RemoteManagerOnTheInstrument, RemoteAndLocalReportedByTheHubReachTheModel
     ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isInRemote(); }));
     EXPECT_FALSE(status.isRemote());
 }
+
+// A command waits for the remote changes posted before it; while the
+// manager's thread is busy they are not carried out, and a device clear ends
+// the wait and the command at once instead of after the action time limit.
+TEST_F(RemoteManagerOnTheInstrument, DeviceClearEndsTheWaitForEarlierRemoteChanges)
+{
+    powerOn();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QMetaObject::invokeMethod(RemoteManager::instance(), [released] { released.wait(); }, Qt::QueuedConnection);
+    RemoteStatus& status = RemoteStatus::instance();
+    status.setRemotePort(REMPORT_ETHERNET);
+    status.setRemote(true);
+
+    QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
+    std::future<short> answer = checkAndWaitFromRemoteThread(new RemoteAction([] { return MR_OK; }));
+    // The clear may come before the command starts waiting: it is repeated.
+    const bool ended = waitFor([&] {
+        RemoteManager::instance()->deviceClear();
+        return isReady(answer);
+    });
+    release.set_value();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(answer.get(), RemoteManager::MR_OPERATION_ABORTED);
+    EXPECT_EQ(handedOver.count(), 0) << "the cleared command does not act";
+    ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->isInRemote(); }));
+}

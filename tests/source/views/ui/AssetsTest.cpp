@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -37,4 +38,32 @@ TEST(Assets, EveryImageIsThereAtItsSize)
     // The splash messages are written in black on its light bottom strip.
     const QImage splash(QStringLiteral(":/assets_480x272/KestruneSplash.png"));
     EXPECT_GT(qGray(splash.pixel(240, 262)), 200);
+}
+
+// The radio lists are white: on that background the current choice's button
+// is the one with a dark centre, and every button shows a dark ring.
+TEST(Assets, RadioButtonsReadOnTheWhiteList)
+{
+    const struct
+    {
+        const char* name;
+        bool isCurrentChoice;
+    } buttons[] = {{"RadioSelected", true},
+                   {"RadioUnselected", false},
+                   {"RadioFocused", false},
+                   {"RadioSelectedAndFocused", true}};
+    for (auto const& button : buttons) {
+        SCOPED_TRACE(button.name);
+        QImage shown(16, 16, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter painter(&shown);
+        painter.drawImage(0, 0, QImage(QStringLiteral(":/assets_480x272/%1.png").arg(button.name)));
+        painter.end();
+        const int centre = qGray(shown.pixel(8, 8));
+        if (button.isCurrentChoice)
+            EXPECT_LT(centre, 80);
+        else
+            EXPECT_GT(centre, 150);
+        EXPECT_LT(qGray(shown.pixel(1, 8)), 80) << "the ring";
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "FrontPanelEvents.h"
 #include "FunctionManager.h"
+#include "TraceEvent.h"
 #include "MainScreen.h"
 #include "UiEditManager.h"
 #include "language/Language.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaType>
+#include <QVariant>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -81,6 +84,15 @@ protected:
 
     KeyTarget target;
 };
+
+// Trace events travel in queued signals under their registered name.
+TEST_F(KeyFilter, TraceEventsAreAKnownMetaType)
+{
+    const int type = QMetaType::type("Kestrune::TraceEvent");
+    ASSERT_NE(type, QMetaType::UnknownType);
+    const QVariant carried(type, nullptr);
+    EXPECT_TRUE(carried.canConvert<TraceEvent>());
+}
 
 TEST_F(KeyFilter, RequestKeysAreSignalledAndOtherCombinationsPass)
 {

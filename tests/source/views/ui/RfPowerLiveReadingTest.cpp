@@ -54,3 +54,19 @@ TEST_F(RfPowerLiveReading, TheSensorsMilliwattIsShownInDbmAndWatts)
     ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("1.000 0"); })) << meterText().toStdString();
     EXPECT_EQ(unitText(), QStringLiteral("mW"));
 }
+
+TEST_F(RfPowerLiveReading, TheSensorsWattsAreShownInDbmOfOneMilliwatt)
+{
+    const struct
+    {
+        double watts;
+        const char* dbm;
+    } readings[] = {{1e-3, "0.000 0"}, {1e-2, "10.000"}, {1e-6, "-30.000"}};
+    powerOn();
+    ASSERT_EQ(FunctionManager::instance()->setRfSensor(), MR_PENDING);
+    for (auto const& reading : readings) {
+        SCOPED_TRACE(reading.dbm);
+        fake::setReading(reading.watts);
+        EXPECT_TRUE(waitFor([&] { return meterText() == QLatin1String(reading.dbm); })) << meterText().toStdString();
+    }
+}

@@ -101,6 +101,23 @@ TEST_F(MemoryGrid, ANewRecordFileBecomesRowZeroUnasked)
     EXPECT_EQ(column(0), (QStringList{"20190522-110000", "20190521-103000"}));
 }
 
+TEST_F(MemoryGrid, RecordsWrittenInTheSameSecondAreListedNewestNameFirst)
+{
+    // The card keeps file times in whole seconds or coarser: records written
+    // together carry one time, and their names tell their order.
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    for (QString const name : {"RECORD_20190521103001.rec", "RECORD_20190521103003.rec", "RECORD_20190521103002.rec"}) {
+        root.write("/media/" + name, QByteArray(recordfiles::HEADER_SIZE, '\0'));
+        QFile file(root.file("/media/" + name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    writeRecord("RECORD_20190521090000.rec", 10);
+    grid()->onUpdateRecords(QString());
+    EXPECT_EQ(column(0), (QStringList{"20190521-090000", "20190521-103003", "20190521-103002", "20190521-103001"}))
+        << "the most recently written first, then newest name first";
+}
+
 TEST_F(MemoryGrid, AnUnparsableIndexKeepsThePreviousRows)
 {
     root.write("/media/records.json", R"({ "RECORD_20190521103000.rec" : { "Readings" : 3, "Comments" : "kept" } })");

@@ -1,13 +1,23 @@
 #include "ModelAdapterBase.h"
 
+#include "support/ui/EmptyAdapter.h"
+
 #include <QSignalSpy>
 #include <QTime>
+
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 using namespace Kestrune;
 
 namespace {
+
+// An adapter that leaves out its table or its translation does not build.
+TEST(ModelAdapterBase, TheTableAndTranslationAreEachAdaptersOwn)
+{
+    EXPECT_TRUE(std::is_abstract_v<ModelAdapterBase>);
+}
 
 TEST(ModelAdapterBase, KeyIndexPlacesAValueOnPagesOfFour)
 {
@@ -28,7 +38,7 @@ TEST(ModelAdapterBase, KeyIndexPlacesAValueOnPagesOfFour)
         {4, 7, 1, 1},
         {6, 7, 1, 3},
     };
-    ModelAdapterBase adapter;
+    Testing::EmptyAdapter adapter;
     for (CASE const& c : cases) {
         auto keyIndexes = adapter.createKeyIndex(c.value, c.count).value<KeyIndexes>();
         EXPECT_EQ(keyIndexes.menuPage(), c.page) << c.value << " of " << c.count;
@@ -60,7 +70,7 @@ TEST(ModelAdapterBase, TimeShowsMinutesBelowAnHourElseHoursAndMinutes)
 
 TEST(ModelAdapterBase, HelpersAndHeaders)
 {
-    ModelAdapterBase adapter;
+    Testing::EmptyAdapter adapter;
     EXPECT_EQ(ModelAdapterBase::formatDate(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
         QStringLiteral("2026:03:04:05:06:07"));
     EXPECT_EQ(ModelAdapterBase::fieldSpacer(), QStringLiteral(" "));
@@ -74,7 +84,7 @@ TEST(ModelAdapterBase, HelpersAndHeaders)
 
 TEST(ModelAdapterBase, DeleteKeysAskForConfirmationAndTheOtherSlotsDoNothing)
 {
-    ModelAdapterBase adapter;
+    Testing::EmptyAdapter adapter;
     QSignalSpy confirmRow(&adapter, &ModelAdapterBase::confirmDeleteRow);
     QSignalSpy confirmAll(&adapter, &ModelAdapterBase::confirmDeleteAllRows);
     QSignalSpy changed(&adapter, &QAbstractItemModel::dataChanged);

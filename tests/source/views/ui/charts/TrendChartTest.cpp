@@ -103,6 +103,18 @@ TEST_F(TrendChartTest, EqualSamplesLieAtHalfHeightInEveryPlot)
     }
 }
 
+// A flat trace gets a span around its value: the axis ends read apart.
+TEST_F(TrendChartTest, AFlatTraceLabelsItsAxisEndsApart)
+{
+    appendSeries(20, [](int) { return 1.0; });
+    const QImage image = grab();
+    // The labels are centred on the plot's top and bottom edges, left of the ticks.
+    const QImage top = image.copy(0, plot.top() - 6, plot.left() - 8, 13);
+    const QImage bottom = image.copy(0, plot.bottom() - 6, plot.left() - 8, 13);
+    ASSERT_GT(countPixels(top, top.rect(), [](QColor const& c) { return !Testing::isBlackish(c); }), 0);
+    EXPECT_NE(top, bottom);
+}
+
 TEST_F(TrendChartTest, TenSamplesAColumnSwitchToTheMinMaxPlot)
 {
     // Alternating readings: every column of the min/max plot spans both.

@@ -78,6 +78,8 @@ protected:
         overlay = screen()->functionOverlay()->adjustmentOverlay();
         ASSERT_NE(overlay, nullptr);
         ASSERT_TRUE(overlay->isVisible());
+        // A step is taken only among the points the inguard has listed.
+        ASSERT_TRUE(waitFor([this] { return adjust->pointIds().size() == 4; }));
         ASSERT_TRUE(goTo(TEN_VOLTS));
         editor = overlay->findChild<QLineEdit*>(QStringLiteral("m_pTargetValue"));
         ASSERT_NE(editor, nullptr);

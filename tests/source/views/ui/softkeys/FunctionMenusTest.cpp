@@ -687,6 +687,22 @@ TEST_F(ShuntMenusPanel, SelectInTheDcShuntSecondReadingListAppliesTheChoice)
     EXPECT_TRUE(waitFor([&] { return !item->popup()->isVisible() && item->currentIndex() == chosen; }));
 }
 
+// A label's line break ("Power|Uncertainty") is a blank in the pick list.
+TEST_F(ShuntMenusPanel, TheDcShuntSecondReadingListShowsNoLabelBreaks)
+{
+    ASSERT_TRUE(choose(FN::FN_DCI_SHUNT));
+    auto* item = qobject_cast<SoftkeyShowPicklistItem*>(root(FN::FN_DCI_SHUNT)->at(2).item.data());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(pressKey(QStringLiteral("F3")));
+    ASSERT_TRUE(waitFor([&] { return item->popup()->isVisible(); }));
+    QAbstractItemModel* model = item->popup()->listView()->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Power Uncertainty"))) << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("|")).isEmpty()) << shown.join(QLatin1Char(',')).toStdString();
+}
+
 // Both shunt lists' corrections rows: the first key switches corrections on,
 // the second off.
 TEST_F(ShuntMenusPanel, TheCorrectionsRowsFirstKeySwitchesCorrectionsOn)

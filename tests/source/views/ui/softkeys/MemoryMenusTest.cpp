@@ -84,6 +84,7 @@ protected:
         return waitFor([=] { return key(index) == line1(id); });
     }
     QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
+    QString breadcrumb() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pBreadCrumb"))->text(); }
     QStringList recordFiles() const { return QDir(root.file("/media")).entryList({"*.rec"}, QDir::Files); }
     bool isIndexed(char const* name) const
     {
@@ -182,4 +183,28 @@ TEST_F(MemoryMenus, OpeningManageRecordsTwiceConnectsTheCommentEditorOnce)
         ASSERT_TRUE(keyShows(4, STR_SK_MANAGE_RECORDS));
     }
     EXPECT_EQ(CommentLinks::count(), before + 1);
+}
+
+TEST_F(MemoryMenus, CopyAndDeleteShowTheirPathInTheTitle)
+{
+    const QString manageRecords = language::translateToString(STR_MEMORY_SETUP) + ">"
+        + language::translateToString(STR_MANAGE_RECORDS) + ">";
+    struct Case {
+        char const* key;
+        INTERNATIONAL_STRING opens;
+        INTERNATIONAL_STRING last;
+    };
+    ASSERT_TRUE(press("MEM SETUP"));
+    ASSERT_TRUE(keyShows(4, STR_SK_MANAGE_RECORDS));
+    ASSERT_TRUE(press("F5"));
+    ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
+    for (Case const& c : {Case{"F3", STR_SK_COPY_TO_USB, STR_COPY}, Case{"F5", STR_SK_DELETE_RECORD, STR_DELETE}}) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(press(c.key));
+        ASSERT_TRUE(keyShows(3, c.opens));
+        EXPECT_TRUE(waitFor([&] { return breadcrumb() == manageRecords + language::translateToString(c.last); }))
+            << breadcrumb().toStdString();
+        ASSERT_TRUE(press("BACK"));
+        ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
+    }
 }

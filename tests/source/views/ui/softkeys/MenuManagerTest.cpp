@@ -4,6 +4,7 @@
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyItemBase.h"
 #include "softkeys/SoftkeySelectItem.h"
+#include "support/ui/EmptyAdapter.h"
 #include "support/ui/UiResources.h"
 #include "widgets/SoftkeyButton.h"
 
@@ -127,7 +128,7 @@ TEST_F(MenuManagerTest, FactoriesMakeANewItemEachCall)
 
 TEST_F(MenuManagerTest, PageKeysRelayToTheirAdapter)
 {
-    ModelAdapterBase adapter;
+    Testing::EmptyAdapter adapter;
     QSignalSpy ups(&adapter, &ModelAdapterBase::pageUpRequested);
     QSignalSpy downs(&adapter, &ModelAdapterBase::pageDownRequested);
     MenuBuilder builder;

@@ -1,3 +1,4 @@
+#include "support/ui/EmptyAdapter.h"
 #include "support/ui/InstrumentFixture.h"
 
 #include "SoftkeyRow.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTest>
@@ -180,10 +182,20 @@ TEST_F(AperturePanel, BackDuringAnEntryRefillsBothFields)
     EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
 }
 
+TEST_F(AperturePanel, ASelectedModelIndexIsAnnouncedAndRemembered)
+{
+    QSignalSpy announced(popup(), &AperturePopup::menuSelectionChanged);
+    popup()->setSelectedModelIndex(2);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(popup()->currentActiveRow(), 2);
+    EXPECT_EQ(popup()->selection().row(), 2);
+}
+
 namespace {
 
 // Stands for an adapter that asked for a text.
-class RecordingTextAdapter : public ModelAdapterBase
+class RecordingTextAdapter : public Testing::EmptyAdapter
 {
 public:
     void onSaveSelectedString(QString text) override { saved << text; }

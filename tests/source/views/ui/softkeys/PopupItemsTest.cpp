@@ -43,6 +43,7 @@ public:
         return index.isValid() ? SELECTABLE_ITEM_FLAGS : NO_ITEM_FLAGS;
     }
 
+    void onTranslate() override {}
     void onSelect() override { ++selects; }
     void onSelectMenu(QModelIndex index) override
     {

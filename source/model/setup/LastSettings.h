@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FunctionManager.h"
+
+namespace Kestrune {
+
+// What the instrument comes back with after a restart, however it was
+// stopped: the last primary function, each function's range, math and the
+// external guard. Kept in the settings file, each written as it changes.
+// Nothing is written until the stored values have been applied at start-up,
+// so the power-on defaults never replace them.
+class LastSettings
+{
+public:
+    // Applies the stored range, math and guard to the operations and returns
+    // the function to start in (DC volts when none is stored or it is gone);
+    // from then on every change is stored.
+    static FunctionManager::FUNCTION restore(FunctionManager const& functions);
+    // Until the next restore nothing is stored.
+    static void holdChanges();
+
+    static void storeFunction(FunctionManager::FUNCTION fn);
+    // The range as its list shows it (with Auto first where there is one).
+    static void storeRange(FunctionManager::FUNCTION fn, int listIndex);
+    static void storeMath(bool isActivated);
+    static void storeGuard(bool isOn);
+};
+
+} // namespace Kestrune

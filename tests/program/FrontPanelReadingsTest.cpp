@@ -1,0 +1,160 @@
+// The program as scripts/run starts it, its keys pressed on the simulated
+// front panel: every function key brings live readings, which a socket
+// client takes as they are queued. The RF power sensor's fake is plugged in
+// as scripts/run plugs it.
+#include "RemoteControlFixture.h"
+
+#include <QDeadlineTimer>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Testing;
+
+const char* const NOT_A_NUMBER = "+9.91E+37";
+
+constexpr int LAST_REGISTER_NODE = 20;
+
+// Generous for a loaded machine; readings come ten times a second.
+constexpr int READING_DEADLINE_MS = 15000;
+
+class FrontPanelReadings : public RemoteControl
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTRUNE_RF_SENSOR", "plugged");
+        // The FPGA's register nodes, which the frequency counter reads.
+        for (int node = 0; node <= LAST_REGISTER_NODE; ++node)
+            root.write(QStringLiteral("/dev/fgpio%1").arg(node), QByteArray(1, '\0'));
+        const QString link = root.file(QStringLiteral("/dev/ttyS1"));
+        panel.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), link});
+        ASSERT_TRUE(panel.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
+        // No probe first: the instrument serves one client at a time.
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        ASSERT_TRUE(powerOn().contains("Power-on complete"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+    }
+
+    void TearDown() override
+    {
+        stop(panel);
+        RemoteControl::TearDown();
+        qunsetenv("KESTRUNE_RF_SENSOR");
+    }
+
+    void press(const char* key)
+    {
+        panel.write(QByteArray(key) + '\n');
+        panel.waitForBytesWritten(1000);
+    }
+
+    std::string query(const std::string& line)
+    {
+        client.send(line);
+        return client.readThrough();
+    }
+
+    // Waits for the function the panel selected.
+    bool waitForFunction(std::string const& name)
+    {
+        const std::string answer = "\"" + name + "\"\n";
+        return QTest::qWaitFor([&] { return query("FUNC?\n") == answer; }, READING_DEADLINE_MS);
+    }
+
+    // The next reading queued, taken without triggering: empty while none.
+    std::string nextReading()
+    {
+        std::string reading = query("FNOW? 1\n");
+        while (!reading.empty() && (reading.back() == '\n' || reading.back() == '\r'))
+            reading.pop_back();
+        return reading == NOT_A_NUMBER ? std::string() : reading;
+    }
+
+    // The last of `count` readings taken as they come; empty when they do
+    // not all come.
+    std::string liveReading(int count = 3)
+    {
+        std::string reading;
+        QDeadlineTimer deadline(READING_DEADLINE_MS);
+        int taken = 0;
+        while (!deadline.hasExpired() && taken < count) {
+            reading = nextReading();
+            if (!reading.empty())
+                ++taken;
+            else
+                QTest::qWait(20);
+        }
+        return taken >= count ? reading : std::string();
+    }
+
+    QProcess panel;
+    TcpClient client;
+};
+
+struct FUNCTION_KEYS
+{
+    std::vector<const char*> keys;
+    std::string function;
+};
+
+TEST_F(FrontPanelReadings, EveryFunctionKeyGivesLiveReadings)
+{
+    const FUNCTION_KEYS functions[] = {
+        {{"ACV"}, "VOLT:AC"},
+        {{"DCI"}, "CURR"},
+        {{"ACI"}, "CURR:AC"},
+        {{"OHMS"}, "RES"},
+        {{"DCV"}, "VOLT"},
+        {{"MORE", "F1"}, "CAP"},
+        {{"MORE", "F3"}, "FREQ"},
+    };
+    for (FUNCTION_KEYS const& function : functions) {
+        SCOPED_TRACE(function.function);
+        for (const char* key : function.keys)
+            press(key);
+        ASSERT_TRUE(waitForFunction(function.function)) << query("FUNC?\n");
+        const std::string reading = liveReading();
+        ASSERT_FALSE(reading.empty()) << "no live readings";
+        EXPECT_TRUE(std::isfinite(std::stod(reading))) << reading;
+    }
+}
+
+// The sensor that scripts/run plugs in reads 1 mW: 0 dBm, and nothing else
+// reaches the RF power readings.
+TEST_F(FrontPanelReadings, RfPowerShowsTheSensorsMilliwattAsZeroDbm)
+{
+    press("MORE");
+    press("F2");
+    ASSERT_TRUE(waitForFunction("POW")) << query("FUNC?\n");
+    const std::string text = liveReading(1);
+    ASSERT_FALSE(text.empty()) << "no reading";
+    EXPECT_NEAR(std::stod(text), 0.0, 1e-6) << text;
+}
+
+// One volt on the 100 mV range: the inguard reports an overload, and so do
+// the readings.
+class OverloadedInput : public NativeCommandSet
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1")};
+        NativeCommandSet::SetUp();
+    }
+};
+
+TEST_F(OverloadedInput, ASignalPastTheRangeReadsAsAnOverload)
+{
+    m_client.send("SYST:REM\n");
+    EXPECT_EQ(query("CONF:VOLT 0.1;:READ?\n"), "+9.90E+37\n");
+    const std::string inRange = query("CONF:VOLT 10;:READ?\n");
+    EXPECT_EQ(inRange.rfind("+1.0", 0), 0u) << inRange;
+}
+
+} // namespace

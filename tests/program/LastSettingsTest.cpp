@@ -1,0 +1,89 @@
+// The function and settings a person leaves the instrument in come back after
+// a restart: after the tidy stop scripts/run sends (SIGTERM) and after a kill
+// once the change was acknowledged.
+#include "RemoteControlFixture.h"
+#include "support/RegisterFiles.h"
+
+#include <csignal>
+
+using Testing::RemoteControl;
+
+namespace {
+
+class LastSettings : public RemoteControl
+{
+protected:
+    // The FPGA register nodes, as scripts/run lays them out: the frequency
+    // counter programs its rear input through them.
+    void SetUp() override
+    {
+        for (int node : {2, 3, 4, 5, 6, 7, 9, 10, 12, 13, 15, 16})
+            registers.setValue(node, QByteArray(1, '\0'));
+    }
+
+    // Powers on and connects the client; false when the instrument is not
+    // answering.
+    bool start()
+    {
+        // No probe first: the instrument serves one client at a time.
+        const unsigned short port = freePort();
+        selectEthernet(port);
+        return powerOn().contains("Power-on complete")
+            && QTest::qWaitFor([&] { return m_client.connect(port); }, 20000);
+    }
+
+    void stopWith(int signal)
+    {
+        m_client.close();
+        ::kill(pid_t(instrument.processId()), signal);
+        ASSERT_TRUE(instrument.waitForFinished(20000));
+        Testing::stop(simulator);
+    }
+
+    std::string query(const std::string& line)
+    {
+        m_client.send(line);
+        return m_client.readThrough();
+    }
+
+    // The answers that show the function, its range, math and guard.
+    std::string settings(std::string const& rangeQuery)
+    {
+        return query("FUNC?\n") + query(rangeQuery) + query("CALC:MATH?\n") + query("ROUT:INP:GUAR?\n");
+    }
+
+    Testing::RegisterFiles registers{root};
+    TcpClient m_client;
+};
+
+TEST_F(LastSettings, FunctionRangeMathAndGuardSurviveAStopAndAKill)
+{
+    const struct {
+        int signal;
+        std::string change;
+        std::string rangeQuery;
+    } cases[] = {
+        {SIGTERM, "FUNC \"VOLT\";:VOLT:RANG 0.1;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n"},
+        {SIGKILL, "FUNC \"FREQ\";:CALC:MATH OFF;:ROUT:INP:GUAR OFF\n", "FUNC?\n"},
+        {SIGKILL, "FUNC \"VOLT\"\nVOLT:RANG 10;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n"},
+    };
+    ASSERT_TRUE(start());
+    const std::string atFirstStart = settings("VOLT:RANG?\n");
+    for (auto const& step : cases) {
+        SCOPED_TRACE(step.change);
+        m_client.send(step.change);
+        ASSERT_EQ(query("*OPC?\n"), "1\n") << "the change acknowledged";
+        ASSERT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
+        const std::string before = settings(step.rangeQuery);
+        ASSERT_NE(before, atFirstStart);
+
+        stopWith(step.signal);
+        ASSERT_TRUE(start());
+        // The remote side answers before the last function is enabled again.
+        std::string after;
+        QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == before; }, 20000);
+        EXPECT_EQ(after, before);
+    }
+}
+
+} // namespace

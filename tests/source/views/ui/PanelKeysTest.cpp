@@ -1,0 +1,99 @@
+#include "support/ui/InstrumentFixture.h"
+
+#include "FunctionManager.h"
+#include "MainScreen.h"
+#include "UiHelpers.h"
+#include "guardcrossing/MessageTypes.h"
+#include "language/Language.h"
+#include "popups/AperturePopup.h"
+#include "primary/AcquisitionSettings.h"
+#include "primary/PrimaryOperation.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace Kestrune;
+using namespace Testing;
+
+namespace {
+
+// The instrument on a display whose window system never activates its window,
+// as on its own display (no window manager) or with the keys typed into
+// another window on a desktop.
+class PanelKeysWithoutActivation : public InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        powerOn();
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    }
+
+    AperturePopup* shownAperturePopup() const
+    {
+        for (AperturePopup* popup : screen()->findChildren<AperturePopup*>()) {
+            if (popup->isVisible())
+                return popup;
+        }
+        return nullptr;
+    }
+
+    bool isKeyShown(INTERNATIONAL_STRING id) const
+    {
+        // A two-line label reads "line 1\nline 2" on its key.
+        return softkeyTexts().contains(language::translateToString(id).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+
+    // Whether the list's cursor row is drawn: its text on the highlight yellow.
+    bool isCursorRowDrawn(QTableView* table) const
+    {
+        const QImage shown = grabScreen();
+        const QRect area(table->mapTo(screen(), QPoint(0, 0)), table->size());
+        const QRgb yellow = UiHelpers::getQuarlYellowBrush().color().rgb();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (shown.valid(x, y) && shown.pixel(x, y) == yellow)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    int apertureCommands() const { return int(inguardCommands().count(APERTURE_TIME)); }
+};
+
+} // namespace
+
+// DCV, Measure Setup, down to Manual and SELECT: the cursor row is drawn, the
+// manual row's NPLC key shows, and an NPLC typed on the panel reaches the
+// inguard.
+TEST_F(PanelKeysWithoutActivation, TheApertureListTakesArrowsSelectAndAnNplc)
+{
+    AcquisitionSettings* settings =
+        FunctionManager::instance()->primaryOperation(FunctionManager::FN_DCV)->acquisitionSettings();
+    ASSERT_NE(settings->apertureMode(), AcquisitionSettings::MANUAL);
+    ASSERT_TRUE(pressKey(QStringLiteral("DCV")));
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    ASSERT_TRUE(waitFor([this] { return shownAperturePopup() != nullptr; }));
+    AperturePopup* popup = shownAperturePopup();
+    EXPECT_TRUE(waitFor([&] { return isCursorRowDrawn(popup->tableView()); })) << "no row drawn focused";
+
+    // From the default mode the manual row is two rows down.
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_EDIT_NPLC); }))
+        << softkeyTexts().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    ASSERT_TRUE(waitFor([&] { return settings->apertureMode() == AcquisitionSettings::MANUAL; }));
+
+    const int before = apertureCommands();
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    ASSERT_TRUE(waitFor([&] { return popup->nplcField()->hasFocus(); }));
+    for (const char* key : {"1", "0", "ENTER"})
+        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
+    EXPECT_TRUE(waitFor([&] { return apertureCommands() > before; }));
+    EXPECT_NEAR(settings->nplc(), 10.0, 1e-9);
+}
