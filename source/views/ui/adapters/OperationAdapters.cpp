@@ -266,26 +266,26 @@ MemorySetupGridAdapter* MemorySetupOperation::manageRecordsModel()
 
 namespace {
 
-using ModelFactory = ModelAdapterBase* (*)(TriggerSetupOperation*);
+using ModelFactory = OwnedView<ModelAdapterBase> (*)(TriggerSetupOperation*);
 
 template <class Adapter, int SCREEN>
-ModelAdapterBase* makeForScreen(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> makeForScreen(TriggerSetupOperation* pOperation)
 {
-    return new Adapter(SCREEN, pOperation);
+    return makeOwnedView<ModelAdapterBase, Adapter>(SCREEN, pOperation);
 }
 
 template <class Adapter>
-ModelAdapterBase* make(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> make(TriggerSetupOperation* pOperation)
 {
-    return new Adapter(pOperation);
+    return makeOwnedView<ModelAdapterBase, Adapter>(pOperation);
 }
 
 // The initiate-mode lists follow the mode as it changes.
 template <class Adapter>
-ModelAdapterBase* makeRefreshed(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> makeRefreshed(TriggerSetupOperation* pOperation)
 {
-    auto* pAdapter = new Adapter(pOperation);
-    QObject::connect(pOperation, &TriggerSetupOperation::intiateModeRefresh, pAdapter,
+    OwnedView<ModelAdapterBase> pAdapter = makeOwnedView<ModelAdapterBase, Adapter>(pOperation);
+    QObject::connect(pOperation, &TriggerSetupOperation::intiateModeRefresh, static_cast<Adapter*>(pAdapter.get()),
                      &Adapter::onInitiateModeRefresh);
     return pAdapter;
 }
@@ -321,9 +321,9 @@ static_assert(std::size(s_settingModels) == TriggerSetupOperation::SETTING_MODEL
 
 ModelAdapterBase* TriggerSetupOperation::settingModel(SETTING_MODEL model)
 {
-    std::unique_ptr<ModelAdapterBase>& pModel = m_settingModels.at(std::size_t(model));
+    OwnedView<ModelAdapterBase>& pModel = m_settingModels.at(std::size_t(model));
     if (!pModel)
-        pModel.reset(s_settingModels[model](this));
+        pModel = s_settingModels[model](this);
     return pModel.get();
 }
 
