@@ -113,9 +113,9 @@ public:
 
     // Callable from any thread.
     bool setDisplay(bool on) override;
-    bool isDisplayEnabled() const { return m_isDisplayEnabled; }
+    bool isDisplayEnabled() const override { return m_isDisplayEnabled; }
     void enableStatistics(bool on) override;
-    bool isStatisticsEnabled() const { return m_isStatisticsEnabled; }
+    bool isStatisticsEnabled() const override { return m_isStatisticsEnabled; }
     // How the readings are kept for the remote side: 0 native, 1 the 3458A
     // command set, 2 the 4470A's.
     void setEmulationMode(int mode) override;
@@ -163,7 +163,8 @@ public:
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
     unsigned measurementItemSize() const;
-    int timestampMode() const override;
+    int timestampMode() const;
+    bool areReadingsTimestamped() const override;
     uint64_t unusedMemory() const;
     uint64_t freeSpace() const;
     unsigned storedRecords() const;

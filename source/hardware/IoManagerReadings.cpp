@@ -181,6 +181,11 @@ int IoManager::timestampMode() const
         [](MeasurementQueue& q) { return int(q.timestampMode()); });
 }
 
+bool IoManager::areReadingsTimestamped() const
+{
+    return timestampMode() == MeasurementQueue::TIMESTAMPED;
+}
+
 uint64_t IoManager::unusedMemory() const
 {
     return withQueue(m_pQueue, uint64_t(RecordStore::CAPACITY), [](MeasurementQueue& q) { return q.unusedMemory(); });

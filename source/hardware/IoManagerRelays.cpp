@@ -707,6 +707,7 @@ void linkMemorySetupOperation(MemorySetupOperation* pOperation)
 }
 
 const bool s_isLinked = MeasurementIoLinks::install({
+    [] { return static_cast<MeasurementIo*>(IoManager::m_pInstance); },
     linkFunctionManager,
     linkAcSettings,
     linkAdjustOperation,

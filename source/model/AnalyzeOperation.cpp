@@ -1,18 +1,13 @@
 #include "AnalyzeOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
-#include "IntValidatorWithPrompt.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "NumericUnit.h"
 #include "PromptEvent.h"
-#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
-#include "adapters/AnalyzeTrendSetupAdapter.h"
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
-#include "queue/MeasurementQueue.h"
 #include "setup/Capabilities.h"
 
 #include <cmath>
@@ -39,7 +34,7 @@ bool is6170A()
 
 AnalyzeOperation::AnalyzeOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_ANALYZE)
-    , m_pIoManager(IoManager::m_pInstance)
+    , m_pIoManager(MeasurementIo::ioManager())
     , m_chartModel(this)
     , m_ppmText(NumericUnit(NumericUnit::PPM, false).asPrefixedString())
 {
@@ -58,7 +53,7 @@ void AnalyzeOperation::initialize()
 {
     SecondaryOperation::initialize();
     if (m_pIoManager == nullptr)
-        m_pIoManager = IoManager::m_pInstance;
+        m_pIoManager = MeasurementIo::ioManager();
     connect(&m_updateTimer, &QTimer::timeout, this, &AnalyzeOperation::onUpdateData, Qt::UniqueConnection);
     m_updateTimer.start();
     remoteReset();
@@ -299,7 +294,7 @@ bool AnalyzeOperation::readDataFromBuffer()
         postBufferingPrompt(queued, pending);
         pending = READINGS_PER_TICK;
     }
-    const bool isTimestamped = m_pIoManager->timestampMode() == MeasurementQueue::TIMESTAMPED;
+    const bool isTimestamped = m_pIoManager->areReadingsTimestamped();
     unsigned taken = 0;
     for (; taken < pending; ++taken) {
         double value = 0.0;

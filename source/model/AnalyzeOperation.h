@@ -5,6 +5,7 @@
 #include "SecondaryOperation.h"
 #include "charts/AnalyzeChartAdapter.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 
 #include <QString>
 #include <QTimer>
@@ -18,7 +19,7 @@ class AcquisitionSettings;
 class AnalyzeHistogramBinSetupAdapter;
 class AnalyzeTrendSetupAdapter;
 class IntValidatorWithPrompt;
-class IoManager;
+class MeasurementIo;
 class PrimaryOperation;
 
 // The analyze function: beside the active function it keeps the statistics
@@ -178,7 +179,7 @@ private:
     // The key index with its item and value set, for the selection signals.
     static KeyIndexes withItem(KeyIndexes const& keyIndex, int item, int value);
 
-    IoManager* m_pIoManager;
+    MeasurementIo* m_pIoManager;
     AcquisitionSettings* m_pAcquisitionSettings = nullptr;
     STATISTICS_SETTINGS_TYPE m_statisticsSettingsType = STATISTICS;
     CHART_TYPE m_chartType = CHART_TREND;
@@ -190,12 +191,12 @@ private:
     QTimer m_updateTimer;
     bool m_isChartingEnabled = false;
     TREND_SETUP_HORIZONTAL_SPAN_TYPE m_horizontalSpanType = TREND_SETUP_HORIZONTAL_SPAN_READINGS;
-    std::unique_ptr<AnalyzeHistogramBinSetupAdapter> m_pHistogramBinSetupModel;
-    std::unique_ptr<AnalyzeTrendSetupAdapter> m_pTrendSetupModel;
+    OwnedView<AnalyzeHistogramBinSetupAdapter> m_pHistogramBinSetupModel;
+    OwnedView<AnalyzeTrendSetupAdapter> m_pTrendSetupModel;
     TREND_MODE_TYPE m_trendMode = TREND_MODE_ALL;
     TREND_SCALE_TYPE m_trendScale = TREND_SCALE_AUTO;
     HISTOGRAM_BIN_TYPE m_histogramBinType = HISTOGRAM_BIN_AUTO;
-    mutable std::unique_ptr<IntValidatorWithPrompt> m_pInputValidator;
+    mutable OwnedView<IntValidatorWithPrompt> m_pInputValidator;
     bool m_isStatisticsVisible = false;
     AnalyzeChartAdapter m_chartModel;
     QString m_ppmText;

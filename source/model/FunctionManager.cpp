@@ -6,12 +6,11 @@
 #include "FrontPanelControl.h"
 #include "HighSpeedGate.h"
 #include "InputsOperation.h"
-#include "IoManager.h"
 #include "MathOperation.h"
 #include "MeasurementIo.h"
 #include "MoreFunctionsOperation.h"
 #include "RangeStatusAction.h"
-#include "RemoteTriggerAction.h"
+#include "RemoteTrigger.h"
 #include "ViewHooks.h"
 #include "ZeroOperation.h"
 #include "language/Language.h"
@@ -114,8 +113,8 @@ void FunctionManager::initialize()
         qRegisterMetaType<MRESULT>("Kestrune::MRESULT");
         qRegisterMetaType<CMD_ACTION_PTR>("CMD_ACTION_PTR");
         qRegisterMetaType<ADJUST_ENTRY>("FunctionManager::ADJUST_ENTRY");
-        qRegisterMetaType<RemoteTriggerAction::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
-        qRegisterMetaType<RemoteTriggerAction::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
+        qRegisterMetaType<RemoteTrigger::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
+        qRegisterMetaType<RemoteTrigger::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
 
         LastSettings::holdChanges();
         createOperations();
@@ -686,7 +685,7 @@ bool FunctionManager::performRemoteChange(bool remote, bool lockout)
         pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, remote);
     RemotePorts const* pPorts = RemotePorts::m_pInstance;
     const bool isEmulationActive = pPorts != nullptr && pPorts->isEmulationActive();
-    IoManager* pIo = IoManager::m_pInstance;
+    MeasurementIo* pIo = MeasurementIo::ioManager();
     int emulationMode = 0;
     if (remote) {
         FrontPanelControl::lockKeysForRemote(lockout);
@@ -880,32 +879,32 @@ void FunctionManager::onZeroActionAcknowledged(MRESULT mr)
 
 void FunctionManager::postTrigger()
 {
-    const auto event = m_pendingResult.value<RemoteTriggerAction::TRIGGER_EVENT>();
+    const auto event = m_pendingResult.value<RemoteTrigger::TRIGGER_EVENT>();
     const uint32_t data = event.data();
     switch (event.event()) {
-    case RemoteTriggerAction::IMMEDIATE_MEASUREMENTS:
+    case RemoteTrigger::IMMEDIATE_MEASUREMENTS:
         emit triggerImmediateMeasurements(data);
         break;
-    case RemoteTriggerAction::READING:
+    case RemoteTrigger::READING:
         emit triggerReading(data);
         break;
-    case RemoteTriggerAction::RF_POWER_READING:
+    case RemoteTrigger::RF_POWER_READING:
         emit triggerRfReading(data);
         break;
-    case RemoteTriggerAction::SYN_READING:
+    case RemoteTrigger::SYN_READING:
         emit triggerSynReading(data);
         break;
-    case RemoteTriggerAction::GROUP_EXECUTE_TRIGGER:
+    case RemoteTrigger::GROUP_EXECUTE_TRIGGER:
         emit triggerGroupExecuteMeasurements();
         break;
-    case RemoteTriggerAction::ABORT:
+    case RemoteTrigger::ABORT:
         emit triggerAbort();
         break;
-    case RemoteTriggerAction::IMMEDIATE_OVERRIDE:
+    case RemoteTrigger::IMMEDIATE_OVERRIDE:
         if (m_pTriggerSetupOperation != nullptr)
             m_pTriggerSetupOperation->triggerImmediateOverrideEvent(data);
         break;
-    case RemoteTriggerAction::SIGNAL_OVERRIDE:
+    case RemoteTrigger::SIGNAL_OVERRIDE:
         if (m_pTriggerSetupOperation != nullptr)
             m_pTriggerSetupOperation->triggerSignalOverrideEvent(data);
         break;

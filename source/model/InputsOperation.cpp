@@ -1,13 +1,9 @@
 #include "InputsOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MathHelpers.h"
-#include "adapters/InputDelayAdapters.h"
-#include "adapters/TerminalInputsAdapter.h"
-#include "adapters/TriggerOutputSettingsAdapter.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"

@@ -4,6 +4,7 @@
 #include "MResult.h"
 #include "SecondaryOperation.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 
 #include <QString>
 
@@ -144,10 +145,10 @@ private:
     MRESULT sendDelay(DELAY_SETTING const& delay, DelaySignal signal);
 
     FrontPanelControl* m_pFrontPanelManager = nullptr;
-    std::unique_ptr<ModelAdapterBase> m_pTerminalInputsModel;
-    std::unique_ptr<ModelAdapterBase> m_pFrontDelayInputsModel;
-    std::unique_ptr<ModelAdapterBase> m_pRearDelayInputsModel;
-    std::unique_ptr<ModelAdapterBase> m_pOutputSignalSettingsModel;
+    OwnedView<ModelAdapterBase> m_pTerminalInputsModel;
+    OwnedView<ModelAdapterBase> m_pFrontDelayInputsModel;
+    OwnedView<ModelAdapterBase> m_pRearDelayInputsModel;
+    OwnedView<ModelAdapterBase> m_pOutputSignalSettingsModel;
     INPUT_TYPE m_terminals = TERMINALS_FRONT;
     GUARD m_guard = GUARD_OFF;
     INPUT_TYPE m_previousTerminals = TERMINALS_FRONT;

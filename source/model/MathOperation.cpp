@@ -3,8 +3,6 @@
 #include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
-#include "adapters/MathReferenceAdapter.h"
-#include "adapters/MathSetupAdapter.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/LastSettings.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MResult.h"
+#include "OwnedView.h"
 #include "SecondaryOperation.h"
 
 #include <cstdint>
@@ -131,8 +132,8 @@ private:
     unsigned m_blockAverageCount = DEFAULT_AVERAGE_COUNT;
     bool m_isUnitActivated = false;
     MATH_REFERENCE_TYPE m_reference = DB_UNITY;
-    std::unique_ptr<MathSetupAdapter> m_pMathSetupModel;
-    std::unique_ptr<MathReferenceAdapter> m_pMathReferenceModel;
+    OwnedView<MathSetupAdapter> m_pMathSetupModel;
+    OwnedView<MathReferenceAdapter> m_pMathReferenceModel;
 };
 
 } // namespace Kestrune

@@ -20,4 +20,9 @@ MeasurementIoLinks const& MeasurementIoLinks::installed()
     return s_links;
 }
 
+MeasurementIo* MeasurementIo::ioManager()
+{
+    return s_links.ioManager != nullptr ? s_links.ioManager() : nullptr;
+}
+
 } // namespace Kestrune

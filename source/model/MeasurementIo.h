@@ -24,8 +24,13 @@ class MeasurementIo
 public:
     virtual ~MeasurementIo() = default;
 
+    // The I/O manager, or null while there is none (or no I/O side is linked).
+    static MeasurementIo* ioManager();
+
     virtual bool setDisplay(bool on) = 0;
+    virtual bool isDisplayEnabled() const = 0;
     virtual void enableStatistics(bool on) = 0;
+    virtual bool isStatisticsEnabled() const = 0;
     virtual void setEmulationMode(int mode) = 0;
     virtual unsigned measurementsQueued() const = 0;
 
@@ -33,7 +38,7 @@ public:
     virtual void resetReadCursor() = 0;
     virtual bool hasReset() = 0;
     virtual StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const = 0;
-    virtual int timestampMode() const = 0;
+    virtual bool areReadingsTimestamped() const = 0;
 
     virtual void setPrimaryDisplayRange(DevorizeRanges* pRanges) = 0;
     virtual void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary) = 0;
@@ -50,6 +55,7 @@ public:
 // manager. The I/O side, which knows both, installs them; the model makes each
 // when it always has. Without an I/O side there is nothing to connect.
 struct MeasurementIoLinks {
+    MeasurementIo* (*ioManager)();
     void (*functionManager)(FunctionManager* pManager, QList<PrimaryOperation*> const& primaries,
         QList<SecondaryOperation*> const& secondaries);
     void (*acSettings)(AcSettings* pSettings, MeasurementIo* pIo);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include "OwnedView.h"
+
 #include <utility>
 
 class QObject;
@@ -8,15 +9,13 @@ class QObject;
 namespace Kestrune {
 
 class AcSettings;
-class AciSettingsAdapter;
 class AciShuntSettings;
 class AciShuntSettingsAdapter;
-class AcvSettingsAdapter;
 class DciShuntSettingsAdapter;
 class EditAcDcDifferenceAdapter;
 class InsertAcDcDifferencesAdapter;
 class ManageShuntsAdapter;
-class OhmsSettingsAdapter;
+class ModelAdapterBase;
 class SelectShuntAdapter;
 class SelfRunTestFailuresAdapter;
 class ShuntAcDcDifferenceAdapter;
@@ -27,19 +26,19 @@ class ShuntPropertyList;
 // accessor, so it stays with the operation and asks the views, which install
 // these makers, for the adapter; the operation owns what they make.
 struct SettingAdapterMakers {
-    AciSettingsAdapter* (*aciSettings)(AcSettings* pSettings);
-    AcvSettingsAdapter* (*acvSettings)(AcSettings* pSettings);
-    OhmsSettingsAdapter* (*ohmsSettings)();
-    AciShuntSettingsAdapter* (*aciShuntSettings)(AciShuntSettings* pSettings);
+    OwnedView<ModelAdapterBase> (*aciSettings)(AcSettings* pSettings);
+    OwnedView<ModelAdapterBase> (*acvSettings)(AcSettings* pSettings);
+    OwnedView<ModelAdapterBase> (*ohmsSettings)();
+    OwnedView<AciShuntSettingsAdapter> (*aciShuntSettings)(AciShuntSettings* pSettings);
     // The list of points follows the shunt list's changes.
-    ShuntAcDcDifferenceAdapter* (*acDcDifferences)(ShuntPropertyList* pShunts);
-    EditAcDcDifferenceAdapter* (*editAcDcDifference)();
-    InsertAcDcDifferencesAdapter* (*insertAcDcDifferences)();
-    DciShuntSettingsAdapter* (*dciShuntSettings)(QObject* pParent);
+    OwnedView<ShuntAcDcDifferenceAdapter> (*acDcDifferences)(ShuntPropertyList* pShunts);
+    OwnedView<EditAcDcDifferenceAdapter> (*editAcDcDifference)();
+    OwnedView<InsertAcDcDifferencesAdapter> (*insertAcDcDifferences)();
+    OwnedView<DciShuntSettingsAdapter> (*dciShuntSettings)(QObject* pParent);
     // The catalog follows the shunt list's changes.
-    SelectShuntAdapter* (*selectShunt)(ShuntPropertyList* pShunts);
-    ManageShuntsAdapter* (*manageShunts)();
-    SelfRunTestFailuresAdapter* (*selfTestFailures)();
+    OwnedView<SelectShuntAdapter> (*selectShunt)(ShuntPropertyList* pShunts);
+    OwnedView<ManageShuntsAdapter> (*manageShunts)();
+    OwnedView<SelfRunTestFailuresAdapter> (*selfTestFailures)();
 
     static bool install(SettingAdapterMakers const& makers);
     static SettingAdapterMakers const& installed();
@@ -48,10 +47,10 @@ struct SettingAdapterMakers {
 // The adapter that pAdapter holds, made by make(args...) on the first call;
 // null while no views have installed their makers.
 template <class Adapter, class... Params, class... Args>
-Adapter* makeOnFirstUse(std::unique_ptr<Adapter>& pAdapter, Adapter* (*make)(Params...), Args&&... args)
+Adapter* makeOnFirstUse(OwnedView<Adapter>& pAdapter, OwnedView<Adapter> (*make)(Params...), Args&&... args)
 {
     if (!pAdapter && make != nullptr)
-        pAdapter.reset(make(std::forward<Args>(args)...));
+        pAdapter = make(std::forward<Args>(args)...);
     return pAdapter.get();
 }
 

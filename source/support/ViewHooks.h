@@ -38,6 +38,8 @@ enum VIEW {
     FRONT_PANEL_EVENTS,
     REMOTE_MANAGER,
     MENU_MANAGER,
+    // Keeps the serial number: invokable serialNumber() and setSerialNumber().
+    REMOTE_STORAGE,
     VIEW_COUNT,
 };
 

@@ -1,4 +1,4 @@
-#include "fpga/FgpIo.h"
+#include "FgpIo.h"
 
 #include "Paths.h"
 

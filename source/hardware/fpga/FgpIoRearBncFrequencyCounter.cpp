@@ -1,6 +1,6 @@
-#include "fpga/FgpIoRearBncFrequencyCounter.h"
+#include "FgpIoRearBncFrequencyCounter.h"
 
-#include "fpga/GpioFailure.h"
+#include "GpioFailure.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "fpga/FgpIoRearBncTriggerInput.h"
+#include "FgpIoRearBncTriggerInput.h"
 
 namespace Quarl::fgpio {
 

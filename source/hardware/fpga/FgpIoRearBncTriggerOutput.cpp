@@ -1,4 +1,4 @@
-#include "fpga/FgpIoRearBncTriggerOutput.h"
+#include "FgpIoRearBncTriggerOutput.h"
 
 #include <chrono>
 #include <thread>

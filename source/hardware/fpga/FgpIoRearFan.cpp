@@ -1,6 +1,6 @@
-#include "fpga/FgpIoRearFan.h"
+#include "FgpIoRearFan.h"
 
-#include "fpga/GpioFailure.h"
+#include "GpioFailure.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "fpga/FgpIoSync.h"
+#include "FgpIoSync.h"
 
 namespace Quarl::fgpio {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MResult.h"
-#include "fpga/FgpIo.h"
+#include "FgpIo.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "primary/AcOperation.h"
 
 #include "FormattedReading.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"

@@ -4,7 +4,6 @@
 #include "FrontPanelControl.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
-#include "adapters/AciSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "OwnedView.h"
 #include "primary/AcOperation.h"
-
-#include <memory>
 
 namespace Kestrune {
 
-class AciSettingsAdapter;
+class ModelAdapterBase;
 
 // AC current. Like DC current its highest range depends on the model and, on
 // the 6170A, on the terminals; current is never scanned.
@@ -41,7 +40,7 @@ signals:
     void aciInputRangeChanged(bool isRearInputSelected);
 
 private:
-    std::unique_ptr<AciSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<ModelAdapterBase> m_pSettingsAdapter;
     uint8_t m_defaultDevorizeIndex = 0;
     bool m_isRangeLimited = false;
 };

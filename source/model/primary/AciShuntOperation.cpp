@@ -2,11 +2,9 @@
 
 #include "Errors.h"
 #include "FormattedReading.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
-#include "adapters/AciShuntSettingsAdapter.h"
-#include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/ShuntPropertyList.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyIndexes.h"
+#include "OwnedView.h"
 #include "primary/AciShuntSettings.h"
 #include "primary/ShuntOperation.h"
 
@@ -60,10 +61,10 @@ private:
     // The peak readings on a copy of the displayed-current ranges, so that
     // they never disturb the primary display.
     std::unique_ptr<DevorizeRanges> m_pPeakRanges;
-    std::unique_ptr<AciShuntSettingsAdapter> m_pSettingsAdapter;
-    std::unique_ptr<ShuntAcDcDifferenceAdapter> m_pAcDcDifferenceAdapter;
-    std::unique_ptr<EditAcDcDifferenceAdapter> m_pEditAcDcDifferenceAdapter;
-    std::unique_ptr<InsertAcDcDifferencesAdapter> m_pInsertAcDcDifferencesAdapter;
+    OwnedView<AciShuntSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<ShuntAcDcDifferenceAdapter> m_pAcDcDifferenceAdapter;
+    OwnedView<EditAcDcDifferenceAdapter> m_pEditAcDcDifferenceAdapter;
+    OwnedView<InsertAcDcDifferencesAdapter> m_pInsertAcDcDifferencesAdapter;
 };
 
 } // namespace Kestrune

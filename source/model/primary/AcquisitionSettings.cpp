@@ -1,6 +1,5 @@
 #include "primary/AcquisitionSettings.h"
 
-#include "DoubleValidatorWithPrompt.h"
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
 #include "language/Language.h"
@@ -94,7 +93,6 @@ AcquisitionSettings::AcquisitionSettings(PrimaryOperation* pOwner, APERTURE_SETT
 {
 }
 
-// Out of line: the validators' type is complete here.
 AcquisitionSettings::~AcquisitionSettings() = default;
 
 AcquisitionSettings* AcquisitionSettings::acquisitionSettingsFactory(

@@ -2,6 +2,7 @@
 
 #include "MResult.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 #include "primary/Settings.h"
 
 #include <QString>
@@ -134,8 +135,8 @@ private:
     // The NPLC as entered or last recalculated; nplc() follows the line frequency at once.
     double m_nplc = 0.0;
     APERTURE_SETTINGS m_settings;
-    std::unique_ptr<DoubleValidatorWithPrompt> m_pNplcValidator;
-    std::unique_ptr<DoubleValidatorWithPrompt> m_pApertureValidator;
+    OwnedView<DoubleValidatorWithPrompt> m_pNplcValidator;
+    OwnedView<DoubleValidatorWithPrompt> m_pApertureValidator;
 
     inline static double m_lineFrequency = 60.0;
 };

@@ -5,7 +5,6 @@
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
-#include "adapters/AcvSettingsAdapter.h"
 #include "primary/ranges/RangeFactories.h"
 
 #include <array>

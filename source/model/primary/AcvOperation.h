@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnedView.h"
 #include "primary/AcOperation.h"
 #include "primary/InputImpedanceSettings.h"
 
@@ -8,7 +9,7 @@
 
 namespace Kestrune {
 
-class AcvSettingsAdapter;
+class ModelAdapterBase;
 
 // AC volts: the AC settings with the input impedance, which the settings list
 // offers together with the signal coupling as one choice.
@@ -46,7 +47,7 @@ protected:
 
 private:
     std::unique_ptr<InputImpedanceSettings> m_pImpedanceSettings;
-    std::unique_ptr<AcvSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<ModelAdapterBase> m_pSettingsAdapter;
 };
 
 } // namespace Kestrune

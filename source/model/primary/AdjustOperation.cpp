@@ -1,11 +1,10 @@
 #include "primary/AdjustOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "Errors.h"
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
@@ -13,7 +12,6 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/AccessControl.h"
-#include "setup/CalibrationAdapters.h"
 #include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "fpga/FgpIoRearBncFrequencyCounter.h"
+#include "FgpIoRearBncFrequencyCounter.h"
 #include "guardcrossing/InGuardMessage.h"
+#include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
 
 #include <QDateTime>
@@ -169,11 +170,11 @@ private:
 
     AccessControl* m_pAccessControl = nullptr;
     Quarl::fgpio::FgpIoRearBncFrequencyCounter m_rearBnc;
-    std::unique_ptr<CalibrationFactorySettingsAdapter> m_pFactorySettingsAdapter;
-    std::unique_ptr<CalibrationSelectionAdapter> m_pSelectionAdapter;
-    std::unique_ptr<CalibrationManageStoresAdapter> m_pManageStoresAdapter;
-    std::unique_ptr<CertifiedStoresAdjustmentAdapter> m_pCertifiedStoresAdapter;
-    std::unique_ptr<AdjustmentGotoStepAdapter> m_pGotoStepAdapter;
+    OwnedView<CalibrationFactorySettingsAdapter> m_pFactorySettingsAdapter;
+    OwnedView<CalibrationSelectionAdapter> m_pSelectionAdapter;
+    OwnedView<CalibrationManageStoresAdapter> m_pManageStoresAdapter;
+    OwnedView<CertifiedStoresAdjustmentAdapter> m_pCertifiedStoresAdapter;
+    OwnedView<AdjustmentGotoStepAdapter> m_pGotoStepAdapter;
 
     APPLY_CORRECTION m_correctionApplication = CORRECTION_ON;
     ACTIVE_STORES m_activeStore = STORE_CERTIFIED;

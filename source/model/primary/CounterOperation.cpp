@@ -7,7 +7,6 @@
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "UiRangeHelpers.h"
-#include "adapters/CounterSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/Capabilities.h"

@@ -2,7 +2,8 @@
 
 #include "KeyIndexes.h"
 #include "NumericUnit.h"
-#include "fpga/FgpIoRearBncFrequencyCounter.h"
+#include "FgpIoRearBncFrequencyCounter.h"
+#include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
 
 #include <map>
@@ -188,7 +189,7 @@ private:
     std::unique_ptr<DevorizeRanges> m_pCurrentRanges;
     std::unique_ptr<FormattedReading> m_pFrequencyReading;
     std::unique_ptr<FormattedReading> m_pPeriodReading;
-    std::unique_ptr<CounterSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<CounterSettingsAdapter> m_pSettingsAdapter;
     Quarl::fgpio::FgpIoRearBncFrequencyCounter m_rearBnc;
 
     COUNTER_TYPE m_type = FREQUENCY;

@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "UiRangeHelpers.h"
 #include "primary/DcvOperation.h"
 #include "primary/ranges/DevorizeRanges.h"

@@ -3,8 +3,6 @@
 #include "FormattedReading.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
-#include "adapters/DciShuntSettingsAdapter.h"
-#include "primary/ShuntAdapters.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 

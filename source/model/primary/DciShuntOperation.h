@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnedView.h"
 #include "primary/ShuntOperation.h"
 
 #include <memory>
@@ -51,7 +52,7 @@ protected:
 
 private:
     std::unique_ptr<DevorizeRanges> m_pPowerUncertaintyRanges;
-    std::unique_ptr<DciShuntSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<DciShuntSettingsAdapter> m_pSettingsAdapter;
     AcSettings::SECONDARY_TYPE m_secondaryType = AcSettings::SECONDARY_OFF;
 };
 

@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "UiRangeHelpers.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"

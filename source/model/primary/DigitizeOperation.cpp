@@ -1,10 +1,9 @@
 #include "primary/DigitizeOperation.h"
 
 #include "FrontPanelControl.h"
-#include "adapters/DigitizeAdapter.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "PromptEvent.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyIndexes.h"
+#include "OwnedView.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/PrimaryOperation.h"
 
@@ -154,7 +155,7 @@ private:
 
     std::unique_ptr<DevorizeRanges> m_pVoltageRanges;
     std::unique_ptr<DevorizeRanges> m_pCurrentRanges;
-    std::unique_ptr<DigitizeAdapter> m_pMeasureModel;
+    OwnedView<DigitizeAdapter> m_pMeasureModel;
     DIGITIZING_INPUT m_input = VOLTS_INPUT;
     LOW_PASS_FILTER m_lowPassFilter = FILTER_3_MHZ;
     IMPEDANCE_AND_COUPLING m_voltageCoupling = DC_AUTO_IMPEDANCE;

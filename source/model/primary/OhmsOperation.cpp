@@ -7,7 +7,6 @@
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DcvOperation.h"
-#include "adapters/OhmsSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 #include "setup/GlobalSetupOperation.h"

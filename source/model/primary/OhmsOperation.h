@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyIndexes.h"
+#include "OwnedView.h"
 #include "primary/OhmsSenseGroup.h"
 #include "primary/PrimaryOperation.h"
 
@@ -10,7 +11,6 @@
 namespace Kestrune {
 
 class ModelAdapterBase;
-class OhmsSettingsAdapter;
 
 // Resistance: 2-wire or 4-wire sensing, each with its own mode (normal,
 // high-voltage and, 4-wire only, true ohms) and a current drive per mode,
@@ -118,7 +118,7 @@ private:
     std::unique_ptr<FourWireOhmsSenseGroup> m_pFourWire;
     OhmsSenseGroup* m_pActiveGroup = nullptr;
     OHMS_FILTER m_filter = FILTER_OFF;
-    std::unique_ptr<OhmsSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<ModelAdapterBase> m_pSettingsAdapter;
 };
 
 } // namespace Kestrune

@@ -1,17 +1,15 @@
 #include "primary/PrimaryOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
 #include "SecondaryOperation.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
-#include "adapters/AcquisitionAdapter.h"
 #include "language/Language.h"
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -66,7 +64,7 @@ PrimaryOperation::~PrimaryOperation()
 
 void PrimaryOperation::initialize()
 {
-    m_pIoManager = IoManager::m_pInstance;
+    m_pIoManager = MeasurementIo::ioManager();
     m_pFunctionManager = FunctionManager::instance();
     m_pMathOperation = MathOperation::instance();
     m_pInputsOperation = InputsOperation::instance();

@@ -6,6 +6,7 @@
 #include "OperationBase.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 #include "primary/AcquisitionSettings.h"
 
 #include <QList>
@@ -22,8 +23,8 @@ class ModelAdapterBase;
 class FormattedReading;
 class GlobalSetupOperation;
 class InputImpedanceSettings;
-class IoManager;
 class MathOperation;
+class MeasurementIo;
 class SecondaryOperation;
 class Settings;
 class TriggerOutput;
@@ -148,7 +149,7 @@ protected:
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
     bool isRearInputSelected() const { return m_pInputsOperation != nullptr && m_pInputsOperation->isRear(); }
 
-    IoManager* m_pIoManager = nullptr;
+    MeasurementIo* m_pIoManager = nullptr;
     FunctionManager* m_pFunctionManager = nullptr;
     MathOperation* m_pMathOperation = nullptr;
     InputsOperation* m_pInputsOperation = nullptr;
@@ -161,7 +162,7 @@ private:
     void trackRangeRequests();
 
     std::unique_ptr<AcquisitionSettings> m_pAcquisitionSettings;
-    std::unique_ptr<AcquisitionAdapter> m_pAcquisitionModel;
+    OwnedView<AcquisitionAdapter> m_pAcquisitionModel;
     FunctionManager::FUNCTION m_function;
     bool m_isEnabled = false;
     // The inguard range index last requested; 0 for inguard auto-ranging or

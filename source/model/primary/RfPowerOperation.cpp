@@ -2,11 +2,10 @@
 
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
-#include "adapters/RfPowerSettingsAdapter.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 

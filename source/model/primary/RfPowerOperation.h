@@ -2,6 +2,7 @@
 
 #include "KeyIndexes.h"
 #include "NumericUnit.h"
+#include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
 #include "primary/ranges/Resolution.h"
 
@@ -126,7 +127,7 @@ private:
     QString m_sensorDescription;
     Resolution m_resolution;
     std::unique_ptr<QTimer> m_pMonitorTimer;
-    std::unique_ptr<RfPowerSettingsAdapter> m_pSettingsAdapter;
+    OwnedView<RfPowerSettingsAdapter> m_pSettingsAdapter;
 };
 
 } // namespace Kestrune

@@ -13,7 +13,6 @@
 #include "setup/Capabilities.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/SelfTest.h"
-#include "setup/SelfTestAdapters.h"
 #include "usb/UsbDevice.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "KeyIndexes.h"
 #include "guardcrossing/InGuardMessage.h"
+#include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -194,13 +195,13 @@ private:
     bool isMountPoint() const;
     void onStepTimeout();
 
-    std::unique_ptr<DiagnosticsSettingsAdapter> m_pDiagnosticsAdapter;
-    std::unique_ptr<SelfTestPasswordAdapter> m_pPasswordAdapter;
-    std::unique_ptr<SelfTestFactoryOnlyAdapter> m_pFactoryOnlyAdapter;
-    std::unique_ptr<SelfTestPathwayAdapter> m_pPathwayAdapter;
-    std::unique_ptr<SelfFactoryRunTestAdapter> m_pFactoryRunAdapter;
-    std::unique_ptr<SelfRunTestFailuresAdapter> m_pFailuresAdapter;
-    std::unique_ptr<SelfTestPathwayResultsAdapter> m_pPathwayResultsAdapter;
+    OwnedView<DiagnosticsSettingsAdapter> m_pDiagnosticsAdapter;
+    OwnedView<SelfTestPasswordAdapter> m_pPasswordAdapter;
+    OwnedView<SelfTestFactoryOnlyAdapter> m_pFactoryOnlyAdapter;
+    OwnedView<SelfTestPathwayAdapter> m_pPathwayAdapter;
+    OwnedView<SelfFactoryRunTestAdapter> m_pFactoryRunAdapter;
+    OwnedView<SelfRunTestFailuresAdapter> m_pFailuresAdapter;
+    OwnedView<SelfTestPathwayResultsAdapter> m_pPathwayResultsAdapter;
 
     SELFTEST_LIMITS m_limits = LIMITS_FACTORY;
     SELFTEST_RUN_TO_FAIL m_runToFail = RUN_TO_FAIL_NO;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnedView.h"
 #include "primary/AcSettings.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/ShuntData.h"
@@ -97,8 +98,8 @@ protected:
 private:
     std::unique_ptr<FormattedReading> m_pPrimaryReading;
     std::unique_ptr<FormattedReading> m_pSecondaryReading;
-    std::unique_ptr<SelectShuntAdapter> m_pSelectShuntAdapter;
-    std::unique_ptr<ManageShuntsAdapter> m_pManageShuntsAdapter;
+    OwnedView<SelectShuntAdapter> m_pSelectShuntAdapter;
+    OwnedView<ManageShuntsAdapter> m_pManageShuntsAdapter;
     SHUNT_CORRECTIONS m_corrections = CORRECTIONS_ON;
 };
 

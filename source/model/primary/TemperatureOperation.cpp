@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "HighSpeedGate.h"
-#include "IoManager.h"
+#include "MeasurementIo.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"

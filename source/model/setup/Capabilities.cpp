@@ -1,7 +1,7 @@
 #include "Capabilities.h"
 
 #include "Paths.h"
-#include "RemoteStorage.h"
+#include "ViewHooks.h"
 #include "language/Language.h"
 #include "setup/AccessControl.h"
 
@@ -53,8 +53,9 @@ void Capabilities::initialize()
 {
     // The store is written only through setSerialNumber, but an item that
     // would not pass its checks is not let into file names and answers.
-    RemoteStorage const* pStorage = RemoteStorage::m_pInstance;
-    const QString stored = pStorage != nullptr ? pStorage->serialNumber() : QString();
+    QString stored;
+    if (QObject* pStorage = ViewHooks::instance(ViewHooks::REMOTE_STORAGE))
+        QMetaObject::invokeMethod(pStorage, "serialNumber", Qt::DirectConnection, Q_RETURN_ARG(QString, stored));
     if (isValidSerialNumber(stored))
         setText(m_serialNumber, stored);
     updateFpgaVersion();
@@ -134,8 +135,11 @@ short Capabilities::setSerialNumber(QString const& serialNumber)
         return refusal;
     if (!isValidSerialNumber(serialNumber))
         return MR_INVALID_PARAMETER;
-    RemoteStorage* pStorage = RemoteStorage::m_pInstance;
-    if (pStorage == nullptr || pStorage->setSerialNumber(serialNumber) == 0)
+    int written = 0;
+    if (QObject* pStorage = ViewHooks::instance(ViewHooks::REMOTE_STORAGE))
+        QMetaObject::invokeMethod(pStorage, "setSerialNumber", Qt::DirectConnection, Q_RETURN_ARG(int, written),
+            Q_ARG(QString, serialNumber));
+    if (written == 0)
         return MR_SERIAL_NUMBER_NOT_STORED;
     setText(m_serialNumber, serialNumber);
     return 0;
@@ -144,7 +148,7 @@ short Capabilities::setSerialNumber(QString const& serialNumber)
 bool Capabilities::isValidSerialNumber(QString const& serialNumber)
 {
     static const QRegularExpression s_pattern(
-        QStringLiteral("\\A[A-Za-z0-9_-]{1,%1}\\z").arg(RemoteStorage::SERIAL_NUMBER_SIZE));
+        QStringLiteral("\\A[A-Za-z0-9_-]{1,%1}\\z").arg(SERIAL_NUMBER_SIZE));
     return s_pattern.match(serialNumber).hasMatch();
 }
 

@@ -24,6 +24,8 @@ public:
     };
 
     static constexpr short MR_SERIAL_NUMBER_NOT_STORED = -26672;
+    // Longest serial number in bytes the identity accepts.
+    static constexpr int SERIAL_NUMBER_SIZE = 40;
     static constexpr short MR_INVALID_PARAMETER = -31763;
     static const QString FILE_SYSTEM_VERSION_FILE;
     static const QString FPGA_TIMESTAMP_FILE;

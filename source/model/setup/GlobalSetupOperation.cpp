@@ -1,18 +1,11 @@
 #include "setup/GlobalSetupOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
-#include "adapters/DisplaySettingsAdapter.h"
-#include "adapters/InstrumentSettingsAdapter.h"
-#include "adapters/LimitsAdapter.h"
-#include "adapters/RemoteEthernetSettingsAdapter.h"
-#include "adapters/RemoteSettingsAdapter.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
-#include "setup/GlobalSetupAdapters.h"
 #include "setup/SettingsFile.h"
 #include "setup/TriggerOutput.h"
 

@@ -4,6 +4,7 @@
 #include "MResult.h"
 #include "SecondaryOperation.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 #include "setup/Capabilities.h"
 #include "usb/UsbDeviceInfo.h"
 
@@ -171,14 +172,14 @@ private:
     bool m_isHighVoltageWarning = false;
     bool m_isLowerAlarmLatched = false;
     bool m_isUpperAlarmLatched = false;
-    std::unique_ptr<DisplaySettingsAdapter> m_pDisplaySettings;
-    std::unique_ptr<LanguageSettingsAdapter> m_pLanguageSettings;
-    std::unique_ptr<InstrumentSettingsAdapter> m_pInstrumentSettings;
-    std::unique_ptr<RemoteSettingsAdapter> m_pRemoteSettings;
-    std::unique_ptr<RemoteEthernetSettingsAdapter> m_pRemoteEthernetSettings;
-    std::unique_ptr<CalibrationAdjustmentAdapter> m_pCalibrationAdjustment;
-    std::unique_ptr<AdjustPasscodeAdapter> m_pAdjustPasscode;
-    std::unique_ptr<LimitsAdapter> m_pLimits;
+    OwnedView<DisplaySettingsAdapter> m_pDisplaySettings;
+    OwnedView<LanguageSettingsAdapter> m_pLanguageSettings;
+    OwnedView<InstrumentSettingsAdapter> m_pInstrumentSettings;
+    OwnedView<RemoteSettingsAdapter> m_pRemoteSettings;
+    OwnedView<RemoteEthernetSettingsAdapter> m_pRemoteEthernetSettings;
+    OwnedView<CalibrationAdjustmentAdapter> m_pCalibrationAdjustment;
+    OwnedView<AdjustPasscodeAdapter> m_pAdjustPasscode;
+    OwnedView<LimitsAdapter> m_pLimits;
     bool m_areLimitsEnabled = false;
     bool m_isLowerLimitEnabled = false;
     bool m_isUpperLimitEnabled = false;

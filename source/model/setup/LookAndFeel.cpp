@@ -1,6 +1,5 @@
 #include "setup/LookAndFeel.h"
 
-#include "IntValidatorWithPrompt.h"
 #include "language/Language.h"
 #include "setup/SettingsFile.h"
 

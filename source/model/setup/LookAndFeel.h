@@ -3,6 +3,7 @@
 #include "MResult.h"
 #include "Singleton.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 
 #include <QChar>
 #include <QList>
@@ -101,7 +102,7 @@ private:
     int m_brightness = DEFAULT_BRIGHTNESS;
     COLOR_SCHEME m_colorScheme = COLOR_SCHEME_0;
     QList<QString> m_languageNames;
-    mutable std::unique_ptr<IntValidatorWithPrompt> m_pBrightnessValidator;
+    mutable OwnedView<IntValidatorWithPrompt> m_pBrightnessValidator;
 };
 
 } // namespace Kestrune

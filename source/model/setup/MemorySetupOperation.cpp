@@ -1,10 +1,8 @@
 #include "setup/MemorySetupOperation.h"
 
-#include "CreateOnFirstUse.h"
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
-#include "setup/MemorySetupAdapters.h"
 
 namespace Kestrune {
 

@@ -4,6 +4,7 @@
 #include "MResult.h"
 #include "SecondaryOperation.h"
 #include "language/InternationalString.h"
+#include "OwnedView.h"
 
 #include <memory>
 
@@ -51,9 +52,9 @@ signals:
     void createRecordRequested();
 
 private:
-    std::unique_ptr<MemorySetupAdapter> m_pMemorySetup;
-    std::unique_ptr<MemorySetupStoreAdapter> m_pStore;
-    std::unique_ptr<MemorySetupGridAdapter> m_pGrid;
+    OwnedView<MemorySetupAdapter> m_pMemorySetup;
+    OwnedView<MemorySetupStoreAdapter> m_pStore;
+    OwnedView<MemorySetupGridAdapter> m_pGrid;
     TIMESTAMP_MODE m_timestampMode = TIMESTAMP_UNSET;
 };
 

@@ -2,7 +2,7 @@
 
 #include "MResult.h"
 #include "Singleton.h"
-#include "fpga/FgpIoRearBncTriggerOutput.h"
+#include "FgpIoRearBncTriggerOutput.h"
 #include "language/InternationalString.h"
 
 #include <QList>

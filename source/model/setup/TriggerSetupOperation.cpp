@@ -5,7 +5,6 @@
 #include "MathHelpers.h"
 #include "language/Language.h"
 #include "setup/RemotePorts.h"
-#include "setup/TriggerSetupAdapters.h"
 
 #include <algorithm>
 #include <array>

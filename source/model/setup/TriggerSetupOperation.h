@@ -4,8 +4,9 @@
 #include "MathOperation.h"
 #include "OperationBase.h"
 #include "SecondaryOperation.h"
-#include "fpga/FgpIoRearBncTriggerInput.h"
-#include "fpga/FgpIoSync.h"
+#include "FgpIoRearBncTriggerInput.h"
+#include "FgpIoSync.h"
+#include "OwnedView.h"
 #include "setup/TriggerSettings.h"
 
 #include <QDate>
@@ -238,7 +239,7 @@ private:
     static QString dateTimeText(QDateTime const& value);
     static LIVE_TRIGGER_EVENT overrideEvent(LIVE_TRIGGER_EVENT first, unsigned int layer);
 
-    std::array<std::unique_ptr<ModelAdapterBase>, SETTING_MODEL_COUNT> m_settingModels;
+    std::array<OwnedView<ModelAdapterBase>, SETTING_MODEL_COUNT> m_settingModels;
     TriggerSettings m_arm1;
     TriggerSettings m_arm2;
     TriggerSettings m_trigger;

@@ -3,7 +3,9 @@
 #include "Errors.h"
 #include "NvGroup.h"
 #include "Paths.h"
+#include "ViewHooks.h"
 #include "nv.h"
+#include "setup/Capabilities.h"
 #include "setup/SettingsFile.h"
 
 #include <exception>
@@ -17,6 +19,10 @@ void useInstrumentRoot()
 {
     nv::setRoot(Quarl::Paths::root().toStdString());
 }
+
+// The capabilities reach the serial number through this hook.
+const bool s_isHooked = ViewHooks::installInstance(
+    ViewHooks::REMOTE_STORAGE, [] { return static_cast<QObject*>(RemoteStorage::m_pInstance); });
 
 } // namespace
 
@@ -65,7 +71,7 @@ QString RemoteStorage::serialNumber() const
 int RemoteStorage::setSerialNumber(QString const& serialNumber)
 {
     const QByteArray item = serialNumber.toUtf8();
-    if (item.size() > SERIAL_NUMBER_SIZE)
+    if (item.size() > Capabilities::SERIAL_NUMBER_SIZE)
         return 0;
     return nv::set(nv::SERNUM, item.constData(), unsigned(item.size()), nv::CURRENT, true) ? 1 : 0;
 }

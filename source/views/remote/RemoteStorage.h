@@ -14,8 +14,6 @@ class RemoteStorage : public QObject, public Quarl::Singleton<RemoteStorage>
 {
     Q_OBJECT
 public:
-    // Longest serial number in bytes the identity accepts.
-    static constexpr int SERIAL_NUMBER_SIZE = 40;
     // Settings-file key of the factory MAC address, the store's default.
     static const QString MAC_ADDRESS_KEY;
 
@@ -26,10 +24,10 @@ public:
     // defaults. A missing or damaged file is not an exception.
     void initialize();
 
-    virtual QString serialNumber() const;
+    Q_INVOKABLE virtual QString serialNumber() const;
     // Non-zero when the item was written, 0 when it is too long or the store
     // refused it.
-    virtual int setSerialNumber(QString const& serialNumber);
+    Q_INVOKABLE virtual int setSerialNumber(QString const& serialNumber);
 
 protected:
     virtual void openStore();

@@ -1,46 +1,15 @@
 #pragma once
 
 #include "CommandAction.h"
-
-#include <QMetaType>
+#include "RemoteTrigger.h"
 
 namespace Kestrune {
 
 // A remote trigger request: the function manager runs the trigger event and
 // the trigger acknowledgement completes the sender's wait.
-class RemoteTriggerAction : public CommandAction
+class RemoteTriggerAction : public CommandAction, public RemoteTrigger
 {
 public:
-    enum REMOTE_TRIGGER {
-        IMMEDIATE_MEASUREMENTS = 0,
-        READING = 1,
-        RF_POWER_READING = 2,
-        SYN_READING = 3,
-        GROUP_EXECUTE_TRIGGER = 4,
-        ABORT = 5,
-        IMMEDIATE_OVERRIDE = 6,
-        SIGNAL_OVERRIDE = 7,
-    };
-
-    // data: the expected reading count, or the trigger layer of an override.
-    class TRIGGER_EVENT
-    {
-    public:
-        TRIGGER_EVENT() = default;
-        TRIGGER_EVENT(REMOTE_TRIGGER event, unsigned data)
-            : m_event(event)
-            , m_data(data)
-        {
-        }
-
-        REMOTE_TRIGGER event() const { return m_event; }
-        unsigned data() const { return m_data; }
-
-    private:
-        REMOTE_TRIGGER m_event = ABORT;
-        unsigned m_data = 0;
-    };
-
     RemoteTriggerAction(REMOTE_TRIGGER event, unsigned int data)
         : m_event(event, data)
     {
@@ -54,6 +23,3 @@ private:
 };
 
 } // namespace Kestrune
-
-Q_DECLARE_METATYPE(Kestrune::RemoteTriggerAction::REMOTE_TRIGGER)
-Q_DECLARE_METATYPE(Kestrune::RemoteTriggerAction::TRIGGER_EVENT)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include "OwnedView.h"
+
 #include <utility>
 
 namespace Kestrune {
@@ -8,19 +9,19 @@ namespace Kestrune {
 // The object that pObject holds, made with args on the first call: how the
 // operations make their settings screens.
 template <class Object, class... Args>
-Object* createOnFirstUse(std::unique_ptr<Object>& pObject, Args&&... args)
+Object* createOnFirstUse(OwnedView<Object>& pObject, Args&&... args)
 {
     if (!pObject)
-        pObject = std::make_unique<Object>(std::forward<Args>(args)...);
+        pObject = makeOwnedView<Object>(std::forward<Args>(args)...);
     return pObject.get();
 }
 
 // The same for a holder of a base class: the object made is a Concrete.
 template <class Concrete, class Base, class... Args>
-Base* createOnFirstUseAs(std::unique_ptr<Base>& pObject, Args&&... args)
+Base* createOnFirstUseAs(OwnedView<Base>& pObject, Args&&... args)
 {
     if (!pObject)
-        pObject = std::make_unique<Concrete>(std::forward<Args>(args)...);
+        pObject = makeOwnedView<Base, Concrete>(std::forward<Args>(args)...);
     return pObject.get();
 }
 

@@ -4,10 +4,10 @@
 #include "AnalyzeOperation.h"
 #include "DoubleValidatorWithPrompt.h"
 #include "IntValidatorWithPrompt.h"
+#include "OwnedView.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/LookAndFeel.h"
 
-#include <memory>
 
 namespace Kestrune {
 
@@ -19,10 +19,10 @@ constexpr int ANALYZE_INPUT_MAXIMUM = 9999999;
 // An entry may keep its unit after a blank ("10 ms", "1.00 PLC").
 const QString ENTRY_UNIT_DELIMITER = QStringLiteral(" ");
 
-std::unique_ptr<DoubleValidatorWithPrompt> entryValidator(
+OwnedView<DoubleValidatorWithPrompt> entryValidator(
     double minimum, double maximum, int decimals, QObject* pParent)
 {
-    auto pValidator = std::make_unique<DoubleValidatorWithPrompt>(minimum, maximum, decimals, pParent);
+    auto pValidator = makeOwnedView<DoubleValidatorWithPrompt>(minimum, maximum, decimals, pParent);
     pValidator->setIgnoreAnnotationDelimiter(ENTRY_UNIT_DELIMITER);
     return pValidator;
 }
@@ -45,7 +45,7 @@ DoubleValidatorWithPrompt* AcquisitionSettings::validatorForAperture()
 IntValidatorWithPrompt* LookAndFeel::validatorForBrightness() const
 {
     if (!m_pBrightnessValidator) {
-        m_pBrightnessValidator = std::make_unique<IntValidatorWithPrompt>(0, MAXIMUM_PERCENT, nullptr);
+        m_pBrightnessValidator = makeOwnedView<IntValidatorWithPrompt>(0, MAXIMUM_PERCENT, nullptr);
         m_pBrightnessValidator->setIgnoreAnnotationDelimiter(QStringLiteral("%"));
     }
     return m_pBrightnessValidator.get();
@@ -54,7 +54,7 @@ IntValidatorWithPrompt* LookAndFeel::validatorForBrightness() const
 IntValidatorWithPrompt* AnalyzeOperation::inputValidator() const
 {
     if (!m_pInputValidator)
-        m_pInputValidator = std::make_unique<IntValidatorWithPrompt>(0, ANALYZE_INPUT_MAXIMUM, nullptr);
+        m_pInputValidator = makeOwnedView<IntValidatorWithPrompt>(0, ANALYZE_INPUT_MAXIMUM, nullptr);
     return m_pInputValidator.get();
 }
 

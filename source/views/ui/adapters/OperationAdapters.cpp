@@ -89,7 +89,7 @@ AnalyzeHistogramBinSetupAdapter* AnalyzeOperation::histogramBinSetupModel()
 AnalyzeTrendSetupAdapter* AnalyzeOperation::trendSetupModel()
 {
     if (!m_pTrendSetupModel) {
-        m_pTrendSetupModel = std::make_unique<AnalyzeTrendSetupAdapter>(this);
+        m_pTrendSetupModel = makeOwnedView<AnalyzeTrendSetupAdapter>(this);
         connect(this, &AnalyzeOperation::verticalMaxChanged, m_pTrendSetupModel.get(),
                 &AnalyzeTrendSetupAdapter::onVerticalMaxChanged);
         connect(this, &AnalyzeOperation::verticalMinChanged, m_pTrendSetupModel.get(),
@@ -266,26 +266,26 @@ MemorySetupGridAdapter* MemorySetupOperation::manageRecordsModel()
 
 namespace {
 
-using ModelFactory = ModelAdapterBase* (*)(TriggerSetupOperation*);
+using ModelFactory = OwnedView<ModelAdapterBase> (*)(TriggerSetupOperation*);
 
 template <class Adapter, int SCREEN>
-ModelAdapterBase* makeForScreen(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> makeForScreen(TriggerSetupOperation* pOperation)
 {
-    return new Adapter(SCREEN, pOperation);
+    return makeOwnedView<ModelAdapterBase, Adapter>(SCREEN, pOperation);
 }
 
 template <class Adapter>
-ModelAdapterBase* make(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> make(TriggerSetupOperation* pOperation)
 {
-    return new Adapter(pOperation);
+    return makeOwnedView<ModelAdapterBase, Adapter>(pOperation);
 }
 
 // The initiate-mode lists follow the mode as it changes.
 template <class Adapter>
-ModelAdapterBase* makeRefreshed(TriggerSetupOperation* pOperation)
+OwnedView<ModelAdapterBase> makeRefreshed(TriggerSetupOperation* pOperation)
 {
-    auto* pAdapter = new Adapter(pOperation);
-    QObject::connect(pOperation, &TriggerSetupOperation::intiateModeRefresh, pAdapter,
+    OwnedView<ModelAdapterBase> pAdapter = makeOwnedView<ModelAdapterBase, Adapter>(pOperation);
+    QObject::connect(pOperation, &TriggerSetupOperation::intiateModeRefresh, static_cast<Adapter*>(pAdapter.get()),
                      &Adapter::onInitiateModeRefresh);
     return pAdapter;
 }
@@ -321,9 +321,9 @@ static_assert(std::size(s_settingModels) == TriggerSetupOperation::SETTING_MODEL
 
 ModelAdapterBase* TriggerSetupOperation::settingModel(SETTING_MODEL model)
 {
-    std::unique_ptr<ModelAdapterBase>& pModel = m_settingModels.at(std::size_t(model));
+    OwnedView<ModelAdapterBase>& pModel = m_settingModels.at(std::size_t(model));
     if (!pModel)
-        pModel.reset(s_settingModels[model](this));
+        pModel = s_settingModels[model](this);
     return pModel.get();
 }
 
@@ -336,27 +336,27 @@ ModelAdapterBase* TriggerSetupOperation::extendedSettingsSignalLevelModel()
 
 namespace {
 
-ShuntAcDcDifferenceAdapter* makeAcDcDifferences(ShuntPropertyList* pShunts)
+OwnedView<ShuntAcDcDifferenceAdapter> makeAcDcDifferences(ShuntPropertyList* pShunts)
 {
-    auto* pAdapter = new ShuntAcDcDifferenceAdapter(nullptr);
+    auto pAdapter = makeOwnedView<ShuntAcDcDifferenceAdapter>(nullptr);
     if (pShunts != nullptr) {
-        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeBegin, pAdapter.get(),
                 &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeBegin);
-        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::acDcDiffListChangeEnd, pAdapter.get(),
                 &ShuntAcDcDifferenceAdapter::onAcDcDiffListChangeEnd);
     }
     return pAdapter;
 }
 
-SelectShuntAdapter* makeSelectShunt(ShuntPropertyList* pShunts)
+OwnedView<SelectShuntAdapter> makeSelectShunt(ShuntPropertyList* pShunts)
 {
-    auto* pAdapter = new SelectShuntAdapter(nullptr);
+    auto pAdapter = makeOwnedView<SelectShuntAdapter>(nullptr);
     if (pShunts != nullptr) {
-        QObject::connect(pShunts, &ShuntPropertyList::shuntSortTypeChanged, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntSortTypeChanged, pAdapter.get(),
                 &SelectShuntAdapter::onShuntSortTypeChanged);
-        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeBegin, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeBegin, pAdapter.get(),
                 &SelectShuntAdapter::onShuntListChangeBegin);
-        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeEnd, pAdapter,
+        QObject::connect(pShunts, &ShuntPropertyList::shuntListChangeEnd, pAdapter.get(),
                 &SelectShuntAdapter::onShuntListChangeEnd);
     }
     return pAdapter;
@@ -370,15 +370,15 @@ SelectShuntAdapter* makeSelectShunt(ShuntPropertyList* pShunts)
 // program that links the UI installs the makers.
 extern "C" const bool kestruneSettingAdapterMakers;
 const bool kestruneSettingAdapterMakers = Kestrune::SettingAdapterMakers::install({
-    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AciSettingsAdapter(pSettings, nullptr); },
-    [](Kestrune::AcSettings* pSettings) { return new Kestrune::AcvSettingsAdapter(pSettings, nullptr); },
-    [] { return new Kestrune::OhmsSettingsAdapter(0, nullptr); },
-    [](Kestrune::AciShuntSettings* pSettings) { return new Kestrune::AciShuntSettingsAdapter(pSettings, nullptr); },
+    [](Kestrune::AcSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::AciSettingsAdapter>(pSettings, nullptr); },
+    [](Kestrune::AcSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::AcvSettingsAdapter>(pSettings, nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::ModelAdapterBase, Kestrune::OhmsSettingsAdapter>(0, nullptr); },
+    [](Kestrune::AciShuntSettings* pSettings) { return Kestrune::makeOwnedView<Kestrune::AciShuntSettingsAdapter>(pSettings, nullptr); },
     Kestrune::makeAcDcDifferences,
-    [] { return new Kestrune::EditAcDcDifferenceAdapter(nullptr); },
-    [] { return new Kestrune::InsertAcDcDifferencesAdapter(nullptr); },
-    [](QObject* pParent) { return new Kestrune::DciShuntSettingsAdapter(pParent); },
+    [] { return Kestrune::makeOwnedView<Kestrune::EditAcDcDifferenceAdapter>(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::InsertAcDcDifferencesAdapter>(nullptr); },
+    [](QObject* pParent) { return Kestrune::makeOwnedView<Kestrune::DciShuntSettingsAdapter>(pParent); },
     Kestrune::makeSelectShunt,
-    [] { return new Kestrune::ManageShuntsAdapter(nullptr); },
-    [] { return new Kestrune::SelfRunTestFailuresAdapter(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::ManageShuntsAdapter>(nullptr); },
+    [] { return Kestrune::makeOwnedView<Kestrune::SelfRunTestFailuresAdapter>(nullptr); },
 });

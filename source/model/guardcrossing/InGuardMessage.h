@@ -4,6 +4,7 @@
 #include "guardcrossing/MessageTypes.h"
 
 #include <QByteArray>
+#include <QMetaType>
 
 #include <array>
 #include <cstdint>
@@ -176,3 +177,11 @@ private:
 };
 
 } // namespace Kestrune
+
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ADJUST_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_POINT_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_RESULT)
+Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ERR_MESSAGE)

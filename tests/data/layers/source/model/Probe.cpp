@@ -1,0 +1,2 @@
+#include "Text.h"
+#include "Widget.h"
