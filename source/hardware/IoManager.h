@@ -163,7 +163,6 @@ public:
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool littleEndian);
     unsigned measurementItemSize() const;
-    int timestampMode() const;
     bool areReadingsTimestamped() const override;
     uint64_t unusedMemory() const;
     uint64_t freeSpace() const;

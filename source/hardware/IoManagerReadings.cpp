@@ -175,15 +175,10 @@ unsigned IoManager::measurementItemSize() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.measurementItemSize(); });
 }
 
-int IoManager::timestampMode() const
-{
-    return withQueue(m_pQueue, int(MeasurementQueue::NOT_TIMESTAMPED),
-        [](MeasurementQueue& q) { return int(q.timestampMode()); });
-}
-
 bool IoManager::areReadingsTimestamped() const
 {
-    return timestampMode() == MeasurementQueue::TIMESTAMPED;
+    return withQueue(m_pQueue, false,
+        [](MeasurementQueue& q) { return q.timestampMode() == MeasurementQueue::TIMESTAMPED; });
 }
 
 uint64_t IoManager::unusedMemory() const
