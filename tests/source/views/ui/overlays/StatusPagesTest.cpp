@@ -145,6 +145,17 @@ TEST_F(StatusGridTest, ShowingTheGridAgainTranslatesCellsGivenById)
     EXPECT_EQ(cell(0)->text(), QStringLiteral("Math"));
 }
 
+namespace {
+
+// The name and the value label of pair 1 to 6.
+std::pair<QLabel*, QLabel*> pairLabels(StatisticsOverlay const& statistics, int pair)
+{
+    return {statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair)),
+            statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair))};
+}
+
+} // namespace
+
 TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
 {
     StatisticsOverlay statistics;
@@ -156,10 +167,8 @@ TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
     statistics.onUpdateStatistics(summary);
     for (int pair = 1; pair <= 6; ++pair) {
         SCOPED_TRACE(pair);
-        auto* name = statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair));
-        auto* value = statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair));
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(value, nullptr);
+        const auto [name, value] = pairLabels(statistics, pair);
+        ASSERT_TRUE(name != nullptr && value != nullptr);
         EXPECT_EQ(name->text(), summary.labels[std::size_t(pair - 1)] == STR_MATH ? QStringLiteral("Math:") : QString());
         EXPECT_EQ(value->text(), summary.values[std::size_t(pair - 1)]);
     }
@@ -199,10 +208,8 @@ TEST(StatisticsOverlay, EachValueStandsABlankAfterItsNamesColon)
     };
     for (int pair = 1; pair <= 6; ++pair) {
         SCOPED_TRACE(pair);
-        auto* name = statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair));
-        auto* value = statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair));
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(value, nullptr);
+        const auto [name, value] = pairLabels(statistics, pair);
+        ASSERT_TRUE(name != nullptr && value != nullptr);
         const int colon = inkColumns(name).second;
         const int digit = inkColumns(value).first;
         ASSERT_GE(colon, 0);
