@@ -175,7 +175,7 @@ void MemorySetupGridAdapter::updateRecords()
         records.reserve(files.size());
         for (RECORD_FILE const& file : files) {
             Json::Value const* entry = index.find(file.name.data(), file.name.data() + file.name.size());
-            const QString name = QString::fromStdString(file.name);
+            const QString name = QFile::decodeName(file.name.c_str());
             records.push_back({directory + name, displayName(name), memberText(entry, READINGS_KEY),
                 memberText(entry, COMMENTS_KEY)});
         }
