@@ -173,6 +173,9 @@ void hubEntry()
     // ending (its client leaving) belongs to that run.
     REMgroup.clear();
     EVTnotifier.regGroup(&REMgroup);
+    // The remote changes posted while no hub ran reached nobody: nobody
+    // carries them, so nobody waits for them.
+    RemoteStatus::instance().markAllRemoteChangesTakenOver();
     Iclear_ibuf();
     Uparse_running = false;
     previous_unterm = false;

@@ -127,6 +127,10 @@ RemoteManager::RemoteManager(QObject* parent)
 // that deletes the manager: every wait ends first.
 RemoteManager::~RemoteManager()
 {
+    {
+        QMutexLocker locker(&s_activityMutex);
+        m_isEnding = true;
+    }
     wakeEveryWait(MR_OPERATION_ABORTED);
     m_thread.quit();
     m_thread.wait();
@@ -232,6 +236,12 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
     pAction->setCompletion(completion);
     {
         QMutexLocker locker(&s_activityMutex);
+        // Asked for after the manager woke every wait to end: nobody would
+        // run it, and the manager's end would wait for it.
+        if (m_isEnding) {
+            delete pAction;
+            return QVariant::fromValue<short>(MR_OPERATION_ABORTED);
+        }
         s_waiting.append(completion);
     }
     emit remoteAction(pAction);

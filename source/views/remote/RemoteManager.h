@@ -72,7 +72,8 @@ public:
     // Runs on a remote thread: hands the action to the function manager and
     // blocks until its own result has been handed over, a device clear ends
     // the wait, or the action stays unacknowledged beyond the time limit.
-    // A null action is answered with MR_SETTINGS_CONFLICT at once.
+    // A null action is answered with MR_SETTINGS_CONFLICT at once, and an
+    // action asked for while the manager is deleted with MR_OPERATION_ABORTED.
     QVariant requestActionAndWait(CMD_ACTION_PTR pAction);
     short checkAndWaitOnAction(CMD_ACTION_PTR pAction);
     short sendActionAndAssertComplete(CMD_ACTION_PTR pAction) { return checkAndWaitOnAction(pAction); }
@@ -181,6 +182,8 @@ private:
     static int wakeEveryWait(short result);
 
     std::atomic<bool> m_isInitialized{false};
+    // Set once the destructor begins (under the lock of the waiting list).
+    bool m_isEnding = false;
     QThread m_thread;
     RemotePortsView m_portsView;
     RemoteMeasurement m_measurement;

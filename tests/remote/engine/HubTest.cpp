@@ -168,6 +168,17 @@ TEST_F(HubTest, RemoteChangesAreTakenOverOnceTheListenerHasCarriedThemOut)
     EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(0ms));
 }
 
+// A change posted while no hub runs reaches no listener: the remote threads
+// of the next hub do not wait for it.
+TEST_F(HubTest, RemoteChangesPostedWhileNoHubRanAreNotWaitedFor)
+{
+    RemoteStatus& status = RemoteStatus::instance();
+    status.setRemote(true);
+    status.setRemote(false);
+    startHub();
+    EXPECT_TRUE(status.waitUntilRemoteChangesTakenOver(5000ms));
+}
+
 // The address refresh while another port is active retries on a deadline in
 // the loop: other events are served meanwhile, and the eleventh try applies
 // the address anyway.

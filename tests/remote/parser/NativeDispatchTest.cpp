@@ -113,6 +113,7 @@ short answerSeven(const NativeCall&)
 TEST(NativeDispatch, InstalledHandlersReplaceTheirIdsOnlyAndNullOrPastTheTableIsIgnored)
 {
     const NativeHandler before = Parser::nativeHandler(NH_CLS);
+    const NativeHandler talk = Parser::nativeHandler(NH_TALKQRY);
     Parser::installNativeHandlers({{NH_TALKQRY, answerSeven},
                                    {NH_CLS, nullptr},
                                    {NativeHandlerId(NATIVE_HANDLER_COUNT), answerSeven}});
@@ -120,6 +121,8 @@ TEST(NativeDispatch, InstalledHandlersReplaceTheirIdsOnlyAndNullOrPastTheTableIs
     EXPECT_EQ(Parser::nativeHandler(NH_TALKQRY)(NativeCall{params, nullptr, 0, 0}), 7);
     EXPECT_EQ(Parser::nativeHandler(NH_CLS), before);
     EXPECT_EQ(Parser::nativeHandler(NH_READQRY), Parser::command_handle_unavailable);
+    // The table is the process's: the next test finds it as the parser has it.
+    Parser::installNativeHandlers({{NH_TALKQRY, talk}});
 }
 
 class NativeDispatchOnTheEngine : public NativeFixture

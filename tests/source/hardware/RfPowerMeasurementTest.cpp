@@ -50,6 +50,8 @@ protected:
         onIoThread([] {});
         onIoThread([] {});
         IoManagerRelays::TearDown();
+        // A sensor plugged here is not the next test's.
+        fake::reset();
     }
 
     RfPowerOperation* rf() const { return RfPowerOperation::instance(); }

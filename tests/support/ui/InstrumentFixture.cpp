@@ -10,6 +10,7 @@
 #include "SingleInstanceObjects.h"
 #include "UiManager.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "rsnrpz_fake.h"
 #include "widgets/SoftkeyButton.h"
 
 #include <QDir>
@@ -48,6 +49,8 @@ void InstrumentFixture::TearDown()
     destroySingleInstanceObjects();
     panel.stop();
     inguard.stop();
+    // A sensor a test plugged in is not the next test's.
+    rfsensor::fake::reset();
 }
 
 void InstrumentFixture::startPowerOn()

@@ -45,6 +45,8 @@ protected:
     {
         sensor.reset();
         InstrumentException::attach(nullptr);
+        // A sensor plugged here is not the next test's.
+        fake::reset();
     }
 
     // Plugs a sensor and runs the one poll that opens it.

@@ -246,6 +246,37 @@ protected:
     short m_actionResult = MR_OK;
 };
 
+// The manager deleted while its thread still asks for an action (the abort a
+// leaving client's device clear brings): the action is refused at once and
+// never handed over, instead of holding the deletion for the time limit.
+using RemoteManagerEnding = RemoteFetchTest;
+
+TEST_F(RemoteManagerEnding, AnActionAskedForWhileTheManagerIsDeletedIsRefused)
+{
+    RemoteManager* pManager = RemoteManager::m_pInstance;
+    QObject::disconnect(pManager, &RemoteManager::remoteAction, &m_standIn, nullptr);
+    std::atomic<bool> handedOver{false};
+    QObject::connect(pManager, &RemoteManager::remoteAction, [&handedOver](CMD_ACTION_PTR pAction) {
+        handedOver = true;
+        pAction->completion()->complete(QVariant::fromValue<short>(MR_OK));
+        delete pAction;
+    });
+    QVariant answer;
+    const unsigned ticket = RemoteManager::resultTicket();
+    QMetaObject::invokeMethod(
+        pManager,
+        [pManager, ticket, &answer] {
+            // The deletion has begun once it has woken every wait.
+            RemoteManager::waitforResult(ticket);
+            answer = pManager->requestActionAndWait(new RemoteAction([] { return MR_OK; }));
+        },
+        Qt::QueuedConnection);
+    delete pManager;
+    RemoteManager::m_pInstance = nullptr;
+    EXPECT_FALSE(handedOver);
+    EXPECT_EQ(RemoteHelpers::variantToErrorCode(answer), RemoteManager::MR_OPERATION_ABORTED);
+}
+
 TEST_F(RemoteFetchTest, ReadOfThreeReadingsIsAnNr3List)
 {
     m_readings.expected = 3;

@@ -48,7 +48,7 @@ class RemotePortsViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RemoteSettings::install(nullptr);
+        RemoteSettings::install(&m_settings);
         RemotePorts::m_pInstance = &m_ports;
         m_pView = std::make_unique<RemotePortsView>(nullptr);
         m_pView->initialize();
@@ -59,8 +59,11 @@ protected:
         m_pView.reset();
         RemotePorts::m_pInstance = nullptr;
         RemoteSettings::install(nullptr);
+        // The remote state and the changes posted here are not the next test's.
+        RemoteStatus::instance().reset();
     }
 
+    MemoryRemoteSettings m_settings;
     RemotePorts m_ports;
     std::unique_ptr<RemotePortsView> m_pView;
     PostedEvents m_events;

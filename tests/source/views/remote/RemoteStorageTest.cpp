@@ -48,6 +48,14 @@ QString serialNumberAfterRestart()
 class RemoteStorageTest : public testing::Test
 {
 protected:
+    // The store's values live as long as the process: each test opens it
+    // again over its own empty root, so that it starts from the defaults.
+    void SetUp() override
+    {
+        RemoteStorage storage;
+        storage.initialize();
+    }
+
     Testing::TemporaryRoot m_root;
 };
 
