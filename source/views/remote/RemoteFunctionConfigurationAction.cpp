@@ -144,7 +144,11 @@ MRESULT RemoteFunctionConfigurationAction::setRangeResolutionAndFunction(REMOTE_
     }
     DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(function);
     const bool isActive = RemoteHelpers::isActiveSetting(pRanges, pOperation, function);
-    return respond(isActive, configureRangeAndResolution(pRanges, pOperation), function);
+    const MRESULT code = configureRangeAndResolution(pRanges, pOperation);
+    // The active function sends its whole setting again even where the range
+    // stays, and reports before that answer may still carry an older range:
+    // the configuration is in place with the answer to its own request.
+    return respond(isActive, isActive && code >= 0 ? MR_PENDING : code, function);
 }
 
 MRESULT RemoteFunctionConfigurationAction::setCapacitanceFunction()

@@ -4,7 +4,9 @@
 
 #include "FunctionManager.h"
 #include "RemoteFunctionConfigurationAction.h"
+#include "RemoteHelpers.h"
 #include "RemoteManager.h"
+#include "primary/ranges/DevorizeRanges.h"
 #include "primary/PrtOperation.h"
 #include "primary/ThermocoupleOperation.h"
 #include "setup/Capabilities.h"
@@ -42,6 +44,15 @@ std::future<short> configure(REMOTE_FUNCTION function, StringOrNumericParam cons
     });
 }
 
+std::future<std::string> queryConfiguration()
+{
+    return std::async(std::launch::async, [] {
+        return RemoteManager::instance()
+            ->requestActionAndWait(new RemoteFunctionConfigurationQueryAction)
+            .value<std::string>();
+    });
+}
+
 class RemoteFunctionConfiguration : public Testing::InstrumentFixture
 {
 protected:
@@ -67,11 +78,7 @@ protected:
 
     std::string configuration()
     {
-        std::future<std::string> answer = std::async(std::launch::async, [] {
-            return RemoteManager::instance()
-                ->requestActionAndWait(new RemoteFunctionConfigurationQueryAction)
-                .value<std::string>();
-        });
+        std::future<std::string> answer = queryConfiguration();
         EXPECT_TRUE(waitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return answer.get();
     }
@@ -162,6 +169,85 @@ TEST_F(RemoteFunctionConfigurationBehindTheLock, IsRetriedOnceTheLockLiftsAndCom
     ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
     EXPECT_GE(answer.get(), 0);
     EXPECT_TRUE(waitFor([this] { return m_pManager->activePrimaryFunction() == FunctionManager::FN_DCI; }));
+}
+
+// The inguard's range reports played one by one, in the order it sends them.
+class RemoteFunctionConfigurationOfTheActiveFunction : public Testing::FunctionManagerTest
+{
+protected:
+    // The inguard ranges asked for since the last call, in order.
+    QList<uint8_t> takeRangeRequests()
+    {
+        QList<uint8_t> ranges;
+        for (QString const& event : m_pInguard->takeEvents()) {
+            if (event.startsWith(QStringLiteral("range ")))
+                ranges.append(uint8_t(event.mid(6).toUInt()));
+        }
+        return ranges;
+    }
+
+    void reportRange(uint16_t inguardFunction, uint8_t range)
+    {
+        m_pManager->onHardwareRangeChangeAcknowledged(inguardFunction, InGuardMessage::HARDWARE_RANGE_STATUS{range, 0, 0, 0});
+    }
+
+    // Configures and answers every list sent on the way, a function change
+    // included; returns the last range asked for.
+    uint8_t configureAndAnswer(REMOTE_FUNCTION function, uint16_t inguardFunction)
+    {
+        std::future<short> answer = configure(function, parameters(1000, -1));
+        uint8_t last = 0;
+        EXPECT_TRUE(waitFor([&] {
+            if (m_pManager->isFunctionInterfaceLocked() && m_pManager->queuedActionCount() == 0)
+                m_pInguard->completeTransaction();
+            for (uint8_t range : takeRangeRequests()) {
+                reportRange(inguardFunction, range);
+                last = range;
+            }
+            return isReady(answer) && !m_pManager->isFunctionInterfaceLocked();
+        })) << function;
+        EXPECT_GE(isReady(answer) ? answer.get() : -1, 0) << function;
+        return last;
+    }
+};
+
+// Reports to lists sent before the request, its own ohms sense change among
+// them, carry older ranges; only the answer to the request completes it.
+TEST_F(RemoteFunctionConfigurationOfTheActiveFunction, CompletesWithTheReportOfItsOwnRange)
+{
+    struct Case {
+        REMOTE_FUNCTION before;
+        REMOTE_FUNCTION function;
+        uint16_t inguardFunction;
+        const char* text;
+    };
+    const Case cases[] = {
+        {REMOTE_FN_DCV, REMOTE_FN_DCV, 1, "\"VOLT +1.0E+2,"},
+        {REMOTE_FN_FOUR_WIRE_OHMS, REMOTE_FN_TWO_WIRE_OHMS, 5, "\"RES +1.0E+2,"},
+    };
+    for (Case const& c : cases) {
+        QList<uint8_t> stale = {configureAndAnswer(c.before, c.inguardFunction)};
+        DevorizeRanges const* pRanges = RemoteHelpers::mapToPrimaryRanges(c.function);
+        const uint8_t own = pRanges->devorizeIndexToInguardIndex(pRanges->findDevorizeIndex(100));
+
+        std::future<short> answer = configure(c.function, parameters(100, -1));
+        ASSERT_TRUE(waitFor([&] {
+            stale.append(takeRangeRequests());
+            return stale.contains(own);
+        })) << c.text;
+        stale.removeAll(own);
+        for (uint8_t range : stale)
+            reportRange(c.inguardFunction, range);
+        ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 0; })) << c.text;
+        EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_RANGE_CHANGE) << c.text;
+
+        reportRange(c.inguardFunction, own);
+        ASSERT_TRUE(waitFor([&] { return isReady(answer); })) << c.text;
+        EXPECT_GE(answer.get(), 0) << c.text;
+        std::future<std::string> text = queryConfiguration();
+        ASSERT_TRUE(waitFor([&] { return text.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_EQ(text.get().rfind(c.text, 0), 0u) << c.text;
+    }
 }
 
 } // namespace
