@@ -301,7 +301,11 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     // The controller clears the device, then asks for the error.
     m_client.send("\x03");
     ASSERT_TRUE(QTest::qWaitFor([] { return !RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
-    EXPECT_EQ(askLine("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
+    // The clear reports the abort once it is through, which may be after the
+    // fetch has ended.
+    std::string error;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (error = askLine("SYST:ERR?\n")) != "0,\"No error\"\n"; }, 5000));
+    EXPECT_EQ(error, "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(askLine("SYST:ERR?\n"), "0,\"No error\"\n") << "reported once";
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
 }
