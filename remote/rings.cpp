@@ -21,7 +21,9 @@ bool lastEOI_found = false;
 unsigned char gpib_str[IGPIB_LINE_SIZE];
 std::atomic<unsigned int> gpib_char_count{0};
 
-const PortDriver* s_drivers[3] = {};
+// A port task installs and removes its driver while the parser thread may
+// still be writing through it.
+std::atomic<const PortDriver*> s_drivers[3] = {};
 
 enum class EndRule { NONE, ON_NEWLINE, ON_LAST };
 
@@ -102,7 +104,7 @@ void Iset_port_driver(ENUM_REMPORT port, const PortDriver* driver)
 
 const PortDriver* Iport_driver(ENUM_REMPORT port)
 {
-    return port >= 0 && port <= 2 ? s_drivers[port] : nullptr;
+    return port >= 0 && port <= 2 ? s_drivers[port].load() : nullptr;
 }
 
 void Iinit()

@@ -41,6 +41,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -129,7 +130,7 @@ void FunctionManager::initialize()
             pShunts->initialize();
 
         m_isFunctionChangeLocked = true;
-        m_awaitedCompletion = CommandAction::PENDING_NONE;
+        m_awaited.clear();
         if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
             pHighSpeed->set(HighSpeedGate::HS_REMOTE_CONTROL, m_isInRemote);
         initializeActionConnections();
@@ -599,10 +600,17 @@ void FunctionManager::onIoTransactionComplete()
 
 void FunctionManager::onIoTransactionFailed(short errorCode)
 {
-    // The confirmation that the waiting request expects is lost with the
-    // transaction; it gets the error instead of waiting forever.
-    if (m_awaitedCompletion != CommandAction::PENDING_NONE)
-        completeAwaited(resultCode(errorCode));
+    // The confirmation that the oldest request expects is lost with the
+    // transaction; it gets the error instead of waiting forever. An
+    // operation-complete request is still answered once the port has dropped
+    // the list, and hands the error over then.
+    if (!m_awaited.empty()) {
+        const QVariant error = resultCode(errorCode);
+        if (m_awaited.front().kind == CommandAction::PENDING_OPERATION_COMPLETE)
+            m_awaited.front().result = error;
+        else
+            completeAwaited(m_awaited.front().kind, &error);
+    }
     emit unlockFrontPanel(m_isInRemote);
 }
 
@@ -773,32 +781,39 @@ void FunctionManager::signalOperationCompletePending(QVariant const& result, Com
         completeSender(result, m_executingCompletion);
         return;
     }
-    m_pendingCompletion = m_executingCompletion;
-    if (m_pendingCompletion)
-        m_pendingCompletion->setAwaitedKind(kind);
+    if (m_executingCompletion)
+        m_executingCompletion->setAwaitedKind(kind);
     configureAsynchronousRequest(result, kind);
 }
 
 void FunctionManager::configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    m_awaitedCompletion = kind;
-    m_pendingResult = result;
+    m_awaited.push_back({kind, result, m_executingCompletion});
     if (kind == CommandAction::PENDING_OPERATION_COMPLETE)
         emit operationCompletePending();
     else if (kind == CommandAction::PENDING_TRIGGER)
-        postTrigger();
+        postTrigger(result);
 }
 
 void FunctionManager::setOperationComplete(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
-        completeAwaited(result);
+    completeAwaited(kind, &result);
 }
 
 void FunctionManager::setOperationComplete(CommandAction::PENDING_REMOTE_ACTION kind)
 {
-    if (kind != CommandAction::PENDING_NONE && kind == m_awaitedCompletion)
-        completeAwaited(m_pendingResult);
+    completeAwaited(kind, nullptr);
+}
+
+CommandAction::PENDING_REMOTE_ACTION FunctionManager::awaitedCompletion() const
+{
+    return m_awaited.empty() ? CommandAction::PENDING_NONE : m_awaited.front().kind;
+}
+
+bool FunctionManager::isAwaiting(CommandAction::PENDING_REMOTE_ACTION kind) const
+{
+    return std::any_of(m_awaited.begin(), m_awaited.end(),
+        [kind](AwaitedAcknowledgement const& awaited) { return awaited.kind == kind; });
 }
 
 // An action without a sender (a local one) answers nobody.
@@ -808,11 +823,25 @@ void FunctionManager::completeSender(QVariant const& result, std::shared_ptr<Act
         completion->complete(result);
 }
 
-void FunctionManager::completeAwaited(QVariant const& result)
+void FunctionManager::completeAwaited(CommandAction::PENDING_REMOTE_ACTION kind, QVariant const* pResult)
 {
-    m_awaitedCompletion = CommandAction::PENDING_NONE;
-    m_pendingResult = result;
-    completeSender(m_pendingResult, std::exchange(m_pendingCompletion, nullptr));
+    // A request whose sender gave up (time limit, device clear) leaves the
+    // line, as its acknowledgement may never come. The port answers every
+    // operation-complete request, so such a request stays until its answer
+    // has come: a later request must not take it.
+    m_awaited.erase(std::remove_if(m_awaited.begin(), m_awaited.end(),
+                        [](AwaitedAcknowledgement const& awaited) {
+                            return awaited.kind != CommandAction::PENDING_OPERATION_COMPLETE && awaited.completion
+                                && awaited.completion->isComplete();
+                        }),
+        m_awaited.end());
+    const auto found = std::find_if(m_awaited.begin(), m_awaited.end(),
+        [kind](AwaitedAcknowledgement const& awaited) { return awaited.kind == kind; });
+    if (kind == CommandAction::PENDING_NONE || found == m_awaited.end())
+        return;
+    const AwaitedAcknowledgement awaited = *found;
+    m_awaited.erase(found);
+    completeSender(pResult != nullptr ? *pResult : awaited.result, awaited.completion);
 }
 
 void FunctionManager::onOperationCompleteAcknowledged()
@@ -870,16 +899,17 @@ void FunctionManager::onTriggerAcknowledged(bool isSuccess)
 
 void FunctionManager::onZeroActionAcknowledged(MRESULT mr)
 {
-    if (m_awaitedCompletion != CommandAction::PENDING_ZERO)
+    if (!isAwaiting(CommandAction::PENDING_ZERO))
         return;
     if (m_activeSecondaryFunction == SUB_FN_ZERO)
         resetSecondary();
-    completeAwaited(resultCode(mr));
+    const QVariant result = resultCode(mr);
+    completeAwaited(CommandAction::PENDING_ZERO, &result);
 }
 
-void FunctionManager::postTrigger()
+void FunctionManager::postTrigger(QVariant const& request)
 {
-    const auto event = m_pendingResult.value<RemoteTrigger::TRIGGER_EVENT>();
+    const auto event = request.value<RemoteTrigger::TRIGGER_EVENT>();
     const uint32_t data = event.data();
     switch (event.event()) {
     case RemoteTrigger::IMMEDIATE_MEASUREMENTS:

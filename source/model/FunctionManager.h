@@ -16,6 +16,7 @@
 #include <string>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 
 namespace Kestrune {
 
@@ -154,7 +155,9 @@ public:
     void signalOperationCompletePending(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
     void setOperationComplete(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
     void setOperationComplete(CommandAction::PENDING_REMOTE_ACTION kind);
-    CommandAction::PENDING_REMOTE_ACTION awaitedCompletion() const { return m_awaitedCompletion; }
+    // The oldest acknowledgement awaited, PENDING_NONE when none is.
+    CommandAction::PENDING_REMOTE_ACTION awaitedCompletion() const;
+    bool isAwaiting(CommandAction::PENDING_REMOTE_ACTION kind) const;
 
     // How long an action that found something other than the function-change
     // lock busy waits before it runs again.
@@ -223,16 +226,25 @@ private:
     void freeLists();
     void configureAsynchronousRequest(QVariant const& result, CommandAction::PENDING_REMOTE_ACTION kind);
     static void completeSender(QVariant const& result, std::shared_ptr<ActionCompletion> const& completion);
-    void completeAwaited(QVariant const& result);
-    void postTrigger();
+    // Hands the result (null: the request's own) to the oldest request
+    // awaiting that kind.
+    void completeAwaited(CommandAction::PENDING_REMOTE_ACTION kind, QVariant const* pResult);
+    void postTrigger(QVariant const& request);
     bool isActionRingEmpty() const;
 
     TriggerSetupOperation* m_pTriggerSetupOperation = nullptr;
-    QVariant m_pendingResult;
-    // The senders of the action being run and of the awaited acknowledgement.
+    // A request waiting for its acknowledgement: the result to hand over
+    // (for a trigger, the trigger event) and its sender, if one waits.
+    struct AwaitedAcknowledgement {
+        CommandAction::PENDING_REMOTE_ACTION kind;
+        QVariant result;
+        std::shared_ptr<ActionCompletion> completion;
+    };
+    // The sender of the action being run.
     std::shared_ptr<ActionCompletion> m_executingCompletion;
-    std::shared_ptr<ActionCompletion> m_pendingCompletion;
-    CommandAction::PENDING_REMOTE_ACTION m_awaitedCompletion = CommandAction::PENDING_NONE;
+    // Every request awaiting its acknowledgement, oldest first: the
+    // acknowledgements of a kind come in the order of their requests.
+    std::deque<AwaitedAcknowledgement> m_awaited;
     FUNCTION m_lastPrimaryFunction = FN_NONE;
     FUNCTION m_activePrimaryFunction = FN_NONE;
     SUB_FUNCTION m_activeSecondaryFunction = SUB_FN_NONE;

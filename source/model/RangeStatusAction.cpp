@@ -30,7 +30,7 @@ MRESULT RangeStatusAction::refreshRange()
     // waits for its range, the report to a list sent before the request
     // carries the range the request replaces: it must neither undo the
     // request nor pass for its acknowledgement.
-    if (m_pFunctionManager->awaitedCompletion() == CommandAction::PENDING_RANGE_CHANGE
+    if (m_pFunctionManager->isAwaiting(CommandAction::PENDING_RANGE_CHANGE)
         && !m_pOperation->isAnswerToRangeRequest(m_status.rangeIndex))
         return MR_OK;
     acknowledgeRange(m_status);

@@ -333,7 +333,9 @@ private:
     QList<InGuardMessage> m_liveList;
     InGuardMessage m_currentMessage;
     std::atomic<bool> m_isBusy{false};
-    std::atomic<bool> m_isOperationCompletePending{false};
+    // Operation-complete requests awaiting their acknowledgement; each gets
+    // its own, as each has a sender waiting for it.
+    std::atomic<unsigned> m_operationCompleteRequests{0};
     bool m_isInFlight = false;
     bool m_isReadyForMeasurements = false;
     bool m_isFunctionChangePending = false;

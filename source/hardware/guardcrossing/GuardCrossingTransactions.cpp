@@ -299,11 +299,10 @@ void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned sh
 {
     const InGuardMessage message(payload, type);
     if (message.isOperationCompleteToken()) {
-        m_isOperationCompletePending = true;
-        if (isIdle()) {
-            m_isOperationCompletePending = false;
+        if (isIdle())
             emit operationCompleteAcknowledged();
-        }
+        else
+            ++m_operationCompleteRequests;
         return;
     }
     if (m_isInFlight || m_isSettling)
@@ -329,7 +328,7 @@ void GuardCrossingPort::sendLiveCommands()
 
 void GuardCrossingPort::onAcknowledgeOperationComplete()
 {
-    if (m_isOperationCompletePending.exchange(false))
+    for (unsigned requests = m_operationCompleteRequests.exchange(0); requests > 0; --requests)
         emit operationCompleteAcknowledged();
 }
 

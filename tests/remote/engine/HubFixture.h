@@ -12,6 +12,7 @@
 #include "rings.h"
 #include "remmain.h"
 #include "umsgx.h"
+#include "../../support/Deadline.h"
 #include "../../support/TcpClient.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@
 using namespace std::chrono_literals;
 
 // Polls cond until it holds or the deadline passes.
-inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = 5000ms)
+inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = Testing::deadline(5000ms))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!cond()) {

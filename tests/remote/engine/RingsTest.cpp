@@ -5,7 +5,9 @@
 #include "remmain.h"
 #include "uoutput.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -147,4 +149,26 @@ TEST_F(RingsTest, NewlinesOf3458ResponsesBecomeCrLfWithEndOnTheLf)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Ioutput.data), 3), "a\r\n");
     EXPECT_EQ(Ioutput.flags[1], IFLAG_DATA);
     EXPECT_EQ(Ioutput.flags[2], IFLAG_DATA | IFLAG_END);
+}
+
+// A port task removes its driver when it ends while the parser thread may
+// still be looking it up to write (the race shows under ThreadSanitizer).
+TEST_F(RingsTest, PortDriverChangesWhileAWriterLooksItUp)
+{
+    static const PortDriver driver{};
+    std::atomic<bool> ended{false};
+    std::thread task([&] {
+        for (int i = 0; i < 1000; ++i) {
+            Iset_port_driver(REMPORT_ETHERNET, &driver);
+            Iset_port_driver(REMPORT_ETHERNET, nullptr);
+        }
+        ended = true;
+    });
+    int strangers = 0;
+    while (!ended) {
+        const PortDriver* seen = Iport_driver(REMPORT_ETHERNET);
+        strangers += seen != nullptr && seen != &driver;
+    }
+    task.join();
+    EXPECT_EQ(strangers, 0);
 }

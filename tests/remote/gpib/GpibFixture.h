@@ -18,7 +18,7 @@
 class GpibFixture : public ::testing::Test
 {
 protected:
-    static constexpr unsigned int READ_WAIT_MS = 5000;
+    static constexpr unsigned int READ_WAIT_MS = Testing::deadline(std::chrono::milliseconds(5000)).count();
 
     void SetUp() override
     {
@@ -90,9 +90,11 @@ protected:
             Iclear_ibuf();
             return;
         }
+        // A query sent again while the answer is still on its way would
+        // interrupt it and leave an error queued: each try waits long enough.
         ASSERT_TRUE(eventually([this] {
             m_board.write("*IDN?\n", true, READ_WAIT_MS);
-            return gpibio::readToEnd(m_board, 50).end;
+            return gpibio::readToEnd(m_board, Testing::deadline(std::chrono::milliseconds(500)).count()).end;
         }));
         // The answer's message-available bit has gone to the board again.
         ASSERT_TRUE(eventually([] { return RemoteStatus::instance().stb() == 0 && !Uparse_running; }));

@@ -287,6 +287,28 @@ TEST_F(ActionQueueTest, EachKindIsCompletedOnlyByItsAcknowledgement)
     EXPECT_EQ(operationCompleteRequests.count(), 1);
 }
 
+// Senders awaiting the same kind at once: the acknowledgements answer them in
+// the order they asked, each sender its own.
+TEST_F(ActionQueueTest, SendersAwaitingTheSameKindAreAnsweredInTurn)
+{
+    std::future<QVariant> first = requestFromRemoteThread(
+        new TestAction(0, &m_log, [] { return MR_PENDING; }, CommandAction::PENDING_TRIGGER));
+    ASSERT_TRUE(waitFor([this] { return m_log.executed.size() == 1; }));
+    std::future<QVariant> second = requestFromRemoteThread(
+        new TestAction(1, &m_log, [] { return MR_PENDING; }, CommandAction::PENDING_TRIGGER));
+    ASSERT_TRUE(waitFor([this] { return m_log.executed.size() == 2; }));
+
+    m_pManager->onTriggerAcknowledged(false);
+    ASSERT_TRUE(waitFor([&] { return isReady(first); }));
+    EXPECT_EQ(first.get().value<short>(), MR_FAILED);
+    EXPECT_FALSE(isReady(second));
+
+    m_pManager->onTriggerAcknowledged(true);
+    ASSERT_TRUE(waitFor([&] { return isReady(second); }));
+    EXPECT_EQ(second.get().value<short>(), MR_OK);
+    EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_NONE);
+}
+
 TEST_F(ActionQueueTest, NegativeSetterResultCompletesAtOnce)
 {
     std::future<QVariant> answer = requestFromRemoteThread(

@@ -176,7 +176,7 @@ TEST_F(GuardCrossingPortTest, OperationCompleteWaitsForTheEndOfTheLastList)
     ASSERT_TRUE(acknowledged.wait(5000));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(acknowledged.size(), 2) << "two requests while busy, one acknowledgement";
+    EXPECT_EQ(acknowledged.size(), 3) << "two requests while busy, each its own acknowledgement";
     EXPECT_EQ(transactions, 2);
     EXPECT_FALSE(typesOf(received()).contains(OPERATION_COMPLETE_TOKEN)) << "never sent";
 }

@@ -7,6 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <future>
+
 using namespace Kestrune;
 
 namespace {
@@ -19,15 +22,33 @@ protected:
         inguard.holdEndAcknowledgement(false);
         NativeInstrumentFixture::TearDown();
     }
+
+    // Powered on with a client, and a settings list waiting for the
+    // inguard's end acknowledgement.
+    void holdAList()
+    {
+        powerOn();
+        connectClient();
+        inguard.holdEndAcknowledgement(true);
+        ASSERT_GE(FunctionManager::instance()->setAcv(), 0);
+    }
+
+    // The client's answer up to its end, once done() holds as well.
+    std::string answerLine(std::function<bool()> const& done = [] { return true; })
+    {
+        std::string answer;
+        waitFor([&] {
+            answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
+                                         std::chrono::milliseconds(10));
+            return answer.find('\n') != std::string::npos && done();
+        });
+        return answer;
+    }
 };
 
 TEST_F(NativeOperationComplete, AnswersOnlyOnceTheInguardHasAcknowledged)
 {
-    powerOn();
-    connectClient();
-
-    inguard.holdEndAcknowledgement(true);
-    ASSERT_GE(FunctionManager::instance()->setAcv(), 0);
+    holdAList();
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
     m_client.send("*OPC?\n");
     // The wait's action has reached the function manager and has run.
@@ -36,13 +57,24 @@ TEST_F(NativeOperationComplete, AnswersOnlyOnceTheInguardHasAcknowledged)
     EXPECT_EQ(m_client.readUntil([](const std::string&) { return true; }), "");
 
     inguard.holdEndAcknowledgement(false);
-    std::string answer;
-    ASSERT_TRUE(waitFor([&] {
-        answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
-                                     std::chrono::milliseconds(10));
-        return answer.find('\n') != std::string::npos;
-    }));
-    EXPECT_EQ(answer, "1\n");
+    EXPECT_EQ(answerLine(), "1\n");
+}
+
+// Two senders awaiting operation complete at once, the client's *OPC? and a
+// second remote thread: each ends on its own acknowledgement.
+TEST_F(NativeOperationComplete, TwoSendersAwaitingAtOnceBothComplete)
+{
+    holdAList();
+    QSignalSpy awaited(FunctionManager::instance(), &FunctionManager::operationCompletePending);
+    m_client.send("*OPC?\n");
+    auto second = std::async(std::launch::async, [] { return RemoteManager::serializeOperation(); });
+    ASSERT_TRUE(waitFor([&] { return awaited.count() == 2; }));
+
+    inguard.holdEndAcknowledgement(false);
+    EXPECT_EQ(answerLine([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }),
+              "1\n");
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(second.get(), MR_OK);
 }
 
 } // namespace
