@@ -271,11 +271,17 @@ Reading FormattedReading::asFormattedReading(double value)
 
 QString FormattedReading::asFormattedString(double value)
 {
+    return m_pActiveRanges != nullptr ? asFormattedString(value, m_pActiveRanges->unit().type()) : QString();
+}
+
+QString FormattedReading::asFormattedString(double value, NumericUnit::UNIT_TYPE unitType)
+{
     if (m_pActiveRanges == nullptr)
         return QString();
     m_pActiveRanges->devorizeAutoRange(value);
     NumericUnit unit;
     Resolution const resolution = resolutionFor(value, unit);
+    unit.setType(unitType);
     return UiFormatters::formatMeasurementString(value, unit, 0, resolution, LookAndFeel::decimalPoint);
 }
 

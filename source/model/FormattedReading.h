@@ -52,6 +52,9 @@ public:
     Reading asFormattedReading(double value, uint8_t devorizeIndex);
     Reading asFormattedReading(double value);
     QString asFormattedString(double value);
+    // In a unit type other than the readings' (a reference level in dBm
+    // beside readings relative to it in dB).
+    QString asFormattedString(double value, NumericUnit::UNIT_TYPE unitType);
     QString asFormattedStringWithUnits(double value);
 
     double measurement() const { return m_value; }

@@ -271,7 +271,7 @@ bool RecordIndex::read(Json::Value& index) const
         qDebug() << "records.json:" << QString::fromStdString(errors);
         return false;
     }
-    index = parsed;
+    index.swap(parsed);
     return true;
 }
 

@@ -42,6 +42,14 @@ bool isUnit(int unit)
     return unit >= 0 && unit < RfPowerOperation::UNIT_COUNT;
 }
 
+// A reading relative to a level in decibels is a ratio: in dB, not in dBm or
+// dBμV. A relative reading in a linear unit stays a difference in that unit.
+NumericUnit::UNIT_TYPE readingUnit(UNIT_ROW const& row, bool isRelative)
+{
+    const bool isLogarithmic = row.type == NumericUnit::DBM || row.type == NumericUnit::DBUV;
+    return isRelative && isLogarithmic ? NumericUnit::DECIBEL : row.type;
+}
+
 } // namespace
 
 RfPowerOperation::RfPowerOperation()
@@ -119,9 +127,21 @@ void RfPowerOperation::setDisabled()
 void RfPowerOperation::resetSettings()
 {
     m_mode = READING_ABSOLUTE;
+    showReadingUnits();
     m_unit = RF_DBM;
     m_referenceLevel = DEFAULT_REFERENCE_LEVEL;
     m_isSensorResetPending = isSensorInitialized();
+}
+
+// The readings take the unit of their range set; the reference level keeps
+// the unit itself (referenceLevelAsFormattedString).
+void RfPowerOperation::showReadingUnits()
+{
+    for (int unit = 0; unit < UNIT_COUNT; ++unit) {
+        NumericUnit shown = m_ranges[unit]->unit();
+        shown.setType(readingUnit(s_units[unit], m_mode == READING_RELATIVE));
+        m_ranges[unit]->setUnit(shown);
+    }
 }
 
 MRESULT RfPowerOperation::reconfigure(double, double)
@@ -235,6 +255,7 @@ MRESULT RfPowerOperation::setMeasurementMode(RF_POWER_READING_MODE mode)
     if (mode != READING_ABSOLUTE && mode != READING_RELATIVE)
         return MR_INV_PARAM;
     m_mode = mode;
+    showReadingUnits();
     if (!isEnabled())
         return MR_OK;
     emitReferenceLevel();
@@ -358,7 +379,7 @@ void RfPowerOperation::onMonitorSensor()
 
 QString RfPowerOperation::referenceLevelAsFormattedString()
 {
-    return primaryReading()->asFormattedString(m_referenceLevel);
+    return primaryReading()->asFormattedString(m_referenceLevel, s_units[m_unit].type);
 }
 
 std::string RfPowerOperation::moduleIdentity() const

@@ -114,6 +114,7 @@ private:
     void emitReferenceLevel();
     void showSensorState();
     void resetSettings();
+    void showReadingUnits();
 
     std::array<std::unique_ptr<DevorizeRanges>, UNIT_COUNT> m_ranges;
     std::array<std::unique_ptr<FormattedReading>, UNIT_COUNT> m_readings;

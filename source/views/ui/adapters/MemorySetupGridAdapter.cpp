@@ -14,9 +14,15 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <memory>
+#include <tuple>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Kestrune {
 
@@ -43,43 +49,54 @@ void requestResynchronization()
 
 // A member's text: a number becomes its decimal text; what has no text (an
 // array, an object, nothing) shows as empty.
-QString memberText(Json::Value const& entry, const char* key)
+QString memberText(Json::Value const* entry, const char* key)
 {
-    if (!entry.isObject())
+    if (entry == nullptr || !entry->isObject())
         return {};
-    Json::Value const& value = entry[key];
-    if (value.isNull() || value.isArray() || value.isObject())
+    Json::Value const* value = entry->find(key, key + std::strlen(key));
+    if (value == nullptr || value->isNull() || value->isArray() || value->isObject())
         return {};
-    return QString::fromStdString(value.asString());
+    return QString::fromStdString(value->asString());
 }
 
-// The record files, most recently written first. Each file's time is read
-// once: comparing QFileInfo times converts them to local time on every
-// comparison. Records written within the card's time resolution keep the
-// order of their names, which carry their creation time.
-QFileInfoList newestFirst(QFileInfoList const& files)
+struct RECORD_FILE
 {
-    struct KEYED
-    {
-        std::filesystem::file_time_type modified;
-        QString name;
-        QFileInfo file;
-    };
-    std::vector<KEYED> keyed;
-    keyed.reserve(size_t(files.size()));
-    for (QFileInfo const& file : files) {
-        std::error_code error;
-        const auto modified = std::filesystem::last_write_time(file.absoluteFilePath().toStdString(), error);
-        keyed.push_back({error ? std::filesystem::file_time_type::min() : modified, file.fileName(), file});
+    timespec modified;
+    std::string name;
+};
+
+// "*.rec" in any case, not hidden.
+bool hasRecordName(std::string const& name)
+{
+    static const std::string suffix = ".rec";
+    return name.size() > suffix.size() && name.front() != '.'
+        && std::equal(suffix.rbegin(), suffix.rend(), name.rbegin(),
+               [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// The record files (plain files or links to them), most recently written
+// first, from one pass over the directory: each file's time is read once,
+// relative to the open directory. Records written within the card's time
+// resolution keep the order of their names, which carry their creation time.
+std::vector<RECORD_FILE> newestFirst(QString const& directory)
+{
+    std::vector<RECORD_FILE> files;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(QFile::encodeName(directory).constData()), closedir);
+    if (!listing)
+        return files;
+    while (dirent const* entry = readdir(listing.get())) {
+        std::string name = entry->d_name;
+        struct stat status;
+        if (!hasRecordName(name) || fstatat(dirfd(listing.get()), entry->d_name, &status, 0) != 0
+            || !S_ISREG(status.st_mode))
+            continue;
+        files.push_back({status.st_mtim, std::move(name)});
     }
-    std::sort(keyed.begin(), keyed.end(), [](KEYED const& a, KEYED const& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+    std::sort(files.begin(), files.end(), [](RECORD_FILE const& a, RECORD_FILE const& b) {
+        return std::tie(a.modified.tv_sec, a.modified.tv_nsec, a.name)
+            > std::tie(b.modified.tv_sec, b.modified.tv_nsec, b.name);
     });
-    QFileInfoList sorted;
-    sorted.reserve(files.size());
-    for (KEYED const& entry : keyed)
-        sorted.append(entry.file);
-    return sorted;
+    return files;
 }
 
 } // namespace
@@ -152,13 +169,14 @@ void MemorySetupGridAdapter::updateRecords()
         Json::Value index(Json::objectValue);
         if (!RecordIndex(m_directory.absolutePath()).read(index))
             return;
-        const QFileInfoList files =
-            newestFirst(m_directory.entryInfoList({QStringLiteral("*.rec")}, QDir::Files, QDir::Unsorted));
+        const QString directory = m_directory.absolutePath() + QLatin1Char('/');
+        const std::vector<RECORD_FILE> files = newestFirst(directory);
         std::vector<RECORD> records;
-        records.reserve(size_t(files.size()));
-        for (QFileInfo const& file : files) {
-            Json::Value const& entry = index[file.fileName().toStdString()];
-            records.push_back({file.absoluteFilePath(), displayName(file.fileName()), memberText(entry, READINGS_KEY),
+        records.reserve(files.size());
+        for (RECORD_FILE const& file : files) {
+            Json::Value const* entry = index.find(file.name.data(), file.name.data() + file.name.size());
+            const QString name = QFile::decodeName(file.name.c_str());
+            records.push_back({directory + name, displayName(name), memberText(entry, READINGS_KEY),
                 memberText(entry, COMMENTS_KEY)});
         }
 

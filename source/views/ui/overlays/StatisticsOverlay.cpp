@@ -21,6 +21,11 @@ StatisticsOverlay::StatisticsOverlay(QWidget* parent)
                m_pUi->m_pLabel4, m_pUi->m_pLabel5, m_pUi->m_pLabel6};
     m_values = {m_pUi->m_pValue1, m_pUi->m_pValue2, m_pUi->m_pValue3,
                 m_pUi->m_pValue4, m_pUi->m_pValue5, m_pUi->m_pValue6};
+    // A name ends in its colon and meets its value's column without spacing:
+    // a blank's width keeps the value off the colon.
+    const int blank = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (QLabel* pValue : m_values)
+        pValue->setContentsMargins(blank, 0, 0, 0);
 }
 
 StatisticsOverlay::~StatisticsOverlay() = default;

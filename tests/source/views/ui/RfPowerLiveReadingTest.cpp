@@ -3,6 +3,7 @@
 // 1 mW on the meter in dBm, then in watts.
 #include "support/ui/InstrumentFixture.h"
 
+#include "FormattedReading.h"
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "primary/RfPowerOperation.h"
@@ -69,4 +70,48 @@ TEST_F(RfPowerLiveReading, TheSensorsWattsAreShownInDbmOfOneMilliwatt)
         fake::setReading(reading.watts);
         EXPECT_TRUE(waitFor([&] { return meterText() == QLatin1String(reading.dbm); })) << meterText().toStdString();
     }
+}
+
+// Relative to a level in decibels the reading is a ratio, shown in dB on the
+// meter and in the statistics' texts; the reference level stays a level in
+// its unit. A relative reading in watts stays a difference in watts.
+TEST_F(RfPowerLiveReading, ARelativeReadingOfALevelIsShownInDecibels)
+{
+    const struct
+    {
+        RfPowerOperation::RF_POWER_UNITS unit;
+        const char* meter;
+        const char* readingUnit;
+        const char* referenceUnit;
+    } cases[] = {
+        {RfPowerOperation::RF_DBM, "99.000", "dB", "dBm"},
+        {RfPowerOperation::RF_DBUV, "99.000", "dB", "dB\u03bcV"},
+        {RfPowerOperation::RF_WATTS, "1.000 0", "mW", "W"},
+    };
+    const auto unlocked = [] { return waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }); };
+    powerOn();
+    ASSERT_EQ(FunctionManager::instance()->setRfSensor(), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    ASSERT_TRUE(unlocked());
+    ASSERT_EQ(rf->setMeasurementMode(RfPowerOperation::READING_RELATIVE), MR_PENDING);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.referenceUnit);
+        ASSERT_TRUE(unlocked());
+        rf->setPrimaryUnit(c.unit);
+        ASSERT_TRUE(waitFor([&] { return meterText() == QLatin1String(c.meter); })) << meterText().toStdString();
+        EXPECT_EQ(unitText(), QString::fromUtf8(c.readingUnit));
+        const QString statistic = rf->primaryReading()->asFormattedStringWithUnits(rf->primaryReading()->measurement());
+        EXPECT_TRUE(statistic.endsWith(QLatin1Char(' ') + QString::fromUtf8(c.readingUnit))) << statistic.toStdString();
+        const QString reference = rf->referenceLevelAsFormattedString();
+        EXPECT_TRUE(reference.endsWith(QString::fromUtf8(c.referenceUnit))) << reference.toStdString();
+    }
+
+    // Absolute again: a level.
+    ASSERT_TRUE(unlocked());
+    rf->setPrimaryUnit(RfPowerOperation::RF_DBM);
+    ASSERT_TRUE(unlocked());
+    ASSERT_EQ(rf->setMeasurementMode(RfPowerOperation::READING_ABSOLUTE), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
+    EXPECT_EQ(unitText(), QStringLiteral("dBm"));
 }

@@ -6,9 +6,13 @@
 #include "PrimaryFunctionStatus.h"
 #include "UiHelpers.h"
 #include "language/Language.h"
+#include "support/ui/GrabHelpers.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,17 @@ TEST_F(StatusGridTest, ShowingTheGridAgainTranslatesCellsGivenById)
     EXPECT_EQ(cell(0)->text(), QStringLiteral("Math"));
 }
 
+namespace {
+
+// The name and the value label of pair 1 to 6.
+std::pair<QLabel*, QLabel*> pairLabels(StatisticsOverlay const& statistics, int pair)
+{
+    return {statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair)),
+            statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair))};
+}
+
+} // namespace
+
 TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
 {
     StatisticsOverlay statistics;
@@ -152,11 +167,56 @@ TEST(StatisticsOverlay, PairsShowTheTitledNamesAndTheValuesUnchanged)
     statistics.onUpdateStatistics(summary);
     for (int pair = 1; pair <= 6; ++pair) {
         SCOPED_TRACE(pair);
-        auto* name = statistics.findChild<QLabel*>(QStringLiteral("m_pLabel%1").arg(pair));
-        auto* value = statistics.findChild<QLabel*>(QStringLiteral("m_pValue%1").arg(pair));
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(value, nullptr);
+        const auto [name, value] = pairLabels(statistics, pair);
+        ASSERT_TRUE(name != nullptr && value != nullptr);
         EXPECT_EQ(name->text(), summary.labels[std::size_t(pair - 1)] == STR_MATH ? QStringLiteral("Math:") : QString());
         EXPECT_EQ(value->text(), summary.values[std::size_t(pair - 1)]);
+    }
+}
+
+// On the screen each name's colon is followed by a blank before its value,
+// whether the value is aligned left or right in its column.
+TEST(StatisticsOverlay, EachValueStandsABlankAfterItsNamesColon)
+{
+    StatisticsOverlay statistics;
+    UiHelpers::setWhiteOnBlack(&statistics);
+    AnalyzeOperation::SettingsSummary summary;
+    summary.labels = {STR_STATISTICS_MAX, STR_STATISTICS_MIN, STR_STATISTICS_SPAN,
+                      STR_STATISTICS_AVERAGE, STR_STATISTICS_STANDARD_DEVIATION, STR_READINGS};
+    summary.values = {QStringLiteral("0.001 000 0E+3 V"), QStringLiteral("-1.000 000 0 mV"),
+                      QStringLiteral("2.000 000 0 mV"), QStringLiteral("0.000 000 0 V"),
+                      QStringLiteral("1.414 213 6 mV"), QStringLiteral("1000")};
+    statistics.onUpdateStatistics(summary);
+    statistics.resize(480, 58);
+    statistics.layout()->activate();
+    const QImage image = Testing::grabImage(&statistics);
+    const QFontMetrics metrics = statistics.fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(QLatin1Char(' ')), 0);
+
+    // The outermost columns of white text in a label's area.
+    const auto inkColumns = [&](QLabel* label) {
+        const QRect area = label->geometry();
+        int first = -1, last = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (Testing::countPixels(image, QRect(x, area.top(), 1, area.height()), Testing::isWhitish) == 0)
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+        return std::make_pair(first, last);
+    };
+    for (int pair = 1; pair <= 6; ++pair) {
+        SCOPED_TRACE(pair);
+        const auto [name, value] = pairLabels(statistics, pair);
+        ASSERT_TRUE(name != nullptr && value != nullptr);
+        const int colon = inkColumns(name).second;
+        const int digit = inkColumns(value).first;
+        ASSERT_GE(colon, 0);
+        ASSERT_GE(digit, 0);
+        // The gap of a colon, a blank and the value's first character set as one text.
+        const int typed = metrics.rightBearing(QLatin1Char(':')) + metrics.horizontalAdvance(QLatin1Char(' '))
+            + metrics.leftBearing(value->text().at(0));
+        EXPECT_GE(digit - colon - 1, typed) << name->text().toStdString() << value->text().toStdString();
     }
 }
