@@ -7,7 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 using namespace Kestrune;
@@ -254,8 +256,13 @@ TEST_F(RemoteManagerOnTheInstrument, DeviceClearEndsTheWaitForEarlierRemoteChang
     status.setRemotePort(REMPORT_ETHERNET);
     status.setRemote(true);
 
-    QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);
-    std::future<short> answer = checkAndWaitFromRemoteThread(new RemoteAction([] { return MR_OK; }));
+    // The remote change itself is handed over once the thread is released:
+    // the command's own effect shows whether it acted.
+    auto acted = std::make_shared<std::atomic<bool>>(false);
+    std::future<short> answer = checkAndWaitFromRemoteThread(new RemoteAction([acted] {
+        *acted = true;
+        return MR_OK;
+    }));
     // The clear may come before the command starts waiting: it is repeated.
     const bool ended = waitFor([&] {
         RemoteManager::instance()->deviceClear();
@@ -264,6 +271,6 @@ TEST_F(RemoteManagerOnTheInstrument, DeviceClearEndsTheWaitForEarlierRemoteChang
     release.set_value();
     ASSERT_TRUE(ended);
     EXPECT_EQ(answer.get(), RemoteManager::MR_OPERATION_ABORTED);
-    EXPECT_EQ(handedOver.count(), 0) << "the cleared command does not act";
     ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->isInRemote(); }));
+    EXPECT_FALSE(*acted) << "the cleared command does not act";
 }
