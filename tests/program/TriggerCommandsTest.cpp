@@ -2,6 +2,8 @@
 #include "RemoteControlFixture.h"
 #include "support/RegisterFiles.h"
 
+#include <regex>
+
 namespace {
 
 using namespace Testing;
@@ -121,6 +123,68 @@ TEST_F(TriggerCommands, SoftwareTriggersOfEachLayerAreTakenByTheInguard)
 {
     EXPECT_EQ(errorOf("TRIG:IMM;SIGN;:ARM:LAY1:IMM;:ARM:LAY2:SIGN\n"), NO_ERROR);
     EXPECT_EQ(errorOf("ARM:LAY3:IMM\n"), "-130,\"Suffix error\"\n");
+}
+
+// The simulated inguard makes readings as fast as the link takes them: any
+// reading its trigger settings should hold back would be there at once.
+class TriggeredReadings : public TriggerCommands
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--rate"), QStringLiteral("1000000")};
+        TriggerCommands::SetUp();
+        if (!HasFatalFailure())
+            setUpTriggers("INIT:CONT OFF");
+    }
+
+    // Waits until the inguard has the settings.
+    void setUpTriggers(const std::string& settings) { ASSERT_EQ(query(settings + ";*OPC?\n"), "1\n") << settings; }
+
+    // Each bus trigger is acknowledged by the inguard before the next line
+    // is taken: the readings an earlier one let through are stored by then.
+    void busTriggers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_client.send("*TRG\n");
+    }
+
+    // The readings stored since the initiation: asking for one more than
+    // `count` must bring the undefined value after `count` readings.
+    void expectStored(int count)
+    {
+        const std::string answer = query("FNOW? " + std::to_string(count + 1) + "\n");
+        const std::regex exactly("([+-][0-9]\\.[0-9]+E[+-][0-9]+,){" + std::to_string(count) + "}\\+9\\.91E\\+37\n");
+        EXPECT_TRUE(std::regex_match(answer, exactly)) << count << " readings expected: " << answer;
+    }
+};
+
+// Nothing is read before a bus trigger; it takes one reading after the
+// event count of triggers, until the trigger count is read.
+TEST_F(TriggeredReadings, BusTriggersTakeTheirReadingsUpToTheCount)
+{
+    setUpTriggers("TRIG:SOUR BUS;COUN 2;ECO 2");
+    m_client.send("INIT\n");
+    expectStored(0);
+    busTriggers(3);
+    expectStored(1);
+
+    m_client.send("INIT\n");
+    busTriggers(5);
+    expectStored(2);
+    EXPECT_EQ(nextError(), NO_ERROR);
+}
+
+// An immediate source reads the counts of every layer once per initiation.
+TEST_F(TriggeredReadings, AnImmediateSourceStopsAfterTheCountsOfEveryLayer)
+{
+    setUpTriggers("TRIG:SOUR IMM;COUN 3;:ARM:LAY1:COUN 2");
+    const std::string six = query("INIT;FETC?\n");
+    EXPECT_TRUE(std::regex_match(six, std::regex("([+-][0-9]\\.[0-9]+E[+-][0-9]+,){5}[+-][0-9]\\.[0-9]+E[+-][0-9]+\n")))
+        << six;
+    // A round trip through the inguard that no layer waits for.
+    busTriggers(1);
+    expectStored(6);
 }
 
 } // namespace

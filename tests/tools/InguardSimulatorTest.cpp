@@ -386,14 +386,18 @@ TEST_F(FunctionReadings, ADigitizingRunSendsItsCountInBlocksBetweenStartAndEnd)
     // Ten samples: the trigger layer's count.
     select(InGuardCommands::DIGITIZE_VOLTAGE, 4,
            command(TRIGGER_LAYER_SELECT, 0) + command(TRIGGER_LAYER_COUNT, 10));
+    // A capture waits for its start: the trigger key's.
+    EXPECT_FALSE(framesBeforeAQueryAnswer().contains(DIGITIZE_START));
+    ASSERT_TRUE(link.write(command(LIVE_TRIGGER, InGuardCommands::liveTriggerCode(0))));
     ASSERT_TRUE(link.nextOf(DIGITIZE_START).has_value());
+    // Raw 32-bit samples: the queue keeps no readings while digitizing.
     int samples = 0;
     for (auto frame = link.next(); frame && frame->header.type() != NO_MORE_DIGITIZED_DATA; frame = link.next()) {
-        if (frame->header.type() != BLOCK64_MEASUREMENT)
+        if (frame->header.type() != BLOCK32_MEASUREMENT)
             continue;
-        samples += InGuardReplies::bulk64Records(bytesOf(frame->data), unsigned(frame->data.size())).size();
+        samples += frame->data.size() / 4;
         ASSERT_TRUE(link.write(command(READY_FOR_MORE)));
     }
     EXPECT_EQ(samples, 10);
-    EXPECT_FALSE(framesBeforeAQueryAnswer().contains(BLOCK64_MEASUREMENT)) << "one run, then nothing";
+    EXPECT_FALSE(framesBeforeAQueryAnswer().contains(BLOCK32_MEASUREMENT)) << "one run, then nothing";
 }

@@ -112,4 +112,13 @@ double FunctionInput::reading(quint8 range, std::optional<double> signal) const
     return value;
 }
 
+// Full scale spans a quarter of the 32-bit samples: past it there is room
+// for an overload.
+double FunctionInput::sampleScale(quint8 range) const
+{
+    constexpr double FULL_SCALE_STEPS = 1 << 29;
+    const double limit = fullScale(range);
+    return limit > 0.0 ? limit / FULL_SCALE_STEPS : 1.0;
+}
+
 } // namespace Kestrune::simulation

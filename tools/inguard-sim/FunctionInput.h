@@ -43,6 +43,9 @@ public:
     // The reading on inguard range `range`: the signal, an overload past
     // full scale, or with no signal a value inside the range.
     double reading(quint8 range, std::optional<double> signal) const;
+    // The value of one step of a raw digitized sample on inguard range
+    // `range`.
+    double sampleScale(quint8 range) const;
 
 private:
     // 0 for a range the function does not have.

@@ -2,6 +2,10 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Kestrune::simulation::InguardEncoder {
 
 QByteArray message(MESSAGE_TYPE type, InGuardMessage::PAYLOAD const& payload)
@@ -55,6 +59,19 @@ QByteArray bulk64(QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> const& record
         writer.skip(4);
     }
     return block(Kestrune::BLOCK64_MEASUREMENT, writer.bytes());
+}
+
+QByteArray bulk32(QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> const& records, double scale, bool isTimestamped)
+{
+    // An overload is the largest sample of its sign.
+    constexpr double LARGEST = std::numeric_limits<qint32>::max();
+    Kestrune::PacketLayouts::WireWriter writer;
+    for (auto const& record : records) {
+        writer(quint32(qint32(std::clamp(std::round(record.reading / scale), -LARGEST, LARGEST))));
+        if (isTimestamped)
+            writer(record.timeOffset);
+    }
+    return block(Kestrune::BLOCK32_MEASUREMENT, writer.bytes());
 }
 
 } // namespace Kestrune::simulation::InguardEncoder

@@ -25,6 +25,9 @@ QByteArray block(MESSAGE_TYPE type, QByteArray const& data);
 QByteArray idList(MESSAGE_TYPE type, QVector<quint16> const& ids);
 QByteArray stepsList(QVector<quint16> const& ids, QVector<QString> const& names);
 QByteArray bulk64(QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> const& records);
+// Raw 32-bit samples, each the reading over `scale`, with its time word when
+// time stamps are on.
+QByteArray bulk32(QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> const& records, double scale, bool isTimestamped);
 
 template <class T>
 QByteArray packet(MESSAGE_TYPE type, T const& structure)

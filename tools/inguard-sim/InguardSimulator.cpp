@@ -32,8 +32,8 @@ constexpr quint32 BOOT_LOADER_VERSION = 0xF0000100;
 // Readings are made only while the line keeps up, so the output stays small.
 constexpr int OUTPUT_LIMIT = 4096;
 
-// INITIATE_CONTINUOUS: 2 on.
-constexpr quint32 CONTINUOUS_ON_SELECTOR = 2;
+// INITIATE_CONTINUOUS and TIMESTAMP_CONTROL: 2 on.
+constexpr quint32 ON_SELECTOR = 2;
 
 // The live trigger code of a finished RF sensor reading.
 constexpr quint32 RF_READING_EVENT = 14;
@@ -272,8 +272,13 @@ void InguardSimulator::installDefaultHandlers()
     triggerSetting(TRIGGER_LAYER_SELECT, &TriggerModel::selectLayer);
     triggerSetting(TRIGGER_EVENT_SOURCE, &TriggerModel::setEventSource);
     triggerSetting(TRIGGER_LAYER_COUNT, &TriggerModel::setCount);
+    triggerSetting(TRIGGER_LAYER_EVENT_COUNT, &TriggerModel::setEventCount);
     m_handlers.insert(INITIATE_CONTINUOUS, [this](InGuardMessage const& command, QByteArray const&) {
-        m_trigger.setContinuous(command.payloadAsLong() == CONTINUOUS_ON_SELECTOR);
+        m_trigger.setContinuous(command.payloadAsLong() == ON_SELECTOR);
+        return QByteArray();
+    });
+    m_handlers.insert(TIMESTAMP_CONTROL, [this](InGuardMessage const& command, QByteArray const&) {
+        m_isTimestamped = command.payloadAsLong() == ON_SELECTOR;
         return QByteArray();
     });
     m_handlers.insert(ZERO_REQUEST, [this](InGuardMessage const& command, QByteArray const&) {
@@ -387,12 +392,14 @@ QByteArray InguardSimulator::onEndToken()
     } else {
         m_input.setFunction(m_function);
         m_rangeStatus.rangeIndex = m_input.chooseRange(m_requestedRange, m_rangeStatus.rangeIndex, appliedSignal());
-        m_trigger.setRepeating(m_input.packet() != FunctionInput::DIGITIZED);
+        const bool isDigitizing = m_input.packet() == FunctionInput::DIGITIZED;
+        m_trigger.setRepeating(!isDigitizing);
         m_trigger.restart();
         completeRangeStatus();
         answer += word(CHANGE_RANGE, InGuardReplies::packRangeStatus(m_rangeStatus));
-        if (m_functionChanged)
-            answer += real(TIMESTAMP_START, 1.0);
+        // Raw samples are read with the scale of the range they were taken on.
+        if (m_functionChanged || isDigitizing)
+            answer += real(TIMESTAMP_START, isDigitizing ? m_input.sampleScale(m_rangeStatus.rangeIndex) : 1.0);
         // Entering RF power starts the sensor's first reading.
         if (m_functionChanged && m_function == InGuardCommands::RF_POWER)
             answer += message(TRIGGER_RF_MEASUREMENT);
@@ -462,8 +469,7 @@ bool InguardSimulator::isReadingDue() const
     const bool isDigitizing = m_readingKind == BY_FUNCTION && m_input.packet() == FunctionInput::DIGITIZED;
     const bool hasReading = m_readingKind != BY_FUNCTION || m_input.packet() != FunctionInput::NO_READINGS;
     return m_streaming && !m_inList && !m_isBootLoader && !m_silent && m_output.size() < OUTPUT_LIMIT
-        && ((m_readingKind != BULK && !isDigitizing) || m_bulkCredit) && hasReading
-        && (!isDigitizing || m_trigger.isReadingAllowed());
+        && ((m_readingKind != BULK && !isDigitizing) || m_bulkCredit) && hasReading && m_trigger.isReadingAllowed();
 }
 
 void InguardSimulator::receive()
@@ -564,6 +570,12 @@ QByteArray InguardSimulator::nextReading()
         m_first = m_sequence.at(m_sequenceIndex++);
         m_streaming = m_sequenceIndex < m_sequence.size();
     }
+    // Blocks count each of their records; every other packet is one reading.
+    if (m_readingKind == BULK)
+        return bulkBlock(time);
+    if (m_readingKind == BY_FUNCTION && m_input.packet() == FunctionInput::DIGITIZED)
+        return digitizedBlock(time);
+    m_trigger.takeReading();
     switch (m_readingKind) {
     case BY_FUNCTION:
         return functionReading(time);
@@ -576,15 +588,31 @@ QByteArray InguardSimulator::nextReading()
                       InGuardMessage::EXTENDED_MEASUREMENT{m_first, m_second, m_first * M_SQRT2, -m_first * M_SQRT2, time});
     case TIMESTAMPED:
         return packet(TIMESTAMPED_MEASUREMENT_PACKET, InGuardMessage::TIMESTAMPED_MEASUREMENT{m_first, time});
-    case BULK:
+    case BULK: // sent above
         break;
     }
-    m_bulkCredit = false;
+    return {};
+}
+
+QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> InguardSimulator::takeRecords(
+    quint32 time, std::function<double(quint32)> const& valueAt, bool& isCycleComplete)
+{
     QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> records;
-    for (int i = 0; i < m_bulkRecords; ++i)
-        records.append({m_first, time + quint32(i)});
-    m_timeWord = time + quint32(m_bulkRecords);
-    return bulk64(records);
+    isCycleComplete = false;
+    while (records.size() < m_bulkRecords && m_trigger.isReadingAllowed()) {
+        const quint32 sample = time + quint32(records.size());
+        records.append({valueAt(sample), sample});
+        isCycleComplete = m_trigger.takeReading() || isCycleComplete;
+    }
+    m_timeWord = time + quint32(records.size());
+    m_bulkCredit = false;
+    return records;
+}
+
+QByteArray InguardSimulator::bulkBlock(quint32 time)
+{
+    bool isCycleComplete = false;
+    return InguardEncoder::bulk64(takeRecords(time, [this](quint32) { return m_first; }, isCycleComplete));
 }
 
 std::optional<double> InguardSimulator::appliedSignal() const
@@ -595,8 +623,6 @@ std::optional<double> InguardSimulator::appliedSignal() const
 QByteArray InguardSimulator::functionReading(quint32 time)
 {
     using namespace InguardEncoder;
-    if (m_input.packet() == FunctionInput::DIGITIZED)
-        return digitizedBlock(time);
     const double value = m_input.reading(m_rangeStatus.rangeIndex, appliedSignal());
     if (m_input.packet() != FunctionInput::EXTENDED)
         return real(SINGLE_READING, value);
@@ -606,7 +632,7 @@ QByteArray InguardSimulator::functionReading(quint32 time)
                   InGuardMessage::EXTENDED_MEASUREMENT{value, FunctionInput::SIGNAL_HERTZ, peak, -peak, time});
 }
 
-// One acquisition: its start, blocks of samples of a sine (one for each
+// One acquisition: its start, blocks of raw samples of a sine (one for each
 // READY_FOR_MORE), its progress, and the end of its data.
 QByteArray InguardSimulator::digitizedBlock(quint32 time)
 {
@@ -616,17 +642,13 @@ QByteArray InguardSimulator::digitizedBlock(quint32 time)
     if (m_trigger.isCycleStart())
         bytes += message(DIGITIZE_START);
     const double amplitude = m_input.reading(m_rangeStatus.rangeIndex, appliedSignal());
-    QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> records;
-    bool isComplete = false;
-    while (records.size() < m_bulkRecords && !isComplete && m_trigger.isReadingAllowed()) {
-        const quint32 sample = time + quint32(records.size());
+    const auto sineAt = [amplitude](quint32 sample) {
         const double phase = 2.0 * M_PI * (sample % SAMPLES_PER_PERIOD) / SAMPLES_PER_PERIOD;
-        records.append({MeasurementStatus::isNotInfinite(amplitude) ? amplitude * std::sin(phase) : amplitude, sample});
-        isComplete = m_trigger.takeReading();
-    }
-    m_timeWord = time + quint32(records.size());
-    m_bulkCredit = false;
-    bytes += bulk64(records);
+        return MeasurementStatus::isNotInfinite(amplitude) ? amplitude * std::sin(phase) : amplitude;
+    };
+    bool isComplete = false;
+    bytes += bulk32(takeRecords(time, sineAt, isComplete), m_input.sampleScale(m_rangeStatus.rangeIndex),
+                    m_isTimestamped);
     if (isComplete)
         bytes += real(DIGITIZE_PROGRESS, 1.0) + message(NO_MORE_DIGITIZED_DATA);
     return bytes;

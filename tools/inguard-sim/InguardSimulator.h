@@ -22,9 +22,10 @@ namespace Kestrune::simulation {
 
 // Plays the inguard processor on one end of a serial link (a pty master):
 // acknowledges command lists, answers queries, confirms function and range
-// changes and streams readings. After a list that selects the firmware update
-// mode it plays the boot loader until FIRMWARE_UPDATE_FINISH. Runs on a
-// thread of its own; every setter may be called from any thread while it runs.
+// changes and streams readings as its trigger settings let them through.
+// After a list that selects the firmware update mode it plays the boot
+// loader until FIRMWARE_UPDATE_FINISH. Runs on a thread of its own; every
+// setter may be called from any thread while it runs.
 class InguardSimulator
 {
 public:
@@ -122,6 +123,12 @@ private:
     std::optional<double> appliedSignal() const;
     QByteArray functionReading(quint32 time);
     QByteArray digitizedBlock(quint32 time);
+    QByteArray bulkBlock(quint32 time);
+    // Up to a packet of records the trigger model lets through, from `time`
+    // on; `isCycleComplete` tells whether one of them ended a cycle.
+    QVector<InGuardMessage::TIMESTAMPED_MEASUREMENT> takeRecords(quint32 time,
+                                                                 std::function<double(quint32)> const& valueAt,
+                                                                 bool& isCycleComplete);
     void installDefaultHandlers();
     void wake();
 
@@ -163,7 +170,9 @@ private:
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
     quint8 m_requestedRange = 0;
     FunctionInput m_input;
-    // Paces digitizing runs: their sample count and their start.
+    bool m_isTimestamped = false;
+    // Paces every reading: the sources, counts and initiation the
+    // instrument set up, and a digitizing run's start.
     TriggerModel m_trigger;
     // Zeroed functions, and zeroed ranges as function << 8 | range.
     QSet<quint32> m_zeroedFunctions;

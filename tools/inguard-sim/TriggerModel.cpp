@@ -31,6 +31,11 @@ void TriggerModel::setCount(quint32 count)
     m_layers[m_selectedLayer].count = qMax(count, 1u);
 }
 
+void TriggerModel::setEventCount(quint32 count)
+{
+    m_layers[m_selectedLayer].eventCount = qMax(count, 1u);
+}
+
 void TriggerModel::setContinuous(bool isContinuous)
 {
     m_isContinuous = isContinuous;
@@ -66,12 +71,13 @@ void TriggerModel::startCycle()
 {
     m_cycleLeft = readingsPerCycle();
     m_granted = 0;
+    m_events = 0;
     m_isCycleStart = true;
 }
 
 void TriggerModel::restart()
 {
-    m_isInitiated = m_isContinuous;
+    m_isInitiated = m_isContinuous && m_isRepeating;
     startCycle();
 }
 
@@ -79,6 +85,9 @@ void TriggerModel::grantEvent(int layer)
 {
     if (!m_isInitiated || layer != waitingLayer())
         return;
+    if (++m_events < m_layers[size_t(layer)].eventCount)
+        return;
+    m_events = 0;
     const quint64 readings = readingsPerEvent(layer);
     m_granted = UNLIMITED - m_granted < readings ? UNLIMITED : m_granted + readings;
 }
@@ -87,6 +96,12 @@ void TriggerModel::onLiveTrigger(quint32 code)
 {
     switch (code) {
     case TRIGGER_KEY:
+        // The key starts a cycle of an idle model, a digitizer's capture
+        // among them, and is the event a manual layer waits for.
+        if (!m_isInitiated) {
+            m_isInitiated = true;
+            startCycle();
+        }
         if (waitingLayer() >= 0 && (m_layers[size_t(waitingLayer())].source & MANUAL) != 0)
             grantEvent(waitingLayer());
         break;

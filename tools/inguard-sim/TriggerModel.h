@@ -11,7 +11,8 @@ namespace Kestrune::simulation {
 // count. It decides whether the next reading may be taken: readings flow
 // while the model is initiated (continuously, or once by an immediate
 // trigger) and every layer that waits for an event (manual, bus, external,
-// synchronous, hold) has had one. Not thread-safe: its owner locks.
+// synchronous, hold) has had its event count of events. Not thread-safe:
+// its owner locks.
 class TriggerModel
 {
 public:
@@ -45,12 +46,15 @@ public:
     void selectLayer(quint32 layer);
     void setEventSource(quint32 source);
     void setCount(quint32 count);
+    void setEventCount(quint32 count);
     void setContinuous(bool isContinuous);
-    // A repeating model starts its next cycle by itself while continuous;
-    // otherwise (digitizing) each cycle needs its own start.
+    // A repeating model runs its cycles by itself while continuous;
+    // otherwise (digitizing) each cycle needs its own start: the trigger
+    // key, an initiation or a reading request.
     void setRepeating(bool isRepeating) { m_isRepeating = isRepeating; }
 
-    // A settings list ended: a continuous model starts a fresh cycle.
+    // A settings list ended: a continuous repeating model starts a fresh
+    // cycle, any other waits for its start.
     void restart();
     // A live trigger event.
     void onLiveTrigger(quint32 code);
@@ -66,6 +70,7 @@ private:
     {
         quint32 source = IMMEDIATE;
         quint32 count = 1;
+        quint32 eventCount = 1;
     };
 
     static bool isAutomatic(quint32 source);
@@ -85,6 +90,8 @@ private:
     bool m_isCycleStart = true;
     quint64 m_cycleLeft = 1;
     quint64 m_granted = 0;
+    // Events the waiting layer has had towards its event count.
+    quint32 m_events = 0;
 };
 
 } // namespace Kestrune::simulation

@@ -496,7 +496,13 @@ short Remote3458FunctionView::setTriggerArmEventSource(uint8_t index, unsigned c
 {
     m_armEventIndex = index;
     const auto source = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(index));
-    return m_pManager->checkAndWaitOnAction(new RemoteTArmEventSourceAction(source, count, single));
+    const short result = m_pManager->checkAndWaitOnAction(new RemoteTArmEventSourceAction(source, count, single));
+    // A single arm holds afterwards: the arm itself is one event, as TRIG
+    // SGL gives its layer.
+    if (single && result >= 0)
+        if (RemoteTriggerView* pTrigger = RemoteManager::triggerConfiguration())
+            pTrigger->softTriggerImmediate(RemoteTriggerView::ARM_LAYER_2);
+    return result;
 }
 
 std::string Remote3458FunctionView::triggerArmEventAsString() const

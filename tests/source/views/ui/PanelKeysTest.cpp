@@ -7,9 +7,11 @@
 #include "language/Language.h"
 #include "popups/AperturePopup.h"
 #include "primary/AcquisitionSettings.h"
+#include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -63,6 +65,8 @@ protected:
     }
 
     int apertureCommands() const { return int(inguardCommands().count(APERTURE_TIME)); }
+
+    QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
 };
 
 } // namespace
@@ -96,4 +100,21 @@ TEST_F(PanelKeysWithoutActivation, TheApertureListTakesArrowsSelectAndAnNplc)
         ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
     EXPECT_TRUE(waitFor([&] { return apertureCommands() > before; }));
     EXPECT_NEAR(settings->nplc(), 10.0, 1e-9);
+}
+
+// DIGITIZE waits for TRIG; TRIG captures, and the samples reach the queue
+// and end the acquisition, as the inguard sends them.
+TEST_F(PanelKeysWithoutActivation, TheTrigKeyTakesADigitizerCaptureToItsEnd)
+{
+    inguard.setReadingKind(simulation::InguardSimulator::BY_FUNCTION);
+    inguard.setStreaming(true);
+    ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
+    const QString pressTrig = language::translateToString(STR_PRESS_TRIG_KEY);
+    ASSERT_TRUE(waitFor([&] { return prompt() == pressTrig; })) << prompt().toStdString();
+
+    ASSERT_TRUE(pressKey(QStringLiteral("TRIG")));
+    const QString completed = language::translateToString(STR_DIGITIZE_ACQUISITION_COMPLETED);
+    EXPECT_TRUE(waitFor([&] { return prompt() == completed; })) << prompt().toStdString();
+    EXPECT_FALSE(DigitizeOperation::instance()->dataAcquisitionInProgress());
+    EXPECT_TRUE(DigitizeOperation::instance()->isDigitizeDataAvailable());
 }
