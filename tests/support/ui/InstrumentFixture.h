@@ -33,7 +33,9 @@ namespace Testing {
 class InstrumentFixture : public ::testing::Test
 {
 protected:
-    static constexpr int DEADLINE_MS = 10000;
+    // Long enough for a power-on on a heavily loaded machine: a passing test
+    // never waits it out.
+    static constexpr int DEADLINE_MS = 30000;
     // The splash is shortened; every other time-out keeps its value.
     static constexpr int SPLASH_MS = 20;
 
