@@ -106,13 +106,13 @@ void GpibGateway::run()
 void GpibGateway::serve(int client)
 {
     m_autoChoice = -1;
-    std::string pending;
+    m_pending.clear();
     char bytes[4096];
     while (!m_stop) {
         std::size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, newline);
-            pending.erase(0, newline + 1);
+        while ((newline = m_pending.find('\n')) != std::string::npos) {
+            const std::string line = m_pending.substr(0, newline);
+            m_pending.erase(0, newline + 1);
             if (!handleLine(client, line))
                 return;
         }
@@ -123,7 +123,7 @@ void GpibGateway::serve(int client)
             continue;
         if (n <= 0)
             return;
-        pending.append(bytes, static_cast<std::size_t>(n));
+        m_pending.append(bytes, static_cast<std::size_t>(n));
     }
 }
 
@@ -196,8 +196,12 @@ bool GpibGateway::passAnswer(int client)
     return true;
 }
 
+// A line already received counts as much as one still in the socket: a
+// client that sends several lines at once waits for none of their answers.
 bool GpibGateway::clientHasInput(int client) const
 {
+    if (m_pending.find('\n') != std::string::npos)
+        return true;
     pollfd waiting{client, POLLIN, 0};
     return ::poll(&waiting, 1, 0) > 0;
 }

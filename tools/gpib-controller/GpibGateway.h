@@ -62,4 +62,6 @@ private:
     std::atomic<bool> m_stop{false};
     // The client's own ++auto choice: -1 none (the default), 0 off, 1 on.
     int m_autoChoice = -1;
+    // What the client sent that has not been handled yet.
+    std::string m_pending;
 };

@@ -151,6 +151,17 @@ TEST_F(GpibGatewayTest, AutoReadsFollowTheReportedLanguageAndEachClientStartsFro
     EXPECT_EQ(m_client.readThrough(), "+3.000000000E+00\r\n");
 }
 
+// Lines that arrive together: the next one ends the wait for an answer the
+// one before may never get, whether it is still in the socket or already
+// received.
+TEST_F(GpibGatewayTest, LinesSentTogetherDoNotWaitForAnswersThatDoNotCome)
+{
+    m_gateway->readWaitMs = 600000;
+    connect();
+    EXPECT_EQ(ask("++auto 1\n++auto\n"), "1\n");
+    EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
 {
     m_server.reset();
