@@ -154,8 +154,10 @@ double RemoteMeasurement::measurementScaleFactor()
 
 void RemoteMeasurement::reconfigure(unsigned source, RemotePorts::DATA_FORMAT format)
 {
-    if (m_pSource != nullptr)
+    if (m_pSource != nullptr) {
         m_scaling = m_pSource->reconfigureMeasurements(source, format, isDataOrderSwapped());
+        m_scalingFormat = format;
+    }
 }
 
 bool RemoteMeasurement::initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind)
@@ -194,8 +196,10 @@ void RemoteMeasurement::abort()
 {
     if (m_isPending)
         initiateTrigger(RemoteTriggerAction::ABORT);
-    if (m_pSource != nullptr)
+    if (m_pSource != nullptr) {
         m_scaling = m_pSource->reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
+        m_scalingFormat = RemotePorts::FORMAT_ASCII;
+    }
 }
 
 short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
@@ -496,6 +500,11 @@ bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)
         withEnd ? Uprint_eoi(bytes, unsigned(length)) : Uprint_raw(bytes, unsigned(length));
     } else {
         withEnd = end != 0 && isLast;
+        // The run may have begun under another format, when a talk addressing
+        // found no reading yet: the item goes with the scale of the format in
+        // force, the one the scale query reports.
+        if (m_scalingFormat != format)
+            reconfigure(1, format);
         std::vector<unsigned char> item;
         appendItem(item, format, m_heldReading, m_scaling);
         withEnd ? Uprint_eoi(item.data(), unsigned(item.size())) : Uprint_raw(item.data(), unsigned(item.size()));

@@ -149,6 +149,8 @@ private:
     std::atomic<bool> m_isAborted{false};
     std::atomic<bool> m_isFetching{false};
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
+    // The format m_scaling was configured for.
+    RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;
     // The 3458A reading held between the talk handler's calls.
     bool m_isHeld = false;
     double m_heldReading = 0.0;

@@ -14,7 +14,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 
 using namespace Kestrune;
@@ -70,11 +72,14 @@ public:
         return 0;
     }
     void resetReadCursor() override { m_cursor = 0; }
-    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT,
+    // ASCII leaves the scale as it was.
+    RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
     {
         m_cursor = 0;
-        return {1.0, 0, directTransfer, swapped, {0, 0}};
+        if (format != RemotePorts::FORMAT_ASCII)
+            m_scale = binaryScale;
+        return {m_scale, 0, directTransfer, swapped, {0, 0}};
     }
     // The 4470A's text of the last reading stored.
     void formatPrimaryMeasurementFor4470(std::string& text) override { text = "primary " + std::to_string(queued); }
@@ -115,9 +120,11 @@ public:
     std::atomic<unsigned> itemSize{16};
     std::atomic<uint64_t> unused{135000000};
     std::atomic<bool> tooFast{false};
+    std::atomic<double> binaryScale{1.0};
 
 private:
     unsigned m_cursor = 0;
+    double m_scale = 1.0;
 };
 
 // The fetch commands a test adds to the stub language.
@@ -424,6 +431,31 @@ TEST_F(StandaloneFetch, The3458OutputEndsWithTheLastReadingOrWithEachInAscii)
         EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
         EXPECT_EQ(lasts, (std::vector<bool>{reading == 2})) << reading;
     }
+}
+
+// A talk addressing with no reading yet starts the run in the format then in
+// force; a reading sent after the format changed goes with the scale of the new
+// format, the one the scale query reports.
+TEST_F(StandaloneFetch, The3458ItemGoesWithTheScaleOfTheFormatInForce)
+{
+    FakePort port(REMPORT_GPIB);
+    port.setUnqueriedOutput([this] { measurement.fetchMeasurementsFor3458(true); });
+    view.setGpibEoi(1);
+    readings.queued = 0;
+    readings.binaryScale = 0.25;
+    EXPECT_FALSE(measurement.fetchMeasurementsFor3458(false)) << "no reading to prepare";
+
+    ports.setDataFormat(RemotePorts::FORMAT_REAL_64);
+    readings.store();
+    const std::string item = port.read();
+    ASSERT_EQ(item.size(), 8u);
+    std::uint64_t bits = 0;
+    for (const char byte : item)
+        bits = bits << 8 | static_cast<unsigned char>(byte);
+    double scaled = 0;
+    std::memcpy(&scaled, &bits, sizeof scaled);
+    EXPECT_EQ(measurement.measurementScaleFactor(), 0.25);
+    EXPECT_EQ(scaled * 0.25, 1.0) << "reading 1 over the scale";
 }
 
 namespace {
