@@ -472,7 +472,6 @@ short Remote3458FunctionView::setVDigitizeDcCoupled()
 
 short Remote3458FunctionView::setTriggerEventSource(uint8_t index)
 {
-    qDebug() << "setTriggerEventSource" << index;
     if (index == EVENT_SGL) {
         short result = MR_OK;
         if (m_triggerEventIndex != EVENT_HOLD)
