@@ -23,7 +23,6 @@
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
-#include <QDebug>
 
 #include <cmath>
 
