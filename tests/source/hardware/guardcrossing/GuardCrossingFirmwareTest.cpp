@@ -284,9 +284,11 @@ TEST_F(FirmwareLoadTest, ImageOfAnotherUserIsRefused)
 
 TEST_F(FirmwareLoadTest, BootLoaderSilentMidLoadEndsItWithinTheTimeOut)
 {
-    port->setAcknowledgeTimeout(50);
     simulator.setBootLoaderLineLimit(3);
     port->initializeUpdate(QString(), image(QStringLiteral("fpga.hexout"), repeated(QStringLiteral("00"), 6)));
+    // The answered lines come in their own time, however loaded the machine.
+    ASSERT_TRUE(waitFor([&] { return typesOf(received()).count(FIRMWARE_LINE) >= 4; }));
+    port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitForSplash(FAILED));
 
     EXPECT_EQ(splash.last(), FAILED);
