@@ -22,8 +22,7 @@ namespace Kestrune {
 
 namespace {
 
-// The range as its list shows it, stored as soon as it is asked of the inguard
-// and again when the inguard confirms it.
+// The range as its list shows it, stored as soon as it is asked of the inguard.
 void storeRange(FunctionManager::FUNCTION fn, DevorizeRanges* pRanges)
 {
     LastSettings::storeRange(fn, UiRangeHelpers::widgetListIndex(pRanges));
@@ -209,7 +208,10 @@ void PrimaryOperation::inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_R
 {
     if (DevorizeRanges* pRanges = rangingTables()) {
         pRanges->setRangeFromInguardIndex(status.rangeIndex);
-        storeRange(m_function, pRanges);
+        // The confirmed range, not the displayed one: a reading taken on the
+        // range before moves the display back to that range.
+        LastSettings::storeRange(m_function, UiRangeHelpers::devorizeIndexToWidgetListIndex(
+                                                 pRanges, pRanges->inguardIndexToDevorizeIndex(status.rangeIndex)));
         QList<INTERNATIONAL_STRING> const& labels = rangeLabelsList();
         if (!labels.isEmpty()) {
             updateMeasurementRanges(pRanges);
