@@ -10,6 +10,21 @@ namespace {
 enum : std::uint8_t { DEV_DEP_MSG_OUT = 1, REQUEST_DEV_DEP_MSG_IN = 2, TRIGGER = 128 };
 enum : std::size_t { HEADER_SIZE = 12, PACKET_SIZE = 512, MAX_TRANSFER = 16384 };
 
+// Whether fd has a record within wait. A signal to this thread (the
+// fuzzer's timer) ends poll early: it is no answer, the wait goes on.
+bool readable(int fd, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    pollfd watched{fd, POLLIN, 0};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0 && (watched.revents & POLLIN);
+    }
+}
+
 } // namespace
 
 UsbHostSimulator::UsbHostSimulator(functionfs::FakeFunctionFs& functionFs, std::chrono::milliseconds timeout)
@@ -125,11 +140,14 @@ bool UsbHostSimulator::trigger(std::uint8_t tag)
 
 std::vector<std::uint8_t> UsbHostSimulator::readRecord(int endpoint, std::chrono::milliseconds wait)
 {
-    pollfd watched{m_fs.hostEnd(endpoint), POLLIN, 0};
-    if (::poll(&watched, 1, static_cast<int>(wait.count())) <= 0 || !(watched.revents & POLLIN))
+    const int fd = m_fs.hostEnd(endpoint);
+    if (!readable(fd, wait))
         return {};
     std::vector<std::uint8_t> record(MAX_TRANSFER + 16);
-    const ssize_t got = ::recv(watched.fd, record.data(), record.size(), 0);
+    ssize_t got;
+    do
+        got = ::recv(fd, record.data(), record.size(), 0);
+    while (got < 0 && errno == EINTR);
     record.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return record;
 }
@@ -175,8 +193,7 @@ std::vector<UsbHostSimulator::Transfer> UsbHostSimulator::readMessage(std::uint8
 
 bool UsbHostSimulator::bulkInPending(std::chrono::milliseconds wait)
 {
-    pollfd watched{m_fs.hostEnd(1), POLLIN, 0};
-    return ::poll(&watched, 1, static_cast<int>(wait.count())) > 0 && (watched.revents & POLLIN);
+    return readable(m_fs.hostEnd(1), wait);
 }
 
 std::vector<std::uint8_t> UsbHostSimulator::readInterrupt()
