@@ -4,7 +4,6 @@
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "primary/PrimaryOperation.h"
-#include "setup/LastSettings.h"
 
 namespace Kestrune {
 
@@ -217,7 +216,6 @@ void MathOperation::setActivation(bool isActivated)
 {
     if (m_isActivated != isActivated) {
         m_isActivated = isActivated;
-        LastSettings::storeMath(m_isActivated);
         emit mathActivationChanged(m_isActivated);
         emit m_pFunctionManager->resynchInguard();
     }
@@ -231,7 +229,6 @@ MRESULT MathOperation::setRemoteActivation(bool isActivated)
     if (m_isActivated == isActivated)
         return MR_NO_CHANGE;
     m_isActivated = isActivated;
-    LastSettings::storeMath(m_isActivated);
     emit mathOperationChanged();
     emit mathActivationChanged(m_isActivated);
     return MR_OK;

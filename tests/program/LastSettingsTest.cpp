@@ -1,6 +1,6 @@
 // The function and settings a person leaves the instrument in come back after
 // a restart: after the tidy stop scripts/run sends (SIGTERM) and after a kill
-// once the change was acknowledged.
+// once the change was acknowledged. Math is not kept: it comes back off.
 #include "RemoteControlFixture.h"
 #include "support/RegisterFiles.h"
 
@@ -46,17 +46,17 @@ protected:
         return m_client.readThrough();
     }
 
-    // The answers that show the function, its range, math and guard.
+    // The answers that show the function, its range and guard.
     std::string settings(std::string const& rangeQuery)
     {
-        return query("FUNC?\n") + query(rangeQuery) + query("CALC:MATH?\n") + query("ROUT:INP:GUAR?\n");
+        return query("FUNC?\n") + query(rangeQuery) + query("ROUT:INP:GUAR?\n");
     }
 
     Testing::RegisterFiles registers{root};
     TcpClient m_client;
 };
 
-TEST_F(LastSettings, FunctionRangeMathAndGuardSurviveAStopAndAKill)
+TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOff)
 {
     const struct {
         int signal;
@@ -76,6 +76,7 @@ TEST_F(LastSettings, FunctionRangeMathAndGuardSurviveAStopAndAKill)
         ASSERT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
         const std::string before = settings(step.rangeQuery);
         ASSERT_NE(before, atFirstStart);
+        const std::string mathBefore = query("CALC:MATH?\n");
 
         stopWith(step.signal);
         ASSERT_TRUE(start());
@@ -83,6 +84,7 @@ TEST_F(LastSettings, FunctionRangeMathAndGuardSurviveAStopAndAKill)
         std::string after;
         QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == before; }, 20000);
         EXPECT_EQ(after, before);
+        EXPECT_EQ(query("CALC:MATH?\n"), "0\n") << "math was " << mathBefore;
     }
 }
 

@@ -150,10 +150,15 @@ void AnalyzeChartAdapter::calculateHistogram()
 void AnalyzeChartAdapter::init()
 {
     reset();
+    setPrimaryActive();
+}
+
+void AnalyzeChartAdapter::setPrimaryActive()
+{
     if (m_pRanges)
         m_rangeValue = m_pRanges->rangeUpperLimit();
     resetVerticalRange();
-    setHorizontalRange(0.0, 0.0);
+    resetHorizontalRange();
     m_histogram.setFunctionRange(m_verticalMin, m_verticalMax);
 }
 
@@ -163,13 +168,12 @@ void AnalyzeChartAdapter::reset()
     m_timestamps.clear();
     m_tree.clear();
     m_isInfinite = false;
-    m_levelCount = 1;
     m_accumulatedDuration = -1;
     m_dataMinimum = std::numeric_limits<double>::max();
     m_dataMaximum = -std::numeric_limits<double>::max();
     m_histogram.reset();
     resetVerticalRange();
-    setHorizontalRange(0.0, 0.0);
+    resetHorizontalRange();
 }
 
 void AnalyzeChartAdapter::start()

@@ -59,11 +59,16 @@ public:
     void setHorizontalMax(double value) { m_horizontalMax = value; }
     void setHorizontalRange(double minimum, double maximum);
 
+    // Empties the data and takes the range of the active function.
     void init();
+    void setPrimaryActive();
+    // Empties the data; the level count stays, for the histogram to bin the
+    // next readings as finely as the last.
     void reset();
     void stop() { reset(); }
     void start();
     void resetVerticalRange();
+    void resetHorizontalRange() { setHorizontalRange(0.0, 0.0); }
     void setRangeValue(double value) { m_rangeValue = value; }
     double rangeValue() const { return m_rangeValue; }
     // Kept for the analyze operation; the charts do not read them.
@@ -79,15 +84,15 @@ public:
 
     bool isInfinite() const { return m_isInfinite; }
     bool isTimeScaleDataAvailable() const { return !m_timestamps.empty(); }
-    bool isTimeScale() const { return m_isTimeScale; }
+    bool getIsTimeScale() const { return m_isTimeScale; }
     bool isAutoScale() const { return m_isAutoScale; }
     unsigned levelCount() const { return m_levelCount; }
     double dataMinimum() const { return m_dataMinimum; }
     double dataMaximum() const { return m_dataMaximum; }
-    std::vector<double> const& values() const { return m_values; }
+    std::vector<double> const& getPrimaryData() const { return m_values; }
     std::vector<double> const& curveData() const { return m_values; }
-    std::vector<double> const& timestamps() const { return m_timestamps; }
-    MinMaxTree<double> const& minMaxTree() const { return m_tree; }
+    std::vector<double> const& getTimeOffset() const { return m_timestamps; }
+    MinMaxTree<double> const& getPrimaryDataTree() const { return m_tree; }
 
     // The next multiple of step above value, and the multiple at or below it
     // (toward zero for a negative value).

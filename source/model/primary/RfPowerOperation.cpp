@@ -284,7 +284,10 @@ MRESULT RfPowerOperation::setReferenceLevel(double level)
 
 MRESULT RfPowerOperation::setReferenceLevelFromReading()
 {
-    return setReferenceLevel(primaryReading()->measurement());
+    // The reference is the power present: a relative reading is that power
+    // less the reference, in the same unit.
+    const double reading = primaryReading()->measurement();
+    return setReferenceLevel(m_mode == READING_RELATIVE ? reading + m_referenceLevel : reading);
 }
 
 MRESULT RfPowerOperation::setReferenceFrequency(double hertz)

@@ -1,7 +1,6 @@
 #include "setup/LastSettings.h"
 
 #include "InputsOperation.h"
-#include "MathOperation.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/SettingsFile.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 const QString FUNCTION_KEY = QStringLiteral("lastFunction");
 const QString RANGE_KEY = QStringLiteral("range%1");
-const QString MATH_KEY = QStringLiteral("math");
 const QString GUARD_KEY = QStringLiteral("externalGuard");
 constexpr int MAXIMUM_RANGE_LIST_INDEX = 127;
 constexpr int NOT_STORED = -1;
@@ -55,8 +53,6 @@ FunctionManager::FUNCTION LastSettings::restore(FunctionManager const& functions
             && index < pOperation->rangeLabelsList().size())
             pOperation->onRangeSelected(index);
     }
-    if (auto* pMath = qobject_cast<MathOperation*>(functions.secondaryOperation(FunctionManager::SUB_FN_MATH)))
-        pMath->setActivation(SettingsFile::readInt(MATH_KEY, 0, 0, 1) == 1);
     if (auto* pInputs = qobject_cast<InputsOperation*>(functions.secondaryOperation(FunctionManager::SUB_FN_INPUTS))) {
         if (SettingsFile::readInt(GUARD_KEY, 0, 0, 1) == 1)
             pInputs->setExternalGuarding(InputsOperation::GUARD_ON);
@@ -84,11 +80,6 @@ void LastSettings::storeRange(FunctionManager::FUNCTION fn, int listIndex)
 {
     if (isStartFunction(fn) && listIndex >= 0)
         store(rangeKey(fn), listIndex);
-}
-
-void LastSettings::storeMath(bool isActivated)
-{
-    store(MATH_KEY, isActivated ? 1 : 0);
 }
 
 void LastSettings::storeGuard(bool isOn)

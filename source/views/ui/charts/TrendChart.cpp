@@ -40,7 +40,7 @@ TrendChart::TrendChart(AnalyzeChartAdapter* pAdapter, QWidget* parent)
 
 bool TrendChart::isTimeScale() const
 {
-    return m_pAdapter != nullptr && m_pAdapter->isTimeScale();
+    return m_pAdapter != nullptr && m_pAdapter->getIsTimeScale();
 }
 
 void TrendChart::markForUpdate()
@@ -78,7 +78,7 @@ void TrendChart::resizeEvent(QResizeEvent* event)
 
 int TrendChart::getPixelHeight(int index) const
 {
-    return rowOf(m_pAdapter->values()[std::size_t(index)]);
+    return rowOf(m_pAdapter->getPrimaryData()[std::size_t(index)]);
 }
 
 // Equal limits have no scale: the trace lies at half height. Anything
@@ -110,7 +110,7 @@ int TrendChart::sampleColumn(int index) const
 
 int TrendChart::timeColumn(int index) const
 {
-    const double t = m_pAdapter->timestamps()[std::size_t(index)];
+    const double t = m_pAdapter->getTimeOffset()[std::size_t(index)];
     if (isRecentMode())
         return columnOf(m_plotWidth - (m_windowEnd - t) * m_timeScale);
     return columnOf(t * m_timeScale);
@@ -128,10 +128,10 @@ void TrendChart::setAxisValues(int sampleCount)
         return;
     }
     // A reading without its stamp (or the reverse) is not drawn on time.
-    const int stamped = int(std::min(m_pAdapter->timestamps().size(), std::size_t(sampleCount)));
+    const int stamped = int(std::min(m_pAdapter->getTimeOffset().size(), std::size_t(sampleCount)));
     m_firstIndex = 0;
     m_lastIndex = stamped - 1;
-    m_windowEnd = m_pAdapter->timestamps()[std::size_t(m_lastIndex)];
+    m_windowEnd = m_pAdapter->getTimeOffset()[std::size_t(m_lastIndex)];
     if (isRecentMode()) {
         m_windowStart = m_windowEnd - RECENT_SECONDS;
         m_timeScale = m_plotWidth / RECENT_SECONDS;
@@ -147,15 +147,15 @@ void TrendChart::paintEvent(QPaintEvent*)
     m_needsUpdate = false;
     m_repaintTimer.stop();
     m_lastPlotPath = NOTHING_PLOTTED;
-    if (m_pAdapter == nullptr || m_pAdapter->values().empty()
-        || (isTimeScale() && m_pAdapter->timestamps().empty()))
+    if (m_pAdapter == nullptr || m_pAdapter->getPrimaryData().empty()
+        || (isTimeScale() && m_pAdapter->getTimeOffset().empty()))
         return;
 
     QPainter painter(this);
     painter.setPen(Qt::gray);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(PLOT_LEFT, PLOT_TOP, m_plotWidth - 1, m_plotHeight - 1);
-    setAxisValues(int(m_pAdapter->values().size()));
+    setAxisValues(int(m_pAdapter->getPrimaryData().size()));
     drawAxis(painter);
 
     painter.setPen(m_pAdapter->isInfinite() ? QColor(Qt::red) : UiHelpers::getQuarlYellowColor());
@@ -270,7 +270,7 @@ void TrendChart::drawColumn(QPainter& painter, int x, double minimum, double max
 
 void TrendChart::plotSampleMinMax(QPainter& painter) const
 {
-    const MinMaxTree<double>& tree = m_pAdapter->minMaxTree();
+    const MinMaxTree<double>& tree = m_pAdapter->getPrimaryDataTree();
     const double perColumn = 1.0 / m_sampleScale;
     for (int x = 0; x < m_plotWidth; ++x) {
         const auto first = unsigned(std::trunc(x * perColumn));
@@ -291,7 +291,7 @@ void TrendChart::plotTimescaleAll(QPainter& painter) const
 
 void TrendChart::plotTimescaleRecent(QPainter& painter) const
 {
-    std::vector<double> const& times = m_pAdapter->timestamps();
+    std::vector<double> const& times = m_pAdapter->getTimeOffset();
     int low = NO_ROW_LOW;
     int high = NO_ROW_HIGH;
     for (int i = m_lastIndex; i > 1; --i) {
@@ -314,7 +314,7 @@ void TrendChart::plotTimescaleRecent(QPainter& painter) const
 
 bool TrendChart::isTimeDenseEnough() const
 {
-    std::vector<double> const& times = m_pAdapter->timestamps();
+    std::vector<double> const& times = m_pAdapter->getTimeOffset();
     const auto end = times.begin() + m_lastIndex + 1;
     const auto first = isRecentMode() ? std::lower_bound(times.begin(), end, m_windowStart) : times.begin();
     return end - first >= std::ptrdiff_t(SAMPLES_PER_COLUMN_FOR_TREE) * m_plotWidth;
@@ -325,8 +325,8 @@ bool TrendChart::isTimeDenseEnough() const
 // the step plot holds a reading until the next one.
 void TrendChart::plotTimescaleMinMax(QPainter& painter) const
 {
-    std::vector<double> const& times = m_pAdapter->timestamps();
-    const MinMaxTree<double>& tree = m_pAdapter->minMaxTree();
+    std::vector<double> const& times = m_pAdapter->getTimeOffset();
+    const MinMaxTree<double>& tree = m_pAdapter->getPrimaryDataTree();
     const auto begin = times.begin();
     const auto end = begin + m_lastIndex + 1;
     // Stamps all at 0 give no span: every reading is in the first column.

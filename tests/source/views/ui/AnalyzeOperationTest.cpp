@@ -105,7 +105,7 @@ TEST_F(AnalyzeTest, BacklogIsTakenFiftyThousandAtATimeWithTheBufferingPrompt)
             ASSERT_TRUE(waitFor([this] { return promptLabel()->text().isEmpty(); }));
             EXPECT_TRUE(analyze->readDataFromBuffer());
             EXPECT_EQ(analyze->readIndex(), tick.readIndex);
-            EXPECT_EQ(analyze->getTrendChartModel().values().size(), tick.readIndex);
+            EXPECT_EQ(analyze->getTrendChartModel().getPrimaryData().size(), tick.readIndex);
             if (*tick.prompt == '\0') {
                 EXPECT_FALSE(QTest::qWaitFor([this] { return !promptLabel()->text().isEmpty(); }, 50));
                 continue;
@@ -131,12 +131,12 @@ TEST_F(AnalyzeTest, QueueRestartClearsThePoints)
 {
     push(10, 2.0);
     ASSERT_TRUE(analyze->readDataFromBuffer());
-    ASSERT_EQ(analyze->getTrendChartModel().values().size(), 10u);
+    ASSERT_EQ(analyze->getTrendChartModel().getPrimaryData().size(), 10u);
 
     io->restartMeasurements(0);
     EXPECT_TRUE(analyze->readDataFromBuffer());
     EXPECT_EQ(analyze->readIndex(), 0u);
-    EXPECT_TRUE(analyze->getTrendChartModel().values().empty());
+    EXPECT_TRUE(analyze->getTrendChartModel().getPrimaryData().empty());
     EXPECT_FALSE(analyze->readDataFromBuffer());
 }
 
@@ -188,7 +188,7 @@ TEST_F(AnalyzeTest, TimeScaleNeedsTimeStamps)
     analyze->getTrendChartModel().appendTimestamp(0.5);
     QSignalSpy graph(analyze, &AnalyzeOperation::updateGraph);
     EXPECT_EQ(analyze->setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_TIME), MR_OK);
-    EXPECT_TRUE(analyze->getTrendChartModel().isTimeScale());
+    EXPECT_TRUE(analyze->getTrendChartModel().getIsTimeScale());
     EXPECT_EQ(graph.count(), 1);
     EXPECT_EQ(analyze->setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_TYPE(2)),
               MR_INV_PARAM);
@@ -258,25 +258,29 @@ TEST_F(AnalyzeTest, ChartDataRoundsFlagsOverloadsAndScalesOnce)
     EXPECT_FALSE(chart.isInfinite());
     EXPECT_EQ(chart.dataMinimum(), 1.0);
     EXPECT_EQ(chart.dataMaximum(), 2.0);
-    EXPECT_GT(chart.levelCount(), 1u);
-    EXPECT_LE(chart.levelCount(), AnalyzeChartAdapter::MAXIMUM_LEVEL_COUNT);
+    const unsigned levels = chart.levelCount();
+    EXPECT_GT(levels, 1u);
+    EXPECT_LE(levels, AnalyzeChartAdapter::MAXIMUM_LEVEL_COUNT);
     chart.autoOnceVerticalRange();
     EXPECT_NEAR(chart.getVerticalMin(), 0.9, 1e-12);
     EXPECT_NEAR(chart.getVerticalMax(), 2.1, 1e-12);
 
     // A reading is kept as the display shows it, not with the noise below.
     chart.appendPoint(1.0 + 1e-12);
-    EXPECT_EQ(chart.values().back(), 1.0);
+    EXPECT_EQ(chart.getPrimaryData().back(), 1.0);
 
     chart.appendPoint(MeasurementStatus::scpiOverRange());
     EXPECT_TRUE(chart.isInfinite());
-    EXPECT_TRUE(std::isinf(chart.values().back()));
+    EXPECT_TRUE(std::isinf(chart.getPrimaryData().back()));
     EXPECT_EQ(chart.dataMaximum(), 2.0);
 
     analyze->clearDataPoints();
     EXPECT_FALSE(chart.isInfinite());
-    EXPECT_TRUE(chart.values().empty());
-    EXPECT_EQ(chart.levelCount(), 1u);
+    EXPECT_TRUE(chart.getPrimaryData().empty());
+    EXPECT_TRUE(chart.getTimeOffset().empty());
+    EXPECT_EQ(chart.getPrimaryDataTree().count(), 0u);
+    // The histogram goes on binning as finely as the readings before.
+    EXPECT_EQ(chart.levelCount(), levels);
 }
 
 // The inguard streams the readings; the analyze pane shows their statistics.

@@ -97,7 +97,7 @@ TEST_F(AnalyzeChartAxisTest, ReadingsAreRoundedAsDisplayedWhateverTheNumberForma
         LocaleScope locale(language);
         adapter.reset();
         adapter.appendPoint(0.0123456);
-        EXPECT_NEAR(adapter.values().back(), 0.012346, 1e-15);
+        EXPECT_NEAR(adapter.getPrimaryData().back(), 0.012346, 1e-15);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(AnalyzeChartAxisTest, StoredRangesAndCounters)
     adapter.setCurrentResolutionAsDigits(7);
     EXPECT_EQ(adapter.currentResolutionAsDigits(), 7);
     adapter.appendPoint(0.5);
-    EXPECT_EQ(adapter.curveData(), adapter.values());
+    EXPECT_EQ(adapter.curveData(), adapter.getPrimaryData());
     EXPECT_EQ(adapter.curveData().size(), 1U);
 }
 

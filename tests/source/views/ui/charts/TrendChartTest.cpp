@@ -47,7 +47,7 @@ protected:
 
     void timeScale(std::function<double(int)> const& stamp)
     {
-        for (std::size_t i = 0; i < adapter.values().size(); ++i)
+        for (std::size_t i = 0; i < adapter.getPrimaryData().size(); ++i)
             adapter.appendTimestamp(stamp(int(i)));
         ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_TIME), MR_OK);
         ASSERT_TRUE(chart.isTimeScale());

@@ -275,7 +275,7 @@ TEST_F(FunctionOverlayTest, TheTrendPageDrawsTheChartDataWhileTheInguardStreams)
     AnalyzeChartAdapter& data = analyze->getTrendChartModel();
     ASSERT_TRUE(waitFor([&] {
         analyze->onUpdateData();
-        return data.values().size() >= 5;
+        return data.getPrimaryData().size() >= 5;
     }));
     inguard.setStreaming(false);
     TrendChart* chart = overlay->trendOverlay()->trendChart();
