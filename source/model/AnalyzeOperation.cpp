@@ -4,6 +4,7 @@
 #include "MeasurementIo.h"
 #include "NumericUnit.h"
 #include "PromptEvent.h"
+#include "UiFormatters.h"
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
@@ -328,7 +329,7 @@ QString AnalyzeOperation::ppmDeviationText(double ppm, QString const& unit)
     else if (magnitude < 100000.0)
         number = QString::number(ppm, 'f', 1);
     else
-        number = QString::number(ppm, 'e', 3);
+        number = UiFormatters::exponentNumberString(ppm, 3);
     return number + QLatin1Char(' ') + unit;
 }
 

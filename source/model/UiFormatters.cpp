@@ -116,4 +116,15 @@ QString inputDelayAsFormattedString(double seconds)
         .arg(SECOND_);
 }
 
+QString exponentNumberString(double value, int decimals)
+{
+    const QString text = QString::number(value, 'e', decimals);
+    const int mark = text.indexOf(QLatin1Char('e'));
+    if (mark < 0)
+        return text;
+    const int exponent = text.mid(mark + 1).toInt();
+    return text.left(mark) + QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(std::abs(exponent));
+}
+
 } // namespace Kestrune::UiFormatters

@@ -41,4 +41,8 @@ QString formatMeasurementString(double value, uint8_t decimals, QString const& u
 
 QString inputDelayAsFormattedString(double seconds);
 
+// A number too large or too small for fixed notation, as the instrument
+// writes exponents: 5.25000000E+2, 1.235E-5 (never the "e+02" of printf).
+QString exponentNumberString(double value, int decimals);
+
 } // namespace Kestrune::UiFormatters

@@ -172,3 +172,22 @@ TEST_F(UiFormattersTest, Constants)
     EXPECT_EQ(UiFormatters::SECOND_, "s");
     EXPECT_EQ(UiFormatters::ZERO_SECONDS, "0 s");
 }
+
+// Exponents as the instrument writes them, with the mantissa's decimals kept.
+TEST_F(UiFormattersTest, ExponentNumbersInTheInstrumentsNotation)
+{
+    const struct
+    {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {525.0, 8, "5.25000000E+2"},
+        {1.99999999e15, 8, "1.99999999E+15"},
+        {-2.5e-7, 3, "-2.500E-7"},
+        {123456.7, 3, "1.235E+5"},
+        {0.0, 2, "0.00E+0"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(UiFormatters::exponentNumberString(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
+}

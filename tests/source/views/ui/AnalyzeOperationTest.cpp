@@ -241,7 +241,7 @@ TEST_F(AnalyzeTest, PpmDeviationDropsDecimalsAsItGrows)
         char const* text;
     } cases[] = {
         {12.34567, "12.346 ppm"},      {999.9994, "999.999 ppm"}, {1234.567, "1234.57 ppm"},
-        {12345.678, "12345.7 ppm"},    {-12345.678, "-12345.7 ppm"}, {123456.7, "1.235e+05 ppm"},
+        {12345.678, "12345.7 ppm"},    {-12345.678, "-12345.7 ppm"}, {123456.7, "1.235E+5 ppm"},
     };
     for (auto const& row : cases)
         EXPECT_EQ(AnalyzeOperation::ppmDeviationText(row.ppm, QStringLiteral("ppm")), QString::fromUtf8(row.text));

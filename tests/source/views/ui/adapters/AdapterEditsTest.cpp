@@ -44,9 +44,9 @@ TEST_F(AdapterEditsTest, TypedNumbersAreReadOrRefusedBeforeAnySetter)
     // Each cell starts from C = 5, a rolling count of 16 and a high limit of 100.
     const CASE cases[] = {
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("0.5"), true, "0.50000000"},
-        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("25"), true, "2.50000000e+01"},
+        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("25"), true, "2.50000000E+1"},
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-19.9999999"), true, "-19.99999990"},
-        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-20"), true, "-2.00000000e+01"},
+        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-20"), true, "-2.00000000E+1"},
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral(" 2,5 "), true, "2.50000000"},
         {"math", MathSetupAdapter::ROW_C, 2, 0.25, true, "0.25000000"},
         // Never passed on as 0.
@@ -68,9 +68,9 @@ TEST_F(AdapterEditsTest, TypedNumbersAreReadOrRefusedBeforeAnySetter)
         {"math", MathSetupAdapter::ROW_C, 1, QStringLiteral("1"), false, "OFF"},
         {"math", MathSetupAdapter::ROW_UNIT, 2, QStringLiteral("1"), false, "dB, Ref unity"},
         {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("5"), true, "5.00000000"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("1.5e3"), true, "1.50000000e+03"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("2e15"), false, "1.00000000e+02"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("abc"), false, "1.00000000e+02"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("1.5e3"), true, "1.50000000E+3"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("2e15"), false, "1.00000000E+2"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("abc"), false, "1.00000000E+2"},
         {"limits", LimitsAdapter::ROW_LOW_LIMIT, 2, QStringLiteral("-7,25"), true, "-7.25000000"},
         {"limits", LimitsAdapter::ROW_LOW_LIMIT, 1, QStringLiteral("1"), false, "OFF"},
     };
