@@ -346,12 +346,19 @@ void AnalyzeOperation::updateStats()
     SettingsSummary rows;
     rows.labels = {STR_STATISTICS_MAX, STR_STATISTICS_MIN, STR_STATISTICS_SPAN,
                    STR_STATISTICS_AVERAGE, STR_STATISTICS_STANDARD_DEVIATION, STR_READINGS};
+    // After a reading that was no number (an overload) the statistics stay
+    // invalid until they restart: the deviation says so, and the span, mean
+    // and deviation show no value rather than the zeros kept in their place.
+    const bool isValid = MeasurementStatus::isNotInfinite(summary.standardDeviation);
+    const auto statistic = [&](double value) {
+        return pReading->asFormattedStringWithUnits(isValid ? value : MeasurementStatus::scpiNan());
+    };
     rows.values[0] = pReading->asFormattedStringWithUnits(summary.maximum);
     rows.values[1] = pReading->asFormattedStringWithUnits(summary.minimum);
-    rows.values[2] = pReading->asFormattedStringWithUnits(summary.maximum - summary.minimum);
-    rows.values[3] = pReading->asFormattedStringWithUnits(summary.mean);
-    rows.values[4] = isPpm ? ppmDeviationText(summary.standardDeviation, m_ppmText)
-                           : pReading->asFormattedStringWithUnits(summary.standardDeviation);
+    rows.values[2] = statistic(summary.maximum - summary.minimum);
+    rows.values[3] = statistic(summary.mean);
+    rows.values[4] = isPpm && isValid ? ppmDeviationText(summary.standardDeviation, m_ppmText)
+                                      : statistic(summary.standardDeviation);
     rows.values[5] = QString::number(summary.count);
     emit updateStatistics(rows);
 }

@@ -57,6 +57,20 @@ int ownPrefixExponent(double value)
     return 3 * int(std::floor(std::log10(std::fabs(value)) / 3.0));
 }
 
+// Decibels take no prefix: there is no millidecibel-milliwatt.
+bool isLogarithmic(NumericUnit const& unit)
+{
+    switch (unit.type()) {
+    case NumericUnit::DBM:
+    case NumericUnit::DECIBEL:
+    case NumericUnit::DECIBEL_RELATIVE:
+    case NumericUnit::DBUV:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FormattedReading::FormattedReading()
@@ -196,19 +210,42 @@ void FormattedReading::evaluateMathRange(double value)
     m_pMathEngineeringRanges->devorizeAutoRange(value, index);
 }
 
-// A math result keeps the resolution of its range but is written in the
-// prefix of its own size, so that 1 V on the 1000 V range reads "1.000 0"
-// volts and not "0.001 000 0" kilovolts; a zero result in the prefix of the
+// A math result is written in the unit of what it scales, never with an
+// exponent: it keeps the resolution of its range but takes the prefix of its
+// own size, so that 1 V on the 1000 V range reads "1.000 0" volts and not
+// "0.001 000 0" kilovolts; a result that rounds to zero in the prefix of the
 // reading's range. The prefix goes no lower than the resolution reaches.
+// Decibels keep the resolution of their own ranges and no prefix.
 Resolution FormattedReading::resolutionFor(double value, NumericUnit& unit) const
 {
     Resolution resolution = m_pActiveRanges->resolution();
     unit = m_pActiveRanges->unit();
-    if (!m_isMathScaling || !MeasurementStatus::isNotInfinite(value))
+    if (!m_isMathScaling)
+        return resolution;
+    // What math scales: a percent or dB conversion, or the reading in the
+    // unit its ranges have now (an RF power reading turns to dB when relative).
+    DevorizeRanges const* pScaled = m_pRanges;
+    if (m_isMathUnits)
+        pScaled = m_pMath->mathReference() == MathOperation::PERCENT ? m_pMathPercentageRanges.get()
+                                                                     : m_pMathDbRanges.get();
+    unit = NumericUnit(m_isScanRatio && !m_isMathUnits ? NumericUnit::NONE : pScaled->unit().type(), false);
+    // An offset alone (a null) changes no digit's weight: the result has the
+    // resolution the reading has.
+    if (!m_pMath->isParameterMActivated() && !m_pMath->isParameterZActivated() && !m_isMathUnits && !m_isScanRatio)
+        resolution = m_pRanges->resolution();
+    if (isLogarithmic(unit)) {
+        resolution = pScaled->resolution();
+        unit.setPrefix(resolution.unitPrefix());
+        return resolution;
+    }
+    unit.setPrefix(resolution.unitPrefix());
+    if (!MeasurementStatus::isNotInfinite(value))
         return resolution;
     const int rangeExponent = NumericUnit::asExponent(resolution.unitPrefix());
-    const int ownExponent = value != 0.0 ? ownPrefixExponent(value)
-                                         : NumericUnit::asExponent(m_pRanges->resolution().unitPrefix());
+    // What rounds to zero at the resolution is zero, not noise in femto.
+    const bool isZero = std::fabs(value) < 0.5 * std::pow(10.0, rangeExponent - resolution.decimalPlaces());
+    const int ownExponent = !isZero ? ownPrefixExponent(value)
+                                    : NumericUnit::asExponent(m_pRanges->resolution().unitPrefix());
     int shift = std::max(rangeExponent - std::max(ownExponent, NumericUnit::asExponent(NumericUnit::FEMTO)), 0);
     while (shift > resolution.decimalPlaces())
         shift -= 3;
@@ -271,18 +308,24 @@ Reading FormattedReading::asFormattedReading(double value)
 
 QString FormattedReading::asFormattedString(double value)
 {
-    return m_pActiveRanges != nullptr ? asFormattedString(value, m_pActiveRanges->unit().type()) : QString();
-}
-
-QString FormattedReading::asFormattedString(double value, NumericUnit::UNIT_TYPE unitType)
-{
     if (m_pActiveRanges == nullptr)
         return QString();
     m_pActiveRanges->devorizeAutoRange(value);
     NumericUnit unit;
     Resolution const resolution = resolutionFor(value, unit);
-    unit.setType(unitType);
     return UiFormatters::formatMeasurementString(value, unit, 0, resolution, LookAndFeel::decimalPoint);
+}
+
+// A level set beside the readings is no math result: it is written in the
+// reading's own ranges.
+QString FormattedReading::asFormattedString(double value, NumericUnit::UNIT_TYPE unitType)
+{
+    if (m_pRanges == nullptr)
+        return QString();
+    m_pRanges->devorizeAutoRange(value);
+    NumericUnit unit = m_pRanges->unit();
+    unit.setType(unitType);
+    return UiFormatters::formatMeasurementString(value, unit, 0, m_pRanges->resolution(), LookAndFeel::decimalPoint);
 }
 
 QString FormattedReading::asFormattedStringWithUnits(double value)

@@ -31,6 +31,17 @@ double inUnitsOfPrefix(double value, NumericUnit const& unit)
     return value / std::pow(10.0, unit.prefixAsExponent());
 }
 
+// Qt's exponent ("e+02") as the instrument writes it ("E+2").
+QString withInstrumentExponent(QString const& text)
+{
+    const int mark = text.indexOf(QLatin1Char('e'));
+    if (mark < 0)
+        return text;
+    const int exponent = text.mid(mark + 1).toInt();
+    return text.left(mark)
+        + QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(exponent));
+}
+
 } // namespace
 
 QString formatAsMeasurementPlaceHolder(QChar c, uint8_t decimals, QChar const& decimalPoint)
@@ -118,13 +129,12 @@ QString inputDelayAsFormattedString(double seconds)
 
 QString exponentNumberString(double value, int decimals)
 {
-    const QString text = QString::number(value, 'e', decimals);
-    const int mark = text.indexOf(QLatin1Char('e'));
-    if (mark < 0)
-        return text;
-    const int exponent = text.mid(mark + 1).toInt();
-    return text.left(mark) + QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                                 .arg(std::abs(exponent));
+    return withInstrumentExponent(QString::number(value, 'e', decimals));
+}
+
+QString generalNumberString(double value, int digits)
+{
+    return withInstrumentExponent(QString::number(value, 'g', digits));
 }
 
 } // namespace Kestrune::UiFormatters

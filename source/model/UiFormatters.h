@@ -41,8 +41,11 @@ QString formatMeasurementString(double value, uint8_t decimals, QString const& u
 
 QString inputDelayAsFormattedString(double seconds);
 
-// A number too large or too small for fixed notation, as the instrument
-// writes exponents: 5.25000000E+2, 1.235E-5 (never the "e+02" of printf).
+// Numbers in fields, with exponents as the instrument writes them:
+// 5.25000000E+2, 1.235E-5 (never the "e+02" of printf). The exponent form
+// with the given decimals, and the shorter of fixed and exponent form with
+// the given significant digits.
 QString exponentNumberString(double value, int decimals);
+QString generalNumberString(double value, int digits);
 
 } // namespace Kestrune::UiFormatters

@@ -427,14 +427,23 @@ void MeasurementQueue::withCallerMutex(std::mutex& callerMutex, Setter setter)
     setter();
 }
 
+// Statistics mixing readings of another math or another range would mean
+// nothing (a maximum of the 1 kV range beside nulled readings): each of these
+// changes starts them over.
 void MeasurementQueue::setMathActivation(bool isActive, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] { m_math.setMathActivated(isActive); });
+    withCallerMutex(callerMutex, [&] {
+        m_math.setMathActivated(isActive);
+        m_statistics.reset();
+    });
 }
 
 void MeasurementQueue::setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] { m_math.setScaling(m, c, z, isNormalized); });
+    withCallerMutex(callerMutex, [&] {
+        m_math.setScaling(m, c, z, isNormalized);
+        m_statistics.reset();
+    });
 }
 
 void MeasurementQueue::setMathUnits(
@@ -443,22 +452,32 @@ void MeasurementQueue::setMathUnits(
     withCallerMutex(callerMutex, [&] {
         m_math.setUnitConversionActivated(isUsingUnits);
         m_math.setReferenceType(reference);
+        m_statistics.reset();
     });
 }
 
 void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] { m_math.setAveraging(type, count); });
+    withCallerMutex(callerMutex, [&] {
+        m_math.setAveraging(type, count);
+        m_statistics.reset();
+    });
 }
 
 void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] { m_remoteFormatter.setPrimaryDisplayRange(pRanges); });
+    withCallerMutex(callerMutex, [&] {
+        m_remoteFormatter.setPrimaryDisplayRange(pRanges);
+        m_statistics.reset();
+    });
 }
 
 void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] { m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary); });
+    withCallerMutex(callerMutex, [&] {
+        m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary);
+        m_statistics.reset();
+    });
 }
 
 void MeasurementQueue::reset()

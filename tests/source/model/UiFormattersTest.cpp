@@ -190,4 +190,18 @@ TEST_F(UiFormattersTest, ExponentNumbersInTheInstrumentsNotation)
     };
     for (auto const& c : cases)
         EXPECT_EQ(UiFormatters::exponentNumberString(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
+
+    const struct
+    {
+        double value;
+        int digits;
+        const char* text;
+    } general[] = {
+        {0.25, 6, "0.25"},
+        {1e-5, 6, "1E-5"},
+        {1234567.0, 6, "1.23457E+6"},
+        {-2.5e-12, 3, "-2.5E-12"},
+    };
+    for (auto const& c : general)
+        EXPECT_EQ(UiFormatters::generalNumberString(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
 }

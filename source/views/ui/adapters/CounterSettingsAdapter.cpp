@@ -1,5 +1,6 @@
 #include "adapters/CounterSettingsAdapter.h"
 
+#include "UiFormatters.h"
 #include "language/Language.h"
 #include "primary/CounterOperation.h"
 
@@ -30,9 +31,9 @@ QString threshold()
     case CounterOperation::PATH_REAR_BNC:
         return QString::number(counter()->rearBncThreshold(), 'f', 1) + QStringLiteral(" V");
     case CounterOperation::PATH_ACV_SIGNAL:
-        return QString::number(counter()->acvThreshold(), 'g', PERCENT_DIGITS) + QStringLiteral(" %");
+        return UiFormatters::generalNumberString(counter()->acvThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     case CounterOperation::PATH_ACI_SIGNAL:
-        return QString::number(counter()->aciThreshold(), 'g', PERCENT_DIGITS) + QStringLiteral(" %");
+        return UiFormatters::generalNumberString(counter()->aciThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "MResult.h"
 #include "PromptEvent.h"
 #include "UiEditManager.h"
+#include "UiFormatters.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "guardcrossing/InGuardReplies.h"
@@ -174,7 +175,7 @@ QString AdjustmentOverlay::formattedTarget(double value) const
     FormattedReading* pReading = m_pAdjust != nullptr ? m_pAdjust->primaryReading() : nullptr;
     if (pReading != nullptr)
         return pReading->asFormattedString(value);
-    return QString::number(value, 'g', 6);
+    return UiFormatters::generalNumberString(value, 6);
 }
 
 void AdjustmentOverlay::onEditAdjustTargetItem()

@@ -92,9 +92,11 @@ void ChartHistogramOverlay::updateHistogramTexts()
     HistogramChart::AxisLabels& labels = m_pHistogramChart->axisLabels();
     labels.verticalMax = percentText(int(binning.getMaxBinCount() * 100 / binning.getHistogramSampleCount()));
     if (binning.isAutoBinning()) {
-        labels.horizontalMin.clear();
+        // Automatic bins span the readings: the axis shows where they lie.
+        AnalyzeChartAdapter const& data = m_pAnalyze->getTrendChartModel();
+        labels.horizontalMin = limitText(data.dataMinimum());
         labels.horizontalMid.clear();
-        labels.horizontalMax = QString::number(binning.histogramData().size());
+        labels.horizontalMax = limitText(data.dataMaximum());
     } else if (binning.histogramBins() == HistogramBinning::HISTOGRAM_BINS_LOW_HIGH) {
         labels.horizontalMin = limitText(binning.getLowRange());
         labels.horizontalMid.clear();

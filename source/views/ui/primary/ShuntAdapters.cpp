@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "PromptEvent.h"
+#include "UiFormatters.h"
 #include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "setup/ShuntPropertyList.h"
@@ -354,7 +355,7 @@ QVariant ShuntAcDcDifferenceAdapter::data(QModelIndex const& index, int role) co
         return QVariant();
     AcDcDifferenceInfo const& point = points.at(index.row());
     return index.column() == 0 ? ShuntPropertyList::acDcDifferenceFrequencyAsString(point.Frequency)
-                               : QString::number(point.AcDcDiff, 'g', POINT_DIGITS);
+                               : UiFormatters::generalNumberString(point.AcDcDiff, POINT_DIGITS);
 }
 
 Qt::ItemFlags ShuntAcDcDifferenceAdapter::flags(QModelIndex const& index) const
@@ -473,7 +474,7 @@ EditAcDcDifferenceAdapter::EditAcDcDifferenceAdapter(QObject* parent)
 
 QString EditAcDcDifferenceAdapter::frequencyText() const
 {
-    return QString::number(shunts()->acDcDifferenceFrequency(), 'g', POINT_DIGITS);
+    return UiFormatters::generalNumberString(shunts()->acDcDifferenceFrequency(), POINT_DIGITS);
 }
 
 double EditAcDcDifferenceAdapter::difference() const
@@ -496,7 +497,7 @@ QString InsertAcDcDifferencesAdapter::frequencyText() const
 {
     const double frequency = shunts()->newAcDcDifferenceFrequency();
     return std::fabs(frequency) < std::numeric_limits<double>::epsilon() ? NO_TEXT
-                                                                          : QString::number(frequency, 'g', POINT_DIGITS);
+                                                                          : UiFormatters::generalNumberString(frequency, POINT_DIGITS);
 }
 
 double InsertAcDcDifferencesAdapter::difference() const

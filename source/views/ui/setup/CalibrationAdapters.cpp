@@ -2,6 +2,7 @@
 
 #include "FormattedReading.h"
 #include "PromptEvent.h"
+#include "UiFormatters.h"
 #include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
@@ -368,7 +369,7 @@ QString CertifiedStoresAdjustmentAdapter::text(int row, int column) const
     default: {
         FormattedReading* pReading = pAdjust->primaryReading();
         return pReading ? pReading->asFormattedString(pAdjust->target())
-                        : QString::number(pAdjust->target(), 'g', TARGET_DIGITS);
+                        : UiFormatters::generalNumberString(pAdjust->target(), TARGET_DIGITS);
     }
     }
 }

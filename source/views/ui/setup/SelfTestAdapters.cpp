@@ -2,6 +2,7 @@
 
 #include "FunctionManager.h"
 #include "PromptEvent.h"
+#include "UiFormatters.h"
 #include "language/Language.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/AccessControl.h"
@@ -430,7 +431,7 @@ QVariant SelfTestPathwayResultsAdapter::data(QModelIndex const& index, int role)
         if (index.column() == 0)
             return m_names.value(index.row()) + QLatin1Char(':');
         const double values[] = {pSelfTest->nominalValue(), pSelfTest->measuredValue(), pSelfTest->testLimits()};
-        return QString::number(values[index.row()], 'g', RESULT_DIGITS);
+        return UiFormatters::generalNumberString(values[index.row()], RESULT_DIGITS);
     }
     case Qt::BackgroundRole:
         return QColor(Qt::black);

@@ -8,6 +8,7 @@
 #include "HighSpeed.h"
 #include "IoManager.h"
 #include "MainScreen.h"
+#include "MathOperation.h"
 #include "PromptEvent.h"
 #include "ZeroOperation.h"
 #include "primary/DcvOperation.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Kestrune;
@@ -317,6 +319,70 @@ TEST_F(AnalyzeTest, StreamedReadingsReachTheStatisticsRowsAndTheChart)
     ASSERT_TRUE(waitFor([this] { return analyze->readIndex() == 1000; }));
     EXPECT_EQ(analyze->getTrendChartModel().dataMinimum(), 1.0);
     EXPECT_EQ(analyze->getTrendChartModel().dataMaximum(), 2.0);
+}
+
+// After an overload the statistics are invalid until the queue restarts: the
+// extremes show the overload, the span, mean and deviation show no value (the
+// en dashes of a missing reading), not the zeros kept in their place.
+TEST_F(AnalyzeTest, StatisticsAfterAnOverloadShowNoValueRatherThanZero)
+{
+    ASSERT_TRUE(changeFunction(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    AnalyzeOperation::SettingsSummary last;
+    QObject::connect(analyze, &AnalyzeOperation::updateStatistics, screen(),
+                     [&](AnalyzeOperation::SettingsSummary const& rows) { last = rows; });
+    const QString noValue(QChar(0x2013));
+    for (auto mode : {AnalyzeOperation::STDDEV_NORMAL, AnalyzeOperation::STDDEV_PPM}) {
+        SCOPED_TRACE(int(mode));
+        analyze->setStatisticsDeviation(mode);
+        io->restartMeasurements(0);
+        push(3, 1.0);
+        analyze->updateStats();
+        EXPECT_TRUE(last.values[3].startsWith(QStringLiteral("1.0"))) << last.values[3].toStdString();
+
+        push(2, MeasurementStatus::scpiOverRange());
+        analyze->updateStats();
+        EXPECT_TRUE(last.values[0].contains(QStringLiteral("Over Range"))) << last.values[0].toStdString();
+        for (int row : {2, 3, 4})
+            EXPECT_TRUE(last.values[row].startsWith(noValue)) << row << ": " << last.values[row].toStdString();
+        EXPECT_EQ(last.values[5], QStringLiteral("5"));
+
+        io->restartMeasurements(0);
+        push(1, 2.0);
+        analyze->updateStats();
+        EXPECT_TRUE(last.values[3].startsWith(QStringLiteral("2.0"))) << last.values[3].toStdString();
+    }
+}
+
+// The statistics start over when the range or the math changes: a maximum
+// of another range does not stand beside nulled readings.
+TEST_F(AnalyzeTest, StatisticsStartOverOnARangeOrMathChange)
+{
+    ASSERT_TRUE(changeFunction(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    AnalyzeOperation::SettingsSummary last;
+    QObject::connect(analyze, &AnalyzeOperation::updateStatistics, screen(),
+                     [&](AnalyzeOperation::SettingsSummary const& rows) { last = rows; });
+    const std::function<void()> changes[] = {
+        // 1000 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+        [] { DcvOperation::instance()->onRangeSelected(5); },
+        [] {
+            MathOperation::instance()->setParameterCActivation(true);
+            MathOperation::instance()->setActivation(true);
+        },
+    };
+    int step = 0;
+    for (auto const& change : changes) {
+        SCOPED_TRACE(step++);
+        io->restartMeasurements(0);
+        push(3, 525.0);
+        analyze->updateStats();
+        ASSERT_EQ(last.values[5], QStringLiteral("3"));
+        change();
+        ASSERT_TRUE(waitFor([&] {
+            analyze->updateStats();
+            return last.values[5] == QStringLiteral("0");
+        })) << last.values[5].toStdString();
+    }
+    MathOperation::instance()->setActivation(false);
 }
 
 TEST_F(AnalyzeTest, LeavingDigitizeLetsTheDisplayHoldHighSpeedBack)

@@ -5,6 +5,7 @@
 
 #include "FormattedReading.h"
 #include "MainScreen.h"
+#include "MathOperation.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "primary/DcvOperation.h"
@@ -74,6 +75,33 @@ TEST_F(LiveReading, DcVoltsReachTheMeterInWhiteTiles)
               eight);
     EXPECT_GT(Testing::countPixels(image, QRect(image.width() - 32, 0, 32, 58), Testing::isWhitish), 50);
     EXPECT_EQ(Testing::countPixels(image, QRect(0, 0, 60, 58), Testing::isWhitish), 0);
+}
+
+// A nulled reading keeps the resolution and the unit of the reading: the
+// volts of the range beside it, no exponent stacked over them.
+TEST_F(LiveReading, ANulledReadingKeepsItsResolutionAndUnit)
+{
+    powerOn();
+    inguard.setReadingValues(1.2345678, 0.0);
+    inguard.setStreaming(true);
+    // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+    DcvOperation::instance()->onRangeSelected(3);
+    auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
+    ASSERT_NE(meter, nullptr);
+    ASSERT_TRUE(waitFor([&] { return meter->text() == QStringLiteral("1.234 568"); })) << meter->text().toStdString();
+
+    MathOperation* math = MathOperation::instance();
+    math->setParameterCFromReading();
+    math->setParameterCActivation(true);
+    math->setActivation(true);
+    ASSERT_TRUE(waitFor([&] { return label("m_pMathReadingUnits") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return meter->text() == QStringLiteral("0.000 000"); })) << meter->text().toStdString();
+    EXPECT_EQ(label("m_pMathReadingUnits")->text(), QStringLiteral("V"));
+    QLabel* exponent = screen()->findChild<QLabel*>(QStringLiteral("m_pMathReadingExponent"));
+    ASSERT_NE(exponent, nullptr);
+    EXPECT_EQ(exponent->text(), QString());
+    EXPECT_EQ(Testing::countPixels(Testing::grabImage(exponent), exponent->rect(), Testing::isWhitish), 0);
+    math->setActivation(false);
 }
 
 TEST_F(LiveReading, TheScreenIsLaidOutInItsBands)

@@ -6,6 +6,8 @@
 #include "FormattedReading.h"
 #include "FunctionManager.h"
 #include "MainScreen.h"
+#include "MathOperation.h"
+#include "overlays/MeasurementOverlay.h"
 #include "primary/RfPowerOperation.h"
 #include "rsnrpz_fake.h"
 #include "widgets/DigitalMeter.h"
@@ -37,6 +39,27 @@ protected:
     {
         auto* label = shownChild<QLabel>("m_pPrimaryReadingUnits");
         return label != nullptr ? label->text() : QString();
+    }
+
+    // The unit beside the reading, on the plain or the math page.
+    QString shownUnit() const
+    {
+        auto* overlay = screen()->findChild<MeasurementOverlay*>();
+        return overlay != nullptr ? overlay->primaryReadingUnitAsText().trimmed() : QString();
+    }
+
+    static bool unlocked()
+    {
+        return waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); });
+    }
+
+    // RF power with the sensor's 1 mW (0 dBm) on the meter.
+    void showRfPower()
+    {
+        powerOn();
+        ASSERT_EQ(FunctionManager::instance()->setRfSensor(), MR_PENDING);
+        ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
+        ASSERT_TRUE(unlocked());
     }
 };
 
@@ -114,4 +137,61 @@ TEST_F(RfPowerLiveReading, ARelativeReadingOfALevelIsShownInDecibels)
     ASSERT_EQ(rf->setMeasurementMode(RfPowerOperation::READING_ABSOLUTE), MR_PENDING);
     ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
     EXPECT_EQ(unitText(), QStringLiteral("dBm"));
+}
+
+// Last Reading takes the power present as the new reference, in relative
+// mode too: the reading then is 0 dB against it, and stays so when taken again.
+TEST_F(RfPowerLiveReading, LastReadingInRelativeModeTakesThePresentPower)
+{
+    showRfPower();
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    ASSERT_EQ(rf->setMeasurementMode(RfPowerOperation::READING_RELATIVE), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("99.000"); })) << meterText().toStdString();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(unlocked());
+        ASSERT_EQ(rf->setReferenceLevelFromReading(), MR_PENDING);
+        EXPECT_NEAR(rf->referenceLevel(), 0.0, 1e-9);
+        EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.000 dBm"));
+        ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
+        EXPECT_EQ(unitText(), QStringLiteral("dB"));
+    }
+}
+
+// Math goes on applying in RF power, but its result keeps the reading's unit
+// (dB when relative) without a prefix, and the reference level is a level in
+// its own unit, never in exponent form.
+TEST_F(RfPowerLiveReading, AMathResultKeepsTheDecibelUnitWithoutPrefixOrExponent)
+{
+    showRfPower();
+    MathOperation* math = MathOperation::instance();
+    math->setParameterCValue(0.0);
+    math->setParameterCActivation(true);
+    math->setActivation(true);
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    const struct
+    {
+        RfPowerOperation::RF_POWER_READING_MODE mode;
+        const char* unit;
+    } modes[] = {
+        {RfPowerOperation::READING_RELATIVE, "dB"},
+        {RfPowerOperation::READING_ABSOLUTE, "dBm"},
+        {RfPowerOperation::READING_RELATIVE, "dB"},
+    };
+    for (auto const& mode : modes) {
+        SCOPED_TRACE(mode.unit);
+        ASSERT_TRUE(unlocked());
+        ASSERT_EQ(rf->setMeasurementMode(mode.mode), MR_PENDING);
+        ASSERT_TRUE(waitFor([&] { return shownUnit() == QLatin1String(mode.unit); })) << shownUnit().toStdString();
+        EXPECT_FALSE(meterText().contains(QLatin1Char('E'))) << meterText().toStdString();
+        const QString reference = rf->referenceLevelAsFormattedString();
+        EXPECT_FALSE(reference.contains(QLatin1Char('E'))) << reference.toStdString();
+        EXPECT_TRUE(reference.endsWith(QStringLiteral(" dBm"))) << reference.toStdString();
+    }
+    ASSERT_TRUE(unlocked());
+    ASSERT_EQ(rf->setReferenceLevelFromReading(), MR_PENDING);
+    EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.000 dBm"));
+    ASSERT_TRUE(waitFor([&] { return meterText().startsWith(QStringLiteral("0.000")); })) << meterText().toStdString();
+    EXPECT_EQ(shownUnit(), QStringLiteral("dB"));
+    math->setActivation(false);
 }

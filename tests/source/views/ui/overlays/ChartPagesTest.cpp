@@ -55,9 +55,10 @@ TEST_F(ChartHistogramPageTest, TheTextsFollowTheBinningMode)
         double first, second;
         char const* left;
         char const* centre;
-        char const* right; // empty: the bar count
+        char const* right;
     } rows[] = {
-        {"automatic", true, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, 0, 0, "", "", ""},
+        // Automatic bins span the readings, from 0.5 to 3.5.
+        {"automatic", true, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, 0, 0, "0,5", "", "3,5"},
         {"low and high", false, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, -2.5, 7.25, "-2,5", "", "7,25"},
         {"centre and span", false, HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN, 1.5, 3.0, "0", "1,5", "3"},
     };
@@ -79,9 +80,7 @@ TEST_F(ChartHistogramPageTest, TheTextsFollowTheBinningMode)
         EXPECT_EQ(labels().verticalMax, QString::number(percent) + QStringLiteral(" %"));
         EXPECT_EQ(labels().horizontalMin, QString::fromUtf8(row.left));
         EXPECT_EQ(labels().horizontalMid, QString::fromUtf8(row.centre));
-        const QString right = *row.right != '\0' ? QString::fromUtf8(row.right)
-                                                  : QString::number(binning().histogramData().size());
-        EXPECT_EQ(labels().horizontalMax, right);
+        EXPECT_EQ(labels().horizontalMax, QString::fromUtf8(row.right));
     }
     QLocale::setDefault(QLocale(QLocale::English));
 }
