@@ -246,7 +246,8 @@ Resolution FormattedReading::resolutionFor(double value, NumericUnit& unit) cons
     const bool isZero = std::fabs(value) < 0.5 * std::pow(10.0, rangeExponent - resolution.decimalPlaces());
     const int ownExponent = !isZero ? ownPrefixExponent(value)
                                     : NumericUnit::asExponent(m_pRanges->resolution().unitPrefix());
-    int shift = std::max(rangeExponent - std::max(ownExponent, NumericUnit::asExponent(NumericUnit::FEMTO)), 0);
+    int shift = rangeExponent
+        - std::clamp(ownExponent, NumericUnit::asExponent(NumericUnit::FEMTO), NumericUnit::asExponent(NumericUnit::PETA));
     while (shift > resolution.decimalPlaces())
         shift -= 3;
     const auto prefix = NumericUnit::UNIT_PREFIX(resolution.unitPrefix() - shift / 3);

@@ -81,6 +81,16 @@ SINGLE_MEASUREMENT scpiField(double value, uint8_t rangeIndex)
     return {MeasurementStatus::toScpiDouble(value), rangeIndex};
 }
 
+// A range chosen in place of another: of another unit (another function) or
+// another row, not reached by auto-ranging.
+bool isAnotherChosenRange(DevorizeRanges const* pBefore, DevorizeRanges const* pAfter)
+{
+    if (pBefore == nullptr || pAfter == nullptr || pAfter->isInguardAutoRangingActive()
+        || pAfter->isDevorizeAutoRangingActive())
+        return false;
+    return pBefore->unit().type() != pAfter->unit().type() || pBefore->devorizeIndex() != pAfter->devorizeIndex();
+}
+
 } // namespace
 
 MeasurementQueue::MeasurementQueue(unsigned capacity)
@@ -427,9 +437,10 @@ void MeasurementQueue::withCallerMutex(std::mutex& callerMutex, Setter setter)
     setter();
 }
 
-// Statistics mixing readings of another math or another range would mean
-// nothing (a maximum of the 1 kV range beside nulled readings): each of these
-// changes starts them over.
+// Statistics mixing readings of another math or another chosen range would
+// mean nothing (a maximum of the 1 kV range beside nulled readings): each of
+// these changes starts them over. Auto-ranging, and the same range handed
+// over again, keep them.
 void MeasurementQueue::setMathActivation(bool isActive, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
@@ -467,16 +478,18 @@ void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, un
 void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
+        if (isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pRanges))
+            m_statistics.reset();
         m_remoteFormatter.setPrimaryDisplayRange(pRanges);
-        m_statistics.reset();
     });
 }
 
 void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
+        if (isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pPrimary))
+            m_statistics.reset();
         m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary);
-        m_statistics.reset();
     });
 }
 

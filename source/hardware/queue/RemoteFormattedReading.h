@@ -38,6 +38,7 @@ public:
     void setPrimaryDisplayRange(DevorizeRanges* pPrimary);
     void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary);
     void setPrimaryDisplayRangeFromInguardIndex(uint8_t inguardIndex);
+    DevorizeRanges const* primaryDisplayRange() const { return m_pPrimaryRanges.get(); }
     void setResolutionFromSource(unsigned source);
     void setResolution(Resolution const& resolution);
     void setBinaryScalingFromFormat(RemotePorts::DATA_FORMAT format, bool littleEndian);

@@ -236,10 +236,11 @@ TEST_F(FormattedReadingMathTest, OffsetAloneScalesFromTheFullScale)
     m_pMath->setParameterCActivation(true);
     m_pReading->setMathAndScanRatio(false);
 
-    // 20.2 - 0.5 needs the 99.9 row: six decimals, whatever the reading.
+    // 20.2 - 0.5 needs the 99.9 row, whatever the reading; the result keeps
+    // the reading's own six decimals and is written in volts, no exponent.
     Reading const reading = m_pReading->asFormattedReading(1.5, 16);
     EXPECT_EQ(reading.text, "1.500 000");
-    EXPECT_TRUE(reading.unit.isEngineering());
+    EXPECT_FALSE(reading.unit.isEngineering());
     EXPECT_EQ(reading.unit.type(), NumericUnit::VOLTS_DC);
 }
 
@@ -290,11 +291,12 @@ TEST_F(FormattedReadingMathTest, NulledResultsKeepTheirOwnPrefix)
         NumericUnit::UNIT_PREFIX prefix;
         char const* statistic;
     } rows[] = {
-        {1.0, "1.000 0", NumericUnit::NO_PREFIX, "1.000 0E+0 V"},
-        {0.0, "0.000 0", NumericUnit::NO_PREFIX, "0.000 0E+0 V"},
-        {-0.0123, "-12.3", NumericUnit::MILLI, "-12.3E-3 V"},
-        {999.5, "999.500 0", NumericUnit::NO_PREFIX, "999.500 0E+0 V"},
-        {1049.0, "1.049 000 0", NumericUnit::KILO, "1.049 000 0E+3 V"},
+        {1.0, "1.000 0", NumericUnit::NO_PREFIX, "1.000 0 V"},
+        {0.0, "0.000 0", NumericUnit::NO_PREFIX, "0.000 0 V"},
+        {1e-16, "0.000 0", NumericUnit::NO_PREFIX, "0.000 0 V"},
+        {-0.0123, "-12.3", NumericUnit::MILLI, "-12.3 mV"},
+        {999.5, "999.500 0", NumericUnit::NO_PREFIX, "999.500 0 V"},
+        {1049.0, "1.049 000 0", NumericUnit::KILO, "1.049 000 0 kV"},
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.result);

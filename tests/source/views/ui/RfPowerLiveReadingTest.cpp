@@ -152,7 +152,7 @@ TEST_F(RfPowerLiveReading, LastReadingInRelativeModeTakesThePresentPower)
         ASSERT_TRUE(unlocked());
         ASSERT_EQ(rf->setReferenceLevelFromReading(), MR_PENDING);
         EXPECT_NEAR(rf->referenceLevel(), 0.0, 1e-9);
-        EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.000 dBm"));
+        EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.0000 dBm"));
         ASSERT_TRUE(waitFor([&] { return meterText() == QStringLiteral("0.000 0"); })) << meterText().toStdString();
         EXPECT_EQ(unitText(), QStringLiteral("dB"));
     }
@@ -190,7 +190,7 @@ TEST_F(RfPowerLiveReading, AMathResultKeepsTheDecibelUnitWithoutPrefixOrExponent
     }
     ASSERT_TRUE(unlocked());
     ASSERT_EQ(rf->setReferenceLevelFromReading(), MR_PENDING);
-    EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.000 dBm"));
+    EXPECT_EQ(rf->referenceLevelAsFormattedString(), QStringLiteral("0.0000 dBm"));
     ASSERT_TRUE(waitFor([&] { return meterText().startsWith(QStringLiteral("0.000")); })) << meterText().toStdString();
     EXPECT_EQ(shownUnit(), QStringLiteral("dB"));
     math->setActivation(false);
