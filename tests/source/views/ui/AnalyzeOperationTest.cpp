@@ -358,11 +358,15 @@ TEST_F(AnalyzeTest, StatisticsAfterAnOverloadShowNoValueRatherThanZero)
 TEST_F(AnalyzeTest, StatisticsStartOverOnARangeOrMathChange)
 {
     ASSERT_TRUE(changeFunction(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    FunctionManager* functions = FunctionManager::instance();
+    // 20 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+    DcvOperation::instance()->onRangeSelected(3);
+    ASSERT_TRUE(waitFor([functions] { return !functions->isFunctionInterfaceLocked(); }));
     AnalyzeOperation::SettingsSummary last;
     QObject::connect(analyze, &AnalyzeOperation::updateStatistics, screen(),
                      [&](AnalyzeOperation::SettingsSummary const& rows) { last = rows; });
     const std::function<void()> changes[] = {
-        // 1000 V from the range list (Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V).
+        // 1000 V.
         [] { DcvOperation::instance()->onRangeSelected(5); },
         [] {
             MathOperation::instance()->setParameterCActivation(true);
