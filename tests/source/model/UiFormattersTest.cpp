@@ -176,32 +176,25 @@ TEST_F(UiFormattersTest, Constants)
 // Exponents as the instrument writes them, with the mantissa's decimals kept.
 TEST_F(UiFormattersTest, ExponentNumbersInTheInstrumentsNotation)
 {
+    const auto exponent = &UiFormatters::exponentNumberString;
+    const auto general = &UiFormatters::generalNumberString;
     const struct
     {
-        double value;
-        int decimals;
-        const char* text;
-    } cases[] = {
-        {525.0, 8, "5.25000000E+2"},
-        {1.99999999e15, 8, "1.99999999E+15"},
-        {-2.5e-7, 3, "-2.500E-7"},
-        {123456.7, 3, "1.235E+5"},
-        {0.0, 2, "0.00E+0"},
-    };
-    for (auto const& c : cases)
-        EXPECT_EQ(UiFormatters::exponentNumberString(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
-
-    const struct
-    {
+        QString (*format)(double, int);
         double value;
         int digits;
         const char* text;
-    } general[] = {
-        {0.25, 6, "0.25"},
-        {1e-5, 6, "1E-5"},
-        {1234567.0, 6, "1.23457E+6"},
-        {-2.5e-12, 3, "-2.5E-12"},
+    } cases[] = {
+        {exponent, 525.0, 8, "5.25000000E+2"},
+        {exponent, 1.99999999e15, 8, "1.99999999E+15"},
+        {exponent, -2.5e-7, 3, "-2.500E-7"},
+        {exponent, 123456.7, 3, "1.235E+5"},
+        {exponent, 0.0, 2, "0.00E+0"},
+        {general, 0.25, 6, "0.25"},
+        {general, 1e-5, 6, "1E-5"},
+        {general, 1234567.0, 6, "1.23457E+6"},
+        {general, -2.5e-12, 3, "-2.5E-12"},
     };
-    for (auto const& c : general)
-        EXPECT_EQ(UiFormatters::generalNumberString(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
+    for (auto const& c : cases)
+        EXPECT_EQ(c.format(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
 }
