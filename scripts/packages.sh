@@ -46,6 +46,9 @@ install_missing_packages() {
     done
 }
 
+# The display's texts in every language it offers: DejaVu Sans has no Chinese,
+# Japanese or Korean glyphs, which the display takes from Noto Sans CJK.
+KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES fonts-noto-cjk"
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
 # The remote control tests talk to the program and the GPIB gateway as the

@@ -1,5 +1,6 @@
 #include "AnalyzeOperation.h"
 
+#include "DisplayNumbers.h"
 #include "FormattedReading.h"
 #include "MeasurementIo.h"
 #include "NumericUnit.h"
@@ -329,7 +330,7 @@ QString AnalyzeOperation::ppmDeviationText(double ppm, QString const& unit)
         number = QString::number(ppm, 'f', 1);
     else
         number = QString::number(ppm, 'e', 3);
-    return number + QLatin1Char(' ') + unit;
+    return DisplayNumbers::localized(number) + QLatin1Char(' ') + unit;
 }
 
 void AnalyzeOperation::updateStats()
@@ -359,7 +360,7 @@ void AnalyzeOperation::setHarmonicsStatistics(double thd, int sampleCount)
 {
     SettingsSummary rows;
     rows.labels[0] = STR_TOTAL_HIST_DISTORTION;
-    rows.values[0] = QStringLiteral(" %1 %").arg(QString::number(thd, 'f', 2));
+    rows.values[0] = QStringLiteral(" %1 %").arg(DisplayNumbers::fixed(thd, 2));
     rows.labels[1] = STR_SAMPLES_IN_FFT;
     rows.values[1] = QLatin1Char(' ') + QString::number(sampleCount);
     emit updateStatistics(rows);

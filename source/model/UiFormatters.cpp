@@ -1,5 +1,6 @@
 #include "UiFormatters.h"
 
+#include "DisplayNumbers.h"
 #include "MathHelpers.h"
 
 #include <cmath>
@@ -80,8 +81,8 @@ QString formatMeasurementString(double value, NumericUnit const& unit, uint8_t e
     MeasurementStatus status(value);
     if (!status.isValid())
         return statusText(status, resolution.decimalPlaces(), decimalPoint);
-    QString const number
-        = QString::number(inUnitsOfPrefix(value, unit), 'f', resolution.decimalPlaces() + extraDecimals);
+    QString number = QString::number(inUnitsOfPrefix(value, unit), 'f', resolution.decimalPlaces() + extraDecimals);
+    number.replace(QLatin1Char('.'), decimalPoint);
     if (unit.isEngineering())
         return number + unit.asPrefixedExponentString() + SPACE_STR + unit.asString();
     return number + SPACE_STR + unit.asPrefixedString();
@@ -110,8 +111,9 @@ QString inputDelayAsFormattedString(double seconds)
     int const decimals = wholeSeconds <= LONGEST_CENTISECOND_DELAY ? 2 : 1;
     long long const scale = decimals == 2 ? 100 : 10;
     long long const steps = std::llround(seconds * double(scale));
-    return QStringLiteral("%1.%2 %3")
+    return QStringLiteral("%1%2%3 %4")
         .arg(steps / scale)
+        .arg(DisplayNumbers::decimalSeparator())
         .arg(steps % scale, decimals, 10, QLatin1Char('0'))
         .arg(SECOND_);
 }

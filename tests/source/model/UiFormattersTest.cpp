@@ -122,13 +122,13 @@ TEST_F(UiFormattersTest, NumberWithUnit)
         QString text;
     };
     const Case cases[] = {
-        {0.0015, unitOf(NumericUnit::VOLTS_DC, NumericUnit::MILLI), 1, 3, "1.5000 mV"},
-        {1500.0, unitOf(NumericUnit::VOLTS_DC, NumericUnit::KILO, true), 0, 3, "1.500E+3 V"},
-        {12.0, unitOf(NumericUnit::PERCENT, NumericUnit::NO_PREFIX), 0, 1, "12.0 %"},
+        {0.0015, unitOf(NumericUnit::VOLTS_DC, NumericUnit::MILLI), 1, 3, "1,5000 mV"},
+        {1500.0, unitOf(NumericUnit::VOLTS_DC, NumericUnit::KILO, true), 0, 3, "1,500E+3 V"},
+        {12.0, unitOf(NumericUnit::PERCENT, NumericUnit::NO_PREFIX), 0, 1, "12,0 %"},
         {9.9e37, unitOf(NumericUnit::VOLTS_DC, NumericUnit::NO_PREFIX), 0, 3, "+ Over Range"},
         {MeasurementStatus::scpiNan(), unitOf(NumericUnit::VOLTS_DC, NumericUnit::NO_PREFIX), 2, 3, DASH + "," + dashes(3)},
     };
-    // The number always carries a point; only the placeholder takes the user's.
+    // The number takes the user's decimal point, as the placeholder does.
     useGerman();
     for (Case const& c : cases)
         EXPECT_EQ(UiFormatters::formatMeasurementString(c.value, c.unit, c.extraDecimals, Resolution(c.decimals), ','),

@@ -1,5 +1,6 @@
 #include "adapters/CounterSettingsAdapter.h"
 
+#include "DisplayNumbers.h"
 #include "language/Language.h"
 #include "primary/CounterOperation.h"
 
@@ -28,11 +29,11 @@ QString threshold()
 {
     switch (counter()->counterInputPath()) {
     case CounterOperation::PATH_REAR_BNC:
-        return QString::number(counter()->rearBncThreshold(), 'f', 1) + QStringLiteral(" V");
+        return DisplayNumbers::fixed(counter()->rearBncThreshold(), 1) + QStringLiteral(" V");
     case CounterOperation::PATH_ACV_SIGNAL:
-        return QString::number(counter()->acvThreshold(), 'g', PERCENT_DIGITS) + QStringLiteral(" %");
+        return DisplayNumbers::significant(counter()->acvThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     case CounterOperation::PATH_ACI_SIGNAL:
-        return QString::number(counter()->aciThreshold(), 'g', PERCENT_DIGITS) + QStringLiteral(" %");
+        return DisplayNumbers::significant(counter()->aciThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     }
     return QString();
 }

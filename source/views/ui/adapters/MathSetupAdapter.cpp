@@ -1,5 +1,6 @@
 #include "adapters/MathSetupAdapter.h"
 
+#include "DisplayNumbers.h"
 #include "MathOperation.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "language/Language.h"
@@ -150,7 +151,7 @@ MathSetupAdapter::MathSetupAdapter(QObject* parent)
 QString MathSetupAdapter::numberText(double value)
 {
     char format = std::fabs(value) <= FIXED_NOTATION_LIMIT ? 'f' : 'e';
-    return QString::number(value, format, NUMBER_DECIMALS);
+    return DisplayNumbers::localized(QString::number(value, format, NUMBER_DECIMALS));
 }
 
 void MathSetupAdapter::onParameterCStatusChanged(KeyIndexes const& keyIndex)

@@ -1,5 +1,6 @@
 #include "adapters/TriggerExtendedSettingsAdapter.h"
 
+#include "DisplayNumbers.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "language/Language.h"
 #include "setup/TriggerSettings.h"
@@ -53,7 +54,7 @@ QString layerText(TriggerSettings const& layer, int column)
     case COLUMN_DELAY:
         return layer.delayType() == TriggerSettings::DELAY_AUTO
             ? language::translateToString(STR_SK_AUTO)
-            : QString::number(layer.delay(), 'g', DELAY_DIGITS) + QStringLiteral(" s");
+            : DisplayNumbers::significant(layer.delay(), DELAY_DIGITS) + QStringLiteral(" s");
     default:
         return QString::number(layer.eventCount());
     }

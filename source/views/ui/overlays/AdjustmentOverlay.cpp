@@ -1,5 +1,6 @@
 #include "AdjustmentOverlay.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "FontRepository.h"
 #include "FormattedReading.h"
@@ -174,7 +175,7 @@ QString AdjustmentOverlay::formattedTarget(double value) const
     FormattedReading* pReading = m_pAdjust != nullptr ? m_pAdjust->primaryReading() : nullptr;
     if (pReading != nullptr)
         return pReading->asFormattedString(value);
-    return QString::number(value, 'g', 6);
+    return DisplayNumbers::significant(value, 6);
 }
 
 void AdjustmentOverlay::onEditAdjustTargetItem()

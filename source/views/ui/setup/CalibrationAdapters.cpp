@@ -1,5 +1,6 @@
 #include "setup/CalibrationAdapters.h"
 
+#include "DisplayNumbers.h"
 #include "FormattedReading.h"
 #include "PromptEvent.h"
 #include "adapters/SettingTableAdapter.h"
@@ -368,7 +369,7 @@ QString CertifiedStoresAdjustmentAdapter::text(int row, int column) const
     default: {
         FormattedReading* pReading = pAdjust->primaryReading();
         return pReading ? pReading->asFormattedString(pAdjust->target())
-                        : QString::number(pAdjust->target(), 'g', TARGET_DIGITS);
+                        : DisplayNumbers::significant(pAdjust->target(), TARGET_DIGITS);
     }
     }
 }
