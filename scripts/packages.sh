@@ -46,9 +46,6 @@ install_missing_packages() {
     done
 }
 
-# The display's texts in every language it offers: DejaVu Sans has no Chinese,
-# Japanese or Korean glyphs, which the display takes from Noto Sans CJK.
-KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES fonts-noto-cjk"
 # The updater's tests make and use signing keys with the openssl tool.
 KESTRUNE_PACKAGES="$KESTRUNE_PACKAGES openssl"
 # The remote control tests talk to the program and the GPIB gateway as the
@@ -57,6 +54,9 @@ optional_package socat "RemoteControl.IdentityQueryOverTcpFromARealClient Remote
 RemoteControl.L2Switches* GpibClientsTest.Socat*"
 optional_package python3-pyvisa-py "*Pyvisa*"
 optional_package lxi-tools "*Lxi*"
+# The display's texts in every language it offers: DejaVu Sans has no Chinese,
+# Japanese or Korean glyphs, which the display takes from Noto Sans CJK.
+optional_package fonts-noto-cjk "DisplayGlyphs.*"
 # The fuzz targets build with clang and its sanitizer runtimes: scripts/test
 # builds them (to keep them building), scripts/fuzz runs them.
 KESTRUNE_FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -7,6 +7,7 @@
 #include "language/LanguageTables.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -71,6 +72,8 @@ TEST(DisplayGlyphs, EveryTextOfEveryLanguageHasItsGlyphs)
         QFont font;
     } fonts[] = {{"label", FontRepository::labelFont()}, {"soft key", FontRepository::softkeyFont()}};
     ASSERT_EQ(QApplication::font().family(), QStringLiteral("DejaVu Sans"));
+    if (!QFontDatabase().families().contains(QStringLiteral("Noto Sans CJK KR")))
+        GTEST_SKIP() << "Noto Sans CJK is not installed (package fonts-noto-cjk): the test is skipped";
 
     for (auto const& font : fonts) {
         for (auto const& table : tables) {
