@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "InputsOperation.h"
-#include "fpga/GpioFailure.h"
+#include "GpioFailure.h"
 #include "primary/CounterOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "Errors.h"
