@@ -334,17 +334,19 @@ TEST_F(Emulation3458, DriverSequencesRunWithoutErrors)
             const char mark = marked ? entry[0] : ' ';
             const std::string line = mark == ' ' ? entry : entry.substr(2);
             send(line);
-            if (mark == '?')
+            if (mark == '?') {
                 EXPECT_FALSE(read().empty());
+            }
             // In the ALPHA format the answer carries its header.
             std::string error = query("ERR?");
             if (error.rfind("ERR ", 0) == 0)
                 error.erase(0, 4);
             const std::string text = error == "0" ? std::string() : query("ERRSTR?");
-            if (mark == '!')
+            if (mark == '!') {
                 EXPECT_NE(error, "0");
-            else
+            } else {
                 EXPECT_EQ(error, "0") << text;
+            }
             ++replayed;
         }
     }

@@ -76,6 +76,11 @@ void InguardSimulator::stop()
     }
 }
 
+void InguardSimulator::setPeerGoneHandler(std::function<void()> handler)
+{
+    m_peerGoneHandler = std::move(handler);
+}
+
 void InguardSimulator::wake()
 {
     if (m_wakePipe[1] >= 0) {
@@ -425,6 +430,7 @@ QByteArray InguardSimulator::acknowledge(QByteArray const& bytes)
 void InguardSimulator::run()
 {
     bool hungUp = false;
+    bool isPeerSeen = false;
     while (m_running) {
         int timeout = -1;
         pollfd descriptors[2] = {{m_wakePipe[0], POLLIN, 0}, {hungUp ? -1 : m_descriptor, POLLIN, 0}};
@@ -440,6 +446,17 @@ void InguardSimulator::run()
                 timeout = timeout < 0 ? 20 : std::min(timeout, 20);
         }
         ::poll(descriptors, 2, timeout);
+        if (descriptors[1].fd >= 0) {
+            // A line that stops hanging up has been opened; one that hangs
+            // up again has been left for good.
+            const bool isHangUp = (descriptors[1].revents & POLLHUP) != 0;
+            if (!isHangUp) {
+                isPeerSeen = true;
+            } else if (isPeerSeen && m_peerGoneHandler) {
+                m_peerGoneHandler();
+                isPeerSeen = false;
+            }
+        }
         if (descriptors[0].revents & POLLIN) {
             char drain[64];
             while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {

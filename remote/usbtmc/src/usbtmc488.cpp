@@ -989,7 +989,7 @@ void* ep0_thread(void*)
                            errno, strerror(errno));
             break;
         }
-        for (ssize_t at = 0; at + functionfs::EVENT_SIZE <= static_cast<size_t>(got); at += functionfs::EVENT_SIZE) {
+        for (ssize_t at = 0; at + functionfs::EVENT_SIZE <= got; at += functionfs::EVENT_SIZE) {
             const unsigned char* event = events + at;
             switch (event[8]) {
             case functionfs::EVENT_BIND:

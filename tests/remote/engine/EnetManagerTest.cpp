@@ -63,8 +63,9 @@ TEST(EnetAddressTest, AddressesAreValidatedAndNormalised)
     for (const Case& c : cases) {
         std::string normalised;
         EXPECT_EQ(ENET_MGR::testEnetAddr(c.text, &normalised), c.normalised != nullptr) << c.text;
-        if (c.normalised)
+        if (c.normalised) {
             EXPECT_EQ(normalised, c.normalised) << c.text;
+        }
     }
 }
 

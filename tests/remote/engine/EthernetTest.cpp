@@ -1,6 +1,7 @@
 #include "HubFixture.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -32,15 +33,17 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
 
 // The listening socket stays open: the second client's connect may complete,
 // and the port then closes it unanswered.
-TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
+// The port accepts a second client while the first is served, sends it
+// nothing and closes it; once the first leaves, the next one is served.
+TEST_F(EthernetTest, SecondClientIsAcceptedAndClosedUnansweredUntilTheFirstLeaves)
 {
     startAndConnect();
     EXPECT_EQ(query("*STB?\n"), "0\n");
     TcpClient second;
-    if (second.connect(m_port)) {
-        EXPECT_EQ(second.readToEnd(), "");
-        EXPECT_TRUE(second.closedByPeer());
-    }
+    ASSERT_TRUE(second.connect(m_port));
+    second.send("*IDN?\n");
+    EXPECT_EQ(second.readToEnd(), "");
+    EXPECT_TRUE(second.closedByPeer());
     EXPECT_EQ(query("*STB?\n"), "0\n");
     m_client.close();
     ASSERT_TRUE(connectClient(second));
@@ -131,10 +134,27 @@ TEST_F(EthernetTest, DefiniteLengthBlockBytesAreData)
     EXPECT_EQ(m_listener.count("aborted"), 0);
 }
 
+// The test's port is held from the start: no other socket binds it (so no
+// parallel test is handed it), yet the hub takes it and answers there.
+TEST_F(EthernetTest, TheTestsPortIsHeldForTheHubAlone)
+{
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback::address(m_port);
+    const int bound = ::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(other);
+    ASSERT_NE(bound, 0);
+    EXPECT_EQ(error, EADDRINUSE);
+    startAndConnect();
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
 TEST_F(EthernetTest, PortInUseIsReportedAndTakenOnceFreed)
 {
-    TcpClient blocker;
+    // Another server listening there, bound as servers bind.
     const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ASSERT_EQ(::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
     sockaddr_in address = loopback::address(m_port);
     ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(holder, 1), 0);
@@ -154,9 +174,9 @@ TEST_F(EthernetTest, ListeningPortFollowsTheSetting)
 {
     startAndConnect();
     m_client.close();
-    const unsigned short next = freePort();
-    m_settings.setValue(nv::REM_ENET_PORT, next, true);
-    m_port = next;
+    const loopback::ReservedPort next;
+    m_settings.setValue(nv::REM_ENET_PORT, next.number(), true);
+    m_port = next.number();
     ASSERT_TRUE(connectClient(m_client));
     EXPECT_EQ(query("*STB?\n"), "0\n");
 }

@@ -92,7 +92,7 @@ protected:
         for (ENUM_REMLANG language : {REMLANG_NATIVE, REMLANG_4470, REMLANG_3458})
             Uregister_language(language, &stub::language());
         stub::clearCommandLog();
-        m_port = freePort();
+        m_port = m_reservedPort.number();
         m_settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
         m_settings.setValue(nv::REM_ENET_PORT, m_port, true);
         resetEngineForTest();
@@ -142,5 +142,6 @@ protected:
     MemoryRemoteSettings m_settings;
     RecordingHubListener m_listener;
     TcpClient m_client;
+    loopback::ReservedPort m_reservedPort;
     unsigned short m_port = 0;
 };

@@ -18,7 +18,7 @@ protected:
         m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
         ASSERT_TRUE(m_server->listening());
         startHub();
-        m_port = freePort();
+        m_port = m_reservedPort.number();
         m_gateway = std::make_unique<ClientProcess>(std::vector<std::string>{
             GPIB_CONTROLLER_BINARY, "--port", std::to_string(m_port), "--read-wait", "2000"});
         ASSERT_TRUE(m_gateway->started());
@@ -35,6 +35,7 @@ protected:
 
     std::unique_ptr<gpibio::GpibBusServer> m_server;
     std::unique_ptr<ClientProcess> m_gateway;
+    loopback::ReservedPort m_reservedPort;
     unsigned short m_port = 0;
 };
 

@@ -240,11 +240,13 @@ TEST_P(LiveTriggerAnswers, BecomeAcknowledgementsAndRunStopStates)
     ASSERT_TRUE(model.wait(5000));
 
     ASSERT_EQ(acknowledged.size(), row.acknowledgements);
-    if (row.acknowledgements == 1)
+    if (row.acknowledgements == 1) {
         EXPECT_EQ(acknowledged.at(0).at(0).toBool(), row.isSuccess);
+    }
     ASSERT_EQ(runStop.size(), row.runStopState < 0 ? 0 : 1);
-    if (row.runStopState >= 0)
+    if (row.runStopState >= 0) {
         EXPECT_EQ(runStop.at(0).at(0).value<uint16_t>(), row.runStopState);
+    }
     EXPECT_EQ(endOfData.size(), row.isEndOfData ? 1 : 0);
 }
 

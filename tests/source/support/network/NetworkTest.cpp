@@ -65,8 +65,9 @@ TEST(NetworkTest, TheLoopbackMaskIsReadWhileUp)
     Network network;
     std::string mask;
     EXPECT_FALSE(network.getMask("no-such-interface", mask));
-    if (network.getMask("lo", mask))
+    if (network.getMask("lo", mask)) {
         EXPECT_TRUE(mask == "255.0.0.0" || mask == "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << mask;
+    }
 }
 
 } // namespace

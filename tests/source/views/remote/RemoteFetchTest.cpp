@@ -10,7 +10,6 @@
 #include "gpibtask.h"
 #include "setup/RemotePorts.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -201,10 +200,10 @@ protected:
                 delete pAction;
             },
             Qt::QueuedConnection);
-        QSignalSpy started(RemoteManager::m_pInstance, &RemoteManager::initializationComplete);
         RemoteManager::m_pInstance->startThread();
-        ASSERT_TRUE(started.wait(10000));
-        ASSERT_TRUE(RemoteManager::m_pInstance->isInitialized());
+        // Its thread may be done before a wait for its signal begins: the
+        // state it leaves is what is waited for.
+        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::m_pInstance->isInitialized(); }, 10000));
         ASSERT_TRUE(connectClient(m_client));
     }
 
@@ -224,12 +223,13 @@ protected:
     {
         m_client.send(message);
         std::string got;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 got += m_client.readUntil([&](const std::string& more) { return done(got + more); }, 5ms);
                 return done(got);
             },
-            5000);
+            5000))
+            << "the answer to " << message << " is incomplete: " << got;
         return got;
     }
 
