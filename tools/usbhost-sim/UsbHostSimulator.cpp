@@ -126,6 +126,11 @@ bool UsbHostSimulator::sendOut(const std::string& bytes, std::uint8_t tag, bool 
     return at >= transfer.size() || writeRecord(2, transfer.data() + at, transfer.size() - at);
 }
 
+bool UsbHostSimulator::sendZeroLengthPacket()
+{
+    return writeRecord(2, nullptr, 0);
+}
+
 bool UsbHostSimulator::requestIn(std::uint8_t tag, std::uint32_t transferSize)
 {
     const std::vector<std::uint8_t> request = header(REQUEST_DEV_DEP_MSG_IN, tag, transferSize, 0);

@@ -36,6 +36,9 @@ public:
     // DEV_DEP_MSG_OUT of bytes; with eom the message ends with it.
     bool sendOut(const std::string& bytes, std::uint8_t tag, bool eom = true);
     bool requestIn(std::uint8_t tag, std::uint32_t transferSize);
+    // A zero-length packet on bulk-out (a host ending a transfer of whole
+    // packets, or a stray one).
+    bool sendZeroLengthPacket();
     bool trigger(std::uint8_t tag);
 
     struct Transfer

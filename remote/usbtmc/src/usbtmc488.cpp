@@ -441,7 +441,13 @@ void* usbtmc_request_thread(void*)
             unlock(REQUEST_LOCK);
             continue;
         }
-        if (got <= 0) {
+        // A zero-length packet carries no header: there is nothing to do.
+        if (got == 0) {
+            bulkout_state = STATE_IDLE;
+            unlock(REQUEST_LOCK);
+            continue;
+        }
+        if (got < 0) {
             usbtmc488_tsprintf("usbtmc488: %s: abnormal termination - localErrno=%d (%s)\n", __func__, readErrno,
                                strerror(readErrno));
             break;

@@ -156,6 +156,52 @@ TEST_F(UsbFixture, AbortBulkInWithoutResponseFailsWithTheLastTag)
     EXPECT_FALSE(m_host.bulkInPending(std::chrono::milliseconds(50)));
 }
 
+// A new message ends a response the host read only in part, with or without
+// aborting its transfer: the rest is dropped, -410 reports it, and every later
+// query gets its own answer.
+TEST_F(UsbFixture, ResponseReadInPartEndsWithTheNextMessage)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int size;
+        bool abortBulkIn;
+    };
+    const Case cases[] = {
+        {"still being written", 50000, false},
+        {"written in full", 1500, false},
+        {"abort after the transfer", 50000, true},
+    };
+    startTask();
+    std::uint8_t tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_host.sendOut("BIG? " + std::to_string(c.size) + "\n", tag++));
+        ASSERT_TRUE(m_host.requestIn(tag, 1000));
+        EXPECT_EQ(m_host.readTransfer().payload.size(), 1000u);
+        if (c.abortBulkIn) {
+            EXPECT_EQ(m_host.classRequest(3, tag, 2).data, (Bytes{0x80, tag})) << "no transfer in progress";
+        }
+        ++tag;
+        EXPECT_EQ(answer("*IDN?\n", tag), "QUARL,STUB,0,0\n");
+        tag += 2;
+        EXPECT_EQ(answer("SYST:ERR?\n", tag), "-410,\"Query INTERRUPTED\"\n");
+        tag += 2;
+        EXPECT_EQ(answer("*STB?\n", tag), "0\n");
+        tag += 2;
+    }
+}
+
+// A zero-length packet on bulk-out is not the end of the host's session.
+TEST_F(UsbFixture, ZeroLengthPacketIsIgnored)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendZeroLengthPacket());
+    EXPECT_EQ(answer("*IDN?\n", 1), "QUARL,STUB,0,0\n");
+    ASSERT_TRUE(m_host.sendZeroLengthPacket());
+    EXPECT_EQ(answer("*STB?\n", 3), "0\n");
+}
+
 TEST_F(UsbFixture, ReadWithNothingQueuedIsUnterminated)
 {
     startTask();
