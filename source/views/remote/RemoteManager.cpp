@@ -98,6 +98,11 @@ public:
             m_pManager, [count] { RemoteStatus::instance().markRemoteChangesTakenOver(count); }, Qt::QueuedConnection);
     }
     bool measurementAborted() override { return m_pManager->deviceClear(); }
+    bool measurementPending() override
+    {
+        RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
+        return pMeasurement != nullptr && pMeasurement->isPending();
+    }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
     // The GPIB port takes the address itself (registered with the hub).
     void applyGpibAddress(int) override {}

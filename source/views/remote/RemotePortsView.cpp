@@ -102,24 +102,24 @@ void RemotePortsView::initialize()
 void RemotePortsView::postPortChanged(int port)
 {
     if (port >= 0 && port <= RemotePorts::PORT_USB)
-        post(REM_EVENT_WORD, REM_EVENT_PORT_TYPE_CHANGED | PORT_CODES[port]);
+        REMpostPortChange(REM_EVENT_PORT_TYPE_CHANGED, PORT_CODES[port]);
 }
 
 void RemotePortsView::postGpibAddressChanged(int address)
 {
-    post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_CHANGED | (unsigned(address) & RemoteHelpers::ADDRESS_MASK));
+    REMpostPortChange(REM_EVENT_GPIB_ADDRESS_CHANGED, unsigned(address) & RemoteHelpers::ADDRESS_MASK);
 }
 
 void RemotePortsView::postEthernetEolChanged(int eol)
 {
     if (eol >= 0 && eol <= RemotePorts::EOL_CRLF)
-        post(REM_EVENT_WORD, REM_EVENT_EOL_CHANGED | EOL_CODES[eol]);
+        REMpostPortChange(REM_EVENT_EOL_CHANGED, EOL_CODES[eol]);
 }
 
 void RemotePortsView::postGpibEolChanged(int eol)
 {
     if (eol >= 0 && eol <= RemotePorts::EOL_CRLF)
-        post(REM_EVENT_WORD, REM_EVENT_GPIB_EOL_CHANGED | EOL_CODES[eol]);
+        REMpostPortChange(REM_EVENT_GPIB_EOL_CHANGED, EOL_CODES[eol]);
 }
 
 void RemotePortsView::postEmulationModeChanged(int emulation)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -206,17 +207,65 @@ TEST_F(EthernetTest, BytesDuringADeviceClearWaitForItsEnd)
     EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?"}));
 }
 
-TEST_F(EthernetTest, ResetClientIsClearedAtOnce)
+// A client that leaves after its answers leaves nothing to clear: the next
+// client is served without a device clear, and sees no error it did not cause.
+TEST_F(EthernetTest, ClientLeavingAfterItsAnswerLeavesNothingToClear)
 {
     startAndConnect();
-    m_client.send("*ESR?\n");
-    EXPECT_EQ(m_client.readThrough(), "128\n");
-    m_client.reset();
-    ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == 1; }));
-    TcpClient next;
-    ASSERT_TRUE(connectClient(next));
-    next.send("SYST:ERR?\n");
-    EXPECT_EQ(next.readThrough(), "0,\"No error\"\n");
+    EXPECT_EQ(query("*ESR?\n"), "128\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        if (cycle % 2 == 0)
+            m_client.close();
+        else
+            m_client.reset();
+        ASSERT_TRUE(connectClient(m_client));
+        EXPECT_EQ(query("*STB?\n"), "0\n");
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+    EXPECT_EQ(m_listener.count("aborted"), 0);
+}
+
+// What a leaving client started and did not see to its end is cleared at
+// once, and the next client starts afresh.
+TEST_F(EthernetTest, ClientLeavingWithSomethingInFlightIsCleared)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"answer not yet given", [this] {
+             m_client.send("HOLD?\n");
+             ASSERT_TRUE(eventually([] { return stub::commandLog().size() == 1; }));
+             m_client.reset();
+         }},
+        {"reading awaited", [this] {
+             EXPECT_EQ(query("*STB?\n"), "0\n");
+             m_listener.setMeasurementPending(true);
+             m_client.close();
+         }},
+    };
+    // A query whose answer waits for something that only a clear ends.
+    stub::setExtraCommand("HOLD?", [](const std::string&) {
+        Uwait_until([] { return Udcas_pending.load(); });
+        return short(0);
+    });
+    startHub();
+    int aborted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub::clearCommandLog();
+        ASSERT_TRUE(connectClient(m_client));
+        c.leave();
+        ++aborted;
+        ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted; }));
+        ASSERT_TRUE(connectClient(m_client));
+        EXPECT_EQ(query("*STB?\n"), "0\n");
+        m_client.close();
+    }
+    stub::setExtraCommand("HOLD?", nullptr);
 }
 
 // A controller that sends without reading: the answer fills the socket, the

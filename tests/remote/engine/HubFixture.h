@@ -19,6 +19,8 @@
 
 #include <poll.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -50,8 +52,11 @@ public:
     bool measurementAborted() override
     {
         record("aborted", 0);
-        return false;
+        return m_measurementPending.exchange(false);
     }
+    bool measurementPending() override { return m_measurementPending; }
+    // A remote measurement a command started and nobody has fetched yet.
+    void setMeasurementPending(bool pending) { m_measurementPending = pending; }
     void setRemoteEmulation(ENUM_REMLANG language) override { record("language", language); }
     void applyGpibAddress(int address) override { record("apply-address", address); }
 
@@ -76,6 +81,7 @@ private:
     }
     mutable std::mutex m_mutex;
     std::vector<std::pair<std::string, int>> m_calls;
+    std::atomic<bool> m_measurementPending{false};
 };
 
 class HubFixture : public ::testing::Test

@@ -193,6 +193,9 @@ TEST_F(GuardCrossingPortTest, TheRingHoldsSixtyThreeListsAndReportsTheNext)
     EXPECT_EQ(errors, QList<short>{GuardCrossingPort::LIST_RING_FULL_ERROR});
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).value<short>(), GuardCrossingPort::LIST_RING_FULL_ERROR);
+    EXPECT_EQ(failed.at(0).at(1).value<QVector<quint16>>(),
+              (QVector<quint16>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}))
+        << "the lost list's commands";
 
     // The lists drain one by one, each a few rounds of the wait's loop: the
     // deadline holds for each list, not for all of them.
@@ -319,6 +322,7 @@ class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::
 TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
 {
     QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    QSignalSpy failed(port, &GuardCrossingPort::transactionFailed);
     FrontPanelManager::lockFrontPanelKeys();
     manager->lockFunctionChanges();
     GetParam().misbehave(simulator);
@@ -332,6 +336,10 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
     EXPECT_EQ(errors, QList<short>{GetParam().error});
     EXPECT_FALSE(port->isInFlight());
     EXPECT_FALSE(port->isBusy());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).value<QVector<quint16>>(),
+              (QVector<quint16>{SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN}))
+        << "the given-up list's commands, taken whole although partly sent";
 
     // The inguard answers again: the held query went out with the time-out,
     // and the next list completes as usual.
