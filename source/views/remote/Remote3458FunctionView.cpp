@@ -65,6 +65,7 @@ constexpr int TRIGGER_LAYER = 1;
 constexpr int ARM_LAYER = 2;
 
 // Event indexes: the 3458A event numbers minus one.
+constexpr uint8_t EVENT_AUTO = 0;
 constexpr uint8_t EVENT_SGL = 2;
 constexpr uint8_t EVENT_HOLD = 3;
 constexpr uint8_t EVENT_TIMER = 5;
@@ -135,7 +136,18 @@ short Remote3458FunctionView::remoteReset()
     m_queryFormat = QUERY_NORM;
     if (RemotePortsView* pPorts = RemoteManager::portConfiguration())
         pPorts->setGpibEol(2);
-    return m_pManager->checkAndWaitOnAction(new Remote3458ResetAction);
+    const short result = m_pManager->checkAndWaitOnAction(new Remote3458ResetAction);
+    onModelReset();
+    // The reset action leaves the sample timer on.
+    m_sampleEventIndex = EVENT_TIMER;
+    return result;
+}
+
+void Remote3458FunctionView::onModelReset()
+{
+    m_armEventIndex = EVENT_AUTO;
+    m_triggerEventIndex = EVENT_AUTO;
+    m_sampleEventIndex = EVENT_AUTO;
 }
 
 // Function, range and resolution.
@@ -521,7 +533,7 @@ std::string Remote3458FunctionView::sampleEventSourceAsString() const
 short Remote3458FunctionView::set3458EventSource(uint8_t layer, uint8_t source)
 {
     // The layer's event as TARM?, TRIG? and NRDGS? report it.
-    uint8_t* stored[] = {&m_sampleEventIndex, &m_triggerEventIndex, &m_armEventIndex};
+    std::atomic<uint8_t>* stored[] = {&m_sampleEventIndex, &m_triggerEventIndex, &m_armEventIndex};
     if (layer < 3)
         *stored[layer] = source;
     const auto eventSource = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(source));
