@@ -187,7 +187,8 @@ private:
     REMOTE_FUNCTION_LIST m_frequencySource = FN_ACV;
     bool m_offsetCompensation = false;
     REMOTE_FUNCTION_LIST m_functionName = FN_DCV;
-    // Set by the parser thread, also set back from the remote manager's.
+    // Set by the parser thread once the model has the event (a reset the
+    // action waited for comes first), also set back from the remote manager's.
     std::atomic<uint8_t> m_armEventIndex{1};
     std::atomic<uint8_t> m_triggerEventIndex{1};
     std::atomic<uint8_t> m_sampleEventIndex{1};
