@@ -191,6 +191,21 @@ TEST_F(Emulation3458, ValuesTheModelRefusesEndTheLine)
     }
 }
 
+// After a reset and a return to the 3458A language, TARM? reports the
+// automatic arm the model has again, not the single arm given before.
+TEST_F(Emulation3458, TheArmReportedAfterAResetIsTheAutomaticOne)
+{
+    m_bus->setRen(true);
+    send("TARM SGL");
+    EXPECT_EQ(query("TARM?"), "3");
+    send("L1");
+    send("*RST");
+    send("L3");
+    // A query the model answers waits until the return to remote is done.
+    EXPECT_FALSE(query("NPLC?").empty());
+    EXPECT_EQ(query("TARM?"), "1");
+}
+
 TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
 {
     send("RESET;PRESET FAST");

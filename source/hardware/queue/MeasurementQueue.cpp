@@ -356,6 +356,21 @@ void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
     m_isCheckUpper = false;
 }
 
+void MeasurementQueue::confirmRange(uint8_t inguardIndex)
+{
+    Lock lock(m_mutex);
+    DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
+    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1)
+        return;
+    const uint8_t before = m_remoteFormatter.primaryIndex();
+    m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
+    if (m_remoteFormatter.primaryIndex() == before)
+        return;
+    m_lastPrimary = NO_READING;
+    m_lastSecondary = NO_READING;
+    m_hasChanged = false;
+}
+
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
 {
     Lock lock(m_mutex);
@@ -474,8 +489,15 @@ void MeasurementQueue::restart(unsigned count)
     restartRun(m_timestampMode);
 }
 
+void MeasurementQueue::discardReadings()
+{
+    Lock lock(m_mutex);
+    restartRun(m_timestampMode);
+}
+
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
 {
+    ++m_runNumber;
     ViewHooks::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
     closeStorage();
     openStorage();

@@ -592,6 +592,8 @@ void RemoteManager::onInitiateRemoteChange(bool remote, bool lockout)
         return pFunctions != nullptr && pFunctions->performRemoteChange(remote, lockout);
     }));
     waitOnOperationCompletion();
+    if (RemoteStatus::instance().emulationLanguage() == REMLANG_3458 && m_p3458View)
+        m_p3458View->onModelReset();
 }
 
 void RemoteManager::onAbortMeasurement()

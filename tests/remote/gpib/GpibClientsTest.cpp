@@ -65,3 +65,33 @@ TEST_F(GpibClientsTest, PyvisaSocketResourceQueriesTheInstrument)
     EXPECT_EQ(python.output(), "QUARL,STUB,0,0\n0,\"No error\"\n");
     EXPECT_EQ(python.wait(), 0);
 }
+
+// --help prints the usage and ends; an unknown option or a bad value prints
+// it as an error, and no gateway starts.
+TEST(GpibControllerOptions, HelpAndBadOptionsPrintTheUsageInsteadOfStartingAGateway)
+{
+    const struct {
+        std::vector<std::string> options;
+        int status;
+    } rows[] = {
+        {{"--help"}, 0},         {{"-h"}, 0},           {{"--verbose"}, 2},         {{"--port"}, 2},
+        {{"--port", "70000"}, 2}, {{"--port", "x"}, 2}, {{"--port", "0", "--bogus"}, 2},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{GPIB_CONTROLLER_BINARY};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(arguments.back());
+        ClientProcess gateway(arguments);
+        ASSERT_TRUE(gateway.started());
+        // A gateway that started anyway would keep its output open.
+        const std::string printed = gateway.output(std::chrono::milliseconds(10000));
+        if (row.status == 0) {
+            EXPECT_EQ(printed.rfind("usage: gpib-controller", 0), 0u) << printed;
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+        if (printed.find("127.0.0.1:") == std::string::npos) {
+            EXPECT_EQ(gateway.wait(), row.status);
+        }
+    }
+}
