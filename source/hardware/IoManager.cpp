@@ -1,5 +1,6 @@
 #include "IoManager.h"
 
+#include "Clock.h"
 #include "Errors.h"
 #include "FgpIoRearFan.h"
 #include "FirmwareSplash.h"
@@ -543,7 +544,7 @@ void IoManager::onRearFanCheck()
 
 void IoManager::onSendDateTimeStamp()
 {
-    sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(QDateTime::currentDateTimeUtc()));
+    sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(Quarl::Clock::system().now().toUTC()));
 }
 
 // A new reference clock: the next trigger-state word reports the clock's

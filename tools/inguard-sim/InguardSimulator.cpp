@@ -299,6 +299,12 @@ void InguardSimulator::installDefaultHandlers()
     m_handlers.insert(LINE_FREQUENCY_QUERY, [this](InGuardMessage const&, QByteArray const&) {
         return word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
     });
+    // The measuring side reports the mains frequency after a new choice, so
+    // that the controller takes up the frequency the choice gives.
+    m_handlers.insert(LINE_FREQUENCY_SELECT, [this](InGuardMessage const&, QByteArray const&) {
+        m_isLineFrequencyChosen = true;
+        return QByteArray();
+    });
     m_handlers.insert(LIVE_TRIGGER, [this](InGuardMessage const& command, QByteArray const&) {
         return answerLiveTrigger(command.payloadAsLong() & 0x7FFFu);
     });
@@ -325,6 +331,7 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
     m_inList = true;
     m_listStart = m_received.size();
     m_functionChanged = false;
+    m_isLineFrequencyChosen = false;
     m_isUpdateModeSelected = false;
     m_listStatus = 0;
     return acknowledge(InguardEncoder::message(RESPONSE_BEGIN,
@@ -408,6 +415,8 @@ QByteArray InguardSimulator::onEndToken()
         // Entering RF power starts the sensor's first reading.
         if (m_functionChanged && m_function == InGuardCommands::RF_POWER)
             answer += message(TRIGGER_RF_MEASUREMENT);
+        if (m_isLineFrequencyChosen)
+            answer += word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
         if (m_listHandler)
             answer += m_listHandler(m_received.mid(m_listStart, m_received.size() - 1 - m_listStart));
     }

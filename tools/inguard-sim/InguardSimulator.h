@@ -169,6 +169,7 @@ private:
 
     bool m_inList = false;
     bool m_functionChanged = false;
+    bool m_isLineFrequencyChosen = false;
     quint32 m_function = 0;
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;

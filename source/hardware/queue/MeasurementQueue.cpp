@@ -1,5 +1,6 @@
 #include "queue/MeasurementQueue.h"
 
+#include "Clock.h"
 #include "Errors.h"
 #include "IoManager.h"
 #include "ViewHooks.h"
@@ -533,7 +534,7 @@ void MeasurementQueue::timestampAndSetScale(double scale)
     Lock lock(m_mutex);
     m_remoteFormatter.setScalingFactor(scale);
     restartRun(m_timestampMode);
-    m_startTime = QDateTime::currentMSecsSinceEpoch();
+    m_startTime = Quarl::Clock::system().now().toMSecsSinceEpoch();
 }
 
 int64_t MeasurementQueue::startTime() const
