@@ -114,7 +114,7 @@ struct Remote
     Remote()
     {
         RemoteSettings::install(&settings);
-        port = loopback::freePort();
+        port = reservedPort.number();
         settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
         settings.setValue(nv::REM_ENET_PORT, port, true);
         ENETset_listen_address("127.0.0.1");
@@ -151,6 +151,7 @@ struct Remote
     MemoryRemoteSettings settings;
     RemotePorts ports;
     PreparedReadings readings;
+    loopback::ReservedPort reservedPort;
     unsigned short port = 0;
     int fd = -1;
 };

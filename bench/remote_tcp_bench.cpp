@@ -40,7 +40,8 @@ void BM_StbRoundTripOverTcp(benchmark::State& state)
 {
     MemoryRemoteSettings settings;
     RemoteSettings::install(&settings);
-    const unsigned short port = loopback::freePort();
+    const loopback::ReservedPort reservedPort;
+    const unsigned short port = reservedPort.number();
     settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
     settings.setValue(nv::REM_ENET_PORT, port, true);
     ENETset_listen_address("127.0.0.1");

@@ -4,17 +4,17 @@
 // are handled without a crash, and cutting them into pieces gives the same
 // signals and stored readings as feeding them whole.
 #include "FuzzInput.h"
-#include "InguardEncoder.h"
-#include "PseudoTerminal.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/MeasurementQueueSink.h"
+#include "InguardEncoder.h"
+#include "PseudoTerminal.h"
 #include "queue/MeasurementQueue.h"
+#include "ScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -27,7 +27,6 @@ using namespace Kestrune::simulation;
 namespace {
 
 QCoreApplication* s_pApplication = nullptr;
-QTemporaryDir* s_pRoot = nullptr;
 PseudoTerminal* s_pTerminal = nullptr;
 
 void quiet(QtMsgType, QMessageLogContext const&, QString const&) {}
@@ -138,11 +137,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qInstallMessageHandler(quiet);
     s_pApplication = new QCoreApplication(*argc, *argv);
-    s_pRoot = new QTemporaryDir;
-    qputenv("KESTRUNE_ROOT", s_pRoot->path().toLocal8Bit());
+    const QDir root(QString::fromStdString(Fuzzing::scratchFolder("kestrune-guard-fuzz")));
+    qputenv("KESTRUNE_ROOT", root.path().toLocal8Bit());
     s_pTerminal = new PseudoTerminal;
-    QDir().mkpath(s_pRoot->filePath(QStringLiteral("dev")));
-    if (!s_pTerminal->isOpen() || !QFile::link(s_pTerminal->slavePath(), s_pRoot->filePath(QStringLiteral("dev/ttyS2"))))
+    root.mkpath(QStringLiteral("dev"));
+    if (!s_pTerminal->isOpen() || !QFile::link(s_pTerminal->slavePath(), root.filePath(QStringLiteral("dev/ttyS2"))))
         std::abort();
     ::fcntl(s_pTerminal->master(), F_SETFL, ::fcntl(s_pTerminal->master(), F_GETFL) | O_NONBLOCK);
     return 0;

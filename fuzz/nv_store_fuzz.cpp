@@ -4,6 +4,7 @@
 //
 // Input: the first byte picks the file; the rest is its content.
 #include "nv.h"
+#include "ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,10 +45,7 @@ std::vector<std::string> everyValue()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/kestrune-nv-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        abort();
-    s_root = pattern;
+    s_root = Fuzzing::scratchFolder("kestrune-nv-fuzz");
     nv::setRoot(s_root);
     nv::setMacDefault("02:4B:53:00:00:01");
     return 0;

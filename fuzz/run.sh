@@ -17,7 +17,7 @@ cmake --build "$build" --parallel "$(nproc)" --target scpi_fuzzer
 corpus=$build/corpus/scpi_fuzzer
 artifacts=$build/artifacts/scpi_fuzzer/
 mkdir -p "$corpus" "$artifacts"
-cp fuzz/seeds/* "$corpus"/
+cp fuzz/seeds/scpi_fuzzer/* "$corpus"/
 # A seed at the size limit: one command of 65536 characters.
 /usr/bin/python3 -c "import sys; sys.stdout.write(chr(1) + 'CAL:SER \'' + 'x' * 65526 + '\'')" > "$corpus/long-command"
 /usr/bin/python3 fuzz/make-dictionary.py > "$build/scpi.dict"

@@ -1,11 +1,12 @@
 // The shunt file as found on the disk: any file is read without a crash, and
 // the records read, once written, read back the same.
+#include "ScratchFolder.h"
 #include "setup/ShuntFormat.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +18,7 @@ using Kestrune::ShuntFormat;
 namespace {
 
 QCoreApplication* s_pApplication = nullptr;
-QTemporaryDir* s_pFolder = nullptr;
+QDir s_folder;
 
 void quiet(QtMsgType, QMessageLogContext const&, QString const&) {}
 
@@ -61,14 +62,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qInstallMessageHandler(quiet);
     s_pApplication = new QCoreApplication(*argc, *argv);
-    s_pFolder = new QTemporaryDir;
+    s_folder.setPath(QString::fromStdString(Fuzzing::scratchFolder("kestrune-shunt-fuzz")));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString found = s_pFolder->filePath(QStringLiteral("found.json"));
-    const QString written = s_pFolder->filePath(QStringLiteral("written.json"));
+    const QString found = s_folder.filePath(QStringLiteral("found.json"));
+    const QString written = s_folder.filePath(QStringLiteral("written.json"));
     {
         QFile file(found);
         check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the input cannot be written");

@@ -9,6 +9,7 @@
 // and the installed file.
 #include "AuxInfo.h"
 #include "Operations.h"
+#include "ScratchFolder.h"
 #include "UpdateInfo.h"
 
 #include <cstdint>
@@ -103,11 +104,8 @@ void updateTwice(std::string const& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/kestrune-update-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        abort();
-    s_root = pattern;
-    setenv("KESTRUNE_ROOT", pattern, 1);
+    s_root = Fuzzing::scratchFolder("kestrune-update-fuzz");
+    setenv("KESTRUNE_ROOT", s_root.c_str(), 1);
     ::mkdir((s_root + "/m").c_str(), 0755);
     ::mkdir((s_root + "/d").c_str(), 0755);
     return 0;

@@ -8,10 +8,11 @@
 #include "FakePort.h"
 #include "GadgetControl.h"
 #include "RemoteSettings.h"
+#include "ScratchFolder.h"
 #include "StubLanguage.h"
+#include "umsgx.h"
 #include "UsbHostSimulator.h"
 #include "UsbTmc.h"
-#include "umsgx.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,10 +39,7 @@ FakePort* s_pHub = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/kestrune-usb-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr)
-        abort();
-    setenv("KESTRUNE_ROOT", root, 1);
+    setenv("KESTRUNE_ROOT", Fuzzing::scratchFolder("kestrune-usb-fuzz").c_str(), 1);
     functionfs::GadgetControl::install(new functionfs::RecordingGadgetControl);
     s_pFunctionFs = new functionfs::FakeFunctionFs;
     functionfs::FunctionFsFiles::install(s_pFunctionFs);

@@ -15,6 +15,7 @@ namespace {
 
 const char INTERFACE[] = "eth0";
 std::atomic<Quarl::network::NetworkConfiguration*> s_network{nullptr};
+std::atomic<void (*)()> s_changeListener{nullptr};
 
 // Stored field sizes, terminator included.
 constexpr std::size_t MAC_SIZE = 22, ADDRESS_SIZE = 20, HOST_NAME_SIZE = 120;
@@ -32,6 +33,16 @@ std::string storedText(nv::NV_ITEM item, std::size_t size)
 void ENET_MGR::setNetworkConfiguration(Quarl::network::NetworkConfiguration* configuration)
 {
     s_network = configuration;
+}
+
+Quarl::network::NetworkConfiguration* ENET_MGR::networkConfiguration()
+{
+    return s_network;
+}
+
+void ENET_MGR::setChangeListener(void (*listener)())
+{
+    s_changeListener = listener;
 }
 
 void ENET_MGR::begin()
@@ -53,12 +64,17 @@ int ENET_MGR::engage()
         resetInterface();
         m_flags &= static_cast<unsigned short>(~CHANGE_INTERFACE);
     }
+    const bool isStored = (m_flags & CHANGE_STORED) != 0;
     if (m_flags & CHANGE_CLEAR)
         m_flags = 0;
+    else
+        m_flags &= static_cast<unsigned short>(~CHANGE_STORED);
     const int error = m_error;
     m_begun = false;
     m_owner = std::thread::id();
     m_mutex.unlock();
+    if (void (*listener)() = s_changeListener; isStored && listener)
+        listener();
     return error;
 }
 
@@ -206,7 +222,8 @@ void ENET_MGR::resetInterface()
         std::fprintf(stderr, "Eth0: Set link down failed\n");
         return;
     }
-    const bool macSet = network->setMacAddress(INTERFACE, m_mac);
+    // A MAC address never set leaves the interface its own.
+    const bool macSet = m_mac.empty() || network->setMacAddress(INTERFACE, m_mac);
     if (!macSet)
         std::fprintf(stderr, "Eth0: Set MAC address %s failed\n", m_mac.c_str());
     if (!network->setLinkUp(INTERFACE, true))

@@ -62,6 +62,10 @@ public:
 
     // The interface requests go here (null: none are made).
     static void setNetworkConfiguration(Quarl::network::NetworkConfiguration* configuration);
+    static Quarl::network::NetworkConfiguration* networkConfiguration();
+    // Called after each transaction that stored a setting, on the thread
+    // that made it (null: nobody is told).
+    static void setChangeListener(void (*listener)());
 
 private:
     void setAddress(const char* text, std::string& field, int item);

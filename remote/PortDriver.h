@@ -34,6 +34,9 @@ struct PortDriver
     void (*init)(void* context);
     // Drops receive state held outside the input ring (Iclear_ibuf).
     void (*clearInput)(void* context);
+    // Drops response bytes taken from the output ring and not yet sent
+    // (Iclear_obuf).
+    void (*clearOutput)(void* context);
     // GPIB: whether the controller has addressed the device as talker.
     bool (*talkerAddressed)(void* context);
     // GPIB in 3458A emulation: whether END is asserted at a message's end

@@ -390,10 +390,30 @@ void refuseNewcomer()
         ::close(fd);
 }
 
-void closeClientAndClear()
+// What the client started and did not see to its end: a line not yet parsed
+// or still running, a response not sent in full, a reading still awaited.
+// A client that leaves after its answer leaves nothing of the kind.
+bool somethingInFlight()
 {
+    const unsigned char state = Umx_state;
+    return !Iinput.empty() || !Ioutput.empty() || (state != UMX_IDLE && state != UMX_DONE)
+        || REMmeasurementPending();
+}
+
+// Only what is in flight needs a device clear: a clear for nothing would
+// keep the next client waiting for its settling and could end that client's
+// own first command. What is cleared ends before the next client is served,
+// so that none of its output reaches the newcomer.
+void closeClientAndClearWhatIsLeft()
+{
+    const bool inFlight = somethingInFlight();
     closeClient();
-    LineAssembler::requestDeviceClear();
+    if (!inFlight)
+        return;
+    if (!Udcas_pending)
+        LineAssembler::requestDeviceClear();
+    finishDeviceClear();
+    waitFor([] { return !Uparse_running; }, CLEAR_WAIT_MS);
 }
 
 // Serves the connected client until it leaves or the task ends.
@@ -419,7 +439,7 @@ void serveClient(LineAssembler& line)
         if (n < 0) {
             if (errno != ECONNRESET)
                 RemoteStatus::instance().pushError(ENET_ERR_READ);
-            closeClientAndClear();
+            closeClientAndClearWhatIsLeft();
             return;
         }
         if (n == 0) {
@@ -427,7 +447,7 @@ void serveClient(LineAssembler& line)
             // unless it is gone or a new client asks to be served: then the
             // clear ends what is still running (a reading that never comes).
             waitFor([] { return exchangeIdle() || clientGoneOrSuperseded(); }, FOREVER);
-            closeClientAndClear();
+            closeClientAndClearWhatIsLeft();
             return;
         }
         for (ssize_t i = 0; i < n && !s_stop; ++i) {

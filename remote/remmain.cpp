@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int GPIB_RETRIES = 10;
 
 enum : unsigned int {
-    EVENT_WORD_MASK = 0x1F | 0x7F0000 | REM_EVENT_GPIB_ADDRESS_REFRESH | REM_EVENT_GPIB_EOL_CHANGED,
+    EVENT_WORD_MASK = 0x7F0000 | REM_EVENT_GPIB_ADDRESS_REFRESH | REM_EVENT_GPIB_EOL_CHANGED,
+    PORT_CHANGES = REM_EVENT_GPIB_ADDRESS_CHANGED | REM_EVENT_PORT_TYPE_CHANGED | REM_EVENT_EOL_CHANGED
+        | REM_EVENT_GPIB_EOL_CHANGED,
     PORT_BIT_USBTMC = 1, PORT_BIT_ETHERNET = 2, PORT_BIT_GPIB = 4,
 };
 
@@ -38,6 +41,15 @@ std::mutex s_threadMutex;
 // Indexed by ENUM_REMPORT.
 std::atomic<REMportTaskStarter> s_portTaskStarters[3] = {};
 std::atomic<REMgpibAddressSetter> s_gpibAddressSetter{nullptr};
+
+// The ports view's changes not yet served, oldest first.
+struct PortChange
+{
+    unsigned int change;
+    unsigned int code;
+};
+std::mutex s_portChangesMutex;
+std::deque<PortChange> s_portChanges;
 
 struct TaskBlock
 {
@@ -129,23 +141,38 @@ void reportRemoteChange(Hub& hub, HubListener* listener)
         status.markRemoteChangesTakenOver(posted);
 }
 
-// The port view's commands share the value bits, so one of them is taken per
-// word; the flags carry no value and each one set is served.
+std::deque<PortChange> takePortChanges()
+{
+    std::lock_guard<std::mutex> lock(s_portChangesMutex);
+    std::deque<PortChange> changes;
+    changes.swap(s_portChanges);
+    return changes;
+}
+
+void servePortChange(PortChange const& change, HubListener& listener)
+{
+    switch (change.change) {
+    case REM_EVENT_GPIB_ADDRESS_CHANGED: listener.changeGpibAddress(int(change.code)); break;
+    case REM_EVENT_PORT_TYPE_CHANGED: listener.changePortType(int(change.code)); break;
+    case REM_EVENT_EOL_CHANGED: listener.changeEthernetEol(int(change.code)); break;
+    case REM_EVENT_GPIB_EOL_CHANGED: listener.changeGpibEol(int(change.code)); break;
+    default: break;
+    }
+}
+
+// Each flag set is served; the ports view's changes, which merge in the word,
+// come whole from their own line.
 void handleEventWord(Hub& hub, unsigned int bits, HubListener* listener)
 {
     if (bits & REM_EVENT_GPIB_ADDRESS_REFRESH)
         refreshGpibAddress(hub, listener);
     if (bits & REM_EVENT_MSGX)
         Umsgx_task();
-    if (listener) {
-        if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED)
-            listener->changeGpibAddress(bits & 0x1F);
-        else if (bits & REM_EVENT_PORT_TYPE_CHANGED)
-            listener->changePortType(bits & 0xF);
-        else if (bits & REM_EVENT_EOL_CHANGED)
-            listener->changeEthernetEol(bits & 0xFF);
-        else if (bits & REM_EVENT_GPIB_EOL_CHANGED)
-            listener->changeGpibEol(bits & 0xFF);
+    if (bits & PORT_CHANGES) {
+        for (PortChange const& change : takePortChanges()) {
+            if (listener)
+                servePortChange(change, *listener);
+        }
     }
     if (bits & REM_EVENT_REMOTE_CHANGED)
         reportRemoteChange(hub, listener);
@@ -172,6 +199,7 @@ void hubEntry()
     // A device clear or port change posted while the previous run was
     // ending (its client leaving) belongs to that run.
     REMgroup.clear();
+    takePortChanges();
     EVTnotifier.regGroup(&REMgroup);
     // The remote changes posted while no hub ran reached nobody: nobody
     // carries them, so nobody waits for them.
@@ -235,6 +263,12 @@ void HubListener::remoteChangesReported(unsigned count)
     RemoteStatus::instance().markRemoteChangesTakenOver(count);
 }
 
+bool REMmeasurementPending()
+{
+    HubListener* listener = s_listener;
+    return listener != nullptr && listener->measurementPending();
+}
+
 void REMclearErrorFlags()
 {
     previous_unterm = false;
@@ -253,6 +287,15 @@ void REMsetParserDclHasRan(bool ran)
 void REMResetParserDclState()
 {
     s_parser_dcl_has_run = false;
+}
+
+void REMpostPortChange(unsigned int change, unsigned int code)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_portChangesMutex);
+        s_portChanges.push_back({change, code});
+    }
+    post(REM_EVENT_WORD, change);
 }
 
 void REMpostMessageExchange()

@@ -16,7 +16,8 @@ bool REMparserDclHasRan();
 void REMsetParserDclHasRan(bool ran);
 void REMResetParserDclState();
 
-// Hub event 0 bits (value bits 0-4 carry a port, address or line-end code).
+// Hub event 0 bits. The ports view's changes carry their codes through
+// REMpostPortChange.
 enum : unsigned int {
     REM_EVENT_EOL_CHANGED = 0x10000,
     REM_EVENT_GPIB_ADDRESS_CHANGED = 0x20000,
@@ -29,6 +30,13 @@ enum : unsigned int {
 };
 // Hub event numbers.
 enum : unsigned int { REM_EVENT_WORD = 0, REM_PORT_EVENT = 1, REM_LANGUAGE_EVENT = 4 };
+// Posts one of the ports view's changes (REM_EVENT_GPIB_ADDRESS_CHANGED,
+// REM_EVENT_PORT_TYPE_CHANGED, REM_EVENT_EOL_CHANGED or
+// REM_EVENT_GPIB_EOL_CHANGED) with its code. The codes wait in a line of
+// their own rather than in the event word, where two posted before the hub
+// serves them would merge: each reaches the listener whole, in the order
+// posted.
+void REMpostPortChange(unsigned int change, unsigned int code);
 // Asks the hub to run the message exchange.
 void REMpostMessageExchange();
 
@@ -50,6 +58,8 @@ public:
     // A device clear: aborts a running remote measurement; true when one was
     // running.
     virtual bool measurementAborted() = 0;
+    // Whether a remote measurement a command started is still awaited.
+    virtual bool measurementPending() { return false; }
     // The active language changed (the ports view takes it).
     virtual void setRemoteEmulation(ENUM_REMLANG language) = 0;
     // The GPIB device takes a new primary address.
@@ -68,6 +78,8 @@ void REMinitTask(HubListener* listener);
 // shutdown).
 void REMstopTask();
 bool REMready();
+// Whether the listener awaits a remote measurement (false without one).
+bool REMmeasurementPending();
 // Rings, message exchange, remote and lockout state to their start.
 void REMreset();
 // The remote power-on sequence.

@@ -134,6 +134,9 @@ void Iclear_obuf()
         usbBuffOffset = 0;
         RemoteStatus::instance().setStatusBit(STB_MESSAGE_AVAILABLE, false);
     }
+    const PortDriver* driver = Iport_driver(RemoteStatus::instance().remotePort());
+    if (driver && driver->clearOutput)
+        driver->clearOutput(driver->context);
     Uwake();
 }
 

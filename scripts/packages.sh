@@ -54,6 +54,9 @@ optional_package socat "RemoteControl.IdentityQueryOverTcpFromARealClient Remote
 RemoteControl.L2Switches* GpibClientsTest.Socat*"
 optional_package python3-pyvisa-py "*Pyvisa*"
 optional_package lxi-tools "*Lxi*"
+# The display's texts in every language it offers: DejaVu Sans has no Chinese,
+# Japanese or Korean glyphs, which the display takes from Noto Sans CJK.
+optional_package fonts-noto-cjk "DisplayGlyphs.*"
 # The fuzz targets build with clang and its sanitizer runtimes: scripts/test
 # builds them (to keep them building), scripts/fuzz runs them.
 KESTRUNE_FUZZ_PACKAGES="clang libclang-rt-14-dev"

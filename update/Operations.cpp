@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +58,22 @@ std::vector<std::string> words(std::string const& text)
         begin = end;
     }
     return result;
+}
+
+// Marks the run when this transfer's time stamp is not newer than the
+// installed firmware's (-t); with -f, or without -t, nothing is compared.
+bool comparePackageAge(std::string const& stamp, UpdateInfo& info)
+{
+    if (!(info.flags & TIME_STAMP_GIVEN) || (info.flags & FORCE))
+        return true;
+    std::time_t installedTime = 0, packageTime = 0;
+    if (!ConvertTimeStamp(info.timeStamp, installedTime) || !ConvertTimeStamp(stamp, packageTime))
+        return failed(info, TIME_STAMP_UNREADABLE);
+    if (packageTime == installedTime)
+        info.flags |= PACKAGE_SAME_AGE_FOUND;
+    else if (packageTime < installedTime)
+        info.flags |= PACKAGE_OLDER_FOUND;
+    return true;
 }
 
 std::vector<KeySpec> const TRANSFER_KEYS = {
@@ -144,9 +159,13 @@ bool TransferFile(std::string const& section, UpdateInfo& info)
         || SamePath(interim, installed) || SamePath(interim, backup))
         return failed(info, PATH_NOT_ALLOWED);
 
-    bool const timeChecked = keys.has("TimeStamp") && keys.flag("TimeStampCheck", true);
-    if (timeChecked && (info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND)))
-        return true;
+    if (keys.has("TimeStamp") && keys.flag("TimeStampCheck", true)) {
+        if (!comparePackageAge(keys.value("TimeStamp"), info))
+            return false;
+        // Once one checked transfer found the package not newer, every later one is skipped too.
+        if (info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND))
+            return true;
+    }
     std::string const md5 = keys.value("MD5Hash");
     std::string const sha256 = keys.value("SHA256Hash");
     if (keys.flag("NoUpdateSame", false) && exists(installed) && MD5Check(installed, md5)
@@ -265,36 +284,6 @@ Operation findOperation(std::string const& name)
             return named.operation;
     }
     return nullptr;
-}
-
-bool decidePackageAge(UpdateInfo& info)
-{
-    if (!(info.flags & TIME_STAMP_GIVEN) || (info.flags & FORCE))
-        return true;
-    std::time_t installedTime = 0;
-    bool installedRead = false;
-    for (std::string const& section : info.runList) {
-        std::string operation, stamp, check;
-        bool hasOperation = false, hasStamp = false, hasCheck = false;
-        // Over-long or malformed values are left to the transfer itself.
-        if (!GetAuxInfo(info.description, section, "Operation", operation, 64, hasOperation)
-            || !hasOperation || operation != "TransferFile"
-            || !GetAuxInfo(info.description, section, "TimeStamp", stamp, 32, hasStamp) || !hasStamp
-            || !GetAuxInfo(info.description, section, "TimeStampCheck", check, 16, hasCheck)
-            || (hasCheck && ::strcasecmp(check.c_str(), "true") != 0))
-            continue;
-        std::time_t packageTime = 0;
-        if (!installedRead && !ConvertTimeStamp(info.timeStamp, installedTime))
-            return failed(info, TIME_STAMP_UNREADABLE);
-        installedRead = true;
-        if (!ConvertTimeStamp(stamp, packageTime))
-            return failed(info, TIME_STAMP_UNREADABLE);
-        if (packageTime == installedTime)
-            info.flags |= PACKAGE_SAME_AGE_FOUND;
-        else if (packageTime < installedTime)
-            info.flags |= PACKAGE_OLDER_FOUND;
-    }
-    return true;
 }
 
 } // namespace Quarl::update

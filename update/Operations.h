@@ -21,10 +21,4 @@ bool BackupFiles(std::string const& section, UpdateInfo& info);
 // The operation of an "Operation" value (case matters); null for none.
 Operation findOperation(std::string const& name);
 
-// Compares the time stamps of every checked transfer in the run list with
-// the installed firmware's, before any operation runs, so that the order of
-// the transfers does not change the outcome. False (631) when one of them
-// cannot be read.
-bool decidePackageAge(UpdateInfo& info);
-
 } // namespace Quarl::update

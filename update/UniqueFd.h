@@ -42,13 +42,18 @@ private:
     int m_fd;
 };
 
-// Opens a regular file for reading; anything else (a folder, a device, a
-// missing path) gives an invalid descriptor. `size` receives its length.
-inline UniqueFd openRegularFile(std::string const& path, off_t* size = nullptr)
+// Opens a regular file for reading; anything else (a folder, a device, a FIFO,
+// a missing path) gives an invalid descriptor. The open does not block, so a
+// FIFO planted under the name cannot hold the run. `extraFlags` adds to
+// O_RDONLY (O_NOFOLLOW, say); `size` receives the file's length.
+inline UniqueFd openRegularFile(std::string const& path, off_t* size = nullptr, int extraFlags = 0)
 {
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    int flags = -1;
+    if (fd >= 0
+        && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0
+            || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
         ::close(fd);
         return UniqueFd();
     }

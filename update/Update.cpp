@@ -146,8 +146,6 @@ int UpdateRun::run(int argc, char** argv)
         return error(code, true);
     if (!BuildSectionList(m_info.description, "SectionList", "Sequence", m_info.runList))
         return error(RUN_LIST_FAILED, true);
-    if (!decidePackageAge(m_info))
-        return error(m_info.errorCode, true);
     // From here on the error file tells about this run only.
     removeErrorFile();
     if (int const code = runOperations())

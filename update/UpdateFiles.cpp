@@ -21,7 +21,10 @@ constexpr std::size_t SAME_PATH_LENGTH = 512;
 constexpr std::size_t COPY_BLOCK = 64 * 1024;
 constexpr std::size_t FILE_LINE_SIZE = 512;
 constexpr char const* FIRST_WORD_SEPARATORS = " \t(";
-constexpr char const* TEMPORARY_SUFFIX = ".XXXXXX";
+// Temporaries carry a marker no user's file has, so that only ours are ever
+// taken for leftovers ("Kestrune.cfg.backup" is a user's, not a temporary).
+constexpr char const* TEMPORARY_MARKER = ".update-partial-";
+constexpr char const* TEMPORARY_LETTERS = "XXXXXX";
 
 SyncFunction s_sync = ::fsync;
 
@@ -78,13 +81,13 @@ bool syncFolder(std::string const& path)
     return folder.valid() && s_sync(folder.get()) == 0 && folder.close();
 }
 
-// A name mkostemp() made from `base` and TEMPORARY_SUFFIX.
+// A name mkostemp() made from `base`, TEMPORARY_MARKER and TEMPORARY_LETTERS.
 bool isTemporaryOf(std::string const& name, std::string const& base)
 {
-    std::size_t const suffix = std::char_traits<char>::length(TEMPORARY_SUFFIX);
-    return name.size() == base.size() + suffix && name.compare(0, base.size(), base) == 0
-        && name[base.size()] == '.'
-        && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+    std::string const prefix = base + TEMPORARY_MARKER;
+    std::size_t const letters = std::char_traits<char>::length(TEMPORARY_LETTERS);
+    return name.size() == prefix.size() + letters && name.compare(0, prefix.size(), prefix) == 0
+        && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
             [](unsigned char ch) { return std::isalnum(ch) != 0; });
 }
 
@@ -151,9 +154,9 @@ bool CopyFile(std::string const& from, std::string const& to)
 {
     if (from.empty() || to.empty() || SamePath(from, to))
         return false;
-    UniqueFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd source = openRegularFile(from, nullptr, O_NOFOLLOW);
     struct stat sourceStatus {};
-    if (!source.valid() || ::fstat(source.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
+    if (!source.valid() || ::fstat(source.get(), &sourceStatus) != 0)
         return false;
     // Whatever sits at `to` is replaced: a link is never followed, a folder or
     // device is never removed, and the source itself under another name is
@@ -217,7 +220,7 @@ bool makeFolder(std::string const& path)
 WriteResult writeTemporary(std::string const& path, std::string const& content, mode_t mode,
     std::string& temporary)
 {
-    temporary = path + TEMPORARY_SUFFIX;
+    temporary = path + TEMPORARY_MARKER + TEMPORARY_LETTERS;
     UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid()) {
         temporary.clear();
@@ -263,11 +266,13 @@ void setSyncFunction(SyncFunction sync)
 
 bool ReadFile2(std::string const& path, std::vector<Line2>& lines)
 {
-    FILE* file = std::fopen(path.c_str(), "rbe");
+    UniqueFd regular = openRegularFile(path);
+    FILE* file = regular.valid() ? ::fdopen(regular.get(), "rb") : nullptr;
     if (file == nullptr) {
         lines.clear();
         return false;
     }
+    regular.release();
     bool const read = ReadStream2(file, lines);
     bool const closed = std::fclose(file) == 0;
     if (!closed)
@@ -306,7 +311,7 @@ int installFile(InstallPaths const& paths, bool destNoExist, InstallProbe const&
     // leave nothing installed.
     if (SamePath(paths.backup, paths.installed))
         return BACKUP_NOT_MADE;
-    UniqueFd interim(::open(paths.interim.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd interim = openRegularFile(paths.interim, nullptr, O_NOFOLLOW);
     if (!interim.valid() || ::fchmod(interim.get(), 0755) != 0)
         return MODE_NOT_SET;
     if (s_sync(interim.get()) != 0 || !interim.close())

@@ -162,12 +162,30 @@ void doDTAS()
     Umsgx_task();
 }
 
+bool hasPending();
+
+// A new message ends a response the host read only in part: the rest is not
+// the new message's answer. The exchange reports the interruption itself
+// while the response is still being written; one that has left the output
+// ring in full it counts as sent.
+void interruptUnreadResponse()
+{
+    if (!hasPending())
+        return;
+    Urun_locked([] {
+        if (Umx_state == UMX_DONE)
+            Uabort(-32647);
+    });
+    dropPending();
+}
+
 // Moves a data message into the input ring, in pieces as room appears; while
 // there is none the exchange runs and this thread waits for the parser.
 void receiveData(const USBTMC488_MESSAGE* message)
 {
     Umsgx_task();
     Uwait_until([] { return !Udcas_pending; });
+    interruptUnreadResponse();
     const USBTMC488_DATA* data = message->data;
     if (!data || !data->buffer) {
         RemoteStatus::instance().pushError(-32588);
@@ -364,6 +382,7 @@ TMC::TMC()
     m_driver.init = portInit;
     m_driver.goToLocal = portGoToLocal;
     m_driver.messageParsed = portMessageParsed;
+    m_driver.clearOutput = [](void*) { dropPending(); };
 }
 
 int TMC::init(USBTMC488_EVENT_HANDLER handler)

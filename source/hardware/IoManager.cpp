@@ -1,13 +1,14 @@
 #include "IoManager.h"
 
+#include "Clock.h"
 #include "Errors.h"
+#include "FgpIoRearFan.h"
 #include "FirmwareSplash.h"
 #include "HighSpeed.h"
 #include "MeasurementStatus.h"
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "ViewHooks.h"
-#include "fpga/FgpIoRearFan.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/InGuardReplies.h"
@@ -543,7 +544,7 @@ void IoManager::onRearFanCheck()
 
 void IoManager::onSendDateTimeStamp()
 {
-    sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(QDateTime::currentDateTimeUtc()));
+    sendLiveCommand(DATE_TIME_STAMP, InGuardCommands::dateTimeStampSeconds(Quarl::Clock::system().now().toUTC()));
 }
 
 // A new reference clock: the next trigger-state word reports the clock's

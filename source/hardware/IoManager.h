@@ -144,6 +144,8 @@ public:
     unsigned rawMeasurements(unsigned char** data, unsigned count);
     void resetReadCursor() override;
     bool hasReset() override;
+    // The queue's run: it changes when the readings held are dropped.
+    unsigned readingRunNumber() const;
     void restartMeasurements(unsigned count);
     bool setBlockSize(unsigned size);
     unsigned blockSize() const;
@@ -445,6 +447,7 @@ private:
     void sendFunction(unsigned short code);
     void sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
     void blankReadings();
+    void discardReadingsOfOldSetting();
 
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;

@@ -72,6 +72,11 @@ unsigned IoManager::rawMeasurements(unsigned char** data, unsigned count)
     return withQueue(m_pQueue, 0u, [&](MeasurementQueue& q) { return q.rawMeasurements(data, count); });
 }
 
+unsigned IoManager::readingRunNumber() const
+{
+    return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.runNumber(); });
+}
+
 void IoManager::resetReadCursor()
 {
     withQueue(m_pQueue, [](MeasurementQueue& q) { q.resetReadCursor(); });

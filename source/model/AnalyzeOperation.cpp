@@ -1,10 +1,10 @@
 #include "AnalyzeOperation.h"
 
+#include "DisplayNumbers.h"
 #include "FormattedReading.h"
 #include "MeasurementIo.h"
 #include "NumericUnit.h"
 #include "PromptEvent.h"
-#include "UiFormatters.h"
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
@@ -329,8 +329,8 @@ QString AnalyzeOperation::ppmDeviationText(double ppm, QString const& unit)
     else if (magnitude < 100000.0)
         number = QString::number(ppm, 'f', 1);
     else
-        number = UiFormatters::exponentNumberString(ppm, 3);
-    return number + QLatin1Char(' ') + unit;
+        return DisplayNumbers::exponent(ppm, 3) + QLatin1Char(' ') + unit;
+    return DisplayNumbers::localized(number) + QLatin1Char(' ') + unit;
 }
 
 void AnalyzeOperation::updateStats()
@@ -367,7 +367,7 @@ void AnalyzeOperation::setHarmonicsStatistics(double thd, int sampleCount)
 {
     SettingsSummary rows;
     rows.labels[0] = STR_TOTAL_HIST_DISTORTION;
-    rows.values[0] = QStringLiteral(" %1 %").arg(QString::number(thd, 'f', 2));
+    rows.values[0] = QStringLiteral(" %1 %").arg(DisplayNumbers::fixed(thd, 2));
     rows.labels[1] = STR_SAMPLES_IN_FFT;
     rows.values[1] = QLatin1Char(' ') + QString::number(sampleCount);
     emit updateStatistics(rows);

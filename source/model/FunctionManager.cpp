@@ -43,14 +43,45 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Kestrune {
 
 namespace {
 
 constexpr int DEFAULT_ACTION_RETRY_INTERVAL_MS = 10;
+
+bool carriesAnyOf(QVector<quint16> const& carried, std::initializer_list<MESSAGE_TYPE> types)
+{
+    return std::any_of(types.begin(), types.end(), [&carried](MESSAGE_TYPE type) { return carried.contains(type); });
+}
+
+// Whether the inguard's answers to a list that carried these message types
+// complete an awaited request of this kind. Operation-complete and trigger
+// requests, and self-test steps, are answered apart from the lists.
+bool isAnsweredByList(CommandAction::PENDING_REMOTE_ACTION kind, QVector<quint16> const& carried)
+{
+    switch (kind) {
+    case CommandAction::PENDING_RANGE_CHANGE:
+        // Every list that changes a setting is answered with the ranges.
+        return std::any_of(carried.begin(), carried.end(),
+                           [](quint16 type) { return type != SEND_BEGIN_TOKEN && type != SEND_END_TOKEN; });
+    case CommandAction::PENDING_FUNCTION_CHANGE:
+    case CommandAction::PENDING_ADJUST_READY:
+        return carriesAnyOf(carried, {FUNCTION_CHANGE_TOKEN});
+    case CommandAction::PENDING_ZERO:
+        return carriesAnyOf(carried, {ZERO_REQUEST});
+    case CommandAction::PENDING_ADJUST_ACTIVITY:
+        return carriesAnyOf(carried, {ADJUST_VALUE, CLEAR_CERTIFIED_STORES, COPY_CERTIFIED_STORES_TO_BASELINE});
+    case CommandAction::PENDING_CAL_POINT_INFO:
+        return carriesAnyOf(carried, {CAL_QUERY});
+    default:
+        return false;
+    }
+}
 
 constexpr std::array<INTERNATIONAL_STRING, FunctionManager::PRIMARY_FUNCTION_COUNT> PRIMARY_TITLES = {
     STR_FUNCTION_TITLE_DCV,
@@ -598,19 +629,27 @@ void FunctionManager::onIoTransactionComplete()
     emit unlockFrontPanel(m_isInRemote);
 }
 
-void FunctionManager::onIoTransactionFailed(short errorCode)
+void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes)
 {
-    // The confirmation that the oldest request expects is lost with the
-    // transaction; it gets the error instead of waiting forever. An
-    // operation-complete request is still answered once the port has dropped
-    // the list, and hands the error over then.
-    if (!m_awaited.empty()) {
-        const QVariant error = resultCode(errorCode);
-        if (m_awaited.front().kind == CommandAction::PENDING_OPERATION_COMPLETE)
-            m_awaited.front().result = error;
-        else
-            completeAwaited(m_awaited.front().kind, &error);
+    // The answers the list would have brought are lost with it: the oldest
+    // request of each kind they complete gets the error instead of waiting
+    // forever; requests answered otherwise keep waiting. An operation-complete
+    // request is still answered once the port has dropped the list, and hands
+    // the error over then.
+    const QVariant error = resultCode(errorCode);
+    const auto oldestOperationComplete = std::find_if(m_awaited.begin(), m_awaited.end(), [](auto const& awaited) {
+        return awaited.kind == CommandAction::PENDING_OPERATION_COMPLETE;
+    });
+    if (oldestOperationComplete != m_awaited.end())
+        oldestOperationComplete->result = error;
+    std::vector<CommandAction::PENDING_REMOTE_ACTION> lost;
+    for (AwaitedAcknowledgement const& awaited : m_awaited) {
+        if (isAnsweredByList(awaited.kind, carriedTypes)
+            && std::find(lost.begin(), lost.end(), awaited.kind) == lost.end())
+            lost.push_back(awaited.kind);
     }
+    for (CommandAction::PENDING_REMOTE_ACTION kind : lost)
+        completeAwaited(kind, &error);
     emit unlockFrontPanel(m_isInRemote);
 }
 

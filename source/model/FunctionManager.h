@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QVariant>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -169,8 +170,9 @@ public slots:
     void onExecuteAction();
     void onUnlockFunction();
     void onIoTransactionComplete();
-    // The inguard never confirmed the transaction in flight.
-    void onIoTransactionFailed(short errorCode);
+    // The inguard never confirmed a transaction; carriedTypes are the message
+    // types it carried, whose answers will not come.
+    void onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes);
     void onCompletePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
     void onCompleteReset(bool isRemote);
     void onOperationCompleteAcknowledged();

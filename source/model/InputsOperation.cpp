@@ -50,7 +50,9 @@ constexpr std::array<TERMINAL_ROW, TERMINAL_COUNT> TERMINAL_ROWS = {{
 
 TERMINAL_ROW const* terminalRow(InputsOperation::INPUT_TYPE terminals)
 {
-    return terminals >= 0 && terminals < TERMINAL_COUNT ? &TERMINAL_ROWS[std::size_t(terminals)] : nullptr;
+    // An int: a value cast in from outside may lie past the enumeration.
+    const int index = int(terminals);
+    return index >= 0 && index < TERMINAL_COUNT ? &TERMINAL_ROWS[std::size_t(index)] : nullptr;
 }
 
 constexpr unsigned ALL_TERMINALS = (1u << TERMINAL_COUNT) - 1;

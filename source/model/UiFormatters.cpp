@@ -1,5 +1,6 @@
 #include "UiFormatters.h"
 
+#include "DisplayNumbers.h"
 #include "MathHelpers.h"
 
 #include <cmath>
@@ -29,17 +30,6 @@ QString statusText(MeasurementStatus& status, uint8_t decimals, QChar const& dec
 double inUnitsOfPrefix(double value, NumericUnit const& unit)
 {
     return value / std::pow(10.0, unit.prefixAsExponent());
-}
-
-// Qt's exponent ("e+02") as the instrument writes it ("E+2").
-QString withInstrumentExponent(QString const& text)
-{
-    const int mark = text.indexOf(QLatin1Char('e'));
-    if (mark < 0)
-        return text;
-    const int exponent = text.mid(mark + 1).toInt();
-    return text.left(mark)
-        + QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(exponent));
 }
 
 } // namespace
@@ -91,8 +81,8 @@ QString formatMeasurementString(double value, NumericUnit const& unit, uint8_t e
     MeasurementStatus status(value);
     if (!status.isValid())
         return statusText(status, resolution.decimalPlaces(), decimalPoint);
-    QString const number
-        = QString::number(inUnitsOfPrefix(value, unit), 'f', resolution.decimalPlaces() + extraDecimals);
+    QString number = QString::number(inUnitsOfPrefix(value, unit), 'f', resolution.decimalPlaces() + extraDecimals);
+    number.replace(QLatin1Char('.'), decimalPoint);
     if (unit.isEngineering())
         return number + unit.asPrefixedExponentString() + SPACE_STR + unit.asString();
     return number + SPACE_STR + unit.asPrefixedString();
@@ -121,20 +111,11 @@ QString inputDelayAsFormattedString(double seconds)
     int const decimals = wholeSeconds <= LONGEST_CENTISECOND_DELAY ? 2 : 1;
     long long const scale = decimals == 2 ? 100 : 10;
     long long const steps = std::llround(seconds * double(scale));
-    return QStringLiteral("%1.%2 %3")
+    return QStringLiteral("%1%2%3 %4")
         .arg(steps / scale)
+        .arg(DisplayNumbers::decimalSeparator())
         .arg(steps % scale, decimals, 10, QLatin1Char('0'))
         .arg(SECOND_);
-}
-
-QString exponentNumberString(double value, int decimals)
-{
-    return withInstrumentExponent(QString::number(value, 'e', decimals));
-}
-
-QString generalNumberString(double value, int digits)
-{
-    return withInstrumentExponent(QString::number(value, 'g', digits));
 }
 
 } // namespace Kestrune::UiFormatters

@@ -41,11 +41,4 @@ QString formatMeasurementString(double value, uint8_t decimals, QString const& u
 
 QString inputDelayAsFormattedString(double seconds);
 
-// Numbers in fields, with exponents as the instrument writes them:
-// 5.25000000E+2, 1.235E-5 (never the "e+02" of printf). The exponent form
-// with the given decimals, and the shorter of fixed and exponent form with
-// the given significant digits.
-QString exponentNumberString(double value, int decimals);
-QString generalNumberString(double value, int digits);
-
 } // namespace Kestrune::UiFormatters

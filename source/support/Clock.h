@@ -14,7 +14,8 @@ public:
     // The current local date and time.
     virtual QDateTime now() const = 0;
 
-    // The machine's clock.
+    // The machine's clock; under a redirected root the stand-in kept below
+    // it.
     static Clock const& system();
 };
 

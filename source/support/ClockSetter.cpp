@@ -1,9 +1,9 @@
 #include "ClockSetter.h"
 
 #include "Paths.h"
+#include "StandInClock.h"
 
 #include <QFile>
-#include <QtDebug>
 
 #include <fcntl.h>
 #include <linux/rtc.h>
@@ -42,10 +42,8 @@ class SystemClockSetter : public ClockSetter
 public:
     bool setLocalTime(QDateTime const& localTime) override
     {
-        if (!Paths::root().isEmpty()) {
-            qWarning("ClockSetter: the clock is not set under a redirected root");
-            return false;
-        }
+        if (!Paths::root().isEmpty())
+            return StandInClock::setLocalTime(localTime);
         const std::time_t seconds = std::time_t(localTime.toSecsSinceEpoch());
         std::tm brokenDown{};
         if (::localtime_r(&seconds, &brokenDown) == nullptr)

@@ -17,7 +17,8 @@ public:
     virtual bool setLocalTime(QDateTime const& localTime) = 0;
 
     // The real clocks. Under a redirected root (KESTRUNE_ROOT) the program
-    // does not run on the instrument, and setting the clock is refused.
+    // does not run on the instrument: the stand-in clock kept below the root
+    // is set instead.
     static ClockSetter& system();
 };
 

@@ -18,8 +18,9 @@ protected:
         NativeCommandSet::SetUp();
         // The instrument settles into remote control (it returns to its last
         // function) while the inguard acknowledges.
-        if (!HasFatalFailure())
+        if (!HasFatalFailure()) {
             EXPECT_EQ(query("SYST:REM;*OPC?\n"), "1\n");
+        }
     }
 };
 

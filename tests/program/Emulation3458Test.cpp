@@ -191,6 +191,21 @@ TEST_F(Emulation3458, ValuesTheModelRefusesEndTheLine)
     }
 }
 
+// After a reset and a return to the 3458A language, TARM? reports the
+// automatic arm the model has again, not the single arm given before.
+TEST_F(Emulation3458, TheArmReportedAfterAResetIsTheAutomaticOne)
+{
+    m_bus->setRen(true);
+    send("TARM SGL");
+    EXPECT_EQ(query("TARM?"), "3");
+    send("L1");
+    send("*RST");
+    send("L3");
+    // A query the model answers waits until the return to remote is done.
+    EXPECT_FALSE(query("NPLC?").empty());
+    EXPECT_EQ(query("TARM?"), "1");
+}
+
 TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
 {
     send("RESET;PRESET FAST");
@@ -334,17 +349,19 @@ TEST_F(Emulation3458, DriverSequencesRunWithoutErrors)
             const char mark = marked ? entry[0] : ' ';
             const std::string line = mark == ' ' ? entry : entry.substr(2);
             send(line);
-            if (mark == '?')
+            if (mark == '?') {
                 EXPECT_FALSE(read().empty());
+            }
             // In the ALPHA format the answer carries its header.
             std::string error = query("ERR?");
             if (error.rfind("ERR ", 0) == 0)
                 error.erase(0, 4);
             const std::string text = error == "0" ? std::string() : query("ERRSTR?");
-            if (mark == '!')
+            if (mark == '!') {
                 EXPECT_NE(error, "0");
-            else
+            } else {
                 EXPECT_EQ(error, "0") << text;
+            }
             ++replayed;
         }
     }

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(panel.waitForStarted(10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
         // No probe first: the instrument serves one client at a time.
-        const unsigned short port = freePort();
+        const unsigned short port = reservePort();
         selectEthernet(port);
         ASSERT_TRUE(powerOn().contains("Power-on complete"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));

@@ -33,6 +33,7 @@ protected:
     void switchToGpib(const std::string& line, const std::string& probe, const std::string& identity)
     {
         const unsigned short port = powerOnWithEthernet();
+        ethernetPort = port;
         // A reading the instrument is slow to take on a loaded machine is
         // still waited for; a client's next line ends the wait at once.
         gatewayPort = startGateway(gateway, 20000);
@@ -57,6 +58,7 @@ protected:
 
     QProcess gateway;
     unsigned short gatewayPort = 0;
+    unsigned short ethernetPort = 0;
 };
 
 struct EmulationRows
@@ -115,41 +117,72 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"ERRSTR?", "ERRSTR 0,\"NO ERROR\""}}}),
     [](const testing::TestParamInfo<EmulationRows>& info) { return std::string(info.param.name); });
 
-// The 3458A talks readings without a query: the gateway passes them on
-// after every line while the instrument reports that language, whichever
-// port switched it; ++read reads on demand; ++auto is each client's own.
-TEST_F(GatewayAfterSwitch, The3458ReadingsWithoutAQueryReachTheClient)
+// A pyvisa script after L3, with the gateway's defaults: the writes bring
+// nothing back, so every query reads its own answer; the 3458A takes no
+// reading while its arm is held, exactly NRDGS readings for one TARM SGL, and
+// none of those it took on the range before (the simulated inguard reads
+// 525 V on the 1000 V range and 10.1 V on the 10 V range).
+TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
 {
-    simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.25")};
+    if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
+        GTEST_SKIP() << missing;
     switchToGpib("L3", "ID?", "HP3458A");
     ASSERT_FALSE(HasFailure());
-    const std::string reading = "1.250000000E+00\r\n";
+    ClientProcess python(realclients::pyvisaSession(
+        gatewayPort, "def ask(line):\n"
+                     "    print(line + ': ' + inst.query(line).rstrip('\\r'))\n"
+                     "def read_once(seconds):\n"
+                     "    inst.write('++read')\n"
+                     "    inst.timeout = seconds * 1000\n"
+                     "    try:\n"
+                     "        print('++read: ' + inst.read().rstrip('\\r'))\n"
+                     "    except pyvisa.errors.VisaIOError:\n"
+                     "        print('++read: nothing')\n"
+                     "for line in ['END ALWAYS', 'NDIG 8', 'PRESET NORM', 'TRIG AUTO', 'ARANGE OFF', 'RANGE 1000']:\n"
+                     "    inst.write(line)\n"
+                     "ask('ID?')\n"
+                     "ask('TARM?')\n"
+                     "inst.write('RANGE 10')\n"
+                     "inst.write('TARM HOLD')\n"
+                     "ask('RANGE?')\n"
+                     "read_once(2)\n"
+                     "inst.write('NRDGS 3')\n"
+                     "inst.write('TARM SGL')\n"
+                     "for reading in range(3):\n"
+                     "    read_once(20)\n"
+                     "read_once(2)\n"
+                     "inst.write('L1')\n"
+                     "ask('SYST:ERR?')\n"));
+    EXPECT_EQ(python.output(),
+              "ID?: HP3458A\n"
+              "TARM?: 1\n"
+              "RANGE?: 10\n"
+              "++read: nothing\n"
+              "++read: 1.010000000E+01\n"
+              "++read: 1.010000000E+01\n"
+              "++read: 1.010000000E+01\n"
+              "++read: nothing\n"
+              "SYST:ERR?: +0,\"No error\"\n");
+    EXPECT_EQ(python.wait(), 0);
+}
 
-    const auto endsWith = [](const std::string& end) {
-        return [end](const std::string& text) {
-            return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-        };
-    };
+// The way back to native SCPI on TCP, as the README gives it: L1 through the
+// gateway, then the Ethernet port enabled through the gateway too.
+TEST_F(GatewayAfterSwitch, L1AndEnablingEthernetThroughTheGatewayBringTcpBack)
+{
+    if (const std::string missing = realclients::missingSocat(); !missing.empty())
+        GTEST_SKIP() << missing;
+    switchToGpib("L3", "ID?", "HP3458A");
+    ASSERT_FALSE(HasFailure());
+    ClientProcess socat({"socat", "-t2", "-", "TCP:127.0.0.1:" + std::to_string(gatewayPort)});
+    ASSERT_TRUE(socat.started());
+    socat.send("L1\nSYST:COMM:ENAB ENET\n");
+    EXPECT_EQ(socat.output(), "");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return isListening(ethernetPort); }, 20000));
     TcpClient client;
-    ASSERT_TRUE(client.connect(gatewayPort));
-    for (const char* line : {"PRESET NORM", "TARM HOLD", "TRIG AUTO", "NRDGS 1,AUTO", "TARM SGL,1"})
-        client.send(std::string(line) + "\n");
-    EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT), reading);
-
-    // Answers end in a bare newline, readings in CR LF: what the earlier
-    // lines made the instrument say comes before the answer.
-    client.send("++auto 0\n++auto\n");
-    const std::string said = client.readUntil(endsWith("0\n"), READ_LIMIT);
-    EXPECT_TRUE(endsWith("0\n")(said)) << said;
-    // Without auto reads the reading waits for ++read.
-    client.send("TARM SGL,1\n++read\n");
-    EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT), reading);
-    client.close();
-
-    // The next client starts in the default mode again.
-    ASSERT_TRUE(client.connect(gatewayPort));
-    client.send("++auto\n");
-    EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT), "1\n");
+    ASSERT_TRUE(client.connect(ethernetPort));
+    client.send("*IDN?\n");
+    EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT).rfind("QUARL,", 0), 0u);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(RemoteControl, TheRunRootGivesTheInstrumentItsSerialNumber)
     ASSERT_TRUE(QFileInfo::exists(root.file(QStringLiteral("/etc/rootfs_build_timestamp"))));
 
     // No probe first: the instrument serves one client at a time.
-    const unsigned short port = freePort();
+    const unsigned short port = reservePort();
     selectEthernet(port);
     ASSERT_TRUE(powerOn().contains("Power-on complete"));
     TcpClient client;

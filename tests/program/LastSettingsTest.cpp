@@ -26,7 +26,7 @@ protected:
     bool start()
     {
         // No probe first: the instrument serves one client at a time.
-        const unsigned short port = freePort();
+        const unsigned short port = reservePort();
         selectEthernet(port);
         return powerOn().contains("Power-on complete")
             && QTest::qWaitFor([&] { return m_client.connect(port); }, 20000);
@@ -62,28 +62,31 @@ TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOf
         int signal;
         std::string change;
         std::string rangeQuery;
+        // FUNC?, the range query and ROUT:INP:GUAR? answered.
+        std::string settings;
     } cases[] = {
-        {SIGTERM, "FUNC \"VOLT\";:VOLT:RANG 0.1;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n"},
-        {SIGKILL, "FUNC \"FREQ\";:CALC:MATH OFF;:ROUT:INP:GUAR OFF\n", "FUNC?\n"},
-        {SIGKILL, "FUNC \"VOLT\"\nVOLT:RANG 10;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n"},
+        {SIGTERM, "FUNC \"VOLT\";:VOLT:RANG 0.1;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n",
+         "\"VOLT\"\n+1.0E-1\n1\n"},
+        {SIGKILL, "FUNC \"FREQ\";:CALC:MATH OFF;:ROUT:INP:GUAR OFF\n", "FUNC?\n", "\"FREQ\"\n\"FREQ\"\n0\n"},
+        {SIGKILL, "FUNC \"VOLT\"\nVOLT:RANG 10;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n",
+         "\"VOLT\"\n+1.0E+1\n1\n"},
     };
     ASSERT_TRUE(start());
-    const std::string atFirstStart = settings("VOLT:RANG?\n");
+    ASSERT_EQ(settings("VOLT:RANG?\n"), "\"VOLT\"\n+1.0E+3\n0\n") << "the first start's defaults";
     for (auto const& step : cases) {
         SCOPED_TRACE(step.change);
         m_client.send(step.change);
         ASSERT_EQ(query("*OPC?\n"), "1\n") << "the change acknowledged";
         ASSERT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
-        const std::string before = settings(step.rangeQuery);
-        ASSERT_NE(before, atFirstStart);
+        ASSERT_EQ(settings(step.rangeQuery), step.settings);
         const std::string mathBefore = query("CALC:MATH?\n");
 
         stopWith(step.signal);
         ASSERT_TRUE(start());
         // The remote side answers before the last function is enabled again.
         std::string after;
-        QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == before; }, 20000);
-        EXPECT_EQ(after, before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == step.settings; }, 20000))
+            << after;
         EXPECT_EQ(query("CALC:MATH?\n"), "0\n") << "math was " << mathBefore;
     }
 }

@@ -47,12 +47,14 @@ protected:
         instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
         EXPECT_TRUE(instrument.waitForStarted(10000));
         QByteArray log;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 log += instrument.readAllStandardError();
                 return log.contains("Power-on complete") || instrument.state() == QProcess::NotRunning;
             },
-            30000);
+            30000))
+            << "the power-on neither completed nor ended:\n"
+            << log.toStdString();
         return log;
     }
 

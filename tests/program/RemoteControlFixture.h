@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 
+#include <list>
 #include <string>
 
 namespace Testing {
@@ -44,6 +45,10 @@ inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
 class RemoteControl : public Testing::PowerOn
 {
 protected:
+    // A port held for this test until it ends: the instrument's or the
+    // gateway's, never another test's.
+    unsigned short reservePort() { return m_reservedPorts.emplace_back().number(); }
+
     void selectEthernet(unsigned short port)
     {
         const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
@@ -56,7 +61,7 @@ protected:
     // Powers on with Ethernet on a free port and waits until it listens.
     unsigned short powerOnWithEthernet()
     {
-        const unsigned short port = freePort();
+        const unsigned short port = reservePort();
         selectEthernet(port);
         const QByteArray log = powerOn();
         EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
@@ -68,13 +73,16 @@ protected:
     // Starts the LAN/GPIB gateway on a free port and waits until it listens.
     unsigned short startGateway(QProcess& gateway, unsigned int readWaitMs = 1000)
     {
-        const unsigned short gatewayPort = freePort();
+        const unsigned short gatewayPort = reservePort();
         gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
                                                                QStringLiteral("--read-wait"), QString::number(readWaitMs)});
         EXPECT_TRUE(gateway.waitForStarted(10000));
         EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
         return gatewayPort;
     }
+
+private:
+    std::list<loopback::ReservedPort> m_reservedPorts;
 };
 
 // The program's own command set answers a plain socket client line by line.
@@ -84,7 +92,7 @@ protected:
     void SetUp() override
     {
         // No probe first: the instrument serves one client at a time.
-        const unsigned short port = freePort();
+        const unsigned short port = reservePort();
         selectEthernet(port);
         const QByteArray log = powerOn();
         ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();

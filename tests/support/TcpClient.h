@@ -16,8 +16,6 @@
 #include <functional>
 #include <string>
 
-using loopback::freePort;
-
 class TcpClient
 {
 public:

@@ -184,23 +184,27 @@ TEST_F(Operations, ConfigurationThatCannotBeWrittenStaysAsItWas)
     EXPECT_EQ(1, entries);
 }
 
-TEST_F(Operations, UnreadableTimeStampsStopTheRunBeforeAnyOperation)
+// The package's age is found transfer by transfer: a checked transfer marks
+// the run, and from then on every checked transfer is skipped.
+TEST_F(Operations, TimeStampedTransfersFollowTheAgeFoundSoFar)
 {
     info.flags = TIME_STAMP_GIVEN;
     info.timeStamp = "2020-01-01 00:00:00";
-    ASSERT_TRUE(ParseAuxInfo(TRANSFER + "TimeStamp = yesterday\n" + "T\nOperation = TransferFile\nTimeStamp = 2019-01-01 00:00:00\n",
+    ASSERT_TRUE(ParseAuxInfo(TRANSFER + "TimeStamp = yesterday\n" + "T" + TRANSFER.substr(1)
+            + "TimeStamp = 2019-01-01 00:00:00\n",
         info.description));
-    info.runList = { "T" };
-    EXPECT_TRUE(decidePackageAge(info));
-    EXPECT_EQ(PACKAGE_OLDER_FOUND, info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND));
-    info.runList = { "T", "S" };
-    EXPECT_FALSE(decidePackageAge(info));
+    EXPECT_FALSE(TransferFile("S", info));
     EXPECT_EQ(TIME_STAMP_UNREADABLE, info.errorCode);
+    EXPECT_EQ(0u, info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND));
 
-    // Without -t, or with -f, nothing is compared.
+    // An older stamp marks the run and skips the transfer: its missing source is never looked for.
+    EXPECT_TRUE(TransferFile("T", info));
+    EXPECT_EQ(PACKAGE_OLDER_FOUND, info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND));
+
+    // With -f nothing is compared, so an unreadable stamp is never read.
     info.flags = FORCE | TIME_STAMP_GIVEN;
-    EXPECT_TRUE(decidePackageAge(info));
-    info.flags = 0;
-    EXPECT_TRUE(decidePackageAge(info));
-    EXPECT_EQ(0u, info.flags);
+    info.errorCode = 0;
+    EXPECT_FALSE(TransferFile("S", info));
+    EXPECT_EQ(SOURCE_MISSING, info.errorCode);
+    EXPECT_EQ(0u, info.flags & (PACKAGE_OLDER_FOUND | PACKAGE_SAME_AGE_FOUND));
 }

@@ -306,13 +306,29 @@ TEST_F(UpdateFiles, InstallReportsWhichSyncFailed)
     }
 }
 
+// Only names with the updater's own marker are leftovers: a user's file that
+// merely ends in six letters or digits ("backup", "Xy12Zq") is kept.
 TEST_F(UpdateFiles, OnlyTemporariesOfTheNamedFileAreLeftovers)
 {
-    for (char const* name : { "nv/a.cfg", "nv/a.cfg.Xy12Zq", "nv/a.cfg.backup1", "nv/a.cfg.bak", "nv/b.cfg.Xy12Zq" })
+    for (char const* name : { "nv/a.cfg", "nv/a.cfg.update-partial-Xy12Zq", "nv/a.cfg.backup", "nv/a.cfg.Xy12Zq",
+             "nv/a.cfg.backup1", "nv/a.cfg.bak", "nv/a.cfg.update-partial-Xy12Z", "nv/b.cfg.update-partial-Xy12Zq" })
         write(name, "x");
-    makeFolder("nv/a.cfg.Qq11Qq");
+    makeFolder("nv/a.cfg.update-partial-Qq11Qq");
     removeLeftoverTemporaries(path("nv/a.cfg"));
-    EXPECT_FALSE(present("nv/a.cfg.Xy12Zq"));
-    for (char const* name : { "nv/a.cfg", "nv/a.cfg.backup1", "nv/a.cfg.bak", "nv/b.cfg.Xy12Zq", "nv/a.cfg.Qq11Qq" })
+    EXPECT_FALSE(present("nv/a.cfg.update-partial-Xy12Zq"));
+    for (char const* name : { "nv/a.cfg", "nv/a.cfg.backup", "nv/a.cfg.Xy12Zq", "nv/a.cfg.backup1", "nv/a.cfg.bak",
+             "nv/a.cfg.update-partial-Xy12Z", "nv/b.cfg.update-partial-Xy12Zq", "nv/a.cfg.update-partial-Qq11Qq" })
         EXPECT_TRUE(present(name)) << name;
+}
+
+// The temporary a write leaves on failure is one the next run takes for a leftover.
+TEST_F(UpdateFiles, AWrittenTemporaryCarriesTheLeftoverMarker)
+{
+    write("nv/a.cfg", "old");
+    std::string temporary;
+    ASSERT_EQ(WriteResult::Written, writeTemporary(path("nv/a.cfg"), "new", 0644, temporary));
+    ASSERT_EQ(0, ::access(temporary.c_str(), F_OK));
+    removeLeftoverTemporaries(path("nv/a.cfg"));
+    EXPECT_NE(0, ::access(temporary.c_str(), F_OK));
+    EXPECT_EQ("old", read("nv/a.cfg"));
 }

@@ -3,10 +3,18 @@
 #include "UpdateFiles.h"
 #include "UpdateRunFixture.h"
 
+#include "Deadline.h"
+
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Quarl::update;
 using namespace std::chrono_literals;
@@ -64,6 +72,46 @@ protected:
     static constexpr char const* INSTALLED_CONFIG = "V1.0\nGain 2.5\nExtra 1\n  Offset 0.25\n";
     static constexpr char const* PACKAGE_CONFIG = "V2 build 7\nGain 1.0\nOffset 0.0\nNewKey 7\n";
     static constexpr char const* MERGED_CONFIG = "V2 build 7\nGain 2.5\n  Offset 0.25\nNewKey 7\n";
+};
+
+// Keeps a test from hanging on a FIFO: past the deadline it opens the FIFO's
+// writing end, which releases a reader blocked in open(), and says so.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(std::string path)
+        : m_thread([this, path = std::move(path)] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_stop.wait_for(lock, Testing::deadline(std::chrono::seconds(10)), [this] { return m_stopping; }))
+                  return;
+              while (!m_stopping) {
+                  int const fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) {
+                      m_released = true;
+                      ::close(fd);
+                  }
+                  m_stop.wait_for(lock, std::chrono::milliseconds(10));
+              }
+          })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_stop.notify_all();
+        m_thread.join();
+    }
+    bool released() const { return m_released; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::atomic<bool> m_released { false };
+    std::thread m_thread;
 };
 
 } // namespace
@@ -265,9 +313,13 @@ TEST_F(UpdateRun, MountIsAcceptedOnlyForThisStick)
     }
 }
 
+// A checked transfer that finds the package not newer marks the run: it and
+// every later checked transfer are skipped, and every transfer from then on
+// is followed by the report. Transfers before it, and unchecked ones, install.
 TEST_F(UpdateRun, OlderOrSamePackagesSkipTheirTimeStampedTransfers)
 {
     std::string const stamped = transfer("Stamped", "kestrune", mainProgram("new"), "TimeStamp = 2020-06-01 12:00:00\n");
+    std::string const earlier = transfer("Earlier", "libold.so", "old", "DestNoExist = true\nTimeStamp = 2019-06-01 12:00:00\n");
     std::string const plain = transfer("Plain", "libplain.so", "plain", "DestNoExist = true\n");
     struct Case
     {
@@ -275,34 +327,54 @@ TEST_F(UpdateRun, OlderOrSamePackagesSkipTheirTimeStampedTransfers)
         std::string order;
         std::vector<std::string> options;
         bool stampedInstalled;
+        bool earlierInstalled;
         int report;
+        int reports;
     } const cases[] = {
-        { "same, stamped first", "Stamped, Plain", { "-t", "2020-06-01 12:00:00" }, false, PACKAGE_SAME_AGE },
-        { "same, stamped last", "Plain, Stamped", { "-t", "2020-06-01 12:00:00" }, false, PACKAGE_SAME_AGE },
-        { "older, stamped first", "Stamped, Plain", { "-t", "2021-01-01 00:00:00" }, false, PACKAGE_OLDER },
-        { "older, stamped last", "Plain, Stamped", { "-t", "2021-01-01 00:00:00" }, false, PACKAGE_OLDER },
-        { "older but forced", "Plain, Stamped", { "-f", "-t", "2021-01-01 00:00:00" }, true, 0 },
-        { "newer", "Plain, Stamped", { "-t", "2019-01-01 00:00:00" }, true, 0 },
-        { "no installed time stamp", "Plain, Stamped", {}, true, 0 },
+        { "same, stamped first", "Stamped, Plain", { "-t", "2020-06-01 12:00:00" }, false, false, PACKAGE_SAME_AGE, 2 },
+        { "same, stamped last", "Plain, Stamped", { "-t", "2020-06-01 12:00:00" }, false, false, PACKAGE_SAME_AGE, 1 },
+        { "older, stamped first", "Stamped, Plain", { "-t", "2021-01-01 00:00:00" }, false, false, PACKAGE_OLDER, 2 },
+        { "older, stamped last", "Plain, Stamped", { "-t", "2021-01-01 00:00:00" }, false, false, PACKAGE_OLDER, 1 },
+        { "newer file before an older one", "Stamped, Earlier, Plain", { "-t", "2020-01-01 00:00:00" }, true, false,
+            PACKAGE_OLDER, 2 },
+        { "older file before a newer one", "Earlier, Stamped, Plain", { "-t", "2020-01-01 00:00:00" }, false, false,
+            PACKAGE_OLDER, 3 },
+        { "older but forced", "Plain, Stamped", { "-f", "-t", "2021-01-01 00:00:00" }, true, false, 0, 0 },
+        { "newer", "Plain, Stamped, Earlier", { "-t", "2019-01-01 00:00:00" }, true, true, 0, 0 },
+        { "no installed time stamp", "Plain, Stamped", {}, true, false, 0, 0 },
     };
     for (Case const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         write("calls.log", "");
         write("dev/disk/by-label/KESTRUNE", "");
         write("home/Kestrune/bin/kestrune", mainProgram("old"));
-        std::remove(path("home/Kestrune/bin/libplain.so").c_str());
-        std::remove(path("home/Kestrune/log/UpdateErrorLog.txt").c_str());
-        package("SectionList\nSequence = " + testCase.order + "\n" + stamped + plain);
+        for (char const* name : { "home/Kestrune/bin/libplain.so", "home/Kestrune/bin/libold.so",
+                 "home/Kestrune/log/UpdateErrorLog.txt" })
+            std::remove(path(name).c_str());
+        package("SectionList\nSequence = " + testCase.order + "\n" + stamped + earlier + plain);
         EXPECT_EQ(0, run(testCase.options));
         EXPECT_EQ(mainProgram(testCase.stampedInstalled ? "new" : "old"), read("home/Kestrune/bin/kestrune"));
+        EXPECT_EQ(testCase.earlierInstalled, present("home/Kestrune/bin/libold.so"));
         EXPECT_EQ("plain", read("home/Kestrune/bin/libplain.so"));
-        std::string const report = "Error updating firmware: " + std::to_string(testCase.report) + "\n";
-        // Every transfer, skipped or not, is followed by the report.
-        EXPECT_EQ("Updating firmware...\n" + (testCase.report != 0 ? report + report : std::string())
-                + "Please remove USB device.\n",
-            calls());
+        std::string reports;
+        for (int report = 0; report < testCase.reports; ++report)
+            reports += "Error updating firmware: " + std::to_string(testCase.report) + "\n";
+        EXPECT_EQ("Updating firmware...\n" + reports + "Please remove USB device.\n", calls());
         EXPECT_EQ(testCase.report != 0 ? "1902 " + std::to_string(testCase.report) + "\n" : std::string(), errorFile());
     }
+}
+
+// An unreadable time stamp fails its own transfer, like any failed operation:
+// what ran before it stays installed and the main program is not started.
+TEST_F(UpdateRun, AnUnreadableTimeStampFailsItsTransfer)
+{
+    package("SectionList\nSequence = Plain, App\n" + transfer("Plain", "libplain.so", "plain", "DestNoExist = true\n")
+        + transfer("App", "kestrune", mainProgram("new"), "TimeStamp = yesterday\n"));
+    EXPECT_EQ(1, run({ "-t", "2020-01-01 00:00:00" }));
+    EXPECT_EQ("1902 " + std::to_string(TIME_STAMP_UNREADABLE) + "\n", errorFile());
+    EXPECT_EQ("plain", read("home/Kestrune/bin/libplain.so"));
+    EXPECT_EQ(mainProgram("old"), read("home/Kestrune/bin/kestrune"));
+    EXPECT_FALSE(mainStarted(0ms));
 }
 
 TEST_F(UpdateRun, EndsThatCannotHappenAreFailures)
@@ -353,7 +425,7 @@ TEST_F(UpdateRun, EarlyFailuresStartTheMainProgramAgain)
     std::string chain = "SectionList\nSequence = G1\n";
     for (int level = 1; level < 60000; ++level)
         chain += "G" + std::to_string(level) + " = G" + std::to_string(level + 1) + "\n";
-    std::string const stamped = transfer("App", "kestrune", mainProgram("new"), "TimeStamp = yesterday\n");
+    std::string const app = transfer("App", "kestrune", mainProgram("new"));
     struct Case
     {
         char const* name;
@@ -363,9 +435,8 @@ TEST_F(UpdateRun, EarlyFailuresStartTheMainProgramAgain)
         { "run list nested too deep", chain + "G60000 = App\n", RUN_LIST_FAILED },
         // The description of a package of some 10,000 files.
         { "description over its size limit",
-            "SectionList\nSequence = App\n" + stamped + "#" + std::string(MAX_DESCRIPTION_BYTES, 'x') + "\n",
+            "SectionList\nSequence = App\n" + app + "#" + std::string(MAX_DESCRIPTION_BYTES, 'x') + "\n",
             DESCRIPTION_TOO_LARGE },
-        { "unreadable time stamp", "SectionList\nSequence = App\n" + stamped, TIME_STAMP_UNREADABLE },
     };
     for (Case const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -388,13 +459,67 @@ TEST_F(UpdateRun, EarlyFailuresStartTheMainProgramAgain)
 TEST_F(UpdateRun, ASuccessfulRunLeavesNothingOfEarlierRuns)
 {
     write("home/Kestrune/log/UpdateErrorLog.txt", "1902 652\n");
-    for (char const* leftover : { "home/Kestrune/log/UpdateErrorLog.txt.a1B2c3", "home/Kestrune/nv/Kestrune.cfg.Zx81Qp" })
+    for (char const* leftover : { "home/Kestrune/log/UpdateErrorLog.txt.update-partial-a1B2c3",
+             "home/Kestrune/nv/Kestrune.cfg.update-partial-Zx81Qp" })
         write(leftover, "partial");
+    write("home/Kestrune/nv/Kestrune.cfg.backup", "the user's own copy");
     package("SectionList\nSequence = Config\n" + config("Config", "Kestrune.cfg"));
     EXPECT_EQ(0, run());
     EXPECT_EQ(MERGED_CONFIG, read("home/Kestrune/nv/Kestrune.cfg"));
-    for (char const* gone : { "home/Kestrune/log/UpdateErrorLog.txt", "home/Kestrune/log/UpdateErrorLog.txt.a1B2c3",
-             "home/Kestrune/nv/Kestrune.cfg.Zx81Qp" })
+    for (char const* gone : { "home/Kestrune/log/UpdateErrorLog.txt",
+             "home/Kestrune/log/UpdateErrorLog.txt.update-partial-a1B2c3",
+             "home/Kestrune/nv/Kestrune.cfg.update-partial-Zx81Qp" })
         EXPECT_FALSE(present(gone)) << gone;
+    EXPECT_EQ("the user's own copy", read("home/Kestrune/nv/Kestrune.cfg.backup"));
     EXPECT_TRUE(mainStarted());
+}
+
+// A FIFO under the name of the description or of a package file is no file to
+// read: the run refuses it with the code of an unreadable file, without waiting
+// for a writer that never comes.
+TEST_F(UpdateRun, AFifoInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    struct Case
+    {
+        char const* name;
+        char const* fifo;
+        int code;
+    } const cases[] = {
+        { "package description", "mnt/firmware/AuxInfo.txt", DESCRIPTION_UNREADABLE },
+        { "transferred file", "mnt/firmware/kestrune", COPY_FAILED },
+        { "configuration source", "mnt/firmware/Kestrune.cfg", CONFIG_SOURCE_UNREADABLE },
+    };
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        write("dev/disk/by-label/KESTRUNE", "");
+        package("SectionList\nSequence = App, Config\n" + transfer("App", "kestrune", mainProgram("new"))
+            + config("Config", "Kestrune.cfg"));
+        std::remove(path(testCase.fifo).c_str());
+        ASSERT_EQ(0, ::mkfifo(path(testCase.fifo).c_str(), 0600));
+        int status = 0;
+        {
+            FifoWatchdog const watchdog(path(testCase.fifo));
+            status = run();
+            EXPECT_FALSE(watchdog.released()) << "the run waited on the FIFO";
+        }
+        EXPECT_EQ(1, status);
+        EXPECT_EQ("1902 " + std::to_string(testCase.code) + "\n", errorFile());
+        std::remove(path(testCase.fifo).c_str());
+        write("home/Kestrune/bin/kestrune", mainProgram("old"));
+        write("home/Kestrune/nv/Kestrune.cfg", INSTALLED_CONFIG);
+    }
+}
+
+// A link planted under the configuration's name is replaced by the merged
+// file; the file it pointed at is not written through.
+TEST_F(UpdateRun, ConfigurationReplacesALinkInsteadOfWritingThroughIt)
+{
+    write("user-file", INSTALLED_CONFIG);
+    std::remove(path("home/Kestrune/nv/Kestrune.cfg").c_str());
+    makeLink(path("user-file"), "home/Kestrune/nv/Kestrune.cfg");
+    package("SectionList\nSequence = Config\n" + config("Config", "Kestrune.cfg"));
+    EXPECT_EQ(0, run());
+    EXPECT_TRUE(S_ISREG(mode("home/Kestrune/nv/Kestrune.cfg")));
+    EXPECT_EQ(MERGED_CONFIG, read("home/Kestrune/nv/Kestrune.cfg"));
+    EXPECT_EQ(INSTALLED_CONFIG, read("user-file"));
 }

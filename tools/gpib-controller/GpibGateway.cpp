@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -51,10 +50,8 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-GpibGateway::GpibGateway(gpibio::GpibController& bus, TalksUnasked talksUnasked, unsigned short port,
-                         const char* address)
+GpibGateway::GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address)
     : m_bus(bus)
-    , m_talksUnasked(std::move(talksUnasked))
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
@@ -105,7 +102,7 @@ void GpibGateway::run()
 
 void GpibGateway::serve(int client)
 {
-    m_autoChoice = -1;
+    m_isAutoRead = false;
     m_pending.clear();
     char bytes[4096];
     while (!m_stop) {
@@ -140,14 +137,9 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     // also on a bus that came up after the client did.
     m_bus.setRen(true);
     m_bus.write(line + "\n", true, writeWaitMs);
-    if (line.find('?') != std::string::npos || autoRead())
+    if (line.find('?') != std::string::npos || m_isAutoRead)
         return passAnswer(client);
     return true;
-}
-
-bool GpibGateway::autoRead() const
-{
-    return m_autoChoice < 0 ? m_talksUnasked && m_talksUnasked() : m_autoChoice == 1;
 }
 
 bool GpibGateway::gatewayCommand(int client, const std::string& command)
@@ -156,9 +148,9 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
     if (word == "READ" || word == "READ EOI")
         return passAnswer(client);
     if (word == "AUTO")
-        return sendAll(client, autoRead() ? "1\n" : "0\n");
+        return sendAll(client, m_isAutoRead ? "1\n" : "0\n");
     if (word == "AUTO 0" || word == "AUTO 1")
-        m_autoChoice = word.back() - '0';
+        m_isAutoRead = word.back() == '1';
     else if (word == "SPOLL")
         return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
     if (word == "CLR")

@@ -2,20 +2,19 @@
 // a time on 127.0.0.1. Each line the client writes goes to the instrument
 // as one write with EOI. After a query (a line holding '?') the gateway
 // addresses the instrument to talk and passes on what it says, as it comes,
-// up to END; in auto mode it does so after every line, for an instrument
-// that talks without a query. A read also ends when the instrument stays
-// silent for the read wait, or when the client sends the next line.
-// Lines starting with "++" are the gateway's own: ++read [eoi] (one read),
+// up to END; in auto mode it does so after every line. A read also ends when
+// the instrument stays silent for the read wait, or when the client sends
+// the next line. Lines starting with "++" are the gateway's own: ++read
+// [eoi] (one read, for what the instrument says without a query),
 // ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
 // (answers the serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc,
-// ++llo. Every client starts in the default mode: auto while the instrument
-// reports a language that talks without a query.
+// ++llo. Every client starts with auto mode off, whatever the instrument's
+// language: a line that is not a query brings nothing back.
 #pragma once
 
 #include "GpibController.h"
 
 #include <atomic>
-#include <functional>
 #include <string>
 
 class GpibGateway
@@ -23,12 +22,8 @@ class GpibGateway
 public:
     static constexpr unsigned short DEFAULT_PORT = 1234;
 
-    // Whether the instrument talks without a query in its present language.
-    using TalksUnasked = std::function<bool()>;
-
     // Listens on address:port (port 0: any free one).
-    GpibGateway(gpibio::GpibController& bus, TalksUnasked talksUnasked, unsigned short port,
-                const char* address = "127.0.0.1");
+    GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address = "127.0.0.1");
     ~GpibGateway();
     GpibGateway(const GpibGateway&) = delete;
     GpibGateway& operator=(const GpibGateway&) = delete;
@@ -50,18 +45,16 @@ private:
     // False when the client has gone.
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
-    bool autoRead() const;
     bool passAnswer(int client);
     bool clientHasInput(int client) const;
 
     gpibio::GpibController& m_bus;
-    TalksUnasked m_talksUnasked;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};
-    // The client's own ++auto choice: -1 none (the default), 0 off, 1 on.
-    int m_autoChoice = -1;
+    // The client's own ++auto choice.
+    bool m_isAutoRead = false;
     // What the client sent that has not been handled yet.
     std::string m_pending;
 };

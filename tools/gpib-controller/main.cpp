@@ -3,8 +3,6 @@
 #include "GpibBoard.h"
 #include "GpibBus.h"
 #include "GpibGateway.h"
-#include "RemoteTypes.h"
-#include "nv.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,46 +10,64 @@
 
 namespace {
 
-// The language the instrument reports in its store below KESTRUNE_ROOT,
-// read afresh each time: the instrument writes it whichever port or the
-// panel switches it.
-bool instrumentTalksUnasked()
+constexpr const char* USAGE =
+    "usage: gpib-controller [--port N] [--read-wait MS]\n"
+    "  The LAN/GPIB gateway onto the bus of the instrument's GPIB board (below KESTRUNE_ROOT).\n"
+    "  --port N        TCP port on 127.0.0.1 to listen on (default 1234, 0 for any free one)\n"
+    "  --read-wait MS  how long a read waits for the instrument's next byte (default 10000)\n"
+    "  A client's lines go to the instrument; after a query (a line with '?') its answer comes\n"
+    "  back. ++auto 1 reads after every line, ++read reads once, ++spoll, ++clr, ++trg, ++ifc,\n"
+    "  ++loc and ++llo act on the bus.\n";
+
+struct Options
 {
-    nv::init();
-    int language = REMLANG_NATIVE;
-    nv::get(nv::REM_LANG, &language, nv::CURRENT);
-    return language == REMLANG_3458;
+    unsigned long port = GpibGateway::DEFAULT_PORT;
+    unsigned long readWait = 10000;
+};
+
+// False (with the reason on stderr) when an option is unknown or its value
+// is no number in range.
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; i += 2) {
+        const bool isPort = std::strcmp(argv[i], "--port") == 0;
+        if (!isPort && std::strcmp(argv[i], "--read-wait") != 0) {
+            std::fprintf(stderr, "gpib-controller: unknown option %s\n", argv[i]);
+            return false;
+        }
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "gpib-controller: %s needs a value\n", argv[i]);
+            return false;
+        }
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(argv[i + 1], &end, 10);
+        if (*argv[i + 1] == '\0' || *end != '\0' || (isPort && value > 65535)) {
+            std::fprintf(stderr, "gpib-controller: bad value %s\n", argv[i + 1]);
+            return false;
+        }
+        (isPort ? options.port : options.readWait) = value;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    unsigned long port = GpibGateway::DEFAULT_PORT;
-    unsigned long readWait = 10000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(argv[i + 1], &end, 10);
-        if (*end != '\0' || (std::strcmp(argv[i], "--port") == 0 && value > 65535)) {
-            std::fprintf(stderr, "gpib-controller: bad value %s\n", argv[i + 1]);
-            return 2;
-        }
-        if (std::strcmp(argv[i], "--port") == 0)
-            port = value;
-        else if (std::strcmp(argv[i], "--read-wait") == 0)
-            readWait = value;
-        else {
-            std::fprintf(stderr, "usage: gpib-controller [--port N] [--read-wait MS]\n");
-            return 2;
-        }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
     }
-    const char* root = std::getenv("KESTRUNE_ROOT");
-    nv::setRoot(root != nullptr ? root : "");
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
     gpibio::GpibBusClient bus(gpibio::busSocketPath());
-    GpibGateway gateway(bus, instrumentTalksUnasked, static_cast<unsigned short>(port));
+    GpibGateway gateway(bus, static_cast<unsigned short>(options.port));
     if (!gateway.listening())
         return 1;
-    gateway.readWaitMs = static_cast<unsigned int>(readWait);
+    gateway.readWaitMs = static_cast<unsigned int>(options.readWait);
     std::printf("gpib-controller: 127.0.0.1:%u -> %s\n", gateway.port(), gpibio::busSocketPath().c_str());
     std::fflush(stdout);
     gateway.run();

@@ -76,6 +76,11 @@ void InguardSimulator::stop()
     }
 }
 
+void InguardSimulator::setPeerGoneHandler(std::function<void()> handler)
+{
+    m_peerGoneHandler = std::move(handler);
+}
+
 void InguardSimulator::wake()
 {
     if (m_wakePipe[1] >= 0) {
@@ -294,6 +299,12 @@ void InguardSimulator::installDefaultHandlers()
     m_handlers.insert(LINE_FREQUENCY_QUERY, [this](InGuardMessage const&, QByteArray const&) {
         return word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
     });
+    // The measuring side reports the mains frequency after a new choice, so
+    // that the controller takes up the frequency the choice gives.
+    m_handlers.insert(LINE_FREQUENCY_SELECT, [this](InGuardMessage const&, QByteArray const&) {
+        m_isLineFrequencyChosen = true;
+        return QByteArray();
+    });
     m_handlers.insert(LIVE_TRIGGER, [this](InGuardMessage const& command, QByteArray const&) {
         return answerLiveTrigger(command.payloadAsLong() & 0x7FFFu);
     });
@@ -320,6 +331,7 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
     m_inList = true;
     m_listStart = m_received.size();
     m_functionChanged = false;
+    m_isLineFrequencyChosen = false;
     m_isUpdateModeSelected = false;
     m_listStatus = 0;
     return acknowledge(InguardEncoder::message(RESPONSE_BEGIN,
@@ -403,6 +415,8 @@ QByteArray InguardSimulator::onEndToken()
         // Entering RF power starts the sensor's first reading.
         if (m_functionChanged && m_function == InGuardCommands::RF_POWER)
             answer += message(TRIGGER_RF_MEASUREMENT);
+        if (m_isLineFrequencyChosen)
+            answer += word(LINE_FREQUENCY_RESPONSE, m_lineFrequency);
         if (m_listHandler)
             answer += m_listHandler(m_received.mid(m_listStart, m_received.size() - 1 - m_listStart));
     }
@@ -425,6 +439,7 @@ QByteArray InguardSimulator::acknowledge(QByteArray const& bytes)
 void InguardSimulator::run()
 {
     bool hungUp = false;
+    bool isPeerSeen = false;
     while (m_running) {
         int timeout = -1;
         pollfd descriptors[2] = {{m_wakePipe[0], POLLIN, 0}, {hungUp ? -1 : m_descriptor, POLLIN, 0}};
@@ -440,6 +455,17 @@ void InguardSimulator::run()
                 timeout = timeout < 0 ? 20 : std::min(timeout, 20);
         }
         ::poll(descriptors, 2, timeout);
+        if (descriptors[1].fd >= 0) {
+            // A line that stops hanging up has been opened; one that hangs
+            // up again has been left for good.
+            const bool isHangUp = (descriptors[1].revents & POLLHUP) != 0;
+            if (!isHangUp) {
+                isPeerSeen = true;
+            } else if (isPeerSeen && m_peerGoneHandler) {
+                m_peerGoneHandler();
+                isPeerSeen = false;
+            }
+        }
         if (descriptors[0].revents & POLLIN) {
             char drain[64];
             while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {

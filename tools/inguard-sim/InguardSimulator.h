@@ -63,6 +63,10 @@ public:
 
     void start();
     void stop();
+    // Called once, on the simulator's thread, when the far end has opened the
+    // line and closed it again (the master hangs up once nobody else holds
+    // the slave). Set before start().
+    void setPeerGoneHandler(std::function<void()> handler);
 
     void setModelNumber(quint16 modelNumber);
     void setVersions(quint32 inguardVersion, quint32 fpgaVersion);
@@ -145,6 +149,7 @@ private:
     int m_wakePipe[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::function<void()> m_peerGoneHandler;
 
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_commandReceived;
@@ -164,6 +169,7 @@ private:
 
     bool m_inList = false;
     bool m_functionChanged = false;
+    bool m_isLineFrequencyChosen = false;
     quint32 m_function = 0;
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;

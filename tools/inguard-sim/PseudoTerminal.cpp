@@ -21,10 +21,16 @@ PseudoTerminal::PseudoTerminal()
 
 PseudoTerminal::~PseudoTerminal()
 {
-    if (m_slave >= 0)
-        ::close(m_slave);
+    closeSlave();
     if (m_master >= 0)
         ::close(m_master);
+}
+
+void PseudoTerminal::closeSlave()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_slave = -1;
 }
 
 } // namespace Kestrune::simulation

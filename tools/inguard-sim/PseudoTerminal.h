@@ -19,6 +19,9 @@ public:
     int master() const { return m_master; }
     int slave() const { return m_slave; }
     QString slavePath() const { return m_slavePath; }
+    // Leaves the slave to whoever opens it by its path: once they close it
+    // again, the master reports the hang-up.
+    void closeSlave();
 
 private:
     int m_master = -1;

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <unistd.h>
+
 using Kestrune::simulation::InguardSimulator;
 using Kestrune::simulation::PseudoTerminal;
 
@@ -126,6 +128,7 @@ int main(int argc, char** argv)
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     // The instrument's ranges, which the simulator reads in, depend on its model.
@@ -146,6 +149,11 @@ int main(int argc, char** argv)
     Kestrune::simulation::CalibrationScript calibration(simulator);
     playDefaultAdjustmentPoints(calibration);
     playDefaultSelfTest(calibration, quint16(parser.value(failingStep).toUShort()));
+    // Once the instrument has left the line there is nobody to answer: the
+    // simulator ends as if asked to (a hang-up), also when the instrument
+    // was killed and so never stopped it.
+    terminal.closeSlave();
+    simulator.setPeerGoneHandler([] { ::kill(::getpid(), SIGHUP); });
     simulator.start();
 
     QTextStream(stdout) << terminal.slavePath() << Qt::endl;

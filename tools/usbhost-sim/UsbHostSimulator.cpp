@@ -126,6 +126,18 @@ bool UsbHostSimulator::sendOut(const std::string& bytes, std::uint8_t tag, bool 
     return at >= transfer.size() || writeRecord(2, transfer.data() + at, transfer.size() - at);
 }
 
+bool UsbHostSimulator::sendOutStart(const std::string& bytes, std::uint8_t tag, std::uint32_t announced)
+{
+    std::vector<std::uint8_t> packet = header(DEV_DEP_MSG_OUT, tag, announced, 1);
+    packet.insert(packet.end(), bytes.begin(), bytes.end());
+    return packet.size() <= PACKET_SIZE && writeRecord(2, packet.data(), packet.size());
+}
+
+bool UsbHostSimulator::sendZeroLengthPacket()
+{
+    return writeRecord(2, nullptr, 0);
+}
+
 bool UsbHostSimulator::requestIn(std::uint8_t tag, std::uint32_t transferSize)
 {
     const std::vector<std::uint8_t> request = header(REQUEST_DEV_DEP_MSG_IN, tag, transferSize, 0);

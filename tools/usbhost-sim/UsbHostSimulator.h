@@ -36,6 +36,13 @@ public:
     // DEV_DEP_MSG_OUT of bytes; with eom the message ends with it.
     bool sendOut(const std::string& bytes, std::uint8_t tag, bool eom = true);
     bool requestIn(std::uint8_t tag, std::uint32_t transferSize);
+    // The first packet of a DEV_DEP_MSG_OUT that announces announced bytes
+    // and carries only bytes (at most a packet's worth): a host that stops
+    // sending, to abort the transfer.
+    bool sendOutStart(const std::string& bytes, std::uint8_t tag, std::uint32_t announced);
+    // A zero-length packet on bulk-out (a host ending a transfer of whole
+    // packets, or a stray one).
+    bool sendZeroLengthPacket();
     bool trigger(std::uint8_t tag);
 
     struct Transfer

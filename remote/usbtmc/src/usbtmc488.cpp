@@ -15,6 +15,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
+#include <csignal>
 #include <string>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -71,12 +72,14 @@ enum : unsigned char {
 enum : unsigned int {
     HEADER_SIZE = 12, MAX_TRANSFER = 16384, BUFFER_SIZE = MAX_TRANSFER + 16, EP0_READ_SIZE = 60,
     // The event handler runs the message exchange on these threads.
-    THREAD_STACK_SIZE = 256 * 1024, INTRPT_WAIT_MS = 50, CLEAR_WAIT_MS = 1000,
+    THREAD_STACK_SIZE = 256 * 1024, INTRPT_WAIT_MS = 50, CLEAR_WAIT_MS = 1000, ABORT_WAIT_MS = 100,
 };
 
 enum : unsigned char { STATE_IDLE = 1, STATE_BUSY = 2, STATE_HALTED = 3 };
 enum : int { RESPONSE_NONE = 0, RESPONSE_REQUESTED = 1, RESPONSE_SENDING = 2, RESPONSE_TERMINATED = 3 };
-enum : unsigned char { STATUS_SUCCESS = 0x01, STATUS_FAILED = 0x80, STATUS_NOT_IN_PROGRESS = 0x81 };
+enum : unsigned char {
+    STATUS_SUCCESS = 0x01, STATUS_PENDING = 0x02, STATUS_FAILED = 0x80, STATUS_NOT_IN_PROGRESS = 0x81
+};
 constexpr int CLOSED_FD = -19;
 
 const char* const EP0_NAME = "/dev/gadget/ep0";
@@ -121,6 +124,8 @@ unsigned char* pRequestBuffer = nullptr;
 unsigned char last_req_dev_dep_msgin_msg[HEADER_SIZE];
 unsigned char last_bulkout_hdr[HEADER_SIZE];
 std::atomic<int> bulkout_state{STATE_IDLE}, bulkin_state{STATE_IDLE}, bulkin_inprogress{0};
+// The host aborted the bulk-out transfer being read: its rest never comes.
+std::atomic<bool> bulkout_abort{false};
 std::atomic<int> responseState{RESPONSE_NONE};
 std::atomic<bool> sending{false};
 unsigned char usbtmc_status_byte = 0;
@@ -271,6 +276,32 @@ ssize_t readEndpoint(int fd, unsigned char* bytes, size_t size)
     }
 }
 
+// Interrupts a read of the bulk-out thread; it does nothing else.
+constexpr int ABORT_SIGNAL_OFFSET = 2;
+
+void onAbortSignal(int) {}
+
+int abortSignal()
+{
+    return SIGRTMIN + ABORT_SIGNAL_OFFSET;
+}
+
+// Reads the rest of a transfer; false when the host aborted it meanwhile
+// (read: -1 then).
+bool readPayload(unsigned char* bytes, size_t size, ssize_t& read)
+{
+    int again = 0;
+    for (;;) {
+        if (bulkout_abort) {
+            read = -1;
+            return false;
+        }
+        read = files().read(bulkout_fd, bytes, size);
+        if (read >= 0 || (errno != EINTR && !(errno == EAGAIN && ++again <= 10)))
+            return true;
+    }
+}
+
 std::uint32_t transferSize(const unsigned char* header)
 {
     return header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
@@ -340,11 +371,24 @@ void process_dev_dep_msg_in(unsigned char* header, unsigned char* payload, std::
     callHandler(type, 0, &data);
 }
 
+// The host aborted the transfer being read: what came of it is dropped and
+// the next packet starts a new transfer.
+void endAbortedTransfer()
+{
+    usbtmcDbgPrint(DBG_BULKOUT, "%s: bulk-out transfer aborted\n", __func__);
+    bulkout_abort = false;
+    unlock(REQUEST_LOCK);
+}
+
 // Reads and drops the pad bytes that did not come with the payload.
 bool dropPad(unsigned int pad)
 {
     unsigned char bytes[4];
-    const ssize_t got = readEndpoint(bulkout_fd, bytes, pad);
+    ssize_t got = 0;
+    if (!readPayload(bytes, pad, got)) {
+        endAbortedTransfer();
+        return false;
+    }
     if (got == static_cast<ssize_t>(pad))
         return true;
     usbtmc488_tsprintf("usbtmc488: %s: read error reading %d pad bytes - localErrno=%d (%s)\nreadStatus=%d\n",
@@ -382,7 +426,11 @@ void receiveMessage(ssize_t got)
         if (handedOver)
             lock(REQUEST_LOCK);
         handedOver = true;
-        const ssize_t read = readEndpoint(bulkout_fd, header + HEADER_SIZE, chunk + withPad);
+        ssize_t read = 0;
+        if (!readPayload(header + HEADER_SIZE, chunk + withPad, read)) {
+            endAbortedTransfer();
+            return;
+        }
         if (read != static_cast<ssize_t>(chunk + withPad)) {
             usbtmc488_tsprintf("usbtmc488: %s: read error reading payload - localErrno=%d (%s)\n"
                                "bytesToRead=%d, readStatus=%d\n",
@@ -441,7 +489,13 @@ void* usbtmc_request_thread(void*)
             unlock(REQUEST_LOCK);
             continue;
         }
-        if (got <= 0) {
+        // A zero-length packet carries no header: there is nothing to do.
+        if (got == 0) {
+            bulkout_state = STATE_IDLE;
+            unlock(REQUEST_LOCK);
+            continue;
+        }
+        if (got < 0) {
             usbtmc488_tsprintf("usbtmc488: %s: abnormal termination - localErrno=%d (%s)\n", __func__, readErrno,
                                strerror(readErrno));
             break;
@@ -735,6 +789,24 @@ void deviceClear()
     waitForClear();
 }
 
+// Ends the bulk-out transfer being read: the bulk-out thread stops waiting
+// for the rest of its payload (the signal interrupts its read, and comes again
+// until the thread has seen it), and the instrument drops what it was given
+// of the message. False when no transfer was being read.
+bool abortBulkOutTransfer()
+{
+    if (bulkout_state != STATE_BUSY)
+        return false;
+    bulkout_abort = true;
+    for (unsigned int tries = 0; bulkout_abort && tries < ABORT_WAIT_MS; ++tries) {
+        if (bulkout_running)
+            pthread_kill(bulkout_tid, abortSignal());
+        usleep(1000);
+    }
+    deviceClear();
+    return true;
+}
+
 void terminateResponse()
 {
     responseState = RESPONSE_TERMINATED;
@@ -769,7 +841,7 @@ bool handle_tmc_control(const Setup& setup)
         } else if (bulkout_state == STATE_BUSY) {
             status = tag == outTag ? STATUS_SUCCESS : STATUS_NOT_IN_PROGRESS;
             if (tag == outTag)
-                deviceClear();
+                abortBulkOutTransfer();
         }
         usbtmc_short_resp[0] = status;
         usbtmc_short_resp[1] = outTag;
@@ -777,7 +849,9 @@ bool handle_tmc_control(const Setup& setup)
     }
     case 2:   // CHECK_ABORT_BULK_OUT_STATUS
     case 4: { // CHECK_ABORT_BULK_IN_STATUS
-        const unsigned char usbtmc_check_abort_resp[8] = {STATUS_SUCCESS};
+        // An abort still under way is pending, not done.
+        const bool pending = setup.bRequest == 2 && bulkout_abort;
+        const unsigned char usbtmc_check_abort_resp[8] = {pending ? STATUS_PENDING : STATUS_SUCCESS};
         return reply(usbtmc_check_abort_resp, 8);
     }
     case 3: { // INITIATE_ABORT_BULK_IN
@@ -868,6 +942,8 @@ void handleStandard(const Setup& setup)
             return;
         }
         if (endpoint == 2) {
+            // A transfer still being read ends with the halt.
+            abortBulkOutTransfer();
             bulkout_state = STATE_IDLE;
         } else if (endpoint == 1) {
             lock(BULKIN_LOCK);
@@ -989,7 +1065,7 @@ void* ep0_thread(void*)
                            errno, strerror(errno));
             break;
         }
-        for (ssize_t at = 0; at + functionfs::EVENT_SIZE <= static_cast<size_t>(got); at += functionfs::EVENT_SIZE) {
+        for (ssize_t at = 0; at + functionfs::EVENT_SIZE <= got; at += functionfs::EVENT_SIZE) {
             const unsigned char* event = events + at;
             switch (event[8]) {
             case functionfs::EVENT_BIND:
@@ -1033,6 +1109,11 @@ bool initializeSemaphores()
             return false;
         }
     }
+    // The signal that interrupts a bulk-out read must not restart it.
+    struct sigaction action = {};
+    action.sa_handler = onAbortSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(abortSignal(), &action, nullptr);
     driver_initialized = true;
     return true;
 }

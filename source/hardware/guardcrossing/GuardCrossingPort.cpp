@@ -571,6 +571,7 @@ void GuardCrossingPort::handleModelNumberResponse(InGuardMessage const& message)
 void GuardCrossingPort::handleChangeRange(InGuardMessage const& message)
 {
     m_rangeStatus = InGuardReplies::rangeStatus(message);
+    m_pQueue->confirmRange(m_rangeStatus.rangeIndex);
     if (m_isEmptyTransaction) {
         m_isEmptyTransaction = false;
         return;

@@ -152,8 +152,9 @@ signals:
     void communicationsReady();
     void transactionComplete();
     // A list was given up (no acknowledgement, or no room in the ring); the
-    // model's locks are released with the error code.
-    void transactionFailed(short errorCode);
+    // model's locks are released with the error code. The message types the
+    // list carried tell which of the inguard's answers will not come.
+    void transactionFailed(short errorCode, QVector<quint16> carriedTypes);
     void operationCompleteAcknowledged();
     void functionChangeCompleteAcknowledged();
     void triggerAcknowledged(bool isSuccess);
@@ -203,6 +204,8 @@ private:
     {
         QList<InGuardMessage> messages;
         bool isEmptyTransaction = false;
+
+        QVector<quint16> types() const;
     };
 
     using MessageHandler = void (GuardCrossingPort::*)(InGuardMessage const&);
@@ -278,7 +281,7 @@ private:
     // Transactions.
     void closeList(bool isZeroAbort);
     void queueFunctionList(quint32 functionCode);
-    bool failWithoutLine();
+    bool failWithoutLine(COMMAND_LIST const& list);
     void startExecutor();
     void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
     void performNormalResponseEnd(unsigned short status);
@@ -329,6 +332,8 @@ private:
     QList<InGuardMessage> m_buildingList;
     Quarl::RingBuffer<COMMAND_LIST, LIST_RING_SLOTS> m_listRing;
     QList<InGuardMessage> m_executingList;
+    // What the list being executed carried, for when it is given up.
+    QVector<quint16> m_executingTypes;
     bool m_isExecutingEmpty = false;
     QList<InGuardMessage> m_liveList;
     InGuardMessage m_currentMessage;

@@ -100,13 +100,13 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
     m_buildingList.append(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN));
     COMMAND_LIST list{m_buildingList, !isZeroAbort && m_buildingList.size() < 3};
     m_buildingList.clear();
-    if (failWithoutLine())
+    if (failWithoutLine(list))
         return;
     if (!m_listRing.push(list)) {
         // The model and the inguard now disagree; say so, and release the
         // locks that wait for this list's completion.
         reportError(LIST_RING_FULL_ERROR, QString());
-        emit transactionFailed(LIST_RING_FULL_ERROR);
+        emit transactionFailed(LIST_RING_FULL_ERROR, list.types());
     }
     startExecutor();
 }
@@ -123,7 +123,7 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
     list.messages = {InGuardMessage(InGuardMessage::BEGIN_MARKER, SEND_BEGIN_TOKEN),
                      InGuardMessage(InGuardMessage::payloadFromWord(functionCode), FUNCTION_CHANGE_TOKEN),
                      InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN)};
-    if (failWithoutLine())
+    if (failWithoutLine(list))
         return;
     if (!m_listRing.push(list)) {
         reportError(LIST_RING_FULL_ERROR, QString());
@@ -134,12 +134,21 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
 
 // A list for a line that never opened fails at once, so nothing waits for
 // an answer that cannot come.
-bool GuardCrossingPort::failWithoutLine()
+bool GuardCrossingPort::failWithoutLine(COMMAND_LIST const& list)
 {
     if (m_portDescriptor >= 0)
         return false;
-    emit transactionFailed(OPEN_FAILED);
+    emit transactionFailed(OPEN_FAILED, list.types());
     return true;
+}
+
+QVector<quint16> GuardCrossingPort::COMMAND_LIST::types() const
+{
+    QVector<quint16> types;
+    types.reserve(messages.size());
+    for (InGuardMessage const& message : messages)
+        types.append(message.type());
+    return types;
 }
 
 void GuardCrossingPort::startExecutor()
@@ -158,6 +167,7 @@ void GuardCrossingPort::onExecuteCommandList()
         return;
     }
     m_executingList = list.messages;
+    m_executingTypes = list.types();
     m_isExecutingEmpty = list.isEmptyTransaction;
     m_currentMessage = m_executingList.takeFirst();
     if (m_currentMessage.isSendBeginToken())
@@ -290,7 +300,7 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
     reportError(errorCode, QString());
     sendLiveCommands();
-    emit transactionFailed(errorCode);
+    emit transactionFailed(errorCode, m_executingTypes);
     emit executeCommandList();
     return true;
 }

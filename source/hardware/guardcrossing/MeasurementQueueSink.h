@@ -29,6 +29,7 @@ public:
     int timestampMode() const override { return m_pQueue->timestampMode(); }
     void timestampAndSetScale(double scale) override { m_pQueue->timestampAndSetScale(scale); }
     void setTerminals(unsigned short terminals) override { m_pQueue->setTerminals(terminals); }
+    void confirmRange(uint8_t inguardIndex) override { m_pQueue->confirmRange(inguardIndex); }
 
     void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& readerMutex) override
     {

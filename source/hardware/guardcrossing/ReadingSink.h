@@ -31,6 +31,9 @@ public:
     virtual void timestampAndSetScale(double scale) = 0;
     // The terminals value carried by INPUT_SOURCE_CHANGE_TOKEN.
     virtual void setTerminals(unsigned short terminals) = 0;
+    // The range the inguard confirmed (CHANGE_RANGE): the readings from now on
+    // are taken on it.
+    virtual void confirmRange(uint8_t inguardIndex) = 0;
 
     // Reconfigurations: each locks `readerMutex` together with the queue's own
     // mutex, so a change never lands in the middle of a parsed read. The

@@ -1,5 +1,6 @@
 #include "queue/MeasurementQueue.h"
 
+#include "Clock.h"
 #include "Errors.h"
 #include "IoManager.h"
 #include "ViewHooks.h"
@@ -366,6 +367,21 @@ void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
     m_isCheckUpper = false;
 }
 
+void MeasurementQueue::confirmRange(uint8_t inguardIndex)
+{
+    Lock lock(m_mutex);
+    DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
+    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1)
+        return;
+    const uint8_t before = m_remoteFormatter.primaryIndex();
+    m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
+    if (m_remoteFormatter.primaryIndex() == before)
+        return;
+    m_lastPrimary = NO_READING;
+    m_lastSecondary = NO_READING;
+    m_hasChanged = false;
+}
+
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
 {
     Lock lock(m_mutex);
@@ -506,8 +522,15 @@ void MeasurementQueue::restart(unsigned count)
     restartRun(m_timestampMode);
 }
 
+void MeasurementQueue::discardReadings()
+{
+    Lock lock(m_mutex);
+    restartRun(m_timestampMode);
+}
+
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
 {
+    ++m_runNumber;
     ViewHooks::notifyOperationalCondition(MEASUREMENT_COMPLETE, false);
     closeStorage();
     openStorage();
@@ -543,7 +566,7 @@ void MeasurementQueue::timestampAndSetScale(double scale)
     Lock lock(m_mutex);
     m_remoteFormatter.setScalingFactor(scale);
     restartRun(m_timestampMode);
-    m_startTime = QDateTime::currentMSecsSinceEpoch();
+    m_startTime = Quarl::Clock::system().now().toMSecsSinceEpoch();
 }
 
 int64_t MeasurementQueue::startTime() const

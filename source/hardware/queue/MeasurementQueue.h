@@ -74,6 +74,10 @@ public:
     void setSecondaryType(int secondaryType, int peakToPeakMethod);
     // The input selection code of the inputs operation.
     void setTerminals(int inputType);
+    // The inguard's range from now on: readings are stored with it at once,
+    // and the last one, taken on the range before, is not shown again (the
+    // display would move back to that range).
+    void confirmRange(uint8_t inguardIndex);
     void setRfPowerReference(bool isRelative, double level);
     void setShuntData(ShuntData const& shunt);
     void setShuntCorrections(bool isCorrecting);
@@ -92,6 +96,11 @@ public:
     // Run control.
     void reset();
     void restart(unsigned count);
+    // Readings taken under a setting that has since changed are dropped: the
+    // run starts again, its mode and count threshold kept.
+    void discardReadings();
+    // Counts the runs started: a reading taken out of an earlier run is stale.
+    unsigned runNumber() const { return m_runNumber; }
     void setTimestampMode(TIMESTAMP_MODE mode);
     TIMESTAMP_MODE timestampMode() const;
     void timestampAndSetScale(double scale);
@@ -233,6 +242,7 @@ private:
     bool m_isNewMaximum = false;
     std::atomic<bool> m_hasChanged{false};
     bool m_hasReset = false;
+    std::atomic<unsigned> m_runNumber{0};
     int64_t m_startTime = 0;
     TIMESTAMP_MODE m_timestampMode = NOT_TIMESTAMPED;
     EMULATION_MODE m_emulationMode = NATIVE_EMULATION;

@@ -1,6 +1,7 @@
 // Record files on the SD card: storage mode, saving the memory, the index.
 #include "queue/MeasurementQueue.h"
 
+#include "Clock.h"
 #include "Errors.h"
 #include "FreeSpace.h"
 #include "Paths.h"
@@ -127,7 +128,7 @@ void MeasurementQueue::openStorage()
         return;
     const QDir directory(storageDirectory());
     auto pFile = std::make_unique<QFile>(directory.filePath(
-        recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::TEMPORARY_EXTENSION)));
+        recordfiles::newRecordName(directory, Quarl::Clock::system().now(), recordfiles::TEMPORARY_EXTENSION)));
     // Unbuffered: a write the card cuts short is seen at once, not lost in a flush.
     if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         postError(ERROR_IO_FAILED);
@@ -225,7 +226,7 @@ void MeasurementQueue::saveRecordToFile()
         return;
     const QDir directory(storageDirectory());
     const QString path = directory.filePath(
-        recordfiles::newRecordName(directory, QDateTime::currentDateTime(), recordfiles::RECORD_EXTENSION));
+        recordfiles::newRecordName(directory, Quarl::Clock::system().now(), recordfiles::RECORD_EXTENSION));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         postError(ERROR_IO_FAILED);

@@ -1,6 +1,7 @@
 #include "charts/AnalyzeChartAdapter.h"
 
 #include "AnalyzeOperation.h"
+#include "DisplayNumbers.h"
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -116,7 +117,7 @@ void AnalyzeChartAdapter::autoOnceVerticalRange()
 QString AnalyzeChartAdapter::limitAsString(double limit) const
 {
     if (!m_pAxisRanges)
-        return QString::number(limit);
+        return DisplayNumbers::significant(limit, 6);
     if (m_pAxisRanges->isInguardAutoRangingActive())
         m_pAxisRanges->setDevorizeIndex(m_pAxisRanges->findDevorizeIndex(limit));
     const Resolution resolution = m_pAxisRanges->resolution();

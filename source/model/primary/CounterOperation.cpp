@@ -1,5 +1,6 @@
 #include "primary/CounterOperation.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
@@ -474,7 +475,7 @@ double CounterOperation::pathTriggerLevel() const
 QString CounterOperation::thresholdAsString() const
 {
     if (isRearBnc())
-        return QString::number(m_rearBncThreshold, 'f', 1) + QLatin1Char('V');
+        return DisplayNumbers::fixed(m_rearBncThreshold, 1) + QLatin1Char('V');
     return QString::number(pathTriggerLevel(), 'f', 0) + QLatin1Char('%');
 }
 

@@ -1,5 +1,6 @@
 #include "primary/RfPowerOperation.h"
 
+#include "DisplayNumbers.h"
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "MeasurementIo.h"
@@ -402,10 +403,10 @@ QString RfPowerOperation::acDcDifferenceFrequencyAsString() const
     const double hertz = referenceFrequency();
     for (SCALE const& scale : scales) {
         if (hertz < scale.below)
-            return QString::number(hertz * scale.factor, 'f', 1) + QLatin1Char(' ') + QLatin1String(scale.unit);
+            return DisplayNumbers::fixed(hertz * scale.factor, 1) + QLatin1Char(' ') + QLatin1String(scale.unit);
     }
     if (hertz <= 1e12)
-        return QString::number(hertz * 1e-9, 'f', 1) + QStringLiteral(" GHz");
+        return DisplayNumbers::fixed(hertz * 1e-9, 1) + QStringLiteral(" GHz");
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "primary/SelfTestOperation.h"
 
+#include "DisplayNumbers.h"
 #include "Clock.h"
 #include "Errors.h"
 #include "FrontPanelControl.h"
@@ -52,7 +53,7 @@ QString signedValue(double value, int width, int decimals)
 {
     return QStringLiteral("%1%2")
         .arg(value >= 0.0 ? QStringLiteral("+") : QString())
-        .arg(value, width, 'f', decimals, QLatin1Char(' '));
+        .arg(DisplayNumbers::fixed(value, decimals), width, QLatin1Char(' '));
 }
 
 // A CSV field in double quotes; quotes inside are doubled.
@@ -423,7 +424,7 @@ void SelfTestOperation::onSelfTestPointInfo(InGuardMessage::SELF_TEST_POINT_INFO
         emit updateCurrentStepDescription(m_description);
         emit updateStepLimitsAsString(signedValue(info.lowLimit, 5, 4), signedValue(info.highLimit, 5, 4));
         emit updateNominalValueAsString(signedValue(info.nominalValue, 5, 4));
-        emit updatedMeasuredValueAsString(QStringLiteral("%1").arg(-999.0, 9, 'f', 4, QLatin1Char(' ')),
+        emit updatedMeasuredValueAsString(QStringLiteral("%1").arg(DisplayNumbers::fixed(-999.0, 4), 9, QLatin1Char(' ')),
                                           QStringLiteral("-999%"));
         if (info.stepId != 0 || isAutoRepeatEnabled())
             measureStep();

@@ -306,8 +306,9 @@ void GlobalSetupOperation::onPrimaryUpperLimitTripped()
 void GlobalSetupOperation::latchAlarm(bool& latch, void (GlobalSetupOperation::*signal)())
 {
     latch = true;
-    if (TriggerOutput* pOutput = TriggerOutput::m_pInstance)
+    if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         pOutput->generateEvent();
+    }
     emit(this->*signal)();
 }
 

@@ -215,16 +215,14 @@ MRESULT RemotePorts::setAddress(ADDRESS_KIND kind, QString const& text)
                                              : m_pNetwork->setMask(INTERFACE_NAME, system);
     if (!isApplied)
         return MR_OK;
+    // With DHCP on the address came from the server; the static one stays.
+    const bool isStored = m_pRemoteSide == nullptr || (kind == IP_ADDRESS && m_dhcp == DHCP_ON)
+        || (kind == GATEWAY          ? m_pRemoteSide->setGateway(cleaned)
+               : kind == SUBNET_MASK ? m_pRemoteSide->setSubnetMask(cleaned)
+                                     : m_pRemoteSide->setIpAddress(cleaned));
+    if (!isStored)
+        return MR_FAILED;
     stored = address;
-    if (m_pRemoteSide != nullptr) {
-        if (kind == GATEWAY)
-            m_pRemoteSide->setGateway(cleaned);
-        else if (kind == SUBNET_MASK)
-            m_pRemoteSide->setSubnetMask(cleaned);
-        else if (m_dhcp == DHCP_OFF)
-            // With DHCP on the address came from the server; the static one stays.
-            m_pRemoteSide->setIpAddress(cleaned);
-    }
     emit ethernetSettingsChanged();
     return MR_OK;
 }
@@ -265,6 +263,26 @@ MRESULT RemotePorts::setEthernetDhcp(ETHERNET_DHCP dhcp)
     return MR_OK;
 }
 
+void RemotePorts::onEthernetStoreChanged()
+{
+    if (m_pRemoteSide == nullptr)
+        return;
+    QHostAddress address;
+    m_dhcp = m_pRemoteSide->dhcp() ? DHCP_ON : DHCP_OFF;
+    if (parseAddress(m_pRemoteSide->gateway(), address))
+        m_gateway = address;
+    if (parseAddress(m_pRemoteSide->subnetMask(), address))
+        m_subnetMask = address;
+    const unsigned short port = m_pRemoteSide->ethernetPort();
+    if (port >= LOWEST_ETHERNET_PORT)
+        m_ethernetPort = port;
+    std::string text;
+    if (m_pNetwork->getIpAddress(INTERFACE_NAME, Quarl::network::IPV4, text)
+        && parseAddress(QString::fromStdString(text), address))
+        m_ipAddress = address;
+    emit ethernetSettingsChanged();
+}
+
 void RemotePorts::onRefreshIpAddress()
 {
     std::string text;
@@ -278,14 +296,17 @@ void RemotePorts::onRefreshIpAddress()
 
 MRESULT RemotePorts::setEthernetPort(int port)
 {
-    if (port < 0 || port > 0xFFFF)
+    if (port < 0 || port > HIGHEST_ETHERNET_PORT)
         return MR_INV_PARAM;
-    if (port != m_ethernetPort) {
-        m_ethernetPort = static_cast<unsigned short>(port);
-        if (m_pRemoteSide != nullptr)
-            m_pRemoteSide->setEthernetPort(m_ethernetPort);
-        emit ethernetSettingsChanged();
-    }
+    if (port < LOWEST_ETHERNET_PORT)
+        return MR_OUTSIDE_LIMITS;
+    if (port == m_ethernetPort)
+        return MR_OK;
+    // The remote side listens on what it stored: a port it refuses is not shown.
+    if (m_pRemoteSide != nullptr && !m_pRemoteSide->setEthernetPort(static_cast<unsigned short>(port)))
+        return MR_FAILED;
+    m_ethernetPort = static_cast<unsigned short>(port);
+    emit ethernetSettingsChanged();
     return MR_OK;
 }
 

@@ -22,7 +22,9 @@ class RemotePortsConfiguration;
 // The model's copy of the remote interface settings. Port, language, GPIB
 // address and Ethernet end-of-line are only requested here: the remote side
 // switches its transports and confirms each through a slot, and only then is
-// the value stored. Network changes are applied to "eth0" directly.
+// the value stored. Network changes are applied to "eth0" directly, and
+// kept only when the remote side stored them too, so that the pages and the
+// remote queries show the same values.
 class RemotePorts : public QObject, public Quarl::Singleton<RemotePorts>
 {
     Q_OBJECT
@@ -45,6 +47,9 @@ public:
 
     static constexpr int MAX_GPIB_ADDRESS = 30;
     static constexpr unsigned short DEFAULT_ETHERNET_PORT = 3490;
+    // The ports the remote side listens on; the lower ones are the system's.
+    static constexpr int LOWEST_ETHERNET_PORT = 1024;
+    static constexpr int HIGHEST_ETHERNET_PORT = 65535;
     static constexpr int DHCP_REFRESH_DELAY_MS = 2000;
 
     explicit RemotePorts(QObject* parent = nullptr);
@@ -113,6 +118,9 @@ public slots:
     void onGpibAddressChangeComplete(int address);
     void onEthernetEolChangeComplete(Kestrune::RemotePorts::REMOTE_EOL ethernetEol);
     void onRefreshIpAddress();
+    // The remote side stored Ethernet settings of its own (a remote command):
+    // the copy here and the pages follow, and the address is the interface's.
+    void onEthernetStoreChanged();
 
 signals:
     void portChanged();

@@ -1,5 +1,6 @@
 #include "setup/ShuntPropertyList.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "FunctionManager.h"
 #include "MathHelpers.h"
@@ -218,22 +219,22 @@ QString ShuntPropertyList::maximumCurrentAsString(double amperes)
     if (whole >= 1.0) {
         // A fraction that rounds up carries into the whole amperes.
         const long long tenths = std::llround(amperes * 10.0);
-        return QStringLiteral("%1.%2 A").arg(tenths / 10).arg(tenths % 10);
+        return QStringLiteral("%1%2%3 A").arg(tenths / 10).arg(DisplayNumbers::decimalSeparator()).arg(tenths % 10);
     }
     if (fraction * 1e3 >= 1.0)
-        return QString::number(fraction * 1e3, 'f', 1) + QStringLiteral(" mA");
+        return DisplayNumbers::fixed(fraction * 1e3, 1) + QStringLiteral(" mA");
     if (fraction * 1e6 >= 1.0)
-        return QString::number(fraction * 1e6, 'f', 1) + QStringLiteral(" \u03BCA");
+        return DisplayNumbers::fixed(fraction * 1e6, 1) + QStringLiteral(" \u03BCA");
     return QString::number(std::llround(fraction * 1e9)) + QStringLiteral(" nA");
 }
 
 QString ShuntPropertyList::acDcDifferenceFrequencyAsString(double hertz)
 {
     if (hertz < 1000.0)
-        return QString::number(hertz, 'g', 6) + QStringLiteral(" Hz");
+        return DisplayNumbers::significant(hertz, 6) + QStringLiteral(" Hz");
     if (hertz <= 100000.0)
-        return QString::number(hertz * 0.001, 'g', 6) + QStringLiteral(" kHz");
-    return QString::number(hertz * 1e-6, 'g', 6) + QStringLiteral(" MHz");
+        return DisplayNumbers::significant(hertz * 0.001, 6) + QStringLiteral(" kHz");
+    return DisplayNumbers::significant(hertz * 1e-6, 6) + QStringLiteral(" MHz");
 }
 
 MRESULT ShuntPropertyList::setHighlightedShuntIndex(int index)

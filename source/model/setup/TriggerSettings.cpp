@@ -1,5 +1,6 @@
 #include "setup/TriggerSettings.h"
 
+#include "DisplayNumbers.h"
 #include "FunctionManager.h"
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
@@ -91,8 +92,9 @@ QString secondsText(double integerPart, double fraction)
         integerPart += 1.0;
         scaledFraction = 0.0;
     }
-    return QStringLiteral("%1.%2 s")
+    return QStringLiteral("%1%2%3 s")
         .arg(QString::number(integerPart, 'f', 0))
+        .arg(DisplayNumbers::decimalSeparator())
         .arg(QString::number(scaledFraction, 'f', 0), digits, QLatin1Char('0'));
 }
 
@@ -305,9 +307,9 @@ QString TriggerSettings::triggerDelayAsformattedString(double seconds)
     if (integerPart >= 1.0)
         return secondsText(integerPart, fraction);
     if (fraction * 1e3 >= 1.0)
-        return QStringLiteral("%1 ms").arg(fraction * 1e3, 0, 'f', 5);
+        return DisplayNumbers::fixed(fraction * 1e3, 5) + QStringLiteral(" ms");
     if (fraction * 1e6 >= 1.0)
-        return QStringLiteral("%1 %2s").arg(fraction * 1e6, 0, 'f', 2).arg(QChar(0x03BC));
+        return QStringLiteral("%1 %2s").arg(DisplayNumbers::fixed(fraction * 1e6, 2)).arg(QChar(0x03BC));
     return QStringLiteral("%1 ns").arg(std::round(fraction * 1e9), 0, 'f', 0);
 }
 

@@ -1,6 +1,7 @@
 #include "network/Network.h"
 
 #include "Paths.h"
+#include "network/StandInNetwork.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
@@ -48,6 +50,67 @@ private:
     int m_fd;
 };
 
+class HostRequests : public InterfaceRequests
+{
+public:
+    bool request(unsigned long code, void* pArgument) override { return RequestSocket().request(code, pArgument); }
+
+    bool runDhcpClient(std::string const& interface) override
+    {
+        const QStringList arguments = {QStringLiteral("-i"), QString::fromStdString(interface), QStringLiteral("-n"),
+            QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-T"), QStringLiteral("1"), QStringLiteral("-A"),
+            QStringLiteral("0"), QStringLiteral("-q")};
+        QProcess client;
+        client.start(QStringLiteral("udhcpc"), arguments);
+        if (!client.waitForFinished(DHCP_TIMEOUT_MS)) {
+            client.kill();
+            client.waitForFinished();
+            return false;
+        }
+        return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    }
+};
+
+std::atomic<InterfaceRequests*> s_hostRequests{nullptr};
+
+// Chooses at every call, so that a root set later is still honoured.
+class SystemNetwork : public NetworkConfiguration
+{
+public:
+    bool getIpAddress(std::string const& interface, AddressType type, std::string& address) const override
+    {
+        return chosen().getIpAddress(interface, type, address);
+    }
+    bool setIpAddress(std::string const& interface, std::string const& address) override
+    {
+        return chosen().setIpAddress(interface, address);
+    }
+    bool setMask(std::string const& interface, std::string const& mask) override
+    {
+        return chosen().setMask(interface, mask);
+    }
+    bool setGateway(std::string const& interface, std::string const& gateway) override
+    {
+        return chosen().setGateway(interface, gateway);
+    }
+    bool setDhcp(std::string const& interface, bool on) override { return chosen().setDhcp(interface, on); }
+    bool setMacAddress(std::string const& interface, std::string const& mac) override
+    {
+        return chosen().setMacAddress(interface, mac);
+    }
+    bool setLinkUp(std::string const& interface, bool up) override { return chosen().setLinkUp(interface, up); }
+
+private:
+    static NetworkConfiguration& chosen()
+    {
+        static StandInNetwork s_standIn;
+        if (!Quarl::Paths::root().isEmpty())
+            return s_standIn;
+        static Network s_host;
+        return s_host;
+    }
+};
+
 bool toSocketAddress(std::string const& text, sockaddr* pAddress)
 {
     if (!Network::isDottedIpv4(text))
@@ -60,23 +123,17 @@ bool toSocketAddress(std::string const& text, sockaddr* pAddress)
     return true;
 }
 
-bool setInterfaceAddress(std::string const& interface, std::string const& text, unsigned long request)
-{
-    ifreq entry{};
-    if (interface.empty() || interface.size() >= sizeof entry.ifr_name)
-        return false;
-    std::strncpy(entry.ifr_name, interface.c_str(), sizeof entry.ifr_name - 1);
-    if (!toSocketAddress(text, &entry.ifr_addr))
-        return false;
-    return RequestSocket().request(request, &entry);
-}
-
 bool namedRequest(std::string const& interface, ifreq& entry)
 {
     if (interface.empty() || interface.size() >= sizeof entry.ifr_name)
         return false;
     std::strncpy(entry.ifr_name, interface.c_str(), sizeof entry.ifr_name - 1);
     return true;
+}
+
+bool addressRequest(std::string const& interface, std::string const& text, ifreq& entry)
+{
+    return namedRequest(interface, entry) && toSocketAddress(text, &entry.ifr_addr);
 }
 
 rtentry defaultRoute(std::string& interface)
@@ -92,6 +149,28 @@ rtentry defaultRoute(std::string& interface)
 }
 
 } // namespace
+
+InterfaceRequests& InterfaceRequests::host()
+{
+    static HostRequests s_machine;
+    InterfaceRequests* pInjected = s_hostRequests;
+    return pInjected != nullptr ? *pInjected : s_machine;
+}
+
+void InterfaceRequests::setHost(InterfaceRequests* pRequests)
+{
+    s_hostRequests = pRequests;
+}
+
+Network::Network(InterfaceRequests& requests)
+    : m_pRequests(&requests)
+{
+}
+
+InterfaceRequests& Network::requests() const
+{
+    return m_pRequests != nullptr ? *m_pRequests : InterfaceRequests::host();
+}
 
 bool Network::isDottedIpv4(std::string const& text)
 {
@@ -189,12 +268,14 @@ bool Network::getGateway(std::string const& interface, std::string& gateway) con
 
 bool Network::setIpAddress(std::string const& interface, std::string const& address)
 {
-    return setInterfaceAddress(interface, address, SIOCSIFADDR);
+    ifreq entry{};
+    return addressRequest(interface, address, entry) && requests().request(SIOCSIFADDR, &entry);
 }
 
 bool Network::setMask(std::string const& interface, std::string const& mask)
 {
-    return setInterfaceAddress(interface, mask, SIOCSIFNETMASK);
+    ifreq entry{};
+    return addressRequest(interface, mask, entry) && requests().request(SIOCSIFNETMASK, &entry);
 }
 
 bool Network::setGateway(std::string const& interface, std::string const& gateway)
@@ -203,11 +284,10 @@ bool Network::setGateway(std::string const& interface, std::string const& gatewa
     rtentry route = defaultRoute(device);
     if (!toSocketAddress(gateway, &route.rt_gateway))
         return false;
-    RequestSocket socket;
     // The old default route may not exist; only the new one counts.
     rtentry old = defaultRoute(device);
-    socket.request(SIOCDELRT, &old);
-    return socket.request(SIOCADDRT, &route);
+    requests().request(SIOCDELRT, &old);
+    return requests().request(SIOCADDRT, &route);
 }
 
 bool Network::setMacAddress(std::string const& interface, std::string const& mac)
@@ -221,7 +301,7 @@ bool Network::setMacAddress(std::string const& interface, std::string const& mac
         return false;
     entry.ifr_hwaddr.sa_family = ARPHRD_ETHER;
     std::memcpy(entry.ifr_hwaddr.sa_data, bytes, sizeof bytes);
-    return RequestSocket().request(SIOCSIFHWADDR, &entry);
+    return requests().request(SIOCSIFHWADDR, &entry);
 }
 
 bool Network::setLinkUp(std::string const& interface, bool up)
@@ -229,36 +309,23 @@ bool Network::setLinkUp(std::string const& interface, bool up)
     ifreq entry{};
     if (!namedRequest(interface, entry))
         return false;
-    RequestSocket socket;
-    if (!socket.request(SIOCGIFFLAGS, &entry))
+    if (!requests().request(SIOCGIFFLAGS, &entry))
         return false;
     if (up)
         entry.ifr_flags |= IFF_UP;
     else
         entry.ifr_flags &= ~IFF_UP;
-    return socket.request(SIOCSIFFLAGS, &entry);
+    return requests().request(SIOCSIFFLAGS, &entry);
 }
 
 bool Network::setDhcp(std::string const& interface, bool on)
 {
-    if (!on)
-        return true;
-    const QStringList arguments = {QStringLiteral("-i"), QString::fromStdString(interface), QStringLiteral("-n"),
-        QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-T"), QStringLiteral("1"), QStringLiteral("-A"),
-        QStringLiteral("0"), QStringLiteral("-q")};
-    QProcess client;
-    client.start(QStringLiteral("udhcpc"), arguments);
-    if (!client.waitForFinished(DHCP_TIMEOUT_MS)) {
-        client.kill();
-        client.waitForFinished();
-        return false;
-    }
-    return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    return !on || requests().runDhcpClient(interface);
 }
 
-Network& Network::system()
+NetworkConfiguration& Network::system()
 {
-    static Network s_network;
+    static SystemNetwork s_network;
     return s_network;
 }
 

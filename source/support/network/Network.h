@@ -25,11 +25,31 @@ public:
     virtual bool setLinkUp(std::string const& interface, bool up) = 0;
 };
 
-// The machine's own interfaces: socket requests for addresses and routes,
-// the DHCP client started with an argument list (never through a shell).
+// What changes the machine's interfaces: the socket requests for addresses,
+// routes and flags, and the DHCP client.
+class InterfaceRequests
+{
+public:
+    virtual ~InterfaceRequests() = default;
+
+    virtual bool request(unsigned long code, void* pArgument) = 0;
+    virtual bool runDhcpClient(std::string const& interface) = 0;
+
+    // The machine's own, unless a test has put another in their place.
+    static InterfaceRequests& host();
+    // Null puts the machine's own back.
+    static void setHost(InterfaceRequests* pRequests);
+};
+
+// The machine's own interfaces, changed through the given requests (the
+// DHCP client is started with an argument list, never through a shell).
 class Network : public NetworkConfiguration
 {
 public:
+    // Through the machine's requests, or those a test put in their place.
+    Network() = default;
+    explicit Network(InterfaceRequests& requests);
+
     bool getIpAddress(std::string const& interface, AddressType type, std::string& address) const override;
     bool setIpAddress(std::string const& interface, std::string const& address) override;
     bool setMask(std::string const& interface, std::string const& mask) override;
@@ -46,7 +66,14 @@ public:
     // most 255.
     static bool isDottedIpv4(std::string const& text);
 
-    static Network& system();
+    // The interfaces the program configures: the machine's own when it runs
+    // on its own root, else stand-ins kept below the redirected root.
+    static NetworkConfiguration& system();
+
+private:
+    InterfaceRequests& requests() const;
+
+    InterfaceRequests* m_pRequests = nullptr;
 };
 
 } // namespace Quarl::network

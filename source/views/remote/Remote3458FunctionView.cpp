@@ -65,6 +65,7 @@ constexpr int TRIGGER_LAYER = 1;
 constexpr int ARM_LAYER = 2;
 
 // Event indexes: the 3458A event numbers minus one.
+constexpr uint8_t EVENT_AUTO = 0;
 constexpr uint8_t EVENT_SGL = 2;
 constexpr uint8_t EVENT_HOLD = 3;
 constexpr uint8_t EVENT_TIMER = 5;
@@ -135,7 +136,18 @@ short Remote3458FunctionView::remoteReset()
     m_queryFormat = QUERY_NORM;
     if (RemotePortsView* pPorts = RemoteManager::portConfiguration())
         pPorts->setGpibEol(2);
-    return m_pManager->checkAndWaitOnAction(new Remote3458ResetAction);
+    const short result = m_pManager->checkAndWaitOnAction(new Remote3458ResetAction);
+    onModelReset();
+    // The reset action leaves the sample timer on.
+    m_sampleEventIndex = EVENT_TIMER;
+    return result;
+}
+
+void Remote3458FunctionView::onModelReset()
+{
+    m_armEventIndex = EVENT_AUTO;
+    m_triggerEventIndex = EVENT_AUTO;
+    m_sampleEventIndex = EVENT_AUTO;
 }
 
 // Function, range and resolution.
@@ -480,9 +492,10 @@ short Remote3458FunctionView::setTriggerEventSource(uint8_t index)
             pTrigger->softTriggerImmediate(RemoteTriggerView::ARM_LAYER_1);
         return result;
     }
-    m_triggerEventIndex = index;
     const auto source = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(index));
-    return m_pManager->checkAndWaitOnAction(new RemoteTriggerEventSourceAction(source));
+    const short result = m_pManager->checkAndWaitOnAction(new RemoteTriggerEventSourceAction(source));
+    m_triggerEventIndex = index;
+    return result;
 }
 
 std::string Remote3458FunctionView::triggerEventAsString() const
@@ -492,9 +505,9 @@ std::string Remote3458FunctionView::triggerEventAsString() const
 
 short Remote3458FunctionView::setTriggerArmEventSource(uint8_t index, unsigned count, bool single)
 {
-    m_armEventIndex = index;
     const auto source = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(index));
     const short result = m_pManager->checkAndWaitOnAction(new RemoteTArmEventSourceAction(source, count, single));
+    m_armEventIndex = index;
     // A single arm holds afterwards: the arm itself is one event, as TRIG
     // SGL gives its layer.
     if (single && result >= 0)
@@ -520,12 +533,14 @@ std::string Remote3458FunctionView::sampleEventSourceAsString() const
 
 short Remote3458FunctionView::set3458EventSource(uint8_t layer, uint8_t source)
 {
+    const auto eventSource = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(source));
+    const short result =
+        setOnLayer(layer, [eventSource](TriggerSettings* pSettings) { return pSettings->setEventSource(eventSource); });
     // The layer's event as TARM?, TRIG? and NRDGS? report it.
-    uint8_t* stored[] = {&m_sampleEventIndex, &m_triggerEventIndex, &m_armEventIndex};
+    std::atomic<uint8_t>* stored[] = {&m_sampleEventIndex, &m_triggerEventIndex, &m_armEventIndex};
     if (layer < 3)
         *stored[layer] = source;
-    const auto eventSource = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(source));
-    return setOnLayer(layer, [eventSource](TriggerSettings* pSettings) { return pSettings->setEventSource(eventSource); });
+    return result;
 }
 
 short Remote3458FunctionView::setTriggerDelay(double seconds)

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,9 @@ public:
 
     void initialize();
     short remoteReset();
+    // The model was reset (RESET, or a change between remote and local under
+    // this command set): every trigger layer is on its automatic source again.
+    void onModelReset();
 
     // Function, range and resolution.
     short setActiveFunction(REMOTE_FUNCTION function);
@@ -183,9 +187,11 @@ private:
     REMOTE_FUNCTION_LIST m_frequencySource = FN_ACV;
     bool m_offsetCompensation = false;
     REMOTE_FUNCTION_LIST m_functionName = FN_DCV;
-    uint8_t m_armEventIndex = 1;
-    uint8_t m_triggerEventIndex = 1;
-    uint8_t m_sampleEventIndex = 1;
+    // Set by the parser thread once the model has the event (a reset the
+    // action waited for comes first), also set back from the remote manager's.
+    std::atomic<uint8_t> m_armEventIndex{1};
+    std::atomic<uint8_t> m_triggerEventIndex{1};
+    std::atomic<uint8_t> m_sampleEventIndex{1};
     uint8_t m_externalOutputIndex = 1;
     QUERY_FORMAT m_queryFormat = QUERY_NORM;
     uint8_t m_mathOperationA = 0;

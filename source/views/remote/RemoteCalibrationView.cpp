@@ -74,14 +74,9 @@ short RemoteCalibrationView::textResult(std::string& text, CommandAction* pActio
 
 short RemoteCalibrationView::enterAdjust(std::string const& passcode)
 {
-    if (m_backoff.isRefusing())
-        return AccessControl::MR_PASSWORD_UNRECOGNIZED;
     const short result = m_pManager->checkAndWaitOnAction(new RemoteEnterAdjustmentAction(passcode));
-    if (result == AccessControl::MR_PASSWORD_UNRECOGNIZED)
-        m_backoff.recordWrongPasscode();
     if (result < 0)
         return result;
-    m_backoff.recordRightPasscode();
     return setAdjustDefaults();
 }
 

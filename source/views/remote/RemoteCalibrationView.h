@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PasscodeBackoff.h"
-
 #include <string>
 
 namespace Kestrune {
@@ -20,8 +18,7 @@ public:
     explicit RemoteCalibrationView(RemoteManager* pManager);
     virtual ~RemoteCalibrationView();
 
-    // A wrong passcode gives -31747, and so does every attempt made while
-    // the back-off after a wrong one lasts, without reaching the model.
+    // A wrong passcode gives -31747; each attempt is judged on its own.
     short enterAdjust(std::string const& passcode);
     short setAdjustDefaults();
     short leaveAdjust();
@@ -47,8 +44,6 @@ public:
     short targetDescription(std::string& text);
     short inputDescription(std::string& text);
 
-    void setBackoffClock(PasscodeBackoff::Clock clock) { m_backoff.setClock(std::move(clock)); }
-
 private:
     // The stores are read with instrument setup selected; the previous
     // function comes back afterwards unless setup was selected already.
@@ -57,7 +52,6 @@ private:
     short textResult(std::string& text, CommandAction* pAction);
 
     RemoteManager* m_pManager;
-    PasscodeBackoff m_backoff;
 };
 
 } // namespace Kestrune

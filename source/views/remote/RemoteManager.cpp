@@ -98,6 +98,11 @@ public:
             m_pManager, [count] { RemoteStatus::instance().markRemoteChangesTakenOver(count); }, Qt::QueuedConnection);
     }
     bool measurementAborted() override { return m_pManager->deviceClear(); }
+    bool measurementPending() override
+    {
+        RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
+        return pMeasurement != nullptr && pMeasurement->isPending();
+    }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
     // The GPIB port takes the address itself (registered with the hub).
     void applyGpibAddress(int) override {}
@@ -587,6 +592,8 @@ void RemoteManager::onInitiateRemoteChange(bool remote, bool lockout)
         return pFunctions != nullptr && pFunctions->performRemoteChange(remote, lockout);
     }));
     waitOnOperationCompletion();
+    if (RemoteStatus::instance().emulationLanguage() == REMLANG_3458 && m_p3458View)
+        m_p3458View->onModelReset();
 }
 
 void RemoteManager::onAbortMeasurement()

@@ -48,6 +48,7 @@ public:
         return m_pIo->rawMeasurements(data, count);
     }
     void resetReadCursor() override { m_pIo->resetReadCursor(); }
+    unsigned runNumber() const override { return m_pIo->readingRunNumber(); }
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned source, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
     {
@@ -475,6 +476,13 @@ bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)
     if (m_pSource == nullptr)
         return false;
     const RemotePorts::DATA_FORMAT format = dataFormat();
+    // A function, range or trigger change dropped the run: what was held of
+    // it is stale.
+    if (const unsigned run = m_pSource->runNumber(); run != m_run) {
+        m_run = run;
+        m_isHeld = false;
+        m_readingsRemaining = 0;
+    }
     if (!m_isHeld) {
         if (m_readingsRemaining == 0) {
             m_readingsRemaining = expectedMeasurements();

@@ -31,6 +31,8 @@ public:
     virtual bool nextTimestamp(std::string& text) = 0;
     virtual unsigned rawMeasurements(unsigned char** data, unsigned count) = 0;
     virtual void resetReadCursor() = 0;
+    // Changes whenever the readings held are dropped (a new run).
+    virtual unsigned runNumber() const = 0;
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     // The last primary or secondary reading as the 4470A sends it.
@@ -151,10 +153,12 @@ private:
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;
-    // The 3458A reading held between the talk handler's calls.
+    // The 3458A reading held between the talk handler's calls, and the run
+    // it and the count of readings still to come belong to.
     bool m_isHeld = false;
     double m_heldReading = 0.0;
     unsigned m_readingsRemaining = 0;
+    unsigned m_run = 0;
 };
 
 } // namespace Kestrune

@@ -6,6 +6,7 @@
 #include "RemoteStatus.h"
 #include "event.h"
 #include "remmain.h"
+#include "network/Network.h"
 #include "setup/Capabilities.h"
 
 #include <QMutexLocker>
@@ -49,6 +50,13 @@ RemotePorts::REMOTE_EOL eolOfStoredValue(int stored)
     }
 }
 
+// Remote commands store Ethernet settings without the model: it re-reads them.
+void announceEthernetStoreChange()
+{
+    if (RemotePorts* pPorts = RemotePorts::m_pInstance)
+        QMetaObject::invokeMethod(pPorts, &RemotePorts::onEthernetStoreChanged, Qt::QueuedConnection);
+}
+
 template <typename Setter>
 bool networkTransaction(Setter setter)
 {
@@ -82,6 +90,11 @@ void RemotePortsView::initialize()
     qRegisterMetaType<RemotePorts::DATA_ORDER>("RemotePorts::DATA_ORDER");
     m_pRemotePorts = RemotePorts::m_pInstance;
     m_pIoManager = IoManager::m_pInstance;
+    // The remote commands configure the interface the panel does; a test
+    // may have put one of its own in place.
+    if (enet::ENET_MGR::networkConfiguration() == nullptr)
+        enet::ENET_MGR::setNetworkConfiguration(&Quarl::network::Network::system());
+    enet::ENET_MGR::setChangeListener(&announceEthernetStoreChange);
     if (m_pRemotePorts != nullptr) {
         m_pRemotePorts->setRemoteSide(this);
         const auto queued = Qt::QueuedConnection;
@@ -102,24 +115,24 @@ void RemotePortsView::initialize()
 void RemotePortsView::postPortChanged(int port)
 {
     if (port >= 0 && port <= RemotePorts::PORT_USB)
-        post(REM_EVENT_WORD, REM_EVENT_PORT_TYPE_CHANGED | PORT_CODES[port]);
+        REMpostPortChange(REM_EVENT_PORT_TYPE_CHANGED, PORT_CODES[port]);
 }
 
 void RemotePortsView::postGpibAddressChanged(int address)
 {
-    post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_CHANGED | (unsigned(address) & RemoteHelpers::ADDRESS_MASK));
+    REMpostPortChange(REM_EVENT_GPIB_ADDRESS_CHANGED, unsigned(address) & RemoteHelpers::ADDRESS_MASK);
 }
 
 void RemotePortsView::postEthernetEolChanged(int eol)
 {
     if (eol >= 0 && eol <= RemotePorts::EOL_CRLF)
-        post(REM_EVENT_WORD, REM_EVENT_EOL_CHANGED | EOL_CODES[eol]);
+        REMpostPortChange(REM_EVENT_EOL_CHANGED, EOL_CODES[eol]);
 }
 
 void RemotePortsView::postGpibEolChanged(int eol)
 {
     if (eol >= 0 && eol <= RemotePorts::EOL_CRLF)
-        post(REM_EVENT_WORD, REM_EVENT_GPIB_EOL_CHANGED | EOL_CODES[eol]);
+        REMpostPortChange(REM_EVENT_GPIB_EOL_CHANGED, EOL_CODES[eol]);
 }
 
 void RemotePortsView::postEmulationModeChanged(int emulation)

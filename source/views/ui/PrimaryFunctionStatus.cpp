@@ -87,8 +87,14 @@ void PrimaryFunctionStatus::onPrimaryFunction(FunctionManager::FUNCTION fn)
     connectPrimaryStatusSignals(fn);
 }
 
+// The texts that carry numbers are written again, with the new language's
+// decimal separator.
 void PrimaryFunctionStatus::onLanguageChanged()
 {
+    if (showsAperture())
+        onApertureAnnunciatorChanged();
+    if (isActive({FM::FN_COUNTER}))
+        onCounterThresholdChanged();
     emit updateStatusGrid();
 }
 
@@ -221,6 +227,11 @@ bool PrimaryFunctionStatus::isActive(std::initializer_list<FunctionManager::FUNC
     return std::find(functions.begin(), functions.end(), m_currentFunction) != functions.end();
 }
 
+bool PrimaryFunctionStatus::showsAperture() const
+{
+    return isActive({FM::FN_DCV, FM::FN_DCI, FM::FN_OHMS, FM::FN_PRT, FM::FN_THERMOCOUPLE, FM::FN_DCI_SHUNT});
+}
+
 AcSettings* PrimaryFunctionStatus::activeAcSettings() const
 {
     PrimaryOperation* operation =
@@ -262,7 +273,7 @@ void PrimaryFunctionStatus::onInputImpedanceAndCouplingChanged(InputImpedanceSet
 void PrimaryFunctionStatus::onApertureAnnunciatorChanged()
 {
     QString text;
-    if (isActive({FM::FN_DCV, FM::FN_DCI, FM::FN_OHMS, FM::FN_PRT, FM::FN_THERMOCOUPLE, FM::FN_DCI_SHUNT})) {
+    if (showsAperture()) {
         PrimaryOperation* operation = m_pFunctionManager->primaryOperation(m_currentFunction);
         if (operation != nullptr && operation->acquisitionSettings() != nullptr)
             text = operation->acquisitionSettings()->apertureAsFormattedString();

@@ -84,6 +84,8 @@ private:
     void connectInputImpedance(PrimaryOperation* operation);
     void connectAcSettings(PrimaryOperation* operation);
     bool isActive(std::initializer_list<FunctionManager::FUNCTION> functions) const;
+    // The DC functions show their aperture in the status grid.
+    bool showsAperture() const;
     AcSettings* activeAcSettings() const;
     void emitListEntry(QList<INTERNATIONAL_STRING> const& list, int index, int position);
 

@@ -63,8 +63,9 @@ TEST(EnetAddressTest, AddressesAreValidatedAndNormalised)
     for (const Case& c : cases) {
         std::string normalised;
         EXPECT_EQ(ENET_MGR::testEnetAddr(c.text, &normalised), c.normalised != nullptr) << c.text;
-        if (c.normalised)
+        if (c.normalised) {
             EXPECT_EQ(normalised, c.normalised) << c.text;
+        }
     }
 }
 
@@ -138,6 +139,36 @@ TEST_F(EnetManagerTest, DhcpAsksForALeaseInsteadOfTheStaticAddress)
         "link eth0 down", "mac eth0 00:11:22:33:44:55", "link eth0 up", "dhcp eth0 on",
     };
     EXPECT_EQ(m_network.take(), reset);
+}
+
+// The factory store holds no MAC address until one is set: the interface
+// keeps its own, and the address still goes out.
+TEST_F(EnetManagerTest, AnUnsetMacLeavesTheInterfacesOwnAndTheAddressIsApplied)
+{
+    m_settings.setText(nv::MACADDR, "", true);
+    m_manager.reload();
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setIpaddr("10.77.0.9"); }), 0);
+    const std::vector<std::string> reset = {
+        "link eth0 down", "link eth0 up", "ip eth0 10.77.0.9", "mask eth0 255.255.255.0", "gateway eth0 192.168.1.1",
+    };
+    EXPECT_EQ(m_network.take(), reset);
+}
+
+int s_storedChanges = 0;
+
+// Whoever shows the settings hears of each transaction that stored one.
+TEST_F(EnetManagerTest, TransactionsThatStoredAreAnnounced)
+{
+    s_storedChanges = 0;
+    ENET_MGR::setChangeListener([] { ++s_storedChanges; });
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setEnetPort(80); }), ENET_MGR::ERR_PORT);
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setGateway("192.168.1.1"); }), 0);
+    EXPECT_EQ(s_storedChanges, 0);
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setEnetPort(5025); }), 0);
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setDhcp(true); }), 0);
+    EXPECT_EQ(transaction([](ENET_MGR& m) { m.setDhcp(true); }), 0);
+    EXPECT_EQ(s_storedChanges, 2);
+    ENET_MGR::setChangeListener(nullptr);
 }
 
 TEST_F(EnetManagerTest, BeginIsReentrantForTheHolder)

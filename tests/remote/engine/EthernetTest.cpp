@@ -1,6 +1,8 @@
 #include "HubFixture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -32,15 +34,17 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
 
 // The listening socket stays open: the second client's connect may complete,
 // and the port then closes it unanswered.
-TEST_F(EthernetTest, SecondClientIsRefusedUntilTheFirstLeaves)
+// The port accepts a second client while the first is served, sends it
+// nothing and closes it; once the first leaves, the next one is served.
+TEST_F(EthernetTest, SecondClientIsAcceptedAndClosedUnansweredUntilTheFirstLeaves)
 {
     startAndConnect();
     EXPECT_EQ(query("*STB?\n"), "0\n");
     TcpClient second;
-    if (second.connect(m_port)) {
-        EXPECT_EQ(second.readToEnd(), "");
-        EXPECT_TRUE(second.closedByPeer());
-    }
+    ASSERT_TRUE(second.connect(m_port));
+    second.send("*IDN?\n");
+    EXPECT_EQ(second.readToEnd(), "");
+    EXPECT_TRUE(second.closedByPeer());
     EXPECT_EQ(query("*STB?\n"), "0\n");
     m_client.close();
     ASSERT_TRUE(connectClient(second));
@@ -131,10 +135,27 @@ TEST_F(EthernetTest, DefiniteLengthBlockBytesAreData)
     EXPECT_EQ(m_listener.count("aborted"), 0);
 }
 
+// The test's port is held from the start: no other socket binds it (so no
+// parallel test is handed it), yet the hub takes it and answers there.
+TEST_F(EthernetTest, TheTestsPortIsHeldForTheHubAlone)
+{
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback::address(m_port);
+    const int bound = ::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(other);
+    ASSERT_NE(bound, 0);
+    EXPECT_EQ(error, EADDRINUSE);
+    startAndConnect();
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
 TEST_F(EthernetTest, PortInUseIsReportedAndTakenOnceFreed)
 {
-    TcpClient blocker;
+    // Another server listening there, bound as servers bind.
     const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ASSERT_EQ(::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
     sockaddr_in address = loopback::address(m_port);
     ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(holder, 1), 0);
@@ -154,9 +175,9 @@ TEST_F(EthernetTest, ListeningPortFollowsTheSetting)
 {
     startAndConnect();
     m_client.close();
-    const unsigned short next = freePort();
-    m_settings.setValue(nv::REM_ENET_PORT, next, true);
-    m_port = next;
+    const loopback::ReservedPort next;
+    m_settings.setValue(nv::REM_ENET_PORT, next.number(), true);
+    m_port = next.number();
     ASSERT_TRUE(connectClient(m_client));
     EXPECT_EQ(query("*STB?\n"), "0\n");
 }
@@ -186,17 +207,65 @@ TEST_F(EthernetTest, BytesDuringADeviceClearWaitForItsEnd)
     EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?"}));
 }
 
-TEST_F(EthernetTest, ResetClientIsClearedAtOnce)
+// A client that leaves after its answers leaves nothing to clear: the next
+// client is served without a device clear, and sees no error it did not cause.
+TEST_F(EthernetTest, ClientLeavingAfterItsAnswerLeavesNothingToClear)
 {
     startAndConnect();
-    m_client.send("*ESR?\n");
-    EXPECT_EQ(m_client.readThrough(), "128\n");
-    m_client.reset();
-    ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == 1; }));
-    TcpClient next;
-    ASSERT_TRUE(connectClient(next));
-    next.send("SYST:ERR?\n");
-    EXPECT_EQ(next.readThrough(), "0,\"No error\"\n");
+    EXPECT_EQ(query("*ESR?\n"), "128\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        if (cycle % 2 == 0)
+            m_client.close();
+        else
+            m_client.reset();
+        ASSERT_TRUE(connectClient(m_client));
+        EXPECT_EQ(query("*STB?\n"), "0\n");
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+    EXPECT_EQ(m_listener.count("aborted"), 0);
+}
+
+// What a leaving client started and did not see to its end is cleared at
+// once, and the next client starts afresh.
+TEST_F(EthernetTest, ClientLeavingWithSomethingInFlightIsCleared)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"answer not yet given", [this] {
+             m_client.send("HOLD?\n");
+             ASSERT_TRUE(eventually([] { return stub::commandLog().size() == 1; }));
+             m_client.reset();
+         }},
+        {"reading awaited", [this] {
+             EXPECT_EQ(query("*STB?\n"), "0\n");
+             m_listener.setMeasurementPending(true);
+             m_client.close();
+         }},
+    };
+    // A query whose answer waits for something that only a clear ends.
+    stub::setExtraCommand("HOLD?", [](const std::string&) {
+        Uwait_until([] { return Udcas_pending.load(); });
+        return short(0);
+    });
+    startHub();
+    int aborted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub::clearCommandLog();
+        ASSERT_TRUE(connectClient(m_client));
+        c.leave();
+        ++aborted;
+        ASSERT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted; }));
+        ASSERT_TRUE(connectClient(m_client));
+        EXPECT_EQ(query("*STB?\n"), "0\n");
+        m_client.close();
+    }
+    stub::setExtraCommand("HOLD?", nullptr);
 }
 
 // A controller that sends without reading: the answer fills the socket, the

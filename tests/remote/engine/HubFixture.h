@@ -19,6 +19,8 @@
 
 #include <poll.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -50,8 +52,11 @@ public:
     bool measurementAborted() override
     {
         record("aborted", 0);
-        return false;
+        return m_measurementPending.exchange(false);
     }
+    bool measurementPending() override { return m_measurementPending; }
+    // A remote measurement a command started and nobody has fetched yet.
+    void setMeasurementPending(bool pending) { m_measurementPending = pending; }
     void setRemoteEmulation(ENUM_REMLANG language) override { record("language", language); }
     void applyGpibAddress(int address) override { record("apply-address", address); }
 
@@ -76,6 +81,7 @@ private:
     }
     mutable std::mutex m_mutex;
     std::vector<std::pair<std::string, int>> m_calls;
+    std::atomic<bool> m_measurementPending{false};
 };
 
 class HubFixture : public ::testing::Test
@@ -92,7 +98,7 @@ protected:
         for (ENUM_REMLANG language : {REMLANG_NATIVE, REMLANG_4470, REMLANG_3458})
             Uregister_language(language, &stub::language());
         stub::clearCommandLog();
-        m_port = freePort();
+        m_port = m_reservedPort.number();
         m_settings.setValue(nv::REM_PORT, REMPORT_ETHERNET, true);
         m_settings.setValue(nv::REM_ENET_PORT, m_port, true);
         resetEngineForTest();
@@ -142,5 +148,6 @@ protected:
     MemoryRemoteSettings m_settings;
     RecordingHubListener m_listener;
     TcpClient m_client;
+    loopback::ReservedPort m_reservedPort;
     unsigned short m_port = 0;
 };

@@ -69,19 +69,19 @@ TEST_F(HubTest, PortChangeEndsTheEthernetTaskAndBackStartsIt)
 TEST_F(HubTest, EventsReachTheListener)
 {
     startHub();
-    // Event words gather bits: each post waits for its call.
-    const std::pair<EVT_ID, unsigned int> posts[] = {
-        {REM_LANGUAGE_EVENT, 4}, {REM_LANGUAGE_EVENT, 2}, {REM_LANGUAGE_EVENT, 1},
-        {REM_EVENT_WORD, REM_EVENT_GPIB_EOL_CHANGED | 1}, {REM_EVENT_WORD, REM_EVENT_EOL_CHANGED | 4},
-        {REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_CHANGED | 30},
-        {REM_EVENT_WORD, REM_EVENT_PORT_TYPE_CHANGED | 2},
-    };
+    // Language words gather bits: each post waits for its call. The port
+    // changes keep their codes apart, so they are posted at once.
     std::size_t calls = 0;
-    for (const auto& [id, bits] : posts) {
-        post(id, bits);
+    for (const unsigned int language : {4, 2, 1}) {
+        post(REM_LANGUAGE_EVENT, language);
         ASSERT_TRUE(eventually([&] { return m_listener.calls().size() == calls + 1; }));
         ++calls;
     }
+    REMpostPortChange(REM_EVENT_GPIB_EOL_CHANGED, 1);
+    REMpostPortChange(REM_EVENT_EOL_CHANGED, 4);
+    REMpostPortChange(REM_EVENT_GPIB_ADDRESS_CHANGED, 30);
+    REMpostPortChange(REM_EVENT_PORT_TYPE_CHANGED, 2);
+    ASSERT_TRUE(eventually([&] { return m_listener.calls().size() == calls + 4; }));
     const std::vector<std::pair<std::string, int>> expected = {
         {"language", REMLANG_3458}, {"language", REMLANG_4470}, {"language", REMLANG_NATIVE},
         {"gpib-eol", 1}, {"enet-eol", 4}, {"gpib-address", 30}, {"port-type", 2},
@@ -98,12 +98,14 @@ TEST_F(HubTest, EventsPostedTogetherAreEachServed)
     ASSERT_TRUE(eventually([&] { return m_listener.count("remote") == 1; }));
     const unsigned int together[] = {
         REM_EVENT_REMOTE_CHANGED | REM_EVENT_DEVICE_CLEAR,
-        REM_EVENT_GPIB_ADDRESS_CHANGED | 5 | REM_EVENT_DEVICE_CLEAR | REM_EVENT_REMOTE_CHANGED,
+        REM_EVENT_GPIB_ADDRESS_CHANGED | REM_EVENT_DEVICE_CLEAR | REM_EVENT_REMOTE_CHANGED,
     };
     int turn = 0;
     for (const unsigned int bits : together) {
         SCOPED_TRACE(turn++);
         const int aborted = m_listener.count("aborted");
+        if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED)
+            REMpostPortChange(REM_EVENT_GPIB_ADDRESS_CHANGED, 5);
         RemoteStatus::instance().setRemote(!RemoteStatus::instance().isRemote());
         // The remote change is still in the word when the clear joins it.
         EVTnotifier.notify(REM_EVENT_WORD, bits).signal();

@@ -129,10 +129,11 @@ TEST_F(RingsTest, OnlyPendingInputAsksTheHubToRunTheExchange)
         std::memcpy(pointerToLineBuffer(), "A\n", 2);
         IsetLineBufferCount(2);
         Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
-        if (post)
+        if (post) {
             Ipending_input();
-        else
+        } else {
             EXPECT_TRUE(Imove_pending_input());
+        }
         EXPECT_NE(Umx_flags & UMX_PARSER_WANTED, 0);
         EXPECT_EQ(hub.accept(REM_EVENT_WORD), post);
     }

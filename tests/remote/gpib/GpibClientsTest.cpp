@@ -18,7 +18,7 @@ protected:
         m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
         ASSERT_TRUE(m_server->listening());
         startHub();
-        m_port = freePort();
+        m_port = m_reservedPort.number();
         m_gateway = std::make_unique<ClientProcess>(std::vector<std::string>{
             GPIB_CONTROLLER_BINARY, "--port", std::to_string(m_port), "--read-wait", "2000"});
         ASSERT_TRUE(m_gateway->started());
@@ -35,6 +35,7 @@ protected:
 
     std::unique_ptr<gpibio::GpibBusServer> m_server;
     std::unique_ptr<ClientProcess> m_gateway;
+    loopback::ReservedPort m_reservedPort;
     unsigned short m_port = 0;
 };
 
@@ -63,4 +64,34 @@ TEST_F(GpibClientsTest, PyvisaSocketResourceQueriesTheInstrument)
                                                             "print(inst.query('SYST:ERR?'))\n"));
     EXPECT_EQ(python.output(), "QUARL,STUB,0,0\n0,\"No error\"\n");
     EXPECT_EQ(python.wait(), 0);
+}
+
+// --help prints the usage and ends; an unknown option or a bad value prints
+// it as an error, and no gateway starts.
+TEST(GpibControllerOptions, HelpAndBadOptionsPrintTheUsageInsteadOfStartingAGateway)
+{
+    const struct {
+        std::vector<std::string> options;
+        int status;
+    } rows[] = {
+        {{"--help"}, 0},         {{"-h"}, 0},           {{"--verbose"}, 2},         {{"--port"}, 2},
+        {{"--port", "70000"}, 2}, {{"--port", "x"}, 2}, {{"--port", "0", "--bogus"}, 2},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{GPIB_CONTROLLER_BINARY};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(arguments.back());
+        ClientProcess gateway(arguments);
+        ASSERT_TRUE(gateway.started());
+        // A gateway that started anyway would keep its output open.
+        const std::string printed = gateway.output(std::chrono::milliseconds(10000));
+        if (row.status == 0) {
+            EXPECT_EQ(printed.rfind("usage: gpib-controller", 0), 0u) << printed;
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+        if (printed.find("127.0.0.1:") == std::string::npos) {
+            EXPECT_EQ(gateway.wait(), row.status);
+        }
+    }
 }

@@ -35,8 +35,7 @@ protected:
         m_server = std::make_unique<gpibio::GpibBusServer>(m_board, gpibio::busSocketPath());
         ASSERT_TRUE(m_server->listening());
         m_bus = std::make_unique<gpibio::GpibBusClient>(gpibio::busSocketPath());
-        m_gateway = std::make_unique<GpibGateway>(
-            *m_bus, [] { return RemoteStatus::instance().emulationLanguage() == REMLANG_3458; }, 0);
+        m_gateway = std::make_unique<GpibGateway>(*m_bus, 0);
         ASSERT_TRUE(m_gateway->listening());
         m_gateway->readWaitMs = 500;
         m_thread = std::thread([this] { m_gateway->run(); });
@@ -113,42 +112,33 @@ TEST_F(GpibGatewayTest, GatewayCommands)
     EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
-TEST_F(GpibGatewayTest, AfterL3ReadingsFollowCommandsWithoutAQuery)
+// In every language a line that is not a query brings nothing back, so a
+// script that writes and then queries reads its query's own answer; ++auto 1
+// reads after every line, ++read reads once; ++auto is each client's own,
+// and every client starts with it off.
+TEST_F(GpibGatewayTest, OnlyQueriesAreReadUnlessTheClientAsksForMore)
 {
+    // The 3458A command set, which ends its answers in CR LF.
     m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
-    gpib::GPIBsetUnqueriedResponse(countedReading);
-    s_readings = 0;
-    connect();
-    m_client.send("L3\n");
-    EXPECT_EQ(m_client.readThrough(), "+1.000000000E+00\r\n");
-    m_client.send("TRIG SGL\n");
-    EXPECT_EQ(m_client.readThrough(), "+2.000000000E+00\r\n");
-}
-
-// Auto reads are on by default while the instrument reports the 3458A
-// language, whichever port switched it; ++auto and ++read are each client's
-// own, and the next client starts from the default again.
-TEST_F(GpibGatewayTest, AutoReadsFollowTheReportedLanguageAndEachClientStartsFromTheDefault)
-{
     gpib::GPIBsetUnqueriedResponse(countedReading);
     s_readings = 0;
     connect();
     EXPECT_EQ(ask("++auto\n"), "0\n");
-    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    m_client.send("TRIG SGL\n");
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+    m_client.send("TRIG SGL\n++read\n");
+    EXPECT_EQ(m_client.readThrough(), "+1.000000000E+00\r\n");
+
+    m_client.send("++auto 1\n");
     EXPECT_EQ(ask("++auto\n"), "1\n");
     m_client.send("TRIG SGL\n");
-    EXPECT_EQ(m_client.readThrough(), "+1.000000000E+00\r\n");
-
-    m_client.send("++auto 0\n");
-    EXPECT_EQ(ask("++auto\n"), "0\n");
-    m_client.send("TRIG SGL\n++read\n");
     EXPECT_EQ(m_client.readThrough(), "+2.000000000E+00\r\n");
     m_client.close();
 
     ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
-    EXPECT_EQ(ask("++auto\n"), "1\n");
+    EXPECT_EQ(ask("++auto\n"), "0\n");
     m_client.send("TRIG SGL\n");
-    EXPECT_EQ(m_client.readThrough(), "+3.000000000E+00\r\n");
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
 }
 
 // Lines that arrive together: the next one ends the wait for an answer the

@@ -68,8 +68,9 @@ protected:
     {
         m_task = std::thread([] { usb::USBTMCentry(); });
         ASSERT_TRUE(m_functionFs.waitInitWrites(2, std::chrono::seconds(10)));
-        if (enableHost)
+        if (enableHost) {
             ASSERT_TRUE(m_host.enable());
+        }
     }
 
     void stopTask()

@@ -1,7 +1,9 @@
 #include "UsbFixture.h"
+#include "../../support/Deadline.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -154,6 +156,91 @@ TEST_F(UsbFixture, AbortBulkInWithoutResponseFailsWithTheLastTag)
     const auto reply = m_host.classRequest(3, 7, 2);
     EXPECT_EQ(reply.data, (Bytes{0x80, 0x02}));
     EXPECT_FALSE(m_host.bulkInPending(std::chrono::milliseconds(50)));
+}
+
+// A new message ends a response the host read only in part, with or without
+// aborting its transfer: the rest is dropped, -410 reports it, and every later
+// query gets its own answer.
+TEST_F(UsbFixture, ResponseReadInPartEndsWithTheNextMessage)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int size;
+        bool abortBulkIn;
+    };
+    const Case cases[] = {
+        {"still being written", 50000, false},
+        {"written in full", 1500, false},
+        {"abort after the transfer", 50000, true},
+    };
+    startTask();
+    std::uint8_t tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_host.sendOut("BIG? " + std::to_string(c.size) + "\n", tag++));
+        ASSERT_TRUE(m_host.requestIn(tag, 1000));
+        EXPECT_EQ(m_host.readTransfer().payload.size(), 1000u);
+        if (c.abortBulkIn) {
+            EXPECT_EQ(m_host.classRequest(3, tag, 2).data, (Bytes{0x80, tag})) << "no transfer in progress";
+        }
+        ++tag;
+        EXPECT_EQ(answer("*IDN?\n", tag), "QUARL,STUB,0,0\n");
+        tag += 2;
+        EXPECT_EQ(answer("SYST:ERR?\n", tag), "-410,\"Query INTERRUPTED\"\n");
+        tag += 2;
+        EXPECT_EQ(answer("*STB?\n", tag), "0\n");
+        tag += 2;
+    }
+}
+
+// A host that stops sending a message and aborts it: the rest of the
+// announced payload never comes, and what came of it is no command. The next
+// message is read as a message of its own.
+TEST_F(UsbFixture, AbortedBulkOutTransferLeavesThePortInStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::uint8_t tag)> abort;
+    };
+    const Case cases[] = {
+        {"initiate and check abort", [this](std::uint8_t tag) {
+             EXPECT_EQ(m_host.classRequest(1, tag, 2).data, (Bytes{0x01, tag}));
+             EXPECT_EQ(m_host.classRequest(2, 0, 8).data, (Bytes{0x01, 0, 0, 0, 0, 0, 0, 0}));
+             EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered) << "clear halt of bulk-out";
+         }},
+        {"clear halt alone", [this](std::uint8_t) {
+             EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered);
+         }},
+    };
+    startTask();
+    std::uint8_t tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub::clearCommandLog();
+        ASSERT_TRUE(m_host.sendOutStart("*ESE 4;*ESE?;", tag, 200));
+        // The part that came is with the instrument: the rest is awaited.
+        const auto limit = Testing::deadline(std::chrono::milliseconds(5000));
+        ASSERT_TRUE(Uwait_until_for([] { return !Iinput.empty(); }, static_cast<unsigned int>(limit.count())));
+        c.abort(tag);
+        ++tag;
+        EXPECT_EQ(answer("*IDN?\n", tag), "QUARL,STUB,0,0\n");
+        tag += 2;
+        EXPECT_EQ(answer("*ESE?\n", tag), "0\n") << "the aborted message ran nothing";
+        tag += 2;
+        EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*IDN?", "*ESE?"}));
+    }
+}
+
+// A zero-length packet on bulk-out is not the end of the host's session.
+TEST_F(UsbFixture, ZeroLengthPacketIsIgnored)
+{
+    startTask();
+    ASSERT_TRUE(m_host.sendZeroLengthPacket());
+    EXPECT_EQ(answer("*IDN?\n", 1), "QUARL,STUB,0,0\n");
+    ASSERT_TRUE(m_host.sendZeroLengthPacket());
+    EXPECT_EQ(answer("*STB?\n", 3), "0\n");
 }
 
 TEST_F(UsbFixture, ReadWithNothingQueuedIsUnterminated)

@@ -212,7 +212,7 @@ TEST_F(ActionQueueTest, LostTransactionReleasesTheLockAndReportsTheError)
     EXPECT_TRUE(m_pManager->isFunctionInterfaceLocked());
     EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
 
-    m_pInguard->failTransaction(completeNotReceived);
+    m_pInguard->failTransaction(completeNotReceived, {SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN});
     ASSERT_TRUE(waitFor([&] { return isReady(answer); }));
     EXPECT_EQ(answer.get().value<short>(), completeNotReceived);
     ASSERT_TRUE(waitFor([this] { return !m_pManager->isFunctionInterfaceLocked(); }));
@@ -222,6 +222,64 @@ TEST_F(ActionQueueTest, LostTransactionReleasesTheLockAndReportsTheError)
     m_pManager->onFunctionChangeCompleteAcknowledged();
     EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_NONE);
     EXPECT_EQ(m_pManager->setDcv(), MR_PENDING);
+}
+
+// A lost list fails the requests its answers would have completed, whatever
+// was awaited before them; the others keep waiting for their own answers.
+TEST_F(ActionQueueTest, LostTransactionFailsWhatItCarried)
+{
+    const short completeNotReceived = -22472;
+    struct Case {
+        char const* name;
+        CommandAction::PENDING_REMOTE_ACTION kind;
+        QVector<quint16> carried;
+        bool isLost;
+    };
+    const Case cases[] = {
+        {"range change, settings lost", CommandAction::PENDING_RANGE_CHANGE,
+            {SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}, true},
+        {"range change, empty list lost", CommandAction::PENDING_RANGE_CHANGE, {SEND_BEGIN_TOKEN, SEND_END_TOKEN},
+            false},
+        {"function change lost", CommandAction::PENDING_FUNCTION_CHANGE,
+            {SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}, true},
+        {"function change, settings lost", CommandAction::PENDING_FUNCTION_CHANGE,
+            {SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}, false},
+        {"adjustment ready, function change lost", CommandAction::PENDING_ADJUST_READY,
+            {SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN}, true},
+        {"zero lost", CommandAction::PENDING_ZERO, {SEND_BEGIN_TOKEN, ZERO_REQUEST, SEND_END_TOKEN}, true},
+        {"trigger, settings lost", CommandAction::PENDING_TRIGGER,
+            {SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN}, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An operation-complete request awaited first: the port still answers it.
+        std::future<QVariant> first = requestFromRemoteThread(
+            new TestAction(0, &m_log, [] { return MR_PENDING; }, CommandAction::PENDING_OPERATION_COMPLETE));
+        ASSERT_TRUE(waitFor([&] { return m_pManager->isAwaiting(CommandAction::PENDING_OPERATION_COMPLETE); }));
+        std::future<QVariant> behind
+            = requestFromRemoteThread(new TestAction(1, &m_log, [] { return MR_PENDING; }, c.kind));
+        ASSERT_TRUE(waitFor([&] { return m_pManager->isAwaiting(c.kind); }));
+
+        m_pInguard->failTransaction(completeNotReceived, c.carried);
+        if (c.isLost) {
+            ASSERT_TRUE(waitFor([&] { return isReady(behind); }));
+            EXPECT_EQ(behind.get().value<short>(), completeNotReceived);
+        } else {
+            EXPECT_FALSE(isReady(behind));
+            EXPECT_TRUE(m_pManager->isAwaiting(c.kind));
+        }
+        EXPECT_FALSE(isReady(first)) << "answered when the port has dropped the list";
+
+        m_pManager->onOperationCompleteAcknowledged();
+        ASSERT_TRUE(waitFor([&] { return isReady(first); }));
+        EXPECT_EQ(first.get().value<short>(), completeNotReceived);
+        if (!c.isLost) {
+            m_pManager->setOperationComplete(QVariant::fromValue<short>(MR_OK), c.kind);
+            ASSERT_TRUE(waitFor([&] { return isReady(behind); }));
+            EXPECT_EQ(behind.get().value<short>(), MR_OK);
+        }
+        EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_NONE);
+    }
 }
 
 TEST_F(ActionQueueTest, BusyWithoutTheLockIsTriedAgainLater)

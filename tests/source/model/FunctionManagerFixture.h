@@ -34,7 +34,10 @@ public:
 
     // The port ended the transaction in flight, or gave it up.
     void completeTransaction() { m_pManager->onIoTransactionComplete(); }
-    void failTransaction(short errorCode) { m_pManager->onIoTransactionFailed(errorCode); }
+    void failTransaction(short errorCode, QVector<quint16> const& carriedTypes)
+    {
+        m_pManager->onIoTransactionFailed(errorCode, carriedTypes);
+    }
 
     QStringList takeEvents();
     int openTransactions() const { return m_openTransactions; }

@@ -180,8 +180,9 @@ TEST(NumericUnit, PowerConversionsIn50Ohm)
     for (Case const& c : cases) {
         EXPECT_NEAR(NumericUnit::convertFromWatts(c.watts, c.type), c.value, 1e-12) << int(c.type);
         EXPECT_NEAR(NumericUnit(c.type, false).convertFromWatts(c.watts), c.value, 1e-12) << int(c.type);
-        if (c.type != NumericUnit::DBUV)
+        if (c.type != NumericUnit::DBUV) {
             EXPECT_NEAR(NumericUnit::convertToWatts(c.value, c.type), c.watts, 1e-15) << int(c.type);
+        }
     }
     EXPECT_DOUBLE_EQ(NumericUnit::convertToWatts(0.0, NumericUnit::DBM), 0.001);
     EXPECT_DOUBLE_EQ(NumericUnit::convertToWatts(1.0, NumericUnit::VOLTS_RMS), 0.02);

@@ -1,3 +1,4 @@
+#include "DisplayNumbers.h"
 #include "UiFormatters.h"
 
 #include "language/Language.h"
@@ -122,13 +123,13 @@ TEST_F(UiFormattersTest, NumberWithUnit)
         QString text;
     };
     const Case cases[] = {
-        {0.0015, unitOf(NumericUnit::VOLTS_DC, NumericUnit::MILLI), 1, 3, "1.5000 mV"},
-        {1500.0, unitOf(NumericUnit::VOLTS_DC, NumericUnit::KILO, true), 0, 3, "1.500E+3 V"},
-        {12.0, unitOf(NumericUnit::PERCENT, NumericUnit::NO_PREFIX), 0, 1, "12.0 %"},
+        {0.0015, unitOf(NumericUnit::VOLTS_DC, NumericUnit::MILLI), 1, 3, "1,5000 mV"},
+        {1500.0, unitOf(NumericUnit::VOLTS_DC, NumericUnit::KILO, true), 0, 3, "1,500E+3 V"},
+        {12.0, unitOf(NumericUnit::PERCENT, NumericUnit::NO_PREFIX), 0, 1, "12,0 %"},
         {9.9e37, unitOf(NumericUnit::VOLTS_DC, NumericUnit::NO_PREFIX), 0, 3, "+ Over Range"},
         {MeasurementStatus::scpiNan(), unitOf(NumericUnit::VOLTS_DC, NumericUnit::NO_PREFIX), 2, 3, DASH + "," + dashes(3)},
     };
-    // The number always carries a point; only the placeholder takes the user's.
+    // The number takes the user's decimal point, as the placeholder does.
     useGerman();
     for (Case const& c : cases)
         EXPECT_EQ(UiFormatters::formatMeasurementString(c.value, c.unit, c.extraDecimals, Resolution(c.decimals), ','),
@@ -176,8 +177,8 @@ TEST_F(UiFormattersTest, Constants)
 // Exponents as the instrument writes them, with the mantissa's decimals kept.
 TEST_F(UiFormattersTest, ExponentNumbersInTheInstrumentsNotation)
 {
-    const auto exponent = &UiFormatters::exponentNumberString;
-    const auto general = &UiFormatters::generalNumberString;
+    const auto exponent = &DisplayNumbers::exponent;
+    const auto general = &DisplayNumbers::significant;
     const struct
     {
         QString (*format)(double, int);

@@ -66,16 +66,19 @@ void InstrumentFixture::powerOn()
     // open with a confirmed list.
     ASSERT_TRUE(waitFor([this] {
         FunctionManager* functions = FunctionManager::instance();
-        if (functions->activePrimaryFunction() != FunctionManager::FN_DCV || functions->isFunctionInterfaceLocked()
-            || FrontPanelManager::areFrontPanelKeysLocked())
-            return false;
-        const QVector<InGuardMessage> commands = inguard.receivedCommands();
-        const auto dcv = std::find_if(commands.cbegin(), commands.cend(), [](InGuardMessage const& message) {
-            return message.type() == FUNCTION_CHANGE_TOKEN && message.payloadAsWord() == InGuardCommands::DC_VOLTAGE;
-        });
-        return std::any_of(dcv, commands.cend(),
-                           [](InGuardMessage const& message) { return message.type() == SEND_END_TOKEN; });
+        return functions->activePrimaryFunction() == FunctionManager::FN_DCV && !functions->isFunctionInterfaceLocked()
+            && !FrontPanelManager::areFrontPanelKeysLocked() && inguardHasListFor(InGuardCommands::DC_VOLTAGE);
     }));
+}
+
+bool InstrumentFixture::inguardHasListFor(unsigned short function) const
+{
+    const QVector<InGuardMessage> commands = inguard.receivedCommands();
+    const auto change = std::find_if(commands.cbegin(), commands.cend(), [function](InGuardMessage const& message) {
+        return message.type() == FUNCTION_CHANGE_TOKEN && message.payloadAsWord() == function;
+    });
+    return std::any_of(change, commands.cend(),
+                       [](InGuardMessage const& message) { return message.type() == SEND_END_TOKEN; });
 }
 
 bool InstrumentFixture::waitFor(std::function<bool()> const& condition)

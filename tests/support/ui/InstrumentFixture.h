@@ -48,6 +48,9 @@ protected:
     // Starts the power-on and waits until the last function is restored and
     // the inguard has read its list.
     void powerOn();
+    // Whether the inguard has received, through to its end, a list that
+    // selects `function` (an inguard function number).
+    bool inguardHasListFor(unsigned short function) const;
 
     static bool waitFor(std::function<bool()> const& condition);
     // The call's result, made on a thread of its own as a remote thread

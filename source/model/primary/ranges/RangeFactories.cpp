@@ -62,7 +62,6 @@ constexpr uint8_t TOP = 0xFF;
 constexpr uint8_t TOP_CURRENT_6170A = 17; // 30.2 A
 constexpr uint8_t TOP_CURRENT_6130A = 15; // 2.02 A
 
-constexpr auto INGUARD_AUTO = DevorizeRanges::INGUARD_AUTO_RANGING;
 constexpr auto DEVORIZE_AUTO = DevorizeRanges::DEVORIZE_AUTO_RANGING;
 constexpr auto MANUAL = DevorizeRanges::MANUAL_RANGING;
 

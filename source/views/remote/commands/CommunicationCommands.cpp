@@ -37,6 +37,13 @@ short lanTransaction(Change change)
     return static_cast<short>(manager.engage());
 }
 
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+// The slot keeps a quoted text as it came, quotes and all: a quoted string
+// is no unquoted one.
 short setLanText(const NativeCall& call, LanSetter set)
 {
     if (call.params[0].type != PARAM_UNQUOTED_STRING)
@@ -46,6 +53,8 @@ short setLanText(const NativeCall& call, LanSetter set)
     char delimiter = 0;
     if (const short error = SCPI_ParamToString(&call.params[0], &text, &length, &delimiter))
         return error;
+    if (length > 0 && isQuote(text[0]))
+        return SCPI_ERR_NOT_UNQUOTED;
     if (length > LAN_TEXT_MAXIMUM)
         return enet::ENET_MGR::ERR_ADDRESS;
     const std::string address(text, length);

@@ -3,6 +3,7 @@
 #include "adapters/SettingTableAdapter.h"
 #include "primary/AcSettings.h"
 
+#include <utility>
 #include <vector>
 
 namespace Kestrune {
@@ -37,6 +38,14 @@ public:
         std::vector<int> secondaryTypes = acSecondaryTypes();
         INTERNATIONAL_STRING (*secondaryText)(AcSettings::SECONDARY_TYPE) = &AcSettings::convertToStringEnum;
         std::vector<SettingRow> moreRows;
+
+        // The usual list, with its own signal coupling row.
+        static AC_LIST withSignalCoupling(SettingRow row)
+        {
+            AC_LIST list;
+            list.signalCoupling = std::move(row);
+            return list;
+        }
     };
 
 public slots:

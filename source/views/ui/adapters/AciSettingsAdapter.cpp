@@ -5,7 +5,7 @@
 namespace Kestrune {
 
 AciSettingsAdapter::AciSettingsAdapter(AcSettings* pSettings, QObject* parent)
-    : AcSettingsAdapter(pSettings, {CommonRows::signalCoupling(pSettings)}, parent)
+    : AcSettingsAdapter(pSettings, AC_LIST::withSignalCoupling(CommonRows::signalCoupling(pSettings)), parent)
 {
 }
 

@@ -25,7 +25,8 @@ SettingRow impedanceAndCoupling(AcvOperation* pOperation)
 } // namespace
 
 AcvSettingsAdapter::AcvSettingsAdapter(AcSettings* pSettings, QObject* parent)
-    : AcSettingsAdapter(pSettings, {impedanceAndCoupling(qobject_cast<AcvOperation*>(pSettings->owner()))}, parent)
+    : AcSettingsAdapter(pSettings,
+          AC_LIST::withSignalCoupling(impedanceAndCoupling(qobject_cast<AcvOperation*>(pSettings->owner()))), parent)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 
 #include "AnalyzeOperation.h"
+#include "DisplayNumbers.h"
 #include "language/Language.h"
 
 namespace Kestrune {
@@ -55,7 +56,7 @@ SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, IN
         return language::translateToString(isCentreSpan() ? centreSpanName : lowHighName);
     };
     limit.cells = {[lowHigh, centreSpan] {
-        return QString::number((bins()->*(isCentreSpan() ? centreSpan : lowHigh))(), 'f', LIMIT_DECIMALS);
+        return DisplayNumbers::fixed((bins()->*(isCentreSpan() ? centreSpan : lowHigh))(), LIMIT_DECIMALS);
     }};
     limit.choice = [] { return isCentreSpan() ? 1 : 0; };
     limit.choiceCount = LIMIT_MODE_CHOICES;

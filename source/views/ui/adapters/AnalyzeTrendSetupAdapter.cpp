@@ -1,6 +1,7 @@
 #include "adapters/AnalyzeTrendSetupAdapter.h"
 
 #include "AnalyzeOperation.h"
+#include "DisplayNumbers.h"
 
 namespace Kestrune {
 
@@ -21,7 +22,7 @@ SettingRow limit(INTERNATIONAL_STRING name, AnalyzeOperation* pAnalyze, double (
 {
     SettingRow limit;
     limit.name = name;
-    limit.cells = {[pAnalyze, value] { return QString::number(float((pAnalyze->*value)()), 'f', LIMIT_DECIMALS); }};
+    limit.cells = {[pAnalyze, value] { return DisplayNumbers::fixed(float((pAnalyze->*value)()), LIMIT_DECIMALS); }};
     limit.editColumn = 1;
     limit.conversion = EDIT_CONVERSION::SINGLE_PRECISION;
     limit.setValue = [pAnalyze, setValue](double number) { return (pAnalyze->*setValue)(number); };

@@ -1,6 +1,6 @@
 #include "adapters/CounterSettingsAdapter.h"
 
-#include "UiFormatters.h"
+#include "DisplayNumbers.h"
 #include "language/Language.h"
 #include "primary/CounterOperation.h"
 
@@ -29,11 +29,11 @@ QString threshold()
 {
     switch (counter()->counterInputPath()) {
     case CounterOperation::PATH_REAR_BNC:
-        return QString::number(counter()->rearBncThreshold(), 'f', 1) + QStringLiteral(" V");
+        return DisplayNumbers::fixed(counter()->rearBncThreshold(), 1) + QStringLiteral(" V");
     case CounterOperation::PATH_ACV_SIGNAL:
-        return UiFormatters::generalNumberString(counter()->acvThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
+        return DisplayNumbers::significant(counter()->acvThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     case CounterOperation::PATH_ACI_SIGNAL:
-        return UiFormatters::generalNumberString(counter()->aciThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
+        return DisplayNumbers::significant(counter()->aciThreshold(), PERCENT_DIGITS) + QStringLiteral(" %");
     }
     return QString();
 }

@@ -1,7 +1,7 @@
 #include "adapters/MathSetupAdapter.h"
 
+#include "DisplayNumbers.h"
 #include "MathOperation.h"
-#include "UiFormatters.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "language/Language.h"
 
@@ -150,8 +150,8 @@ MathSetupAdapter::MathSetupAdapter(QObject* parent)
 
 QString MathSetupAdapter::numberText(double value)
 {
-    return std::fabs(value) <= FIXED_NOTATION_LIMIT ? QString::number(value, 'f', NUMBER_DECIMALS)
-                                                    : UiFormatters::exponentNumberString(value, NUMBER_DECIMALS);
+    return std::fabs(value) <= FIXED_NOTATION_LIMIT ? DisplayNumbers::fixed(value, NUMBER_DECIMALS)
+                                                    : DisplayNumbers::exponent(value, NUMBER_DECIMALS);
 }
 
 void MathSetupAdapter::onParameterCStatusChanged(KeyIndexes const& keyIndex)

@@ -1,7 +1,7 @@
 #include "adapters/TriggerExtendedSettingsAdapter.h"
 
-#include "UiFormatters.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
+#include "DisplayNumbers.h"
 #include "language/Language.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
@@ -54,7 +54,7 @@ QString layerText(TriggerSettings const& layer, int column)
     case COLUMN_DELAY:
         return layer.delayType() == TriggerSettings::DELAY_AUTO
             ? language::translateToString(STR_SK_AUTO)
-            : UiFormatters::generalNumberString(layer.delay(), DELAY_DIGITS) + QStringLiteral(" s");
+            : DisplayNumbers::significant(layer.delay(), DELAY_DIGITS) + QStringLiteral(" s");
     default:
         return QString::number(layer.eventCount());
     }

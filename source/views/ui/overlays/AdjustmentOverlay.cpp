@@ -1,12 +1,12 @@
 #include "AdjustmentOverlay.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "FontRepository.h"
 #include "FormattedReading.h"
 #include "MResult.h"
 #include "PromptEvent.h"
 #include "UiEditManager.h"
-#include "UiFormatters.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "guardcrossing/InGuardReplies.h"
@@ -175,7 +175,7 @@ QString AdjustmentOverlay::formattedTarget(double value) const
     FormattedReading* pReading = m_pAdjust != nullptr ? m_pAdjust->primaryReading() : nullptr;
     if (pReading != nullptr)
         return pReading->asFormattedString(value);
-    return UiFormatters::generalNumberString(value, 6);
+    return DisplayNumbers::significant(value, 6);
 }
 
 void AdjustmentOverlay::onEditAdjustTargetItem()

@@ -5,6 +5,7 @@
 #include "UiHelpers.h"
 #include "language/Language.h"
 #include "overlays/Captions.h"
+#include "primary/AcquisitionSettings.h"
 #include "setup/TriggerSetupOperation.h"
 #include "ui_DigitizeOverlay.h"
 
@@ -60,6 +61,9 @@ void DigitizeOverlay::updateValueColumn()
     if (pDigitize == nullptr)
         return;
     onLowPassFilterChanged(pDigitize->lowPassFilter());
+    // Written again in the language's decimal separator.
+    if (AcquisitionSettings* pAcquisition = pDigitize->acquisitionSettings())
+        m_pUi->m_pApertureVal->setText(pAcquisition->apertureAsFormattedString());
     const INTERNATIONAL_STRING coupling = pDigitize->isInputSignalVoltage()
         ? DigitizeOperation::convertToStringEnum(pDigitize->couplingZinVolts())
         : DigitizeOperation::convertToStringEnum(pDigitize->couplingZinAmps());

@@ -30,6 +30,22 @@ Qt::ItemFlags DualPopupRadioListModel::flags(QModelIndex const& index) const
     return index.isValid() ? Kestrune::SELECTABLE_ITEM_FLAGS : Kestrune::NO_ITEM_FLAGS;
 }
 
+void DualPopupRadioListModel::setActiveRow(int row)
+{
+    if (row == m_activeRow)
+        return;
+    const int previous = m_activeRow;
+    m_activeRow = row;
+    announceRow(previous);
+    announceRow(row);
+}
+
+void DualPopupRadioListModel::announceRow(int row)
+{
+    if (row >= 0 && row < m_rows && m_columns > 0)
+        emit dataChanged(index(row, 0), index(row, m_columns - 1), {Kestrune::ItemSelectableRole});
+}
+
 void DualPopupRadioListModel::setDataList(QStringList const& texts, int rows, int columns)
 {
     beginResetModel();

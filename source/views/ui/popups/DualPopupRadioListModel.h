@@ -19,10 +19,13 @@ public:
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
     void setDataList(QStringList const& texts, int rows, int columns);
-    void setActiveRow(int row) { m_activeRow = row; }
+    // The views repaint the row that loses the dot and the row that gains it.
+    void setActiveRow(int row);
     int activeRow() const { return m_activeRow; }
 
 private:
+    void announceRow(int row);
+
     QStringList m_texts;
     int m_rows = 0;
     int m_columns = 0;

@@ -1,8 +1,8 @@
 #include "primary/ShuntAdapters.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "PromptEvent.h"
-#include "UiFormatters.h"
 #include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "setup/ShuntPropertyList.h"
@@ -355,7 +355,7 @@ QVariant ShuntAcDcDifferenceAdapter::data(QModelIndex const& index, int role) co
         return QVariant();
     AcDcDifferenceInfo const& point = points.at(index.row());
     return index.column() == 0 ? ShuntPropertyList::acDcDifferenceFrequencyAsString(point.Frequency)
-                               : UiFormatters::generalNumberString(point.AcDcDiff, POINT_DIGITS);
+                               : DisplayNumbers::significant(point.AcDcDiff, POINT_DIGITS);
 }
 
 Qt::ItemFlags ShuntAcDcDifferenceAdapter::flags(QModelIndex const& index) const
@@ -474,7 +474,7 @@ EditAcDcDifferenceAdapter::EditAcDcDifferenceAdapter(QObject* parent)
 
 QString EditAcDcDifferenceAdapter::frequencyText() const
 {
-    return UiFormatters::generalNumberString(shunts()->acDcDifferenceFrequency(), POINT_DIGITS);
+    return DisplayNumbers::significant(shunts()->acDcDifferenceFrequency(), POINT_DIGITS);
 }
 
 double EditAcDcDifferenceAdapter::difference() const
@@ -497,7 +497,7 @@ QString InsertAcDcDifferencesAdapter::frequencyText() const
 {
     const double frequency = shunts()->newAcDcDifferenceFrequency();
     return std::fabs(frequency) < std::numeric_limits<double>::epsilon() ? NO_TEXT
-                                                                          : UiFormatters::generalNumberString(frequency, POINT_DIGITS);
+                                                                          : DisplayNumbers::significant(frequency, POINT_DIGITS);
 }
 
 double InsertAcDcDifferencesAdapter::difference() const

@@ -1,8 +1,8 @@
 #include "setup/CalibrationAdapters.h"
 
+#include "DisplayNumbers.h"
 #include "FormattedReading.h"
 #include "PromptEvent.h"
-#include "UiFormatters.h"
 #include "adapters/SettingTableAdapter.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
@@ -369,7 +369,7 @@ QString CertifiedStoresAdjustmentAdapter::text(int row, int column) const
     default: {
         FormattedReading* pReading = pAdjust->primaryReading();
         return pReading ? pReading->asFormattedString(pAdjust->target())
-                        : UiFormatters::generalNumberString(pAdjust->target(), TARGET_DIGITS);
+                        : DisplayNumbers::significant(pAdjust->target(), TARGET_DIGITS);
     }
     }
 }

@@ -1,8 +1,8 @@
 #include "setup/SelfTestAdapters.h"
 
+#include "DisplayNumbers.h"
 #include "FunctionManager.h"
 #include "PromptEvent.h"
-#include "UiFormatters.h"
 #include "language/Language.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/AccessControl.h"
@@ -431,7 +431,7 @@ QVariant SelfTestPathwayResultsAdapter::data(QModelIndex const& index, int role)
         if (index.column() == 0)
             return m_names.value(index.row()) + QLatin1Char(':');
         const double values[] = {pSelfTest->nominalValue(), pSelfTest->measuredValue(), pSelfTest->testLimits()};
-        return UiFormatters::generalNumberString(values[index.row()], RESULT_DIGITS);
+        return DisplayNumbers::significant(values[index.row()], RESULT_DIGITS);
     }
     case Qt::BackgroundRole:
         return QColor(Qt::black);

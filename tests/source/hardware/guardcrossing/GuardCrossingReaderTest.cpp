@@ -251,6 +251,20 @@ TEST_F(GuardCrossingPortTest, TimestampStartSetsTheScaleAndConfirmsAFunctionChan
     EXPECT_EQ(changed.size(), 1) << "only a function change is confirmed";
 }
 
+// The range the inguard confirms reaches the queue on the reader's thread,
+// among the readings.
+TEST_F(GuardCrossingPortTest, AConfirmedRangeReachesTheQueue)
+{
+    completeList();
+    InGuardMessage::HARDWARE_RANGE_STATUS status{};
+    status.rangeIndex = 3;
+    inguardSays(InguardEncoder::real(SINGLE_READING, 1.0)
+                + InguardEncoder::word(CHANGE_RANGE, InGuardReplies::packRangeStatus(status))
+                + InguardEncoder::real(SINGLE_READING, 2.0));
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() == 2; }));
+    EXPECT_EQ(sink->confirmedRanges, QVector<uint8_t>{3});
+}
+
 TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
 {
     completeList();

@@ -193,6 +193,9 @@ TEST_F(GuardCrossingPortTest, TheRingHoldsSixtyThreeListsAndReportsTheNext)
     EXPECT_EQ(errors, QList<short>{GuardCrossingPort::LIST_RING_FULL_ERROR});
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).value<short>(), GuardCrossingPort::LIST_RING_FULL_ERROR);
+    EXPECT_EQ(failed.at(0).at(1).value<QVector<quint16>>(),
+              (QVector<quint16>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}))
+        << "the lost list's commands";
 
     // The lists drain one by one, each a few rounds of the wait's loop: the
     // deadline holds for each list, not for all of them.
@@ -240,11 +243,13 @@ TEST_P(LiveTriggerAnswers, BecomeAcknowledgementsAndRunStopStates)
     ASSERT_TRUE(model.wait(5000));
 
     ASSERT_EQ(acknowledged.size(), row.acknowledgements);
-    if (row.acknowledgements == 1)
+    if (row.acknowledgements == 1) {
         EXPECT_EQ(acknowledged.at(0).at(0).toBool(), row.isSuccess);
+    }
     ASSERT_EQ(runStop.size(), row.runStopState < 0 ? 0 : 1);
-    if (row.runStopState >= 0)
+    if (row.runStopState >= 0) {
         EXPECT_EQ(runStop.at(0).at(0).value<uint16_t>(), row.runStopState);
+    }
     EXPECT_EQ(endOfData.size(), row.isEndOfData ? 1 : 0);
 }
 
@@ -317,6 +322,7 @@ class AcknowledgementTimeouts : public PortWithFunctionManager, public testing::
 TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
 {
     QSignalSpy model(port, &GuardCrossingPort::modelNumberResponse);
+    QSignalSpy failed(port, &GuardCrossingPort::transactionFailed);
     FrontPanelManager::lockFrontPanelKeys();
     manager->lockFunctionChanges();
     GetParam().misbehave(simulator);
@@ -330,6 +336,10 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
     EXPECT_EQ(errors, QList<short>{GetParam().error});
     EXPECT_FALSE(port->isInFlight());
     EXPECT_FALSE(port->isBusy());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).value<QVector<quint16>>(),
+              (QVector<quint16>{SEND_BEGIN_TOKEN, FUNCTION_CHANGE_TOKEN, SEND_END_TOKEN}))
+        << "the given-up list's commands, taken whole although partly sent";
 
     // The inguard answers again: the held query went out with the time-out,
     // and the next list completes as usual.

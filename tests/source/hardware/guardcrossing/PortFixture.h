@@ -48,6 +48,7 @@ public:
     int timestampMode() const override { return mode; }
     void timestampAndSetScale(double scale) override { scales.append(scale); }
     void setTerminals(unsigned short value) override { terminals.append(value); }
+    void confirmRange(uint8_t inguardIndex) override { confirmedRanges.append(inguardIndex); }
 
     struct RECONFIGURATION
     {
@@ -97,6 +98,7 @@ public:
     QVector<BLOCK> blocks;
     QVector<double> scales;
     QVector<unsigned short> terminals;
+    QVector<uint8_t> confirmedRanges;
     int mode = 1;
 };
 

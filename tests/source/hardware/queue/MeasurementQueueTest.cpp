@@ -1,5 +1,6 @@
 #include "queue/MeasurementQueue.h"
 
+#include "MeasurementStatus.h"
 #include "PromptEvent.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -380,6 +381,46 @@ TEST_F(MeasurementQueueTest, ChangedAndResetFlagsAreTakenOnce)
     EXPECT_TRUE(queue.hasChanged());
     EXPECT_FALSE(queue.hasChanged());
     EXPECT_EQ(queue.unusedMemory(), RecordStore::CAPACITY - 9u);
+}
+
+// The display refresh shows the last reading with the range it was taken on.
+// Once the inguard confirms another range, the reading taken before is not
+// shown again (it would move the display, and a fixed range, back), and the
+// readings after carry the new range at once.
+TEST_F(MeasurementQueueTest, AConfirmedRangeChangeIsNotFollowedByTheReadingOfTheRangeBefore)
+{
+    constexpr uint8_t ROW_20_V = 16, ROW_1050_V = 18, INGUARD_20_V = 4, INGUARD_1050_V = 6;
+    queue.setDisplayRanges(dcvRangeFactory(), nullptr, callerMutex);
+    queue.confirmRange(INGUARD_1050_V);
+    queue.push(525.0);
+    EXPECT_TRUE(queue.hasChanged());
+    EXPECT_EQ(queue.primaryMeasurement().rangeIndex, ROW_1050_V);
+
+    queue.push(525.0);
+    queue.confirmRange(INGUARD_20_V);
+    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown again";
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
+    queue.push(10.1);
+    EXPECT_TRUE(queue.hasChanged());
+    EXPECT_EQ(queue.primaryMeasurement().rangeIndex, ROW_20_V);
+
+    // The same range again changes nothing.
+    queue.confirmRange(INGUARD_20_V);
+    EXPECT_EQ(queue.primaryMeasurement().value, 10.1);
+}
+
+// Dropping the readings of an old setting starts a new run: nothing of the old
+// one is read, and the run number tells a reader that held one of them.
+TEST_F(MeasurementQueueTest, DiscardedReadingsAreNotReadAndStartANewRun)
+{
+    queue.push(1.0);
+    queue.push(2.0);
+    const unsigned run = queue.runNumber();
+    queue.discardReadings();
+    EXPECT_NE(queue.runNumber(), run);
+    EXPECT_TRUE(readPrimaries().empty());
+    queue.push(3.0);
+    EXPECT_EQ(readPrimaries(), std::vector<double>{3.0});
 }
 
 TEST_F(MeasurementQueueTest, ScanReadingsKeepBothInputs)

@@ -237,10 +237,11 @@ TEST_F(RecordStoreTest, ARunWidensToHoldEveryFieldThatArrived)
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(records::readValue(record, TIMESTAMPED_DUAL, PRIMARY_FIELD, 1.0), row.primary);
         const double secondary = records::readValue(record, TIMESTAMPED_DUAL, SECONDARY_FIELD, 1.0);
-        if (row.hasSecondary)
+        if (row.hasSecondary) {
             EXPECT_EQ(secondary, row.secondary);
-        else
+        } else {
             EXPECT_TRUE(MeasurementStatus::isScpiNan(secondary));
+        }
         EXPECT_EQ(records::readTimestampWord(record, TIMESTAMPED_DUAL), row.word);
     }
     EXPECT_EQ(store.take(PRIMARY_FIELD), nullptr);

@@ -125,10 +125,11 @@ TEST(Thermocouple, InstrumentConversionEdgeCases)
         SCOPED_TRACE(testing::Message() << c.letter << " at " << c.volts << " V");
         double temperature = 12345.0;
         EXPECT_EQ(temperatureFromVoltage(temperature, c.volts, c.letter, 0, 0, 0, 0, 0, 0), c.result);
-        if (std::fabs(c.temperature) == OUT_OF_RANGE)
+        if (std::fabs(c.temperature) == OUT_OF_RANGE) {
             EXPECT_EQ(temperature, c.temperature);
-        else
+        } else {
             EXPECT_NEAR(temperature, c.temperature, 0.0015);
+        }
     }
 
     double untouched = 12.5;

@@ -2,7 +2,7 @@
 
 #include "FormattedReading.h"
 #include "InputsOperation.h"
-#include "fpga/GpioFailure.h"
+#include "GpioFailure.h"
 #include "primary/CounterOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "Errors.h"
@@ -189,8 +189,9 @@ TEST_F(CounterOperationTest, GateTimeSetsTheDigitsOfBothReadings)
     EXPECT_EQ(counter()->setResolutionOnGateTimeChanged(CounterOperation::FREQUENCY_COUNTER_GATE_TIME(9)), MR_FAILED);
     EXPECT_EQ(counter()->primaryReading()->ranges()->resolutionAsDigits(), 6);
     EXPECT_TRUE(waitFor([&] { return !screen.fatalErrors.isEmpty(); }));
-    if (!screen.fatalErrors.isEmpty())
+    if (!screen.fatalErrors.isEmpty()) {
         EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Exception: map::at"))) << screen.fatalErrors.first().toStdString();
+    }
     InstrumentException::attach(nullptr);
 }
 

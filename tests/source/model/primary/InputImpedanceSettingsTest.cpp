@@ -42,8 +42,9 @@ TEST_F(InputImpedanceSettingsTest, ChoicesReachTheInguardOnlyFromTheActiveOwner)
         EXPECT_EQ(settings.setZin(c.value, c.updateHardware), c.result);
         EXPECT_EQ(takeEvents(), c.events);
         EXPECT_EQ(index.count(), c.indexSignals);
-        if (c.indexSignals > 0)
+        if (c.indexSignals > 0) {
             EXPECT_EQ(index.first().at(0).value<int8_t>(), int8_t(c.value));
+        }
         EXPECT_EQ(settings.zIn(), c.result >= 0 ? c.value : InputImpedanceSettings::AUTO_IMPEDANCE);
     }
 }

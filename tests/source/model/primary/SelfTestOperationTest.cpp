@@ -211,10 +211,11 @@ TEST_F(SelfTestOperationTest, NoStepListOrAnEmptyOneRunsNothingAndIsNoPass)
         m_steps.clear();
         QSignalSpy ended(selfTest(), &SelfTestOperation::runSelfTestAborted);
         selfTest()->startSelfTestOnStepList();
-        if (row.isAnswered)
+        if (row.isAnswered) {
             selfTest()->onSelfTestStepsListResponse({});
-        else
+        } else {
             ASSERT_TRUE(ended.wait(5000));
+        }
         ASSERT_EQ(ended.size(), 1);
         EXPECT_FALSE(selfTest()->isInProgress());
         EXPECT_FALSE(selfTest()->hasRunPassed());

@@ -112,10 +112,12 @@ TEST_F(ShuntOperationsTest, TheDisplayedCurrentRangeFollowsTheSelectedShunt)
             pOperation->setShuntDisplayRange();
             const double maximum = shunts()->selectedProperties().MaximumCurrent;
             const uint8_t row = pDisplay->devorizeIndex();
-            if (row < pDisplay->maximumDevorizeIndex())
+            if (row < pDisplay->maximumDevorizeIndex()) {
                 EXPECT_GE(pDisplay->fullScaleLimit(row), maximum) << index;
-            if (row > pDisplay->minimumDevorizeIndex())
+            }
+            if (row > pDisplay->minimumDevorizeIndex()) {
                 EXPECT_LT(pDisplay->fullScaleLimit(row - 1), maximum) << index;
+            }
             EXPECT_EQ(pVoltage->devorizeIndex(), voltageRow);
         }
     }

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "setup/DateAndTime.h"
 #include "setup/SettingsFile.h"
 #include "support/FakeClocks.h"
@@ -190,6 +191,42 @@ TEST_F(DateAndTimeTest, FormatsOutsideTheirRangeInTheFileFallBack)
     EXPECT_EQ(pClock->dateFormat(), DateAndTime::MM_DD_YYYY);
     EXPECT_EQ(pClock->timeFormat(), DateAndTime::TWELVE_HOUR);
     EXPECT_EQ(pClock->formattedDate(), QStringLiteral("03/04/2021"));
+}
+
+} // namespace
+
+namespace {
+
+// Under a redirected root the date and time typed are kept below the root:
+// the program's clock follows them, a new start shows them, and the
+// machine's clock stays as it was.
+TEST(DateAndTimeOnARedirectedRoot, TheSetTimeIsTheProgramsClockAndSurvivesARestart)
+{
+    Testing::TemporaryRoot root;
+    const QDate machineDate = QDateTime::currentDateTime().date();
+    {
+        DateAndTime clock;
+        ASSERT_EQ(clock.setDate(QDate(2025, 3, 14)), MR_OK);
+        ASSERT_EQ(clock.setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
+        // The PM key passes the shown time with its new half of the day.
+        ASSERT_EQ(clock.setFormattedTime(QStringLiteral("03:15 PM")), MR_OK);
+        EXPECT_TRUE(clock.isPm());
+        clock.updateTime();
+        EXPECT_EQ(clock.date(), QDate(2025, 3, 14));
+        EXPECT_EQ(clock.time().hour(), 15);
+        EXPECT_TRUE(clock.isPm());
+    }
+    const QDateTime programNow = Quarl::Clock::system().now();
+    EXPECT_EQ(programNow.date(), QDate(2025, 3, 14));
+    EXPECT_EQ(programNow.time().hour(), 15);
+    DateAndTime restarted;
+    EXPECT_EQ(restarted.date(), QDate(2025, 3, 14));
+    EXPECT_EQ(restarted.time().hour(), 15);
+    EXPECT_TRUE(root.read(QStringLiteral("/var/lib/kestrune/clock-offset")).size() > 0);
+    // The machine's clock went on as before.
+    if (machineDate != QDate(2025, 3, 14)) {
+        EXPECT_NE(QDateTime::currentDateTime().date(), QDate(2025, 3, 14));
+    }
 }
 
 } // namespace

@@ -251,6 +251,46 @@ TEST_F(RemotePortsTest, DirectSettings)
     EXPECT_EQ(m_ports.ethernetHostName(), "bench");
 }
 
+// The remote side listens only on ports from 1024 up: a lower one is refused
+// here too, and the page keeps the port in use.
+TEST_F(RemotePortsTest, PortsTheRemoteSideRefusesAreRefused)
+{
+    m_ports.initialize();
+    m_remote.take();
+    for (int port : {0, 80, 780, RemotePorts::LOWEST_ETHERNET_PORT - 1}) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(m_ports.setEthernetPort(port), MR_OUTSIDE_LIMITS);
+        EXPECT_EQ(m_ports.ethernetPort(), 5025);
+    }
+    EXPECT_TRUE(m_remote.take().isEmpty());
+    EXPECT_EQ(m_ports.setEthernetPort(RemotePorts::LOWEST_ETHERNET_PORT), MR_OK);
+    EXPECT_EQ(m_remote.take(), QStringList({"store port 1024"}));
+}
+
+// A remote command stored new settings: the copy follows the store, and the
+// address is the one the interface has now.
+TEST_F(RemotePortsTest, SettingsStoredByTheRemoteSideAreShown)
+{
+    m_ports.initialize();
+    m_network.take();
+    m_remote.m_dhcp = true;
+    m_remote.m_gateway = "10.77.0.1";
+    m_remote.m_mask = "255.255.255.0";
+    m_remote.m_ethernetPort = 6000;
+    m_network.m_leased = "10.77.0.9";
+    QSignalSpy changed(&m_ports, &RemotePorts::ethernetSettingsChanged);
+    m_ports.onEthernetStoreChanged();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(m_ports.ethernetDhcp(), RemotePorts::DHCP_ON);
+    EXPECT_EQ(m_ports.ethernetGatewayAsString(), "010.077.000.001");
+    EXPECT_EQ(m_ports.ethernetSubnetMaskAsString(), "255.255.255.000");
+    EXPECT_EQ(m_ports.ethernetPort(), 6000);
+    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.077.000.009");
+    // Only read: the remote side configured the interface itself.
+    EXPECT_TRUE(m_network.take().isEmpty());
+    EXPECT_TRUE(m_remote.take().isEmpty());
+}
+
 TEST_F(RemotePortsTest, DataFormatDrivesTheHighSpeedGate)
 {
     m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);

@@ -1,10 +1,15 @@
 #include "network/Network.h"
+#include "network/StandInNetwork.h"
 
+#include "support/RecordingInterfaceRequests.h"
 #include "support/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+
 using Quarl::network::Network;
+using Quarl::network::StandInNetwork;
 
 namespace {
 
@@ -65,8 +70,68 @@ TEST(NetworkTest, TheLoopbackMaskIsReadWhileUp)
     Network network;
     std::string mask;
     EXPECT_FALSE(network.getMask("no-such-interface", mask));
-    if (network.getMask("lo", mask))
+    if (network.getMask("lo", mask)) {
         EXPECT_TRUE(mask == "255.0.0.0" || mask == "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << mask;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The machine's interfaces change only through the request layer.
+TEST(NetworkTest, EveryChangeOfTheMachinesInterfacesGoesThroughTheRequestLayer)
+{
+    Testing::RecordingInterfaceRequests requests;
+    Network network(requests);
+    EXPECT_TRUE(network.setIpAddress("eth0", "10.1.2.3"));
+    EXPECT_TRUE(network.setMask("eth0", "255.255.0.0"));
+    EXPECT_TRUE(network.setGateway("eth0", "10.1.0.1"));
+    EXPECT_TRUE(network.setMacAddress("eth0", "02:00:00:00:00:02"));
+    EXPECT_TRUE(network.setLinkUp("eth0", true));
+    EXPECT_TRUE(network.setDhcp("eth0", true));
+    const auto code = [](unsigned long value) { return "request " + std::to_string(value); };
+    const std::vector<std::string> expected = {code(SIOCSIFADDR), code(SIOCSIFNETMASK), code(SIOCDELRT),
+        code(SIOCADDRT), code(SIOCSIFHWADDR), code(SIOCGIFFLAGS), code(SIOCSIFFLAGS), "dhcp eth0"};
+    EXPECT_EQ(requests.calls(), expected);
+}
+
+// Under a redirected root the program's interfaces are stand-ins: nothing
+// reaches the machine, and what was set is there for the next start.
+TEST(NetworkTest, UnderARedirectedRootTheInterfaceIsAStandInKeptBelowTheRoot)
+{
+    Testing::TemporaryRoot root;
+    Testing::RecordingInterfaceRequests host;
+    Quarl::network::NetworkConfiguration& network = Network::system();
+
+    std::string address;
+    ASSERT_TRUE(network.getIpAddress("eth0", Quarl::network::IPV4, address));
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_TRUE(network.setIpAddress("eth0", "10.77.0.9"));
+    EXPECT_TRUE(network.setMask("eth0", "255.255.0.0"));
+    EXPECT_TRUE(network.setGateway("eth0", "10.77.0.1"));
+    EXPECT_TRUE(network.setDhcp("eth0", true));
+    // As on a real interface the hardware address changes only while down.
+    EXPECT_FALSE(network.setMacAddress("eth0", "02:00:00:00:00:09"));
+    EXPECT_TRUE(network.setLinkUp("eth0", false));
+    EXPECT_FALSE(network.getIpAddress("eth0", Quarl::network::IPV4, address));
+    EXPECT_TRUE(network.setMacAddress("eth0", "02:00:00:00:00:09"));
+    EXPECT_TRUE(network.setLinkUp("eth0", true));
+    EXPECT_FALSE(network.setIpAddress("eth0", "10.77.0.300"));
+    EXPECT_FALSE(network.setIpAddress("../eth0", "10.77.0.8"));
+    EXPECT_TRUE(host.calls().empty());
+
+    const Quarl::network::InterfaceState kept = StandInNetwork::state("eth0");
+    EXPECT_EQ(kept.address, "10.77.0.9");
+    EXPECT_EQ(kept.mask, "255.255.0.0");
+    EXPECT_EQ(kept.gateway, "10.77.0.1");
+    EXPECT_EQ(kept.mac, "02:00:00:00:00:09");
+    EXPECT_TRUE(kept.isDhcp);
+    EXPECT_TRUE(kept.isUp);
+    EXPECT_TRUE(root.read(QStringLiteral("/var/lib/kestrune/network/eth0.ini")).contains("10.77.0.9"));
+    // A lease without a server keeps the address the interface has.
+    ASSERT_TRUE(StandInNetwork().getIpAddress("eth0", Quarl::network::IPV4, address));
+    EXPECT_EQ(address, "10.77.0.9");
 }
 
 } // namespace

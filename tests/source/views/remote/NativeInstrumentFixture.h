@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         InstrumentFixture::SetUp();
-        m_port = freePort();
+        m_port = m_reservedPort.number();
         const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
@@ -59,6 +59,7 @@ protected:
         return answer;
     }
 
+    loopback::ReservedPort m_reservedPort;
     unsigned short m_port = 0;
     TcpClient m_client;
 };

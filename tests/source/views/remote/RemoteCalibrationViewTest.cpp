@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 
-#include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -56,14 +55,11 @@ protected:
         AccessControl::instance()->readPasswords(root.file(AccessControl::PASSWORD_FILE));
         view = RemoteManager::calibrationConfiguration();
         ASSERT_NE(view, nullptr);
-        view->setBackoffClock([this] { return now.load(); });
         FunctionManager::instance()->performRemoteChange(true, false);
     }
 
     void TearDown() override
     {
-        if (view != nullptr)
-            view->setBackoffClock(nullptr);
         PromptEvent::clearPrompt();
         InstrumentFixture::TearDown();
         script.reset();
@@ -81,7 +77,6 @@ protected:
 
     std::unique_ptr<simulation::CalibrationScript> script;
     RemoteCalibrationView* view = nullptr;
-    std::atomic<qint64> now{1000000};
 };
 
 TEST_F(RemoteCalibrationViewTest, UserPasscodeEntersAdjustmentAndExitReturns)
@@ -122,34 +117,19 @@ TEST_F(RemoteCalibrationViewTest, FactoryPasscodeWhileInAdjustmentEntersAgain)
     }));
 }
 
-TEST_F(RemoteCalibrationViewTest, WrongPasscodeHoldsOffEveryAttemptForADoublingTime)
+// A wrong passcode is refused on its own; the right one straight after it
+// is taken, however many wrong ones came before.
+TEST_F(RemoteCalibrationViewTest, RightPasscodeRightAfterWrongOnesIsTaken)
 {
-    EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
-    // Within the hold-off the right passcode is refused without reaching the model.
-    now += PasscodeBackoff::FIRST_REFUSAL_MS - 1;
-    EXPECT_EQ(enter(USER), AccessControl::MR_PASSWORD_UNRECOGNIZED);
-    EXPECT_EQ(accessLevel(), "NONE");
-    EXPECT_EQ(activeFunction(), FunctionManager::FN_DCV);
-
-    // Each further wrong passcode doubles the hold-off, up to its longest.
-    const qint64 holdOffs[] = {2000, 4000, 8000, 16000, 16000};
-    for (qint64 holdOff : holdOffs) {
-        SCOPED_TRACE(holdOff);
-        now += PasscodeBackoff::LONGEST_REFUSAL_MS;
-        EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
-        now += holdOff - 1;
-        EXPECT_EQ(enter(USER), AccessControl::MR_PASSWORD_UNRECOGNIZED);
+    for (int wrong = 1; wrong <= 5; ++wrong) {
+        SCOPED_TRACE(wrong);
+        for (int turn = 0; turn < wrong; ++turn)
+            EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
         EXPECT_EQ(accessLevel(), "NONE");
+        EXPECT_GE(enter(USER), 0);
+        EXPECT_EQ(accessLevel(), "USER");
+        ASSERT_GE(remotely([&] { return view->leaveAdjust(); }), 0);
     }
-
-    // Once it is over the right passcode is taken, and it starts afresh.
-    now += 1;
-    EXPECT_GE(enter(USER), 0);
-    EXPECT_EQ(accessLevel(), "USER");
-    ASSERT_GE(remotely([&] { return view->leaveAdjust(); }), 0);
-    EXPECT_EQ(enter(WRONG_PASSCODE), AccessControl::MR_PASSWORD_UNRECOGNIZED);
-    now += PasscodeBackoff::FIRST_REFUSAL_MS;
-    EXPECT_GE(enter(USER), 0);
 }
 
 TEST_F(RemoteCalibrationViewTest, OperationsRefusedBelowTheirAccessLevel)

@@ -10,7 +10,6 @@
 #include "gpibtask.h"
 #include "setup/RemotePorts.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -44,7 +43,8 @@ public:
         if (m_cursor >= queued)
             return false;
         ++m_cursor;
-        value = m_cursor == overloadAt ? 9.9e37 : double(m_cursor);
+        // A later run's readings count on from its number times ten.
+        value = m_cursor == overloadAt ? 9.9e37 : double(run * 10 + m_cursor);
         return true;
     }
     bool nextMeasurement(unsigned char* out, unsigned& length) override
@@ -72,6 +72,7 @@ public:
         return 0;
     }
     void resetReadCursor() override { m_cursor = 0; }
+    unsigned runNumber() const override { return run; }
     // ASCII leaves the scale as it was.
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
@@ -115,6 +116,7 @@ public:
     std::atomic<bool> syncActive{false};
     std::atomic<unsigned> expected{1};
     std::atomic<unsigned> queued{10};
+    std::atomic<unsigned> run{0};
     std::atomic<unsigned> overloadAt{0};
     std::atomic<bool> directTransfer{false};
     std::atomic<unsigned> itemSize{16};
@@ -201,10 +203,10 @@ protected:
                 delete pAction;
             },
             Qt::QueuedConnection);
-        QSignalSpy started(RemoteManager::m_pInstance, &RemoteManager::initializationComplete);
         RemoteManager::m_pInstance->startThread();
-        ASSERT_TRUE(started.wait(10000));
-        ASSERT_TRUE(RemoteManager::m_pInstance->isInitialized());
+        // Its thread may be done before a wait for its signal begins: the
+        // state it leaves is what is waited for.
+        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::m_pInstance->isInitialized(); }, 10000));
         ASSERT_TRUE(connectClient(m_client));
     }
 
@@ -224,12 +226,13 @@ protected:
     {
         m_client.send(message);
         std::string got;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 got += m_client.readUntil([&](const std::string& more) { return done(got + more); }, 5ms);
                 return done(got);
             },
-            5000);
+            5000))
+            << "the answer to " << message << " is incomplete: " << got;
         return got;
     }
 
@@ -431,6 +434,21 @@ TEST_F(StandaloneFetch, The3458OutputEndsWithTheLastReadingOrWithEachInAscii)
         EXPECT_EQ(port.read(), lines.substr(17 * reading, 17)) << reading;
         EXPECT_EQ(lasts, (std::vector<bool>{reading == 2})) << reading;
     }
+}
+
+// A function, range or trigger change drops the run of readings: the reading
+// held from it is not sent, and the readings of the new run are counted from
+// their first.
+TEST_F(StandaloneFetch, The3458DropsTheReadingHeldFromADroppedRun)
+{
+    FakePort port(REMPORT_GPIB);
+    port.setUnqueriedOutput([this] { measurement.fetchMeasurementsFor3458(true); });
+    view.setGpibEoi(1);
+    readings.expected = 2;
+    readings.queued = 3;
+    EXPECT_FALSE(measurement.fetchMeasurementsFor3458(false)) << "reading 1 is held";
+    ++readings.run;
+    EXPECT_EQ(port.read(), "1.100000000E+01\r\n1.200000000E+01\r\n");
 }
 
 // A talk addressing with no reading yet starts the run in the format then in

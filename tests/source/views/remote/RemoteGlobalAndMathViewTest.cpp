@@ -68,6 +68,17 @@ TEST_F(RemoteViewsOnTheInstrument, LineFrequencyAboveFiftyFiveHertzSelectsSixty)
     }
 }
 
+// The inguard reports the mains after a new choice; the frequency in use is
+// then the one chosen.
+TEST_F(RemoteViewsOnTheInstrument, AChosenLineFrequencyIsTheOneInUse)
+{
+    for (double hz : {50.0, 60.0, 50.0}) {
+        SCOPED_TRACE(hz);
+        ASSERT_GE(remotely([&] { return global->setLineFrequency(hz); }), 0);
+        EXPECT_TRUE(waitFor([&] { return remotely([&] { return global->lineFrequency(); }) == hz; }));
+    }
+}
+
 TEST_F(RemoteViewsOnTheInstrument, DisplaySettingsOutsideTheirRangeAreRefusedBeforeAnyAction)
 {
     QSignalSpy handedOver(RemoteManager::instance(), &RemoteManager::remoteAction);

@@ -6,11 +6,16 @@
 #include "event.h"
 #include "remmain.h"
 #include "support/QtPrinters.h"
+#include "remote/engine/HubFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 
 using namespace Kestrune;
 
@@ -71,8 +76,6 @@ protected:
 
 TEST_F(RemotePortsViewTest, FrontPanelPortChangeGoesToTheHubAndIsConfirmed)
 {
-    m_pView->notifyPortChanged(RemotePorts::PORT_USB);
-    EXPECT_EQ(m_events.take(REM_EVENT_WORD), 0x100001u);
     m_pView->notifyPortChanged(3);
     EXPECT_EQ(m_events.take(REM_EVENT_WORD), 0u) << "no port 3";
 
@@ -86,28 +89,95 @@ TEST_F(RemotePortsViewTest, FrontPanelPortChangeGoesToTheHubAndIsConfirmed)
     EXPECT_EQ(int(confirmed.at(0).at(0).value<RemotePorts::REMOTE_PORT_TYPE>()), 2);
 }
 
-TEST_F(RemotePortsViewTest, LineEndsAndAddressesPostTheirCodes)
+TEST_F(RemotePortsViewTest, LanguagesPostTheirCodes)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> notify;
-        EVT_ID event;
-        unsigned int bits;
-    } const cases[] = {
-        {"ethernet LF", [this] { m_pView->notifyEthernetEolChanged(RemotePorts::EOL_LF); }, REM_EVENT_WORD, 0x10002},
-        {"ethernet CR", [this] { m_pView->notifyEthernetEolChanged(RemotePorts::EOL_CR); }, REM_EVENT_WORD, 0x10001},
-        {"ethernet CRLF", [this] { m_pView->notifyEthernetEolChanged(RemotePorts::EOL_CRLF); }, REM_EVENT_WORD, 0x10004},
-        {"gpib CRLF", [] { RemotePortsView::postGpibEolChanged(RemotePorts::EOL_CRLF); }, REM_EVENT_WORD, 0x4000004},
-        {"address 22", [this] { m_pView->notifyGpibAddressChanged(22); }, REM_EVENT_WORD, 0x20016},
-        {"address masked", [this] { m_pView->notifyGpibAddressChanged(33); }, REM_EVENT_WORD, 0x20001},
-        {"3458A", [this] { m_pView->notifyEmulationModeChanged(2); }, REM_LANGUAGE_EVENT, 0x2000004},
-        {"unknown language", [this] { m_pView->notifyEmulationModeChanged(7); }, REM_LANGUAGE_EVENT, 0x2000001},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.notify();
-        EXPECT_EQ(m_events.take(c.event), c.bits);
+    m_pView->notifyEmulationModeChanged(2);
+    EXPECT_EQ(m_events.take(REM_LANGUAGE_EVENT), 0x2000004u) << "3458A";
+    m_pView->notifyEmulationModeChanged(7);
+    EXPECT_EQ(m_events.take(REM_LANGUAGE_EVENT), 0x2000001u) << "an unknown language is native";
+}
+
+// A hub listener that holds the hub in its first GPIB address change until
+// the test lets it go, so that later changes are posted while it is busy.
+class HeldHubListener : public RecordingHubListener
+{
+public:
+    void changeGpibAddress(int address) override
+    {
+        RecordingHubListener::changeGpibAddress(address);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_isHolding = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_isReleased; });
     }
+    bool waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, Testing::deadline(5000ms), [this] { return m_isHolding; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isReleased = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_isHolding = false;
+    bool m_isReleased = false;
+};
+
+// The view's changes travel through the running hub to its listener.
+class RemotePortsViewHubTest : public RemotePortsViewTest
+{
+protected:
+    void SetUp() override
+    {
+        RemotePortsViewTest::SetUp();
+        // A port without a task of its own here: the hub only records it.
+        m_settings.setValue(nv::REM_PORT, REMPORT_GPIB, true);
+        REMinitTask(&m_listener);
+        ASSERT_TRUE(eventually([] { return REMready(); }));
+    }
+    void TearDown() override
+    {
+        m_listener.release();
+        REMstopTask();
+        RemotePortsViewTest::TearDown();
+    }
+
+    HeldHubListener m_listener;
+};
+
+TEST_F(RemotePortsViewHubTest, EachChangeReachesTheHubWholeAndInOrder)
+{
+    m_pView->notifyGpibAddressChanged(5);
+    ASSERT_TRUE(m_listener.waitUntilHolding());
+    // Posted while the hub is busy: in the event word they would merge.
+    m_pView->notifyGpibAddressChanged(22);
+    m_pView->notifyPortChanged(RemotePorts::PORT_USB);
+    m_pView->notifyEthernetEolChanged(RemotePorts::EOL_CR);
+    RemotePortsView::postGpibEolChanged(RemotePorts::EOL_CRLF);
+    m_pView->notifyEthernetEolChanged(RemotePorts::EOL_LF);
+    m_pView->notifyGpibAddressChanged(33);
+    m_listener.release();
+
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"gpib-address", 5}, {"gpib-address", 22}, {"port-type", 1}, {"enet-eol", 1},
+        {"gpib-eol", 4}, {"enet-eol", 2}, {"gpib-address", 1},
+    };
+    // Only the ports view's changes: the hub's own start reports others.
+    const auto changes = [this] {
+        const std::set<std::string> names = {"gpib-address", "port-type", "enet-eol", "gpib-eol"};
+        std::vector<std::pair<std::string, int>> calls = m_listener.calls();
+        calls.erase(std::remove_if(calls.begin(), calls.end(), [&](auto const& call) { return !names.count(call.first); }),
+                    calls.end());
+        return calls;
+    };
+    ASSERT_TRUE(eventually([&] { return changes().size() >= expected.size(); }));
+    EXPECT_EQ(changes(), expected);
 }
 
 TEST_F(RemotePortsViewTest, EthernetLineEndIsStoredOnlyForAKnownCode)

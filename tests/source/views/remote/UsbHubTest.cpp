@@ -13,7 +13,6 @@
 #include "umsgx.h"
 
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,9 +65,10 @@ protected:
 TEST_F(UsbHubTest, TheHubStartsTheUsbTaskAndTheHostGetsAnAnswer)
 {
     RemoteManager::m_pInstance = new RemoteManager;
-    QSignalSpy started(RemoteManager::m_pInstance, &RemoteManager::initializationComplete);
     RemoteManager::m_pInstance->startThread();
-    ASSERT_TRUE(started.wait(10000));
+    // Its thread may be done before a wait for its signal begins: the state
+    // it leaves is what is waited for.
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::m_pInstance->isInitialized(); }, 10000));
 
     ASSERT_TRUE(m_functionFs.waitInitWrites(2, std::chrono::seconds(10)));
     ASSERT_TRUE(m_host.enable());

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         InstrumentFixture::SetUp();
-        const unsigned short port = freePort();
+        const unsigned short port = m_reservedPort.number();
         const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
@@ -64,6 +64,7 @@ protected:
         return answer;
     }
 
+    loopback::ReservedPort m_reservedPort;
     Testing::FakeNetwork network;
     TcpClient m_client;
 };

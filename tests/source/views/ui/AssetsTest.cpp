@@ -60,10 +60,11 @@ TEST(Assets, RadioButtonsReadOnTheWhiteList)
         painter.drawImage(0, 0, QImage(QStringLiteral(":/assets_480x272/%1.png").arg(button.name)));
         painter.end();
         const int centre = qGray(shown.pixel(8, 8));
-        if (button.isCurrentChoice)
+        if (button.isCurrentChoice) {
             EXPECT_LT(centre, 80);
-        else
+        } else {
             EXPECT_GT(centre, 150);
+        }
         EXPECT_LT(qGray(shown.pixel(1, 8)), 80) << "the ring";
     }
 }

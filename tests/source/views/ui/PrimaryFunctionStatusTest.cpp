@@ -4,6 +4,7 @@
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "PrimaryFunctionStatus.h"
+#include "primary/AcquisitionSettings.h"
 #include "primary/AcvOperation.h"
 #include "primary/CounterOperation.h"
 #include "primary/OhmsOperation.h"
@@ -160,4 +161,21 @@ TEST_F(StatusGrid, LinksAreRebuiltPerReportAndTheGridClearedOnlyOnAChange)
     EXPECT_EQ(grid.count(), 1);
     EXPECT_EQ(shown(), std::vector<Shown>());
     EXPECT_EQ(cleared.count(), 3);
+}
+
+TEST_F(StatusGrid, TheApertureIsWrittenAgainInTheNewLanguagesSeparator)
+{
+    LookAndFeel* look = LookAndFeel::m_pInstance;
+    ASSERT_EQ(look->language(), LookAndFeel::ENGLISH);
+    status->onPrimaryFunction(FM::FN_DCV);
+    shown();
+    ASSERT_EQ(look->setLanguage(LookAndFeel::GERMAN), 0);
+    const std::vector<Shown> german = shown();
+    ASSERT_EQ(look->setLanguage(LookAndFeel::ENGLISH), 0);
+    const std::vector<Shown> english = shown();
+
+    const QString aperture = operation<PrimaryOperation>(FM::FN_DCV)->acquisitionSettings()->apertureAsFormattedString();
+    ASSERT_TRUE(aperture.contains(QLatin1Char('.'))) << aperture.toStdString();
+    EXPECT_EQ(german, std::vector<Shown>({{1, -1, QString(aperture).replace(QLatin1Char('.'), QLatin1Char(','))}}));
+    EXPECT_EQ(english, std::vector<Shown>({{1, -1, aperture}}));
 }

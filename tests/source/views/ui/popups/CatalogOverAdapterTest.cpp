@@ -4,6 +4,7 @@
 #include "MainScreen.h"
 #include "UiEditManager.h"
 #include "adapters/DigitizeAdapter.h"
+#include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/MessageTypes.h"
 #include "popups/PopupCatalog.h"
 #include "primary/AcquisitionSettings.h"
@@ -34,9 +35,12 @@ protected:
         InstrumentFixture::SetUp();
         powerOn();
         ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
-        ASSERT_TRUE(waitFor([] {
+        // The digitizer's list has reached the inguard whole before the
+        // aperture commands are counted.
+        ASSERT_TRUE(waitFor([this] {
             return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DIGITIZE
-                && !FunctionManager::instance()->isFunctionInterfaceLocked();
+                && !FunctionManager::instance()->isFunctionInterfaceLocked()
+                && inguardHasListFor(InGuardCommands::DIGITIZE_VOLTAGE);
         }));
         // The digitizer's instruction is on the prompt line before any entry.
         ASSERT_TRUE(waitFor([this] { return !prompt().isEmpty(); }));

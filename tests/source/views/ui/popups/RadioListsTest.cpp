@@ -9,11 +9,14 @@
 #include "support/ui/GrabHelpers.h"
 #include "support/ui/UiResources.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,31 @@ protected:
         QTest::keyClick((isRight ? dual.rightList() : dual.leftList())->tableView(), Qt::Key(key));
     }
 
+    // The rows of the whole list whose button shows the dot on the display:
+    // read from the window's backing store once the posted updates are
+    // painted, not from a fresh rendering.
+    QList<int> shownDots()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage shown = dual.windowHandle()->screen()->grabWindow(dual.winId()).toImage();
+        QList<int> rows;
+        int firstRow = 0;
+        for (PopupRadioList* list : {dual.leftList(), dual.rightList()}) {
+            QTableView* table = list->tableView();
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QRect button = RadioButton::area(table->visualRect(table->model()->index(row, 0)));
+                // The dot fills the button's middle; a ring leaves it light.
+                const QRect middle =
+                    QRect(table->viewport()->mapTo(&dual, button.topLeft()), button.size()).adjusted(6, 6, -6, -6);
+                if (countPixels(shown, middle, isBlackish) == middle.width() * middle.height())
+                    rows << firstRow + row;
+            }
+            firstRow += table->model()->rowCount();
+        }
+        return rows;
+    }
+
     std::unique_ptr<TestTable> model = choices(5);
     DualPopupRadioList dual;
 };
@@ -241,4 +269,23 @@ TEST_F(DualRadioList, SelectAnnouncesTheRowOfTheWholeList)
     EXPECT_EQ(announced, (QList<int>{0, -100}));
     EXPECT_EQ(dual.rightModel()->activeRow(), -1);
     EXPECT_EQ(selected, 2);
+}
+
+// SELECT moves the dot at once, within one list and across the two.
+TEST_F(DualRadioList, TheDotFollowsTheChoiceAtOnce)
+{
+    dual.initialize(model.get(), 0);
+    ASSERT_TRUE(showActive(dual));
+    dual.setFocusToList(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shownDots() == QList<int>{0}; }));
+
+    press(Qt::Key_Down, false);
+    press(Qt::Key_Down, false);
+    ASSERT_EQ(shownDots(), QList<int>{0}) << "the cursor alone leaves the dot";
+    dual.onSelect();
+    EXPECT_EQ(shownDots(), QList<int>{2});
+
+    press(Qt::Key_Right, false);
+    dual.onSelect();
+    EXPECT_EQ(shownDots(), QList<int>{4});
 }

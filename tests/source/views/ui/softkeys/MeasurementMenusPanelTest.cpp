@@ -116,8 +116,9 @@ TEST_F(MeasurementMenusPanel, TriggerSetupShowsTheSummaryKeysAndTheEventListsThe
 // epoch row.
 void MeasurementMenusPanel::checkInitiateMode(bool isLockedOut)
 {
-    if (isLockedOut)
+    if (isLockedOut) {
         ASSERT_TRUE(enter(&FunctionManager::setDigitize, FunctionManager::FN_DIGITIZE));
+    }
     TriggerSetupOperation* trigger = TriggerSetupOperation::instance();
     ASSERT_EQ(trigger->isDigitizeTriggerContinuousInitiationLockoutActive(), isLockedOut);
     ASSERT_EQ(trigger->initiateMode(), TriggerSetupOperation::INITIATE_CONTINUOUS);

@@ -1,0 +1,43 @@
+#include "DisplayNumbers.h"
+
+#include <QLocale>
+
+#include <cstdlib>
+
+namespace DisplayNumbers {
+
+QChar decimalSeparator()
+{
+    return QLocale().decimalPoint();
+}
+
+QString localized(QString const& plainNumber)
+{
+    QString text = plainNumber;
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        text[point] = decimalSeparator();
+    // Qt's exponent ("e+02") as the instrument writes it ("E+2").
+    const int mark = text.indexOf(QLatin1Char('e'));
+    if (mark < 0)
+        return text;
+    const int power = text.mid(mark + 1).toInt();
+    return text.left(mark) + QStringLiteral("E%1%2").arg(power < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(power));
+}
+
+QString fixed(double value, int decimals)
+{
+    return localized(QString::number(value, 'f', decimals));
+}
+
+QString exponent(double value, int decimals)
+{
+    return localized(QString::number(value, 'e', decimals));
+}
+
+QString significant(double value, int digits)
+{
+    return localized(QString::number(value, 'g', digits));
+}
+
+} // namespace DisplayNumbers
