@@ -190,6 +190,9 @@ TEST_F(PanelKeysWithoutActivation, TheDigitThatOpensAnEditorIsItsFirstCharacter)
             ASSERT_TRUE(pressKey(QStringLiteral("Down")));
             ASSERT_TRUE(waitFor([&] { return table->currentIndex().row() == row + 1; }));
         }
+        // Showing the list may have given a window the focus again.
+        loseTheWindowSystemFocus();
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
         for (QString const& key : entry.keys)
             ASSERT_TRUE(pressKey(key));
         EXPECT_TRUE(waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == entry.shown; }))
