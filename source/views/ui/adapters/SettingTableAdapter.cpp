@@ -169,8 +169,10 @@ bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& valu
     if (!row.setText && isSuccess(result))
         result = row.setValue(number);
     const bool isAccepted = isSuccess(result);
+    // The limits explain a value refused as such, not a failure to apply it.
+    const bool isValueRefused = result == MR_OUTSIDE_LIMITS || result == MR_INV_PARAM;
     if (!isAccepted)
-        EntryMessage::show(result, refusalLimits(row));
+        EntryMessage::show(result, isValueRefused ? refusalLimits(row) : QString());
     if (isAccepted ? m_style.repaintsAcceptedEdits : m_style.repaintsRefusedEdits)
         emit dataChanged(index, index);
     return isAccepted;
