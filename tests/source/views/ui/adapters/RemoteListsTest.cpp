@@ -132,14 +132,7 @@ TEST_F(RemoteListsTest, GpibAddressIsTypedAndSelectOnEthernetOpensItsList)
 // keeps the value shown.
 TEST_F(RemoteListsTest, RefusedEntriesSayWhy)
 {
-    struct CASE
-    {
-        QAbstractItemModel* adapter;
-        int row;
-        const char* typed;
-        const char* message;
-    };
-    const CASE cases[] = {
+    const RefusedEntry cases[] = {
         {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "31", "Entered value outside limits (0 to 30)"},
         {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "-5", "Entered value outside limits (0 to 30)"},
         {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "70000", "Entered value outside limits (0 to 65535)"},
@@ -149,7 +142,7 @@ TEST_F(RemoteListsTest, RefusedEntriesSayWhy)
     };
     RecordingScreen screen;
     PromptEvent::attach(&screen);
-    for (CASE const& c : cases) {
+    for (RefusedEntry const& c : cases) {
         SCOPED_TRACE(c.typed);
         const QModelIndex cell = c.adapter->index(c.row, 1);
         const QString shown = cell.data().toString();

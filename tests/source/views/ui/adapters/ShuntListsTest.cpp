@@ -153,14 +153,7 @@ TEST_F(ShuntListsTest, ANumberAPropertyCannotHoldIsRefusedWithItsLimits)
     ManageShuntsAdapter* pProperties = DciShuntOperation::instance()->editShuntSettings();
     InsertAcDcDifferencesAdapter* pInsert = AciShuntOperation::instance()->insertNewAcDcDifferencesModel();
     ASSERT_EQ(shunts()->setHighlightedShuntIndex(1), MR_OK);
-    struct CASE
-    {
-        QAbstractItemModel* adapter;
-        int row;
-        const char* typed;
-        const char* message;
-    };
-    const CASE cases[] = {
+    const RefusedEntry cases[] = {
         {pProperties, 5, "-2", "Entered value outside limits (0 to 10000)"},
         {pProperties, 6, "10001", "Entered value outside limits (0 to 10000)"},
         {pProperties, 7, "-5", "Entered value outside limits (0 to 10000000)"},
@@ -168,7 +161,7 @@ TEST_F(ShuntListsTest, ANumberAPropertyCannotHoldIsRefusedWithItsLimits)
         {pInsert, 1, "-20000000", "Entered value outside limits (-10000000 to 10000000)"},
     };
     takePrompts();
-    for (CASE const& c : cases) {
+    for (RefusedEntry const& c : cases) {
         SCOPED_TRACE(c.typed);
         const QModelIndex cell = c.adapter->index(c.row, 1);
         const QString shown = cell.data().toString();
