@@ -1,8 +1,6 @@
 #include "CatalogDelegateBase.h"
 
 #include "DelegatePainting.h"
-#include "EntryMessage.h"
-#include "MResult.h"
 #include "ModelAdapterBase.h"
 #include "UiHelpers.h"
 
@@ -132,13 +130,12 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
     auto* lineEdit = qobject_cast<QLineEdit*>(editor);
     if (lineEdit == nullptr || model == nullptr)
         return;
-    const unsigned messages = Kestrune::EntryMessage::shownCount();
     m_isCommitting = true;
     m_isRefused = !model->setData(index, lineEdit->text(), Qt::EditRole);
     m_isCommitting = false;
-    // A model that does not say why still does not refuse in silence.
-    if (m_isRefused && Kestrune::EntryMessage::shownCount() == messages)
-        Kestrune::EntryMessage::show(Kestrune::MR_INV_PARAM);
+    // A refused passcode is typed again from the start.
+    if (m_isRefused && lineEdit->echoMode() == QLineEdit::Password)
+        lineEdit->clear();
     if (!m_isRefused)
         m_pEditor = nullptr;
 }
