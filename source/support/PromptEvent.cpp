@@ -119,6 +119,11 @@ bool PromptEvent::isPromptEmpty()
     return m_stringIndex == STR_NULL;
 }
 
+INTERNATIONAL_STRING PromptEvent::standingPrompt()
+{
+    return INTERNATIONAL_STRING(m_stringIndex.load());
+}
+
 void PromptEvent::reset()
 {
     QMutexLocker lock(&s_promptMutex);

@@ -38,6 +38,8 @@ public:
     static void clearPrompt();
     static void refreshPrompt();
     static bool isPromptEmpty();
+    // The persistent translatable prompt on show; STR_NULL when there is none.
+    static INTERNATIONAL_STRING standingPrompt();
     // No target and no prompt on show.
     static void reset();
 

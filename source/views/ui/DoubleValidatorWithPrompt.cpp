@@ -17,7 +17,15 @@ QValidator::State DoubleValidatorWithPrompt::validate(QString& input, int& pos) 
     if (!isGlobalEditEnabled() || isNoEntry(input))
         return Acceptable;
     QString testable = testableString(input);
-    State const state = QDoubleValidator::validate(testable, pos);
+    State state = QDoubleValidator::validate(testable, pos);
+    // A minus sign that the range cannot take stays in the field, so the
+    // entry is refused as typed rather than taken without its sign.
+    if (state == Invalid && bottom() >= 0.0 && testable.startsWith(QLatin1Char('-'))) {
+        QString magnitude = testable.mid(1);
+        int magnitudePos = magnitude.size();
+        if (QDoubleValidator::validate(magnitude, magnitudePos) != Invalid)
+            state = Intermediate;
+    }
     showPromptFor(state);
     return state;
 }

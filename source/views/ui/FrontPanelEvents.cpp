@@ -1,5 +1,6 @@
 #include "FrontPanelEvents.h"
 
+#include "MainScreen.h"
 #include "PromptEvent.h"
 #include "TraceEvent.h"
 #include "ViewHooks.h"
@@ -158,7 +159,11 @@ bool FrontPanelEvents::performPressWithControl(Qt::Key key)
         if (area.key != key)
             continue;
         if (area.isAllowed(*this, fn)) {
-            (pFunctions->*area.open)();
+            // Pressed again inside its own area, the key goes back to the
+            // area's first page.
+            MainScreen* pScreen = MainScreen::instance();
+            if ((pFunctions->*area.open)() == MR_NO_CHANGE && pScreen != nullptr)
+                pScreen->onSecondaryFunction(pFunctions->activeSecondaryFunction());
             return true;
         }
         const QString text = language::translateToString(area.name) + QStringLiteral(": ")

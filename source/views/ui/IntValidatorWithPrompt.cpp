@@ -1,5 +1,6 @@
 #include "IntValidatorWithPrompt.h"
 
+#include "EntryMessage.h"
 #include "UiEditManager.h"
 
 namespace Kestrune {
@@ -20,7 +21,7 @@ QValidator::State IntValidatorWithPrompt::validate(QString& input, int& pos) con
     // Outside an edit the prompt line belongs to whoever wrote it: refilling
     // a field must not erase another screen's message.
     if (isEditing)
-        showPromptFor(isChecked ? state : Acceptable);
+        showPromptFor(isChecked ? state : Acceptable, EntryMessage::limits(bottom(), top()));
     return state;
 }
 

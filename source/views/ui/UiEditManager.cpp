@@ -1,5 +1,6 @@
 #include "UiEditManager.h"
 
+#include "EntryMessage.h"
 #include "MainScreen.h"
 
 #include <memory>
@@ -21,6 +22,9 @@ UiEditManager* UiEditManager::instance()
 
 void UiEditManager::onEditModeChanged(bool isBeginEdit)
 {
+    // Whatever ended the entry, the message of a refusal goes with it.
+    if (m_isEditEnabled && !isBeginEdit)
+        EntryMessage::withdraw();
     m_isEditEnabled = isBeginEdit;
 }
 
@@ -29,6 +33,7 @@ bool UiEditManager::endEdit()
     if (!m_isEditEnabled)
         return false;
     m_isEditEnabled = false;
+    EntryMessage::withdraw();
     emit editModeChanged(false, nullptr);
     return true;
 }

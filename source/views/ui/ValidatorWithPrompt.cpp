@@ -1,8 +1,7 @@
 #include "ValidatorWithPrompt.h"
 
-#include "Errors.h"
+#include "EntryMessage.h"
 #include "MResult.h"
-#include "PromptEvent.h"
 #include "UiEditManager.h"
 
 namespace Kestrune {
@@ -33,12 +32,12 @@ bool ValidatorWithPrompt::isNoEntry(QString const& input)
     return input.isEmpty() || input == QLatin1String(" ");
 }
 
-void ValidatorWithPrompt::showPromptFor(QValidator::State state) const
+void ValidatorWithPrompt::showPromptFor(QValidator::State state, QString const& limits) const
 {
     if (state == QValidator::Acceptable)
-        PromptEvent::clearPrompt();
+        EntryMessage::clear();
     else
-        postError(m_errorPrompt);
+        EntryMessage::show(m_errorPrompt, limits);
 }
 
 } // namespace Kestrune

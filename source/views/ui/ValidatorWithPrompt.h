@@ -29,7 +29,8 @@ protected:
     static QLocale numberLocale();
     // An empty field or a single blank is no entry to complain about.
     static bool isNoEntry(QString const& input);
-    void showPromptFor(QValidator::State state) const;
+    // The limits, "low to high", follow the error text; empty: none shown.
+    void showPromptFor(QValidator::State state, QString const& limits = QString()) const;
 
     UiEditManager* m_pEditManager;
 

@@ -1,13 +1,12 @@
 #include "adapters/DisplaySettingsAdapter.h"
 
+#include "EntryMessage.h"
 #include "IntValidatorWithPrompt.h"
 #include "UiEditManager.h"
 #include "setup/DateAndTime.h"
 #include "setup/LookAndFeel.h"
 
 #include <QRegularExpression>
-
-#include <climits>
 
 namespace Kestrune {
 
@@ -36,6 +35,15 @@ DateAndTime* clock()
 LookAndFeel* look()
 {
     return LookAndFeel::instance();
+}
+
+// A screen time-out as the dimmer field takes it: "hh:mm".
+QString hoursAndMinutes(int seconds)
+{
+    const int minutes = seconds / SECONDS_PER_MINUTE;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / MINUTES_PER_HOUR, 2, 10, QLatin1Char('0'))
+        .arg(minutes % MINUTES_PER_HOUR, 2, 10, QLatin1Char('0'));
 }
 
 bool isEditInProgress()
@@ -69,6 +77,10 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
     date.cells = {[] { return clock()->formattedDate(); }};
     date.editColumn = 1;
     date.setText = [](QString const& text) { return clock()->setFormattedDate(text); };
+    date.limits = [] {
+        return EntryMessage::limits(clock()->formattedDate(QDate(DateAndTime::FIRST_YEAR, 1, 1).startOfDay()),
+                                    clock()->formattedDate(QDate(DateAndTime::LAST_YEAR, 12, 31).startOfDay()));
+    };
 
     SettingRow dateFormat;
     dateFormat.name = STR_DATE_FORMAT;
@@ -84,7 +96,11 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
     time.choice = [] { return clock()->timeModeAsIndex(); };
     time.choiceCount = TIME_FORMATS;
     time.editColumn = 1;
-    time.setText = [](QString const& text) { return setTime(text) ? MR_OK : MR_INV_PARAM; };
+    time.setText = [](QString const& text) { return setTime(text); };
+    time.limits = [] {
+        return clock()->isTwentyFourHour() ? EntryMessage::limits(QStringLiteral("00:00"), QStringLiteral("23:59"))
+                                           : EntryMessage::limits(QStringLiteral("01:00"), QStringLiteral("12:59"));
+    };
 
     SettingRow timeFormat;
     timeFormat.name = STR_TIME_FORMAT;
@@ -99,7 +115,7 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
     brightness.cells = {[] { return QStringLiteral("%1%").arg(look()->displayBrightness()); }};
     brightness.editColumn = 1;
     brightness.conversion = EDIT_CONVERSION::COUNT;
-    brightness.countMaximum = INT_MAX;
+    brightness.countMaximum = LookAndFeel::MAXIMUM_PERCENT;
     brightness.setValue = [](double percent) { return look()->setDisplayBrightness(int(percent)); };
     brightness.validator = look() != nullptr ? look()->validatorForBrightness() : nullptr;
 
@@ -108,9 +124,10 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
     dimmer.cells = {[] { return formatTimeAsHoursMinutes(look()->screenTimeout()); }};
     dimmer.editColumn = 1;
     dimmer.inputMask = TIMER_MASK;
-    dimmer.setText = [](QString const& text) {
-        int seconds = dimmerSeconds(text);
-        return seconds < 0 ? MR_INV_PARAM : look()->setScreenTimeout(seconds);
+    dimmer.setText = setDimmer;
+    dimmer.limits = [] {
+        return EntryMessage::limits(hoursAndMinutes(LookAndFeel::MINIMUM_SCREEN_TIMEOUT),
+                                    hoursAndMinutes(LookAndFeel::MAXIMUM_SCREEN_TIMEOUT));
     };
 
     std::vector<SettingRow> rows;
@@ -141,29 +158,29 @@ QVariant DisplaySettingsAdapter::data(QModelIndex const& index, int role) const
     return SettingTableAdapter::data(index, role);
 }
 
-bool DisplaySettingsAdapter::setTime(QVariant const& value)
+MRESULT DisplaySettingsAdapter::setTime(QVariant const& value)
 {
     DateAndTime* pClock = clock();
     if (pClock == nullptr)
-        return false;
+        return MR_FAILED;
     QString text = value.toString();
     if (!pClock->isTwentyFourHour())
         text += QLatin1Char(' ') + AM;
-    return isSuccess(pClock->setFormattedTime(text));
+    return pClock->setFormattedTime(text);
 }
 
-int DisplaySettingsAdapter::dimmerSeconds(QString const& text)
+MRESULT DisplaySettingsAdapter::setDimmer(QString const& text)
 {
     // Hours and minutes are read as decimal, with one or two hour digits.
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})\\s*$"));
     QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        return -1;
+        return MR_INV_PARAM;
     int hours = match.captured(1).toInt();
     int minutes = match.captured(2).toInt();
     if (minutes >= MINUTES_PER_HOUR)
-        return -1;
-    return (hours * MINUTES_PER_HOUR + minutes) * SECONDS_PER_MINUTE;
+        return MR_OUTSIDE_LIMITS;
+    return look()->setScreenTimeout((hours * MINUTES_PER_HOUR + minutes) * SECONDS_PER_MINUTE);
 }
 
 void DisplaySettingsAdapter::onSelectMenu(QModelIndex index)

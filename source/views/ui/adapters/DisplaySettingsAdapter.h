@@ -22,10 +22,11 @@ public:
 
     explicit DisplaySettingsAdapter(QObject* parent = nullptr);
 
-    // The time entry field's text ("09:09;_" mask): true when the clock took it.
-    static bool setTime(QVariant const& value);
-    // "h:mm" or "hh:mm" as seconds since midnight; -1 for anything else.
-    static int dimmerSeconds(QString const& text);
+    // The time entry field's text ("09:09;_" mask), as the clock answers it.
+    static MRESULT setTime(QVariant const& value);
+    // The dimmer entry field's text, "h:mm" or "hh:mm", as the screen
+    // time-out; minutes of 60 or more are outside the limits.
+    static MRESULT setDimmer(QString const& text);
 
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
 

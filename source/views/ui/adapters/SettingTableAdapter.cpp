@@ -1,5 +1,6 @@
 #include "adapters/SettingTableAdapter.h"
 
+#include "EntryMessage.h"
 #include "language/Language.h"
 
 #include <QLocale>
@@ -126,23 +127,33 @@ bool SettingTableAdapter::readNumber(QVariant const& value, double& number)
     return isNumber && std::isfinite(number);
 }
 
-bool SettingTableAdapter::convert(SettingRow const& row, QVariant const& value, double& number) const
+MRESULT SettingTableAdapter::convert(SettingRow const& row, QVariant const& value, double& number) const
 {
     if (!readNumber(value, number))
-        return false;
+        return MR_INV_PARAM;
     switch (row.conversion) {
     case EDIT_CONVERSION::REAL:
-        return true;
+        return MR_OK;
     case EDIT_CONVERSION::SINGLE_PRECISION:
         if (std::fabs(number) > double(FLT_MAX))
-            return false;
+            return MR_OUTSIDE_LIMITS;
         number = double(float(number));
-        return true;
+        return MR_OK;
     case EDIT_CONVERSION::COUNT:
         number = std::trunc(number);
-        return number >= 0.0 && number <= row.countMaximum;
+        return number >= row.countMinimum && number <= row.countMaximum ? MR_OK : MR_OUTSIDE_LIMITS;
     }
-    return false;
+    return MR_INV_PARAM;
+}
+
+QString SettingTableAdapter::refusalLimits(SettingRow const& row)
+{
+    if (row.limits)
+        return row.limits();
+    if (row.conversion != EDIT_CONVERSION::COUNT)
+        return QString();
+    return EntryMessage::limits(QString::number(qlonglong(row.countMinimum)),
+                                QString::number(qlonglong(row.countMaximum)));
 }
 
 bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& value, int role)
@@ -154,8 +165,14 @@ bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& valu
     if (index.column() != row.editColumn || (!row.setValue && !row.setText) || !isRowEnabled(row))
         return false;
     double number = 0.0;
-    bool isAccepted = row.setText ? isSuccess(row.setText(value.toString()))
-                                  : convert(row, value, number) && isSuccess(row.setValue(number));
+    MRESULT result = row.setText ? row.setText(value.toString()) : convert(row, value, number);
+    if (!row.setText && isSuccess(result))
+        result = row.setValue(number);
+    const bool isAccepted = isSuccess(result);
+    // The limits explain a value refused as such, not a failure to apply it.
+    const bool isValueRefused = result == MR_OUTSIDE_LIMITS || result == MR_INV_PARAM;
+    if (!isAccepted)
+        EntryMessage::show(result, isValueRefused ? refusalLimits(row) : QString());
     if (isAccepted ? m_style.repaintsAcceptedEdits : m_style.repaintsRefusedEdits)
         emit dataChanged(index, index);
     return isAccepted;

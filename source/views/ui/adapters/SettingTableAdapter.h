@@ -25,7 +25,7 @@ struct TableCell
 enum class EDIT_CONVERSION {
     REAL,              // any finite number
     SINGLE_PRECISION,  // rounded to a float; beyond the float range refused
-    COUNT,             // truncated towards zero, refused outside 0 .. countMaximum
+    COUNT,             // truncated towards zero, refused outside countMinimum .. countMaximum
 };
 
 // One row of a settings list or radio list. Every text is read from the model
@@ -56,10 +56,14 @@ struct SettingRow
     // In-place edit of one column.
     int editColumn = -1;
     EDIT_CONVERSION conversion = EDIT_CONVERSION::REAL;
+    double countMinimum = 0.0;
     double countMaximum = 0.0;
     std::function<MRESULT(double)> setValue;
     // A text edit: the typed text goes to the setter as it stands.
     std::function<MRESULT(QString const&)> setText;
+    // The limits a refusal names ("low to high"); a count names its own when
+    // this is null.
+    std::function<QString()> limits;
     // What the line editor is given for the edit.
     QString inputMask;
     QValidator* validator = nullptr;
@@ -131,7 +135,8 @@ private:
     QVariant display(SettingRow const& row, int rowIndex, int column) const;
     QVariant foreground(SettingRow const& row, int column) const;
     bool isEditableCell(SettingRow const& row, int column) const;
-    bool convert(SettingRow const& row, QVariant const& value, double& number) const;
+    MRESULT convert(SettingRow const& row, QVariant const& value, double& number) const;
+    static QString refusalLimits(SettingRow const& row);
 
     TableStyle m_style;
     std::vector<SettingRow> m_rows;

@@ -10,6 +10,11 @@
 
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace Kestrune {
 
@@ -64,6 +69,27 @@ void SetupOverlay::updateValueColumn()
 void SetupOverlay::showVersions(QStringList const& versions)
 {
     m_pUi->m_pVersionData->setPlainText(versions.join(QLatin1Char('\n')));
+    alignVersionsToLines();
+}
+
+void SetupOverlay::alignVersionsToLines()
+{
+    QTextEdit* list = m_pUi->m_pVersionData;
+    const int line = list->fontMetrics().lineSpacing();
+    QTextDocument* document = list->document();
+    document->setDocumentMargin(0);
+    QTextBlockFormat lines;
+    lines.setLineHeight(line, QTextBlockFormat::FixedHeight);
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(lines);
+    list->verticalScrollBar()->setSingleStep(line);
+    // The frame stays; the room the page gives inside it is cut down to
+    // whole lines. Sizes are known once the page is laid out and shown.
+    if (!list->isVisible())
+        return;
+    const int frame = list->height() - list->viewport()->height();
+    list->setMaximumHeight(frame + std::max(1, (list->height() - frame) / line) * line);
 }
 
 void SetupOverlay::showEvent(QShowEvent* event)

@@ -28,6 +28,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The version list scrolls a line at a time over a height of whole
+    // lines, so no line is ever shown cut.
+    void alignVersionsToLines();
+
     std::unique_ptr<Ui_SetupOverlay> m_pUi;
 };
 

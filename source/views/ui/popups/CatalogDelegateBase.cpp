@@ -4,6 +4,7 @@
 #include "ModelAdapterBase.h"
 #include "UiHelpers.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -114,7 +115,7 @@ QWidget* CatalogDelegateBase::createEditor(QWidget* parent, QStyleOptionViewItem
 void CatalogDelegateBase::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* lineEdit = qobject_cast<QLineEdit*>(editor);
-    if (lineEdit == nullptr)
+    if (lineEdit == nullptr || m_isCommitting)
         return;
     const bool isLight = index.data(Qt::EditRole).toBool();
     lineEdit->setFixedWidth(isLight && m_style.lightWidth > 0 ? m_style.lightWidth : m_style.width);
@@ -129,8 +130,29 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
     auto* lineEdit = qobject_cast<QLineEdit*>(editor);
     if (lineEdit == nullptr || model == nullptr)
         return;
-    model->setData(index, lineEdit->text(), Qt::EditRole);
-    m_pEditor = nullptr;
+    m_isCommitting = true;
+    m_isRefused = !model->setData(index, lineEdit->text(), Qt::EditRole);
+    m_isCommitting = false;
+    // A refused passcode is typed again from the start.
+    if (m_isRefused && lineEdit->echoMode() == QLineEdit::Password)
+        lineEdit->clear();
+    if (!m_isRefused)
+        m_pEditor = nullptr;
+}
+
+bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (editor == nullptr || event->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(object, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QStyledItemDelegate::eventFilter(object, event);
+    m_isRefused = false;
+    emit commitData(editor);
+    if (!m_isRefused)
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return true;
 }
 
 void CatalogDelegateBase::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,

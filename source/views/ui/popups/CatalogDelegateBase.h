@@ -49,6 +49,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
     void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
                               QModelIndex const& index) const override;
+    // ENTER hands the typed text to the model however far the editor's mask
+    // or validator got: the model refuses what it cannot take, with a
+    // message, and the editor stays open for another try or BACK. Only an
+    // accepted value closes it.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
     // Appends a soft key's text (a unit) to the editor once the typed value
     // has at least two digits after the start.
@@ -79,6 +84,11 @@ private:
     SharedImages::User m_arrows;
     mutable LineEditFocus m_lineEditFocus;
     mutable QPointer<QLineEdit> m_pEditor;
+    // Whether the model refused the last text written back.
+    mutable bool m_isRefused = false;
+    // While the text is written back: the cell's repaint leaves the editor
+    // as typed, so a refused entry can be mended.
+    mutable bool m_isCommitting = false;
 };
 
 } // namespace CustomWidget

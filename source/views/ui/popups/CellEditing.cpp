@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTableView>
+#include <QWidget>
 
 namespace CustomWidget {
 
@@ -14,8 +15,10 @@ bool editCurrentCell(QTableView* table, QEvent* pEvent)
         return false;
     table->edit(current);
     // The key goes to the editor, never back to the table, whose filter would
-    // start the edit over.
-    QObject* focus = QApplication::focusObject();
+    // start the edit over. The focus widget follows the editor even where no
+    // window manager ever gave the window the window system's focus; the focus
+    // object does not.
+    QWidget* focus = QApplication::focusWidget();
     if (pEvent != nullptr && focus != nullptr && focus != table)
         QCoreApplication::sendEvent(focus, pEvent);
     return true;

@@ -1,6 +1,7 @@
 #include "primary/ShuntAdapters.h"
 
 #include "DisplayNumbers.h"
+#include "EntryMessage.h"
 #include "Errors.h"
 #include "PromptEvent.h"
 #include "adapters/SettingTableAdapter.h"
@@ -64,6 +65,22 @@ QString wholeNumber(double value)
 void makeFree(DoubleValidatorWithPrompt& validator)
 {
     validator.setIgnoreGlobalEditState(true);
+}
+
+// A typed number that the row's range cannot hold is refused, never changed
+// into one it can: a minus sign is not dropped.
+MRESULT readWithin(QVariant const& value, DoubleValidatorWithPrompt const& range, double& number)
+{
+    if (!SettingTableAdapter::readNumber(value, number))
+        return MR_INV_PARAM;
+    return number < range.bottom() || number > range.top() ? MR_OUTSIDE_LIMITS : MR_OK;
+}
+
+void showRefusal(MRESULT result, DoubleValidatorWithPrompt const& range)
+{
+    constexpr int LIMIT_DIGITS = 10;
+    EntryMessage::show(result, EntryMessage::limits(QString::number(range.bottom(), 'g', LIMIT_DIGITS),
+                                                    QString::number(range.top(), 'g', LIMIT_DIGITS)));
 }
 
 } // namespace
@@ -276,15 +293,18 @@ bool ManageShuntsAdapter::setData(QModelIndex const& index, QVariant const& valu
         || index.row() < FIRST_NUMBER_ROW)
         return false;
     double number = 0.0;
-    bool isAccepted = false;
-    if (SettingTableAdapter::readNumber(value, number)) {
+    DoubleValidatorWithPrompt const& range = *validator(index.row());
+    MRESULT result = readWithin(value, range, number);
+    if (isSuccess(result)) {
         MRESULT (ShuntPropertyList::*const setters[])(double) = {&ShuntPropertyList::setResistanceValue,
             &ShuntPropertyList::setMaximumCurrent, &ShuntPropertyList::setPowerReferenceLevel,
             &ShuntPropertyList::setPowerCoefficient};
-        isAccepted = (m_pShunts->*setters[index.row() - FIRST_NUMBER_ROW])(number) >= 0;
+        result = (m_pShunts->*setters[index.row() - FIRST_NUMBER_ROW])(number);
     }
+    if (!isSuccess(result))
+        showRefusal(result, range);
     emit dataChanged(index, index);
-    return isAccepted;
+    return isSuccess(result);
 }
 
 void ManageShuntsAdapter::onTranslate()
@@ -454,9 +474,14 @@ bool AcDcDifferencePointAdapter::setData(QModelIndex const& index, QVariant cons
     if (!isCell(index) || index.column() != 1 || role != Qt::EditRole || m_pShunts == nullptr)
         return false;
     double number = 0.0;
-    const bool isAccepted = SettingTableAdapter::readNumber(value, number) && setPointValue(index.row(), number);
+    DoubleValidatorWithPrompt const& range = index.row() == 0 ? m_frequencyValidator : m_differenceValidator;
+    MRESULT result = readWithin(value, range, number);
+    if (isSuccess(result))
+        result = setPointValue(index.row(), number);
+    if (!isSuccess(result))
+        showRefusal(result, range);
     emit dataChanged(index, index);
-    return isAccepted;
+    return isSuccess(result);
 }
 
 void AcDcDifferencePointAdapter::onTranslate()
@@ -482,9 +507,9 @@ double EditAcDcDifferenceAdapter::difference() const
     return shunts()->acDcDifferenceFactor();
 }
 
-bool EditAcDcDifferenceAdapter::setPointValue(int row, double value)
+MRESULT EditAcDcDifferenceAdapter::setPointValue(int row, double value)
 {
-    return (row == 0 ? shunts()->setAcDcDifferenceFrequency(value) : shunts()->setAcDcDifferenceFactor(value)) >= 0;
+    return row == 0 ? shunts()->setAcDcDifferenceFrequency(value) : shunts()->setAcDcDifferenceFactor(value);
 }
 
 InsertAcDcDifferencesAdapter::InsertAcDcDifferencesAdapter(QObject* parent)
@@ -505,13 +530,13 @@ double InsertAcDcDifferencesAdapter::difference() const
     return shunts()->newAcDcDifferenceFactor();
 }
 
-bool InsertAcDcDifferencesAdapter::setPointValue(int row, double value)
+MRESULT InsertAcDcDifferencesAdapter::setPointValue(int row, double value)
 {
     if (row == 0)
         shunts()->setNewAcDcDifferenceFrequency(value);
     else
         shunts()->setNewAcDcDifferenceFactor(value);
-    return true;
+    return MR_OK;
 }
 
 } // namespace Kestrune

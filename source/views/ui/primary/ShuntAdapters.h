@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DoubleValidatorWithPrompt.h"
+#include "MResult.h"
 #include "ModelAdapterBase.h"
 #include "adapters/FixedSizeAdapter.h"
 
@@ -127,8 +128,8 @@ protected:
     ShuntPropertyList* shunts() const { return m_pShunts; }
     virtual QString frequencyText() const = 0;
     virtual double difference() const = 0;
-    // True when the value was taken.
-    virtual bool setPointValue(int row, double value) = 0;
+    // Not negative when the value was taken.
+    virtual MRESULT setPointValue(int row, double value) = 0;
 
 private:
     QStringList m_names;
@@ -147,7 +148,7 @@ public:
 protected:
     QString frequencyText() const override;
     double difference() const override;
-    bool setPointValue(int row, double value) override;
+    MRESULT setPointValue(int row, double value) override;
 };
 
 // The entry of a new point; its limits apply when it is inserted.
@@ -160,7 +161,7 @@ public:
 protected:
     QString frequencyText() const override;
     double difference() const override;
-    bool setPointValue(int row, double value) override;
+    MRESULT setPointValue(int row, double value) override;
 };
 
 } // namespace Kestrune

@@ -3,17 +3,25 @@
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "UiHelpers.h"
+#include "adapters/DisplaySettingsAdapter.h"
+#include "adapters/InstrumentSettingsAdapter.h"
 #include "guardcrossing/MessageTypes.h"
 #include "language/Language.h"
 #include "popups/AperturePopup.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/PrimaryOperation.h"
+#include "popups/PopupCatalog.h"
+#include "setup/GlobalSetupOperation.h"
+#include "setup/LookAndFeel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <functional>
 
 using namespace Kestrune;
 using namespace Testing;
@@ -30,8 +38,38 @@ protected:
     {
         InstrumentFixture::SetUp();
         powerOn();
+        loseTheWindowSystemFocus();
         QApplication::setActiveWindow(nullptr);
         ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    }
+
+    // No window holds the window system's focus, as without a window
+    // manager: a window that had it is gone, and none took it over.
+    static void loseTheWindowSystemFocus()
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+    }
+
+    CustomWidget::PopupCatalog* shownCatalogOf(QAbstractItemModel const* model) const
+    {
+        for (auto* popup : screen()->findChildren<CustomWidget::PopupCatalog*>()) {
+            if (popup->isVisible() && popup->model() == model)
+                return popup;
+        }
+        return nullptr;
+    }
+
+    static QLineEdit* shownEditor(QTableView const* table)
+    {
+        for (QLineEdit* editor : table->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor;
+        }
+        return nullptr;
     }
 
     AperturePopup* shownAperturePopup() const
@@ -117,4 +155,50 @@ TEST_F(PanelKeysWithoutActivation, TheTrigKeyTakesADigitizerCaptureToItsEnd)
     EXPECT_TRUE(waitFor([&] { return prompt() == completed; })) << prompt().toStdString();
     EXPECT_FALSE(DigitizeOperation::instance()->dataAcquisitionInProgress());
     EXPECT_TRUE(DigitizeOperation::instance()->isDigitizeDataAvailable());
+}
+
+// A digit on a highlighted editable row opens the editor with that digit as
+// its first character, in a plain field and in a masked one.
+TEST_F(PanelKeysWithoutActivation, TheDigitThatOpensAnEditorIsItsFirstCharacter)
+{
+    struct Entry
+    {
+        int row;
+        QStringList keys;
+        QString shown;
+        std::function<bool()> isStored;
+    };
+    LookAndFeel* look = LookAndFeel::instance();
+    const Entry entries[] = {
+        {DisplaySettingsAdapter::ROW_BRIGHTNESS, {"4", "2"}, QStringLiteral("42"),
+         [look] { return look->displayBrightness() == 42; }},
+        {DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER, {"0", "1", "3", "0"}, QStringLiteral("01:30"),
+         [look] { return look->screenTimeoutInSeconds() == 5400; }},
+    };
+
+    ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
+    ASSERT_TRUE(pressKey(QStringLiteral("F2")));
+    ASSERT_TRUE(waitFor([this] { return shownCatalogOf(GlobalSetupOperation::instance()->instrumentSettingsModel()) != nullptr; }));
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    DisplaySettingsAdapter* display = GlobalSetupOperation::instance()->displaySettingsModel();
+    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(display) != nullptr; }));
+    QTableView* table = shownCatalogOf(display)->tableView();
+    for (Entry const& entry : entries) {
+        SCOPED_TRACE(entry.shown.toStdString());
+        while (table->currentIndex().row() < entry.row) {
+            const int row = table->currentIndex().row();
+            ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+            ASSERT_TRUE(waitFor([&] { return table->currentIndex().row() == row + 1; }));
+        }
+        // Showing the list may have given a window the focus again.
+        loseTheWindowSystemFocus();
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        for (QString const& key : entry.keys)
+            ASSERT_TRUE(pressKey(key));
+        EXPECT_TRUE(waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == entry.shown; }))
+            << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "no editor");
+        ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+        EXPECT_TRUE(waitFor(entry.isStored));
+        ASSERT_TRUE(waitFor([&] { return shownEditor(table) == nullptr; }));
+    }
 }

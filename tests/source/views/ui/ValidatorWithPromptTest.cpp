@@ -17,6 +17,8 @@ using namespace Kestrune;
 namespace {
 
 const QString INVALID = QStringLiteral("Invalid parameter");
+// The percent validator names its limits.
+const QString INVALID_PERCENT = QStringLiteral("Invalid parameter (0 to 100)");
 const QString CLEARED;
 
 // The NPLC entry at 60 Hz: a blank ends the number, the unit follows.
@@ -98,7 +100,10 @@ TEST_F(ValidatorWithPromptTest, DoubleChecksOnlyDuringAnEdit)
         {"scientific notation", true, "6e2", QValidator::Acceptable, {CLEARED}},
         {"a fourth decimal", true, "0.1234", QValidator::Invalid, {INVALID}},
         {"above the top", true, "700", QValidator::Intermediate, {INVALID}},
-        {"below the bottom", true, "-1", QValidator::Invalid, {INVALID}},
+        // The sign stays in the field, to be refused when the entry is made.
+        {"below the bottom", true, "-1", QValidator::Intermediate, {INVALID}},
+        {"a sign alone", true, "-", QValidator::Intermediate, {INVALID}},
+        {"a sign before what is no number", true, "-x", QValidator::Invalid, {INVALID}},
         {"not a number", true, "abc", QValidator::Invalid, {INVALID}},
         {"only the last blank starts the annotation", true, "1 2 PLC", QValidator::Invalid, {INVALID}},
         {"unit without its blank", true, "1PLC", QValidator::Invalid, {INVALID}},
@@ -138,9 +143,9 @@ TEST_F(ValidatorWithPromptTest, IntChecksOnlyDuringAnEditAndLeavesThePromptAlone
         {"a single blank does not commit", true, " ", QValidator::Intermediate, {CLEARED}},
         {"text after the last blank is ignored", true, "12 34", QValidator::Acceptable, {CLEARED}},
         {"the top", true, "100", QValidator::Acceptable, {CLEARED}},
-        {"above the top, as many digits", true, "150", QValidator::Intermediate, {INVALID}},
-        {"above the top, more digits", true, "1500", QValidator::Invalid, {INVALID}},
-        {"not a number", true, "x", QValidator::Invalid, {INVALID}},
+        {"above the top, as many digits", true, "150", QValidator::Intermediate, {INVALID_PERCENT}},
+        {"above the top, more digits", true, "1500", QValidator::Invalid, {INVALID_PERCENT}},
+        {"not a number", true, "x", QValidator::Invalid, {INVALID_PERCENT}},
     };
     const auto pValidator = percentValidator();
     for (ValidationCase const& c : cases)
@@ -190,7 +195,7 @@ TEST_F(ValidatorWithPromptTest, FixingAnEntryClearsItsPrompt)
         expectValidation(*pDouble, c);
 
     const ValidationCase intCases[] = {
-        {"out of range", true, "150", QValidator::Intermediate, {INVALID}},
+        {"out of range", true, "150", QValidator::Intermediate, {INVALID_PERCENT}},
         {"fixed", true, "15", QValidator::Acceptable, {CLEARED}},
     };
     for (ValidationCase const& c : intCases)
@@ -231,7 +236,7 @@ TEST_F(ValidatorWithPromptTest, NumbersAreReadWithAPointWhateverTheLocale)
 
     const ValidationCase intCases[] = {
         {"plain digits", true, "42", QValidator::Acceptable, {CLEARED}},
-        {"a group separator", true, "1.000", QValidator::Invalid, {INVALID}},
+        {"a group separator", true, "1.000", QValidator::Invalid, {INVALID_PERCENT}},
     };
     for (ValidationCase const& c : intCases)
         expectValidation(*pInt, c);

@@ -11,6 +11,16 @@
 
 namespace Testing {
 
+// A text typed into a cell that the adapter refuses, and the message that
+// says why.
+struct RefusedEntry
+{
+    QAbstractItemModel* adapter;
+    int row;
+    const char* typed;
+    const char* message;
+};
+
 // The setting adapters over the real operations of a running function
 // manager (DC volts active), with the look and feel whose language change
 // they follow.

@@ -6,8 +6,11 @@
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/DateAndTime.h"
+#include "PromptEvent.h"
 #include "support/FakeClocks.h"
+#include "support/RecordingScreen.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QValidator>
 
@@ -72,6 +75,41 @@ TEST_F(DisplayListTest, DimmerTakesHoursAndMinutesAsSeconds)
     EXPECT_TRUE(m_pAdapter->data(cell(DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER)).toString().startsWith("1:30"));
     ASSERT_TRUE(m_pAdapter->setData(cell(DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER), QStringLiteral("00:30")));
     EXPECT_TRUE(m_pAdapter->data(cell(DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER)).toString().startsWith("30 "));
+}
+
+// Each refused entry says why on the prompt line, with the limits it has,
+// and keeps the value shown.
+TEST_F(DisplayListTest, RefusedEntriesSayWhyWithTheirLimits)
+{
+    struct CASE
+    {
+        int row;
+        const char* typed;
+        const char* message;
+    };
+    const CASE cases[] = {
+        {DisplaySettingsAdapter::ROW_DATE, "13/45/2025", "Entered value outside limits (01/01/2017 to 12/31/2037)"},
+        // What an unfinished mask leaves.
+        {DisplaySettingsAdapter::ROW_DATE, "03/1/", "Entered value outside limits (01/01/2017 to 12/31/2037)"},
+        {DisplaySettingsAdapter::ROW_TIME, "13:70", "Entered value outside limits (01:00 to 12:59)"},
+        {DisplaySettingsAdapter::ROW_BRIGHTNESS, "150", "Entered value outside limits (0 to 100)"},
+        {DisplaySettingsAdapter::ROW_BRIGHTNESS, "-5", "Entered value outside limits (0 to 100)"},
+        {DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER, "99:99", "Entered value outside limits (00:01 to 24:00)"},
+        {DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER, "00:00", "Entered value outside limits (00:01 to 24:00)"},
+        {DisplaySettingsAdapter::ROW_BACKLIGHT_DIMMER, "1:", "Invalid parameter (00:01 to 24:00)"},
+    };
+    RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    for (CASE const& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString shown = m_pAdapter->data(cell(c.row)).toString();
+        EXPECT_FALSE(m_pAdapter->setData(cell(c.row), QString::fromUtf8(c.typed)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.prompts, QStringList{QString::fromUtf8(c.message)});
+        screen.prompts.clear();
+        EXPECT_EQ(m_pAdapter->data(cell(c.row)).toString(), shown);
+    }
+    PromptEvent::detach();
 }
 
 TEST_F(DisplayListTest, BrightnessAbove100IsRefusedByValidatorAndSetter)

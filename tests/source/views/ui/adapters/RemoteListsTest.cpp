@@ -1,12 +1,15 @@
 #include "AdapterFixture.h"
 
 #include "HighSpeed.h"
+#include "PromptEvent.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
 #include "network/Network.h"
 #include "setup/RemotePorts.h"
 #include "support/RecordingRemoteSide.h"
+#include "support/RecordingScreen.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QValidator>
 
@@ -123,6 +126,33 @@ TEST_F(RemoteListsTest, GpibAddressIsTypedAndSelectOnEthernetOpensItsList)
     pAdapter->onSelect();
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toInt(), 3);
+}
+
+// A refused address or port says why, with the limits of a number, and
+// keeps the value shown.
+TEST_F(RemoteListsTest, RefusedEntriesSayWhy)
+{
+    const RefusedEntry cases[] = {
+        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "31", "Entered value outside limits (0 to 30)"},
+        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "-5", "Entered value outside limits (0 to 30)"},
+        {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "70000", "Entered value outside limits (0 to 65535)"},
+        {ethernet(), RemoteEthernetSettingsAdapter::ROW_IP_ADDRESS, "300.1.1.1", "Invalid parameter"},
+        // What ENTER on an unfinished mask leaves.
+        {ethernet(), RemoteEthernetSettingsAdapter::ROW_SUBNET_MASK, "255.255..", "Invalid parameter"},
+    };
+    RecordingScreen screen;
+    PromptEvent::attach(&screen);
+    for (RefusedEntry const& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = c.adapter->index(c.row, 1);
+        const QString shown = cell.data().toString();
+        EXPECT_FALSE(c.adapter->setData(cell, QString::fromUtf8(c.typed)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.prompts, QStringList{QString::fromUtf8(c.message)});
+        screen.prompts.clear();
+        EXPECT_EQ(cell.data().toString(), shown);
+    }
+    PromptEvent::detach();
 }
 
 TEST_F(RemoteListsTest, AddressesAreTypedZeroPaddedAndReadAsDecimal)

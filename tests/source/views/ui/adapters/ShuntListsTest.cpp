@@ -146,6 +146,40 @@ TEST_F(ShuntListsTest, PropertiesRefuseWhatIsNotAFiniteNumberAndAZeroResistance)
     EXPECT_EQ(pAdapter->data(pAdapter->index(1, 1)).toString(), QStringLiteral("NA"));
 }
 
+// A number a property cannot hold is refused with the property's limits,
+// never stored changed: a minus sign stays to be refused, not dropped.
+TEST_F(ShuntListsTest, ANumberAPropertyCannotHoldIsRefusedWithItsLimits)
+{
+    ManageShuntsAdapter* pProperties = DciShuntOperation::instance()->editShuntSettings();
+    InsertAcDcDifferencesAdapter* pInsert = AciShuntOperation::instance()->insertNewAcDcDifferencesModel();
+    ASSERT_EQ(shunts()->setHighlightedShuntIndex(1), MR_OK);
+    const RefusedEntry cases[] = {
+        {pProperties, 5, "-2", "Entered value outside limits (0 to 10000)"},
+        {pProperties, 6, "10001", "Entered value outside limits (0 to 10000)"},
+        {pProperties, 7, "-5", "Entered value outside limits (0 to 10000000)"},
+        {pProperties, 4, "", "Invalid parameter (1e-08 to 100000)"},
+        {pInsert, 1, "-20000000", "Entered value outside limits (-10000000 to 10000000)"},
+    };
+    takePrompts();
+    for (RefusedEntry const& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = c.adapter->index(c.row, 1);
+        const QString shown = cell.data().toString();
+        auto* pValidator = cell.data(UserValidationRole).value<QValidator*>();
+        ASSERT_NE(pValidator, nullptr);
+        QString typed = QString::fromUtf8(c.typed);
+        int position = typed.size();
+        EXPECT_NE(pValidator->validate(typed, position), QValidator::Invalid) << "the editor takes it as typed";
+        takePrompts();
+        EXPECT_FALSE(c.adapter->setData(cell, QString::fromUtf8(c.typed)));
+        EXPECT_EQ(takePrompts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(cell.data().toString(), shown);
+    }
+    // A difference below zero keeps its sign.
+    EXPECT_TRUE(pInsert->setData(pInsert->index(1, 1), QStringLiteral("-5")));
+    EXPECT_EQ(shunts()->newAcDcDifferenceFactor(), -5.0);
+}
+
 TEST_F(ShuntListsTest, PointsAreListedEditedAndEntered)
 {
     AciShuntOperation* pAci = AciShuntOperation::instance();
@@ -164,6 +198,7 @@ TEST_F(ShuntListsTest, PointsAreListedEditedAndEntered)
     EXPECT_EQ(pInsert->data(pInsert->index(0, 1)).toString(), QString()) << "empty while no frequency is entered";
     EXPECT_EQ(int(pInsert->flags(pInsert->index(0, 1))), 163);
     EXPECT_FALSE(pInsert->setData(pInsert->index(0, 1), QStringLiteral("abc")));
+    EXPECT_EQ(takePrompts(), QStringList{"Invalid parameter (0 to 2000000)"});
     EXPECT_TRUE(pInsert->setData(pInsert->index(0, 1), QStringLiteral("5000")));
     EXPECT_EQ(pInsert->data(pInsert->index(0, 1)).toString(), QStringLiteral("5000"));
 

@@ -386,6 +386,8 @@ TEST_F(TriggerListsTest, OutOfRangeEntriesArePromptedAndRefused)
             [this, brightness] { return m_look.displayBrightness() == brightness; }},
     };
     const char* typed[] = {"4000001", "101"};
+    // The whole-number validator names its limits.
+    const QString prompted[] = {QStringLiteral("Invalid parameter"), QStringLiteral("Invalid parameter (0 to 100)")};
     for (size_t i = 0; i < std::size(entries); ++i) {
         auto const& e = entries[i];
         SCOPED_TRACE(e.list);
@@ -397,9 +399,14 @@ TEST_F(TriggerListsTest, OutOfRangeEntriesArePromptedAndRefused)
         screen.prompts.clear();
         EXPECT_NE(pValidator->validate(text, position), QValidator::Acceptable);
         QCoreApplication::processEvents();
-        EXPECT_EQ(screen.prompts, QStringList{QStringLiteral("Invalid parameter")});
+        EXPECT_EQ(screen.prompts, QStringList{prompted[i]});
+        screen.prompts.clear();
         EXPECT_FALSE(e.pModel->setData(e.cell, text));
         EXPECT_TRUE(e.isUnchanged());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen.prompts.size(), 1) << "the refusal says why";
+        EXPECT_TRUE(screen.prompts.first().startsWith(QStringLiteral("Entered value outside limits")))
+            << screen.prompts.first().toStdString();
     }
     UiEditManager::instance()->onEditModeChanged(false);
     DateAndTime::m_pInstance = nullptr;

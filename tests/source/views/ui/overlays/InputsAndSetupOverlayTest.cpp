@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextEdit>
 
 using namespace Kestrune;
@@ -157,4 +158,35 @@ TEST_F(InputsAndSetupOverlayTest, AVersionWithTagsIsShownLiterally)
     const QString text = versions()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("FS <b>x</b>"))) << text.toStdString();
     EXPECT_EQ(versions()->document()->blockCount(), Capabilities::instance()->fullVersion().size());
+}
+
+// Scrolled with the arrow keys, the version list shows whole lines only: no
+// text is drawn on the first or last pixel row of its viewport.
+TEST_F(InputsAndSetupOverlayTest, AScrolledVersionListShowsNoLineCut)
+{
+    ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
+    ASSERT_TRUE(waitFor([&] { return setupPage->isVisible(); }));
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << QStringLiteral("Part %1 v%1.0").arg(i);
+    setupPage->showVersions(ten);
+    QWidget* viewport = versions()->viewport();
+    const QRgb text = QColor(Qt::white).rgb();
+    auto edgeHasText = [&] {
+        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y : {0, shown.height() - 1}) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (qGray(shown.pixel(x, y)) > qGray(text) / 2)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QScrollBar* bar = versions()->verticalScrollBar();
+    for (int step = 1; step <= 3; ++step) {
+        const int before = bar->value();
+        QTest::keyClick(versions(), Qt::Key_Down);
+        ASSERT_TRUE(waitFor([&] { return bar->value() > before; })) << "step " << step;
+        EXPECT_FALSE(edgeHasText()) << "step " << step << " at " << bar->value();
+    }
 }

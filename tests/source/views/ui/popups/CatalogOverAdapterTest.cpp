@@ -6,6 +6,7 @@
 #include "adapters/DigitizeAdapter.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/MessageTypes.h"
+#include "language/Language.h"
 #include "popups/PopupCatalog.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/DigitizeOperation.h"
@@ -115,27 +116,29 @@ TEST_F(CatalogOverAdapter, AValidApertureTypedOnThePanelReachesTheInguard)
     EXPECT_EQ(popup->tableView()->currentIndex().row(), int(DigitizeAdapter::ROW_APERTURE));
 }
 
-// The aperture cell has no validator: the setter alone refuses the value.
-TEST_F(CatalogOverAdapter, AnApertureOutOfRangeIsRefusedSilently)
+// The aperture cell has no validator: the setter alone refuses the value. The
+// refusal says why and leaves the editor open; BACK ends the entry, and the
+// message goes with it.
+TEST_F(CatalogOverAdapter, AnApertureOutOfRangeIsRefusedWithAMessageUntilTheEntryEnds)
 {
     const double stored = acquisition()->apertureTime();
     const QString storedText = apertureCell();
-    // The digitizer's own instruction stays; no error replaces it.
+    // The digitizer's own instruction comes back once the entry ends.
     const QString promptBefore = prompt();
-    QSignalSpy repaints(adapter, &QAbstractItemModel::dataChanged);
+    const QString refused = language::translateToString(STR_ERROR_OUTSIDE_LIMITS);
     ASSERT_TRUE(type({"5"}, QStringLiteral("5")));
     ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
-    ASSERT_TRUE(waitFor([this] { return editor() == nullptr; }));
-    ASSERT_TRUE(waitFor([&] {
-        return std::any_of(repaints.cbegin(), repaints.cend(), [](QList<QVariant> const& changed) {
-            return changed.at(0).toModelIndex().row() == DigitizeAdapter::ROW_APERTURE
-                && changed.at(1).toModelIndex().column() == 1;
-        });
-    })) << "the cell is repainted";
+    EXPECT_TRUE(waitFor([&] { return prompt().startsWith(refused); })) << prompt().toStdString();
+    ASSERT_NE(editor(), nullptr) << "the editor stays for another try";
+    EXPECT_EQ(editor()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
+    EXPECT_EQ(acquisition()->apertureTime(), stored);
+
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    ASSERT_TRUE(waitFor([this] { return editor() == nullptr && !UiEditManager::instance()->isEditEnabled(); }));
+    EXPECT_TRUE(waitFor([&] { return prompt() == promptBefore; })) << prompt().toStdString();
     EXPECT_EQ(apertureCell(), storedText);
     EXPECT_EQ(acquisition()->apertureTime(), stored);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(prompt(), promptBefore);
     EXPECT_EQ(apertureCommands(), aperturesBefore);
     EXPECT_FALSE(adapter->setData(adapter->index(DigitizeAdapter::ROW_APERTURE, 1), QStringLiteral("5")));
 }

@@ -6,6 +6,7 @@
 #include "support/RecordingRemoteSide.h"
 
 #include "Errors.h"
+#include "FunctionManager.h"
 #include "MainScreen.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
@@ -250,4 +251,17 @@ TEST_F(SetupMenus, RowProvidersGiveTheBlankMenuOutsideTheirRows)
     ASSERT_TRUE(waitFor([this] { return screen()->fatalErrorBox() != nullptr; }));
     EXPECT_TRUE(screen()->fatalErrorBox()->informativeText().contains(QStringLiteral("no menu for row 7"))
                 || screen()->fatalErrorBox()->text().contains(QStringLiteral("no menu for row 7")));
+}
+
+// The setup key on a page of the instrument setup goes back to the setup's
+// first page, as Back does from there.
+TEST_F(SetupMenus, InstSetupOnASetupPageGoesBackToTheSetupRoot)
+{
+    const QStringList rootKeys = keyTexts({STR_SK_RESET_INSTRUMENT, STR_SK_INSTRUMENT_SETTINGS,
+                                           STR_SK_REMOTE_SETTINGS, STR_SK_CALIBRATION_ADJUST, STR_SK_DIAGNOSTICS});
+    openDisplaySettings();
+    ASSERT_TRUE(waitFor([this, &rootKeys] { return softkeyTexts() != rootKeys; }));
+    ASSERT_TRUE(press("INST SETUP"));
+    EXPECT_TRUE(showsKeys(rootKeys)) << softkeyTexts().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(waitFor([this] { return visibleCatalogs() == 0; }));
 }
