@@ -256,6 +256,9 @@ TEST_F(GuardCrossingPortTest, TimestampStartSetsTheScaleAndConfirmsAFunctionChan
 TEST_F(GuardCrossingPortTest, AConfirmedRangeReachesTheQueue)
 {
     completeList();
+    // The list's end confirmed the simulator's own range.
+    ASSERT_TRUE(waitFor([&] { return !sink->confirmedRanges.isEmpty(); }));
+    sink->confirmedRanges.clear();
     InGuardMessage::HARDWARE_RANGE_STATUS status{};
     status.rangeIndex = 3;
     inguardSays(InguardEncoder::real(SINGLE_READING, 1.0)
