@@ -273,6 +273,7 @@ TEST_F(RemotePortsTest, SettingsStoredByTheRemoteSideAreShown)
 {
     m_ports.initialize();
     m_network.take();
+    m_remote.take();
     m_remote.m_dhcp = true;
     m_remote.m_gateway = "10.77.0.1";
     m_remote.m_mask = "255.255.255.0";

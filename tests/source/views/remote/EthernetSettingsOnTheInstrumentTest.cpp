@@ -1,18 +1,10 @@
 // The Ethernet settings on the whole instrument over its temporary root: the
 // page's model and the remote commands show the same values, and no request
 // for the machine's interfaces is ever made.
-#include "LanguageDispatcher.h"
-#include "NativeCommandSet.h"
+#include "NativeInstrumentFixture.h"
 #include "network/StandInNetwork.h"
-#include "parser_services.h"
 #include "setup/RemotePorts.h"
 #include "support/RecordingInterfaceRequests.h"
-#include "support/TcpClient.h"
-#include "support/ui/InstrumentFixture.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace Kestrune;
 
@@ -20,50 +12,22 @@ namespace {
 
 const std::string NO_ERROR = "+0,\"No error\"\n";
 
-class EthernetSettingsOnTheInstrument : public Testing::InstrumentFixture
+class EthernetSettingsOnTheInstrument : public Testing::NativeInstrumentFixture
 {
 protected:
     void SetUp() override
     {
-        InstrumentFixture::SetUp();
-        m_port = freePort();
-        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
-        QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8());
-        file.close();
-        installNativeCommandSet();
+        NativeInstrumentFixture::SetUp();
         powerOn();
-        ASSERT_TRUE(waitFor([&] { return m_client.connect(m_port); }));
+        connectClient();
         ASSERT_EQ(query("SYST:ERR?\n"), NO_ERROR);
     }
 
-    void TearDown() override
-    {
-        m_client.close();
-        InstrumentFixture::TearDown();
-        Parser::installServices(nullptr);
-        Uregister_language(REMLANG_NATIVE, nullptr);
-    }
-
-    std::string query(const std::string& line)
-    {
-        m_client.send(line);
-        std::string answer;
-        waitFor([&] {
-            answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
-                                         std::chrono::milliseconds(10));
-            return answer.find('\n') != std::string::npos;
-        });
-        return answer;
-    }
-
+    std::string query(const std::string& line) { return ask(line); }
     static RemotePorts* ports() { return RemotePorts::instance(); }
 
+    // Made before the instrument starts, so that its start is watched too.
     Testing::RecordingInterfaceRequests host;
-    unsigned short m_port = 0;
-    TcpClient m_client;
 };
 
 TEST_F(EthernetSettingsOnTheInstrument, PageAndRemoteQueriesAgreeAndTheHostIsNeverAsked)

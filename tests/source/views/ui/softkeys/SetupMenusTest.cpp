@@ -221,6 +221,8 @@ TEST_F(SetupMenus, UnderTheThreeFourFiveEightEmulationThePortKeysChangeNothing)
 
 TEST_F(SetupMenus, TheEthernetRowOpensTheEthernetListWithItsKeys)
 {
+    // With the stored DHCP choice on, the address row could not be selected.
+    ASSERT_EQ(RemotePorts::instance()->setEthernetDhcp(RemotePorts::DHCP_OFF), MR_OK);
     openRow("F3", RemoteSettingsAdapter::ROW_ETHERNET);
     ASSERT_TRUE(press("SELECT"));
     ASSERT_TRUE(waitFor([this] { return breadcrumbEndsWith(STR_ETHERNET_SETTINGS); }));
