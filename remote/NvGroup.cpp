@@ -1,9 +1,11 @@
 #include "NvGroup.h"
 
 #include "NvFile.h"
+#include "StoredFiles.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace nv {
@@ -13,8 +15,19 @@ namespace {
 constexpr const char* CHECKSUM_KEY = "checksum";
 // Longest key a group file line may carry.
 constexpr std::string::size_type MAX_KEY = 31;
-// Where a damaged file is kept aside when a load refuses it.
-constexpr const char* DAMAGED_SUFFIX = ".damaged";
+constexpr std::string::size_type MAX_CHECKSUM_DIGITS = 5;
+
+// The stored checksum: digits only, within 16 bits.
+bool readChecksum(const char* text, unsigned short& checksum)
+{
+    const std::string digits(text);
+    if (digits.empty() || digits.size() > MAX_CHECKSUM_DIGITS
+        || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+    checksum = static_cast<unsigned short>(value);
+    return value <= 0xFFFF;
+}
 
 } // namespace
 
@@ -88,8 +101,7 @@ std::string AtomicGroup::fileText(NV_SET set) const
 
 bool AtomicGroup::writeFile(const std::string& fixedPath, NV_SET set) const
 {
-    const std::string path = resolvePath(fixedPath);
-    return writeFileAtomically(path, path + ".tmp", fileText(set), 0644);
+    return storedfiles::replace(resolvePath(fixedPath), fileText(set), 0644);
 }
 
 bool AtomicGroup::save(NV_SET set)
@@ -111,12 +123,15 @@ bool AtomicGroup::loadOneFile(const std::string& fixedPath, NV_SET set, bool che
 {
     const std::string path = resolvePath(fixedPath);
     std::string text;
-    if (!readFile(path, text))
+    const storedfiles::ReadResult result = storedfiles::readWhole(path, MAX_FILE_SIZE, text);
+    if (result == storedfiles::ReadResult::MISSING)
         return false;
     unsigned short crc = 0;
-    bool isAccepted = true;
+    // A file without its checksum line was cut short or is not ours.
+    const char* damage = result == storedfiles::ReadResult::DAMAGED ? "is not a readable group file"
+                                                                      : "has no checksum line";
     std::string::size_type start = 0;
-    while (start < text.size()) {
+    while (damage != nullptr && start < text.size()) {
         const std::string::size_type end = text.find('\n', start);
         const bool isWhole = end != std::string::npos;
         const std::string line = text.substr(start, isWhole ? end - start : std::string::npos);
@@ -126,24 +141,23 @@ bool AtomicGroup::loadOneFile(const std::string& fixedPath, NV_SET set, bool che
         const char* value = hasKey && colon + 2 <= line.size() ? line.c_str() + colon + 2 : "";
         if (hasKey && line.compare(0, colon, CHECKSUM_KEY) == 0) {
             unsigned short stored = 0;
-            isAccepted = std::sscanf(value, "%hu", &stored) != 1 || stored == crc;
+            damage = !readChecksum(value, stored) ? "has a checksum that is not a number"
+                : stored != crc                  ? "fails its checksum"
+                                                 : nullptr;
             break;
         }
-        if (!isWhole) {
-            // Power was lost while this line was written.
-            isAccepted = false;
+        if (!isWhole)
             break;
-        }
         crc = crcOf(crc, line);
         if (!checkOnly && hasKey)
             scanOneItem(line.substr(0, colon), value, set);
     }
-    if (isAccepted)
+    if (damage == nullptr)
         return true;
     for (Item* item : m_items)
         item->copy(DEFAULT, set);
     if (!checkOnly)
-        std::rename(path.c_str(), (path + DAMAGED_SUFFIX).c_str());
+        reportDamagedFile(path, damage);
     return false;
 }
 

@@ -87,7 +87,6 @@ class NetworkGroup : public AtomicGroup
 {
 public:
     static constexpr const char* SCRIPT = "/home/Kestrune/config/ipenet";
-    static constexpr const char* SCRIPT_BACKUP = "/home/Kestrune/config/ipenet.bak";
 
     NetworkGroup(NV_GROUP id, const char* name, const char* longName);
 

@@ -1,5 +1,7 @@
 #include "NvItem.h"
 
+#include "NvFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -64,8 +66,11 @@ bool IntItem::scan(const char* text, NV_SET set)
     int value = 0;
     if (std::sscanf(text, "%d", &value) != 1)
         return false;
-    if (value < m_minimum || value > m_maximum)
+    if (value < m_minimum || value > m_maximum) {
+        noteFault(OUT_OF_RANGE_ERROR, "Non-volatile store: " + std::string(getName()) + " " + std::to_string(value)
+                                          + " is out of range; " + std::to_string(m_default) + " in use");
         value = m_default;
+    }
     return setInt(value, set);
 }
 

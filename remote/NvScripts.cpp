@@ -1,5 +1,6 @@
 #include "NvFile.h"
 #include "NvGroup.h"
+#include "StoredFiles.h"
 
 #include <regex>
 
@@ -60,6 +61,15 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// The script's text; a damaged one is kept aside and reported.
+bool readScript(const std::string& path, std::string& text)
+{
+    const storedfiles::ReadResult result = storedfiles::readWhole(path, MAX_FILE_SIZE, text);
+    if (result == storedfiles::ReadResult::DAMAGED)
+        reportDamagedFile(path, "is not a readable script");
+    return result == storedfiles::ReadResult::READ;
+}
+
 } // namespace
 
 bool isDottedDecimal(const std::string& text)
@@ -118,7 +128,7 @@ bool NetworkGroup::save(NV_SET)
         if (!line.isValid(blockText(member(line.item))))
             return false;
     }
-    return writeFileAtomically(resolvePath(SCRIPT), resolvePath(SCRIPT_BACKUP), scriptText(), SCRIPT_MODE);
+    return storedfiles::replace(resolvePath(SCRIPT), scriptText(), SCRIPT_MODE);
 }
 
 int NetworkGroup::parseLine(const std::string& line, std::string& value)
@@ -145,7 +155,7 @@ int NetworkGroup::parseLine(const std::string& line, std::string& value)
 bool NetworkGroup::load()
 {
     std::string text;
-    if (!readFile(resolvePath(SCRIPT), text))
+    if (!readScript(resolvePath(SCRIPT), text))
         return false;
     for (const std::string& line : linesOf(text)) {
         std::string value;
@@ -175,14 +185,13 @@ bool MacAddrGroup::save(NV_SET)
         return false;
     const std::string text = std::string("#!/bin/sh\n") + MAC_EXPORT + address +
         "\n/sbin/ifconfig eth0 down\n/sbin/ifconfig eth0 hw ether $macaddr\n";
-    const std::string path = resolvePath(SCRIPT);
-    return writeFileAtomically(path, path + ".tmp", text, SCRIPT_MODE);
+    return storedfiles::replace(resolvePath(SCRIPT), text, SCRIPT_MODE);
 }
 
 bool MacAddrGroup::load()
 {
     std::string text;
-    if (!readFile(resolvePath(SCRIPT), text))
+    if (!readScript(resolvePath(SCRIPT), text))
         return false;
     for (const std::string& line : linesOf(text)) {
         if (!startsWith(line, MAC_EXPORT))

@@ -419,6 +419,30 @@ void RemoteStatus::pushError(short internalCode)
     }
 }
 
+void RemoteStatus::pushStartupError(short internalCode)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_startupMutex);
+        if (!m_isStartupOver) {
+            m_startupErrors.push_back(internalCode);
+            return;
+        }
+    }
+    pushError(internalCode);
+}
+
+void RemoteStatus::releaseStartupErrors()
+{
+    std::vector<short> held;
+    {
+        std::lock_guard<std::mutex> lock(m_startupMutex);
+        m_isStartupOver = true;
+        held.swap(m_startupErrors);
+    }
+    for (const short code : held)
+        pushError(code);
+}
+
 void RemoteStatus::pushScpiError(short code, ENUM_REMLANG language)
 {
     const std::size_t queued = m_errors.size();

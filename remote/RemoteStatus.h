@@ -19,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class RemoteStatus
 {
@@ -97,6 +98,13 @@ public:
     // Reports an internal error in the active language; codes of 0 or more
     // are ignored.
     void pushError(short internalCode);
+    // A fault met while the instrument's stored files were read. Power-on
+    // clears the errors, so one found before it is held until it has run.
+    void pushStartupError(short internalCode);
+    // Power-on has cleared the errors: the held ones are queued, later ones
+    // at once.
+    void releaseStartupErrors();
+
     // The next error of the active language ({0, "No error"} when none).
     RemoteError popError();
     RemoteError popEmulated3458Error();
@@ -127,6 +135,10 @@ private:
     RemoteError pop3458Locked();
     void clearErrors();
     void notifyRemoteChange();
+
+    std::mutex m_startupMutex;
+    std::vector<short> m_startupErrors;
+    bool m_isStartupOver = false;
 
     std::atomic<bool> m_remote{false};
     std::atomic<bool> m_lockout{false};

@@ -1,5 +1,6 @@
 #include "nv.h"
 
+#include "NvFile.h"
 #include "NvGroup.h"
 #include "RemoteStatus.h"
 
@@ -39,7 +40,8 @@ constexpr ItemRow ITEMS[] = {
     {REM_EOF_STRING, "REM_EOF_STRING", REMSETUP_GROUP, true, 0, "", 0, 0},
     {REM_ADDR, "REM_ADDR", REMSETUP_GROUP, false, 18, nullptr, 1, 30},
     {ENET_CONTROL, "ENET_CONTROL", REMSETUP_GROUP, false, 4096, nullptr, INT_MIN, INT_MAX},
-    {REM_ENET_PORT, "REM_ENET_PORT", REMSETUP_GROUP, false, 3490, nullptr, INT_MIN, INT_MAX},
+    // Port 0 would listen wherever the system chose: no client could find it.
+    {REM_ENET_PORT, "REM_ENET_PORT", REMSETUP_GROUP, false, 3490, nullptr, 1, 65535},
     {REM_ENET_VERBOSE, "REM_ENET_VERBOSE", REMSETUP_GROUP, false, 0, nullptr, INT_MIN, INT_MAX},
     {IPADDR, "IPADDR", NETWORK_GROUP, true, 0, "127.000.000.001", 0, 0},
     {HOSTNAME, "HOSTNAME", NETWORK_GROUP, true, 0, "KESTRUNE", 0, 0},
@@ -181,13 +183,19 @@ unsigned int getValue(NV_ITEM id, Value* value, Read read)
 bool init()
 {
     Store& nv = store();
-    std::lock_guard<std::mutex> lock(nv.mutex);
-    for (const auto& item : nv.items) {
-        item->copy(DEFAULT, CURRENT);
-        item->copy(DEFAULT, PREVIOUS);
-        item->setIsDefault(true);
+    bool isLoaded = false;
+    {
+        std::lock_guard<std::mutex> lock(nv.mutex);
+        for (const auto& item : nv.items) {
+            item->copy(DEFAULT, CURRENT);
+            item->copy(DEFAULT, PREVIOUS);
+            item->setIsDefault(true);
+        }
+        isLoaded = nv.groups[EVERYTHING_GROUP]->load();
     }
-    return nv.groups[EVERYTHING_GROUP]->load();
+    for (const short fault : takeFaults())
+        RemoteStatus::instance().pushStartupError(fault);
+    return isLoaded;
 }
 
 void setMacDefault(const std::string& address)

@@ -24,6 +24,12 @@ enum NV_GROUP {
 
 constexpr unsigned int BLOCK_SIZE = 140;
 
+// Queued when a stored file is damaged: it is kept aside and the defaults of
+// its items are used.
+constexpr short DAMAGED_FILE_ERROR = -32625;
+// Queued when a stored value lies outside its item's range: the default is used.
+constexpr short OUT_OF_RANGE_ERROR = -31763;
+
 struct NV_BINARY_BLOCK
 {
     unsigned int length = 0;
@@ -44,7 +50,9 @@ struct DATE
 class Item;
 
 // Resets every item to its default and loads every group; false when a
-// file was missing or damaged (the items then keep their defaults).
+// file was missing or damaged (the items then keep their defaults). A damaged
+// file or a value out of range is logged and queued as an error once the
+// remote side has powered on.
 bool init();
 
 // Stores the value; with save, the item's group is written too. False for

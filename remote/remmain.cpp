@@ -358,6 +358,7 @@ void REMpoweron()
     status.setStatusBit(STB_EVENT_SUMMARY, false);
     REMSignalNewRemPort(RemoteSettings::active().value(nv::REM_PORT));
     status.setEventBit(EVENT_POWER_ON, true);
+    status.releaseStartupErrors();
 }
 
 void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start)

@@ -8,6 +8,7 @@
 #include "MeasurementStatus.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "StoredFile.h"
 #include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
@@ -39,6 +40,8 @@ const QString DOWNLOAD_DIRECTORY = QStringLiteral("/home/Kestrune/download");
 
 // The devorize board's temperature sensor, in millidegrees Celsius.
 const QString DEVORIZE_TEMPERATURE_FILE = QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input");
+// A number of millidegrees and its line feed.
+constexpr qint64 MAX_TEMPERATURE_TEXT = 32;
 
 // Inguard error numbers with a code and text of their own; STR_NULL keeps the
 // inguard's own text.
@@ -283,11 +286,23 @@ bool IoManager::checkFirmwareUpdates()
 {
     const QDir download(Quarl::Paths::resolve(DOWNLOAD_DIRECTORY));
     auto firstEntry = [&download](QString const& filter) {
-        const QStringList names = download.entryList({filter}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        // Whatever bears an image's name, so that what is no image is seen and refused.
+        const QStringList names = download.entryList({filter}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name | QDir::IgnoreCase);
         return names.isEmpty() ? QString() : download.absoluteFilePath(names.first());
     };
     m_inguardFirmwarePath = firstEntry(QStringLiteral("*.ldr"));
     m_fpgaFirmwarePath = firstEntry(QStringLiteral("*.hexout"));
+    // An image that can never be loaded goes aside before anything is sent:
+    // left in place it would stop every start-up.
+    for (QString* pPath : {&m_inguardFirmwarePath, &m_fpgaFirmwarePath}) {
+        const QString refusal = pPath->isEmpty() ? QString() : GuardCrossingPort::refusalOfImage(*pPath);
+        if (refusal.isEmpty())
+            continue;
+        postError(GuardCrossingPort::FIRMWARE_FILE_REFUSED, GuardCrossingPort::refusedImageText(*pPath, refusal));
+        StoredFile::setAsideDamaged(*pPath, refusal);
+        pPath->clear();
+    }
     if (m_inguardFirmwarePath.isEmpty() && m_fpgaFirmwarePath.isEmpty())
         return true;
     connect(m_pPort, &GuardCrossingPort::firmwareUpdateFinished, this, &IoManager::onFirmwareUpdateFinished,
@@ -512,10 +527,13 @@ void IoManager::enableStatistics(bool on)
 
 void IoManager::onDevorizeTemperatureRequest()
 {
-    QFile file(Quarl::Paths::resolve(DEVORIZE_TEMPERATURE_FILE));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The node holds one number of millidegrees; anything else standing
+    // there is not read (and never waited on).
+    QByteArray text;
+    if (StoredFile::read(Quarl::Paths::resolve(DEVORIZE_TEMPERATURE_FILE), MAX_TEMPERATURE_TEXT, text)
+        != storedfiles::ReadResult::READ)
         return;
-    const float celsius = float(QString::fromLatin1(file.readLine()).trimmed().toDouble() * 0.001);
+    const float celsius = float(QString::fromLatin1(text.left(text.indexOf('\n'))).trimmed().toDouble() * 0.001);
     if (celsius > DEVORIZE_TEMPERATURE_LIMIT)
         postError(DEVORIZE_TEMPERATURE_ERROR, language::translateToString(STR_ERROR_HIGH_TEMPERATURE_DEVORIZE));
     m_devorizeTemperature = celsius;

@@ -239,7 +239,8 @@ bool IoManager::convertRecordToCsv(QString const& path, QString const& destinati
 {
     QFile source(path);
     QSaveFile csv(destination);
-    if (!source.open(QIODevice::ReadOnly) || !csv.open(QIODevice::WriteOnly))
+    // Only a record file is read: a device standing there would never end.
+    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly) || !csv.open(QIODevice::WriteOnly))
         return false;
     QDataStream records(&source);
     recordfiles::RECORD_HEADER header;

@@ -8,6 +8,7 @@ namespace {
 // files may run in any order.
 InstanceGetter s_instanceGetters[VIEW_COUNT] = {};
 RemoteNotifications s_remote = {};
+DamageReporter s_damageReporter = nullptr;
 
 } // namespace
 
@@ -57,6 +58,18 @@ void notifyMeasurementInProgress(bool inProgress)
 {
     if (s_remote.measurementInProgress != nullptr)
         s_remote.measurementInProgress(inProgress);
+}
+
+bool installStoredFileDamageReporter(DamageReporter reporter)
+{
+    s_damageReporter = reporter;
+    return true;
+}
+
+void notifyStoredFileDamaged()
+{
+    if (s_damageReporter != nullptr)
+        s_damageReporter();
 }
 
 } // namespace Kestrune::ViewHooks

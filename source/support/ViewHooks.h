@@ -67,6 +67,11 @@ void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
 void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
 void notifyMeasurementInProgress(bool inProgress);
 
+// Queues the remote error of a damaged stored file; callable from any thread.
+using DamageReporter = void (*)();
+bool installStoredFileDamageReporter(DamageReporter reporter);
+void notifyStoredFileDamaged();
+
 } // namespace ViewHooks
 
 } // namespace Kestrune

@@ -2,6 +2,7 @@
 // the GPIB port in the 3458A language, and a controller on the far end of the
 // board's bus socket.
 #include "RemoteControlFixture.h"
+#include "support/StoreFile.h"
 
 #include "GpibBoard.h"
 #include "GpibBus.h"
@@ -25,7 +26,7 @@ class Emulation3458 : public PowerOn
 protected:
     void SetUp() override
     {
-        root.write(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"), "REM_PORT: 0\nREM_LANG: 2\nREM_ADDR: 22\n");
+        root.write(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"), Testing::storeFile("REM_PORT: 0\nREM_LANG: 2\nREM_ADDR: 22\n"));
         const QByteArray log = powerOn();
         ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
         m_bus = std::make_unique<gpibio::GpibBusClient>(gpibio::busSocketPath());

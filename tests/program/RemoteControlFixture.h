@@ -4,6 +4,7 @@
 // client speaking the native command set to it.
 
 #include "PowerOnFixture.h"
+#include "support/StoreFile.h"
 #include "support/TcpClient.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ protected:
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8());
+        file.write(storeFile(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(port).toUtf8()));
     }
 
     // Powers on with Ethernet on a free port and waits until it listens.

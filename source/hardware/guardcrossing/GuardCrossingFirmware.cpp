@@ -4,13 +4,15 @@
 #include "guardcrossing/GuardCrossingPort.h"
 
 #include "FirmwareSplash.h"
+#include "StoredFile.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/StatusErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,8 @@ constexpr quint32 CHARACTERS_PER_BYTE = 2;
 constexpr float PROGRESS_SHOWN_EVERY = 5.0f;
 // The two check bytes that follow every line.
 constexpr int CHECK_BYTES = 2;
+// Far above the images of either processor: anything larger is not one.
+constexpr qint64 MAX_IMAGE_SIZE = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -69,14 +73,9 @@ void GuardCrossingPort::requestUpdate()
     m_fileTypeInProgress = file.type;
     // Refused before anything of the file goes out, so the inguard is not
     // left with part of an image that could never be completed.
-    QString refusal = refusalOfUpdatePath(file.path);
-    if (refusal.isEmpty()) {
-        readUpdateFileIntoMemory(file.path);
-        refusal = refusalOfUpdateFile();
-    }
+    const QString refusal = readUpdateFileIntoMemory(file.path);
     if (!refusal.isEmpty()) {
-        failUpdate(FIRMWARE_FILE_REFUSED,
-                   QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(file.path, refusal));
+        failUpdate(FIRMWARE_FILE_REFUSED, refusedImageText(file.path, refusal));
         return;
     }
     const auto queuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
@@ -90,27 +89,65 @@ void GuardCrossingPort::requestUpdate()
     sendUpdateBegin();
 }
 
-void GuardCrossingPort::readUpdateFileIntoMemory(QString const& path)
+// Empty when the image is in memory; otherwise why it was refused.
+QString GuardCrossingPort::readUpdateFileIntoMemory(QString const& path)
 {
-    m_updateLines.clear();
     m_updateByteCount = 0;
     m_nextLineIndex = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream stream(&file);
-    QString line;
-    while (stream.readLineInto(&line)) {
-        m_updateLines.append(line);
+    const QString refusal = readImage(path, m_updateLines);
+    for (QString const& line : m_updateLines)
         m_updateByteCount += quint32(line.size());
-    }
     m_updateByteCount /= CHARACTERS_PER_BYTE;
+    return refusal;
+}
+
+QString GuardCrossingPort::refusedImageText(QString const& path, QString const& refusal)
+{
+    return QStringLiteral("Loader - firmware file refused: %1 (%2)").arg(path, refusal);
+}
+
+QString GuardCrossingPort::refusalOfImage(QString const& path)
+{
+    QStringList lines;
+    return readImage(path, lines);
+}
+
+// The image's lines, each without its line end; a file that has gone loads
+// as no lines. Empty when they can be sent; otherwise why not.
+QString GuardCrossingPort::readImage(QString const& path, QStringList& lines)
+{
+    lines.clear();
+    const QString refusal = refusalOfUpdatePath(path);
+    if (!refusal.isEmpty())
+        return refusal;
+    QByteArray bytes;
+    const storedfiles::ReadResult result = StoredFile::read(path, MAX_IMAGE_SIZE, bytes);
+    if (result == storedfiles::ReadResult::DAMAGED)
+        return QStringLiteral("unreadable or larger than an image can be");
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.isEmpty())
+        return QString();
+    const QList<QByteArray> rawLines = bytes.split('\n');
+    QStringList text;
+    for (int i = 0; i < rawLines.size(); ++i) {
+        QByteArray line = rawLines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            return QStringLiteral("line %1 is not text").arg(i + 1);
+        if (line.size() + CHECK_BYTES > int(MAXIMUM_PACKET_SIZE))
+            return QStringLiteral("line %1 has %2 characters").arg(i + 1).arg(line.size());
+        text.append(QString::fromLatin1(line));
+    }
+    lines = text;
+    return QString();
 }
 
 // Only an image that nobody but this program's user could have written or
 // swapped goes into the inguard: a regular file, not a link, in a folder of
 // that user, neither writable by others. Empty when so; otherwise why not.
-// A missing file is left to the read, which finds it empty.
+// A missing file is left to the read, which finds no lines.
 QString GuardCrossingPort::refusalOfUpdatePath(QString const& path)
 {
     struct stat file = {};
@@ -127,18 +164,6 @@ QString GuardCrossingPort::refusalOfUpdatePath(QString const& path)
         return QStringLiteral("not owned by the program's user");
     if ((file.st_mode & S_IWOTH) != 0 || (folder.st_mode & S_IWOTH) != 0)
         return QStringLiteral("writable by others");
-    return QString();
-}
-
-// Empty when the lines in memory can be sent; otherwise why not.
-QString GuardCrossingPort::refusalOfUpdateFile() const
-{
-    if (m_updateLines.isEmpty())
-        return QStringLiteral("unreadable or empty");
-    for (int i = 0; i < m_updateLines.size(); ++i) {
-        if (m_updateLines.at(i).size() + CHECK_BYTES > int(MAXIMUM_PACKET_SIZE))
-            return QStringLiteral("line %1 has %2 characters").arg(i + 1).arg(m_updateLines.at(i).size());
-    }
     return QString();
 }
 

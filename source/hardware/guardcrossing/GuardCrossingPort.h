@@ -51,9 +51,17 @@ public:
     static constexpr short LIST_RING_FULL_ERROR = -26592;
     // The line could not be opened; lists given to it fail with this code.
     static constexpr short OPEN_FAILED = -22475;
-    // A firmware file the loader will not send: unreadable, empty, or with a
-    // line that with its check bytes does not fit the inguard's buffer.
+    // A firmware file the loader will not send: one anybody else could have
+    // written, no regular file, larger than an image can be, not text lines,
+    // or with a line that with its check bytes does not fit the inguard's
+    // buffer.
     static constexpr short FIRMWARE_FILE_REFUSED = -22374;
+
+    // Empty when the image at path can be loaded (a file without lines
+    // included: it loads as nothing); otherwise why not. Nothing is sent.
+    static QString refusalOfImage(QString const& path);
+    // The text its refusal is reported with.
+    static QString refusedImageText(QString const& path, QString const& refusal);
 
     enum FIRMWARE_TYPE : int {
         INGUARD_IMAGE = 0,
@@ -293,8 +301,8 @@ private:
 
     // Firmware loading.
     void requestUpdate();
-    void readUpdateFileIntoMemory(QString const& path);
-    QString refusalOfUpdateFile() const;
+    QString readUpdateFileIntoMemory(QString const& path);
+    static QString readImage(QString const& path, QStringList& lines);
     static QString refusalOfUpdatePath(QString const& path);
     void sendUpdateBegin();
     void performFirmwareUpdateModeSelect();

@@ -5,12 +5,12 @@
 #include "Errors.h"
 #include "FreeSpace.h"
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -227,8 +227,9 @@ void MeasurementQueue::saveRecordToFile()
     const QDir directory(storageDirectory());
     const QString path = directory.filePath(
         recordfiles::newRecordName(directory, Quarl::Clock::system().now(), recordfiles::RECORD_EXTENSION));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Whole or not at all, and never through a link standing at the name.
+    storedfiles::Replacement file(StoredFile::nativePath(path), 0644);
+    if (!file.open()) {
         postError(ERROR_IO_FAILED);
         return;
     }
@@ -238,7 +239,8 @@ void MeasurementQueue::saveRecordToFile()
     const unsigned start = m_store.readPosition();
     unsigned position = start;
     const unsigned end = m_store.usedBytes();
-    bool isWritten = file.write(recordfiles::headerBytes(fileHeader(type))) == recordfiles::HEADER_SIZE;
+    const QByteArray header = recordfiles::headerBytes(fileHeader(type));
+    bool isWritten = header.size() == recordfiles::HEADER_SIZE && file.write(header.constData(), std::size_t(header.size()));
     std::vector<uint8_t> piece(SAVE_PIECE_BYTES);
     while (isWritten && position < end) {
         if (m_store.layout() != layout)
@@ -249,7 +251,7 @@ void MeasurementQueue::saveRecordToFile()
             break;
         position += copied;
         lock.unlock();
-        isWritten = file.write(reinterpret_cast<char const*>(piece.data()), copied) == qint64(copied);
+        isWritten = file.write(piece.data(), copied);
         lock.lock();
     }
     const bool isWhole = m_store.layout() == layout;

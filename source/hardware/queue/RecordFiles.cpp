@@ -1,6 +1,7 @@
 #include "queue/RecordFiles.h"
 
 #include "MeasurementStatus.h"
+#include "StoredFile.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <json/json.h>
 
@@ -149,22 +149,14 @@ namespace {
 
 const char* const INDEX_FILE = "records.json";
 const char* const MARKER_FILE = "records.~sync";
-const char* const DAMAGED_SUFFIX = ".damaged";
 const char* const READINGS_KEY = "Readings";
 const char* const COMMENTS_KEY = "Comments";
 
 // Held across each read, change and write of an index.
 QMutex s_writing;
 
-// Unbuffered, so that a write the system cuts short is seen as one; the old
-// file stays until the new one is whole.
-bool writeAtomically(QString const& path, QByteArray const& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
-}
+// Thousands of records with their comments; anything larger is no index.
+constexpr qint64 MAX_INDEX_SIZE = 4 * 1024 * 1024;
 
 Json::Value member(uint32_t readings)
 {
@@ -178,7 +170,8 @@ Json::Value member(uint32_t readings)
 uint32_t readingsIn(QString const& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a file is read: a FIFO standing there would hold the open.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return 0;
     QDataStream stream(&file);
     recordfiles::RECORD_HEADER header;
@@ -204,9 +197,7 @@ Json::Value RecordIndex::readOrRebuild() const
     Json::Value index(Json::objectValue);
     if (!read(index)) {
         // Kept aside for inspection; the record files say what it held.
-        const QString damaged = indexPath() + DAMAGED_SUFFIX;
-        QFile::remove(damaged);
-        QFile::rename(indexPath(), damaged);
+        StoredFile::setAsideDamaged(indexPath(), QStringLiteral("is no record index"));
         index = rebuilt();
     }
     return index;
@@ -250,12 +241,10 @@ bool RecordIndex::removeIndex()
 
 bool RecordIndex::read(Json::Value& index) const
 {
-    QFile file(indexPath());
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
+    QByteArray text;
+    const storedfiles::ReadResult result = StoredFile::read(indexPath(), MAX_INDEX_SIZE, text);
+    if (result != storedfiles::ReadResult::READ)
+        return result == storedfiles::ReadResult::MISSING;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
@@ -288,8 +277,8 @@ bool RecordIndex::write(Json::Value const& index) const
 {
     Json::StyledWriter writer;
     const std::string text = writer.write(index);
-    const bool isWritten = writeAtomically(indexPath(), QByteArray::fromStdString(text))
-        && writeAtomically(m_directory.filePath(MARKER_FILE), QByteArrayLiteral("SYNC"));
+    const bool isWritten = StoredFile::replace(indexPath(), QByteArray::fromStdString(text))
+        && StoredFile::replace(m_directory.filePath(MARKER_FILE), QByteArrayLiteral("SYNC"));
     ::sync();
     return isWritten;
 }

@@ -1,15 +1,17 @@
 #include "Capabilities.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 #include "ViewHooks.h"
 #include "language/Language.h"
 #include "setup/AccessControl.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QReadLocker>
 #include <QRegularExpression>
 #include <QWriteLocker>
+
+#include <algorithm>
 
 #include <sys/utsname.h>
 
@@ -17,12 +19,25 @@ namespace Kestrune {
 
 namespace {
 
+// A stamp is one short line of text.
+constexpr qint64 MAX_STAMP_SIZE = 256;
+
+// The first line of a stamp file; empty when there is none. A stamp that is
+// no short line of text is reported and left where it is.
 QString firstLineOf(QString const& fixedPath)
 {
-    QFile file(Quarl::Paths::resolve(fixedPath));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path = Quarl::Paths::resolve(fixedPath);
+    QByteArray bytes;
+    const storedfiles::ReadResult result = StoredFile::read(path, MAX_STAMP_SIZE, bytes);
+    if (result == storedfiles::ReadResult::MISSING)
         return QString();
-    return QString::fromUtf8(file.readLine()).trimmed();
+    const QString line = QString::fromUtf8(bytes.left(bytes.indexOf('\n'))).trimmed();
+    const bool isText = std::all_of(line.begin(), line.end(), [](QChar c) { return c.isPrint() && c != QChar::ReplacementCharacter; });
+    if (result == storedfiles::ReadResult::DAMAGED || line.isEmpty() || !isText) {
+        StoredFile::reportDamaged(path, QStringLiteral("is no stamp"));
+        return QString();
+    }
+    return line;
 }
 
 QString operatingSystemVersion()
@@ -71,6 +86,8 @@ void Capabilities::updateFpgaVersion()
     const unsigned long long seconds = line.toULongLong(&ok);
     if (ok)
         setDevOrizeFpgaVersion(seconds);
+    else if (!line.isEmpty())
+        StoredFile::reportDamaged(Quarl::Paths::resolve(FPGA_TIMESTAMP_FILE), QStringLiteral("holds no time"));
 }
 
 void Capabilities::setDevOrizeFpgaVersion(unsigned long long secondsSinceEpoch)

@@ -6,7 +6,9 @@ namespace Kestrune {
 
 // The instrument's settings file, shared by the look and feel, the date and
 // time and the global setup. It is opened afresh for every read and write, and
-// each write replaces the file atomically (temporary file, then rename).
+// each write replaces the file atomically (temporary file, then rename; a link
+// in its place is replaced, not written through). A damaged file is kept
+// aside and reported, and its settings read as missing.
 class SettingsFile
 {
 public:

@@ -3,12 +3,11 @@
 #include "Errors.h"
 #include "MResult.h"
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <json/json.h>
 
 #include <QDebug>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -20,6 +19,8 @@ namespace Kestrune {
 namespace {
 
 constexpr MRESULT SHUNT_WRITE_FAILED = -31710;
+// Hundreds of shunts with their points; anything larger is not a shunt file.
+constexpr qint64 MAX_FILE_SIZE = 1024 * 1024;
 
 // A record member of the wrong kind: the record is left out.
 struct RecordTypeError
@@ -153,7 +154,7 @@ const ShuntData DEFAULT_IMMEDIATE_SHUNT = makeDefaultImmediateShunt();
 } // namespace
 
 const QString ShuntFormat::PATH = QStringLiteral("/home/Kestrune/nv/Shunt.json");
-const QString ShuntFormat::BAD_FILE_SUFFIX = QStringLiteral(".bad");
+const QString ShuntFormat::BAD_FILE_SUFFIX = QStringLiteral(".damaged");
 
 ShuntFormat::ShuntFormat() = default;
 
@@ -173,11 +174,16 @@ bool ShuntFormat::initialize()
 bool ShuntFormat::readData()
 {
     m_isFileSetAside = false;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    const storedfiles::ReadResult result = StoredFile::read(m_fileName, MAX_FILE_SIZE, text);
+    if (result == storedfiles::ReadResult::MISSING)
         return false;
-    const QByteArray text = file.readAll();
-    file.close();
+    if (result == storedfiles::ReadResult::DAMAGED) {
+        // Nothing of it can be used: it goes aside whole, out of the way of the next save.
+        StoredFile::setAsideDamaged(m_fileName, QStringLiteral("is no shunt file"));
+        setAsideDamagedFile();
+        return false;
+    }
 
     Json::Value root;
     Json::CharReaderBuilder builder;
@@ -186,7 +192,7 @@ bool ShuntFormat::readData()
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     if (!parse(*reader, text, root, errors)) {
         qDebug().noquote() << "Shunt file does not parse:" << QString::fromStdString(errors);
-        setAsideDamagedFile();
+        keepDamagedCopy(text);
         return false;
     }
 
@@ -194,7 +200,7 @@ bool ShuntFormat::readData()
     // Only an object may be asked for a member: anything else throws.
     if (!root.isObject() || !root["Shunts"].isArray()) {
         qDebug() << "Shunt file holds no list of shunts";
-        setAsideDamagedFile();
+        keepDamagedCopy(text);
         return false;
     }
     Json::Value const& shunts = root["Shunts"];
@@ -208,18 +214,19 @@ bool ShuntFormat::readData()
     }
     if (isDamaged) {
         qDebug() << "Shunt file holds records of the wrong kind; they were left out";
-        setAsideDamagedFile();
+        keepDamagedCopy(text);
     }
     return true;
 }
 
+void ShuntFormat::keepDamagedCopy(QByteArray const& text)
+{
+    StoredFile::keepCopyOfDamaged(m_fileName, text, QStringLiteral("is damaged"));
+    setAsideDamagedFile();
+}
+
 void ShuntFormat::setAsideDamagedFile()
 {
-    // The newest damaged file is the one worth keeping.
-    const QString badName = m_fileName + BAD_FILE_SUFFIX;
-    QFile::remove(badName);
-    if (!QFile::copy(m_fileName, badName))
-        qDebug() << "Damaged shunt file could not be copied to" << badName;
     m_isFileSetAside = true;
     postUserError(SHUNT_WRITE_FAILED);
 }
@@ -235,18 +242,8 @@ bool ShuntFormat::writeData(QList<ShuntData> const& shunts)
         Json::StyledWriter writer;
         const std::string text = writer.write(root);
 
-        QSaveFile file(m_fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const qint64 size = qint64(text.size());
-        // A short write can pass unnoticed through the buffer: the size on
-        // disk tells.
-        if (file.write(text.data(), size) != size || !file.flush() || file.size() != size) {
-            file.cancelWriting();
-            return false;
-        }
-        // Flushed and synced to a temporary file, then renamed over the old one.
-        return file.commit();
+        // A temporary file, flushed, then renamed over the old one.
+        return StoredFile::replace(m_fileName, QByteArray::fromStdString(text));
     } catch (std::exception const& exception) {
         qDebug() << "Shunt file not written:" << exception.what();
         return false;

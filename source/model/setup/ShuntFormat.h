@@ -9,8 +9,10 @@ namespace Kestrune {
 
 // Reads and writes the shunt file, a JSON tree with one object per shunt
 // under "Shunts". A file that does not parse, or holds a record of the wrong
-// kind, is kept aside as "<name>.bad" and the readable records are used; it
-// is never rewritten from such a read. Writes replace the file atomically.
+// kind, is copied aside as "<name>.damaged" (or "-2", ... after an earlier
+// one) and the readable records are used; it is never rewritten from such a
+// read. One that is no file at all, or larger than a shunt file can be, is
+// moved aside. Writes replace the file atomically.
 class ShuntFormat
 {
 public:
@@ -36,6 +38,7 @@ public:
     bool isFileSetAside() const { return m_isFileSetAside; }
 
 private:
+    void keepDamagedCopy(QByteArray const& text);
     void setAsideDamagedFile();
 
     QString m_fileName;

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "NvGroup.h"
 #include "Paths.h"
+#include "RemoteStatus.h"
 #include "ViewHooks.h"
 #include "nv.h"
 #include "setup/Capabilities.h"
@@ -23,6 +24,10 @@ void useInstrumentRoot()
 // The capabilities reach the serial number through this hook.
 const bool s_isHooked = ViewHooks::installInstance(
     ViewHooks::REMOTE_STORAGE, [] { return static_cast<QObject*>(RemoteStorage::m_pInstance); });
+
+// A damaged file met before the remote side powered on is queued once it has.
+const bool s_isReporting = ViewHooks::installStoredFileDamageReporter(
+    [] { RemoteStatus::instance().pushStartupError(nv::DAMAGED_FILE_ERROR); });
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // folders, restarted (defaults, then a load) at the start of each test.
 #pragma once
 
+#include "NvFile.h"
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
 #include "nv.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class NvFixture : public ::testing::Test
 {
@@ -31,6 +33,8 @@ protected:
         nv::setWriteFunction(nullptr);
         RemoteSettings::install(nullptr);
         RemoteStatus::instance().clear();
+        // Faults found by a load are queued at once, as after power-on.
+        RemoteStatus::instance().releaseStartupErrors();
         nv::init();
     }
 
@@ -55,6 +59,26 @@ protected:
     static void write(const std::string& file, const std::string& text)
     {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // Item lines with the checksum line that makes them a sound group file.
+    static std::string withChecksum(const std::string& lines)
+    {
+        unsigned short crc = 0;
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);)
+            crc = nv::crcOf(crc, line);
+        return lines + "checksum: " + std::to_string(crc) + "\n";
+    }
+
+    // The errors queued so far, as their texts.
+    static std::vector<std::string> queuedErrors()
+    {
+        std::vector<std::string> texts;
+        for (RemoteError error = RemoteStatus::instance().popError(); error.code() != 0;
+             error = RemoteStatus::instance().popError())
+            texts.push_back(error.text());
+        return texts;
     }
 
     // Every group written from the current values, so that a restart loads

@@ -77,7 +77,9 @@ TEST_F(NvScriptsTest, NetworkScriptForEachModeAndGateway)
         EXPECT_EQ(read(script()), c.text);
         EXPECT_EQ(modeOf(script()), 0755u);
         EXPECT_TRUE(shellAccepts(script()));
-        EXPECT_FALSE(std::filesystem::exists(path(nv::NetworkGroup::SCRIPT_BACKUP)));
+        // No temporary is left beside it.
+        for (const auto& entry : std::filesystem::directory_iterator(path("/home/Kestrune/config")))
+            EXPECT_EQ(entry.path().filename().string().find("ipenet."), std::string::npos) << entry.path();
 
         nv::init();
         EXPECT_EQ(blockValue(nv::IPADDR), "192.168.1.10");

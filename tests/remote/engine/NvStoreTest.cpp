@@ -4,6 +4,7 @@
 #include "NvRemoteSettings.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <climits>
 #include <thread>
 #include <vector>
@@ -70,30 +71,39 @@ TEST_F(NvFixture, SetKeepsThePreviousValueAndSavedItemsSurviveARestart)
     EXPECT_EQ(intValue(nv::REM_ADDR), 18);
 }
 
-TEST_F(NvFixture, LoadedValuesOutsideTheirRangeTakeTheDefault)
+TEST_F(NvFixture, LoadedValuesOutsideTheirRangeTakeTheDefaultAndQueueAnError)
 {
     struct Case
     {
         const char* line;
         nv::NV_ITEM item;
         int loaded;
+        bool isRefused;
     };
     const Case cases[] = {
-        {"REM_LANG: 7", nv::REM_LANG, 0},   {"REM_LANG: 2", nv::REM_LANG, 2},
-        {"REM_PORT: 3", nv::REM_PORT, 0},   {"REM_PORT: -1", nv::REM_PORT, 0},
-        {"REM_ADDR: 31", nv::REM_ADDR, 18}, {"REM_ADDR: 0", nv::REM_ADDR, 18},
-        {"REM_ADDR: 30", nv::REM_ADDR, 30}, {"REM_ADDR: x", nv::REM_ADDR, 18},
+        {"REM_LANG: 7", nv::REM_LANG, 0, true},         {"REM_LANG: 2", nv::REM_LANG, 2, false},
+        {"REM_PORT: 3", nv::REM_PORT, 0, true},         {"REM_PORT: -1", nv::REM_PORT, 0, true},
+        {"REM_ADDR: 31", nv::REM_ADDR, 18, true},       {"REM_ADDR: 0", nv::REM_ADDR, 18, true},
+        {"REM_ADDR: 30", nv::REM_ADDR, 30, false},      {"REM_ADDR: x", nv::REM_ADDR, 18, false},
+        {"REM_ENET_PORT: 70000", nv::REM_ENET_PORT, 3490, true},
+        {"REM_ENET_PORT: 0", nv::REM_ENET_PORT, 3490, true},
+        {"REM_ENET_PORT: -5", nv::REM_ENET_PORT, 3490, true},
+        {"REM_ENET_PORT: 65535", nv::REM_ENET_PORT, 65535, false},
+        {"REM_ENET_PORT: 1", nv::REM_ENET_PORT, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        // No checksum line: a hand-edited file is taken as it stands.
-        write(nvFile("REMSETUP"), std::string(c.line) + "\n");
+        write(nvFile("REMSETUP"), withChecksum(std::string(c.line) + "\n"));
         nv::init();
         EXPECT_EQ(intValue(c.item), c.loaded);
+        EXPECT_EQ(queuedErrors(), c.isRefused ? std::vector<std::string>{"Illegal parameter value"}
+                                               : std::vector<std::string>{});
+        // The file itself is sound: it stays where it is.
+        EXPECT_FALSE(std::filesystem::exists(nvFile("REMSETUP") + ".damaged"));
     }
 }
 
-TEST_F(NvFixture, DamagedFilesGiveDefaultsAndFalse)
+TEST_F(NvFixture, DamagedFilesGiveDefaultsAndAreKeptAsideWithAnError)
 {
     ASSERT_TRUE(nv::set(nv::REM_ADDR, 5, nv::CURRENT, false));
     saveEverything();
@@ -113,22 +123,92 @@ TEST_F(NvFixture, DamagedFilesGiveDefaultsAndFalse)
     edited[addr + 10] = '7';
     const Case cases[] = {
         {"untouched", good, true, 5},
+        {"lines after the checksum", good + "REM_ADDR: 9\n", true, 5},
         {"edited item line", edited, false, 18},
         {"cut mid-line", good.substr(0, addr + 8), false, 18},
         {"cut in the checksum", good.substr(0, checksum + 12), false, 18},
-        {"checksum line deleted", edited.substr(0, checksum), true, 7},
-        {"no number after the checksum key", edited.substr(0, checksum) + "checksum: \n", true, 7},
-        {"lines after the checksum", good + "REM_ADDR: 9\n", true, 5},
+        {"checksum line deleted", edited.substr(0, checksum), false, 18},
+        {"no number after the checksum key", edited.substr(0, checksum) + "checksum: \n", false, 18},
+        {"a checksum that is not a number", edited.substr(0, checksum) + "checksum: x\n", false, 18},
+        {"a checksum past 16 bits", edited.substr(0, checksum) + "checksum: 165535\n", false, 18},
+        {"empty", "", false, 18},
+        {"a YAML list", "- 1\n- 2\n", false, 18},
+        {"a bare number", "5\n", false, 18},
+        {"NULs", std::string(100, '\0'), false, 18},
+        {"invalid UTF-8", "REM_ADDR: \xff\xfe\n", false, 18},
+        {"larger than a group file can be", good + std::string(64 * 1024, '#'), false, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(nvFile("REMSETUP"), c.text);
         EXPECT_EQ(nv::init(), c.accepted);
         EXPECT_EQ(intValue(nv::REM_ADDR), c.remAddr);
-        // A refused file is kept aside, not left to be overwritten.
-        EXPECT_EQ(std::filesystem::exists(nvFile("REMSETUP") + ".damaged"), !c.accepted);
+        EXPECT_EQ(queuedErrors(), c.accepted ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"Data corrupt or stale"});
+        // A refused file is kept aside, as it was, not left to be overwritten.
+        if (c.accepted)
+            EXPECT_FALSE(std::filesystem::exists(nvFile("REMSETUP") + ".damaged"));
+        else
+            EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged"), c.text);
         std::filesystem::remove(nvFile("REMSETUP") + ".damaged");
     }
+}
+
+TEST_F(NvFixture, WhatIsNoFileIsKeptAsideAndNeverWaitedOn)
+{
+    struct Case
+    {
+        const char* name;
+        void (*plant)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(nvFile("SERNUM") + ".damaged");
+        c.plant(nvFile("SERNUM"));
+        EXPECT_FALSE(nv::init());
+        EXPECT_EQ(blockValue(nv::SERNUM), "0000000000");
+        EXPECT_EQ(queuedErrors(), std::vector<std::string>{"Data corrupt or stale"});
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(nvFile("SERNUM") + ".damaged")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nvFile("SERNUM"))));
+        // The next save writes a file of its own in the freed place.
+        ASSERT_TRUE(nv::set(nv::SERNUM, "12345", 5, nv::CURRENT, true));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nvFile("SERNUM"))));
+        std::filesystem::remove(nvFile("SERNUM"));
+    }
+}
+
+TEST_F(NvFixture, ASecondDamagedFileDoesNotOverwriteTheFirst)
+{
+    write(nvFile("REMSETUP"), "first\n");
+    nv::init();
+    write(nvFile("REMSETUP"), "second\n");
+    nv::init();
+    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged"), "first\n");
+    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged-2"), "second\n");
+}
+
+TEST_F(NvFixture, SavesReplaceALinkInsteadOfWritingThroughIt)
+{
+    const std::string target = path("/user-file");
+    write(target, "the user's own\n");
+    std::filesystem::create_symlink(target, nvFile("REMSETUP"));
+    ASSERT_TRUE(nv::set(nv::REM_ADDR, 5, nv::CURRENT, true));
+    EXPECT_EQ(read(target), "the user's own\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nvFile("REMSETUP"))));
+    nv::init();
+    EXPECT_EQ(intValue(nv::REM_ADDR), 5);
+
+    // A link to a device: the write goes neither to the device nor beside it.
+    std::filesystem::remove(nvFile("REMSETUP"));
+    std::filesystem::create_symlink("/dev/null", nvFile("REMSETUP"));
+    ASSERT_TRUE(nv::set(nv::REM_ADDR, 6, nv::CURRENT, true));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nvFile("REMSETUP"))));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(NvFixture, EveryByteValueRoundTripsThroughBlocks)
@@ -218,8 +298,11 @@ TEST_F(NvFixture, FailedSaveKeepsTheOldFileAndTheValueInMemory)
     EXPECT_FALSE(nv::set(nv::HOSTNAME, "BENCH", 5, nv::CURRENT, true));
     EXPECT_EQ(intValue(nv::REM_SRE), 32);
     EXPECT_EQ(read(nvFile("REMSETUP")), before);
-    EXPECT_FALSE(std::filesystem::exists(nvFile("REMSETUP") + ".tmp"));
-    EXPECT_FALSE(std::filesystem::exists(path(nv::NetworkGroup::SCRIPT_BACKUP)));
+    // No temporary is left behind.
+    for (const char* folder : {"/home/Kestrune/nv", "/home/Kestrune/config"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(path(folder)))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
     nv::setWriteFunction(nullptr);
     ASSERT_TRUE(nv::init());
     EXPECT_EQ(intValue(nv::REM_SRE), 16);

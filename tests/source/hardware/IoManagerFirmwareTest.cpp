@@ -4,7 +4,9 @@
 #include "UiManager.h"
 #include "guardcrossing/InGuardCommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Kestrune;
@@ -124,5 +126,68 @@ TEST_F(IoManagerFirmwareTest, BootLoaderErrorStopsTheStartUpWithTheErrorShown)
     EXPECT_TRUE(isDownloaded(QStringLiteral("fpga.hexout")));
     EXPECT_EQ(splash, (QStringList{UPDATING, FAILED}));
 }
+
+TEST_F(IoManagerFirmwareTest, ImageWithoutLinesLoadsAsNothingAndStartUpResumes)
+{
+    root.write(DOWNLOAD + QStringLiteral("inguard.ldr"), QByteArray());
+    startThread();
+
+    const QVector<unsigned short> load = {FIRMWARE_UPDATE_START, FIRMWARE_UPDATE_FINISH};
+    EXPECT_EQ(typesOf(received().mid(0, 11)), SWITCH_TO_BOOT_LOADER + load + NEUTRAL_AND_MODEL_QUERY);
+    EXPECT_EQ(received()[5].payloadAsLong(), 0u) << "no bytes";
+    EXPECT_FALSE(isDownloaded(QStringLiteral("inguard.ldr")));
+    ASSERT_TRUE(waitFor([this] { return splash.contains(RESUMING); }));
+}
+
+// Shapes of an inguard image that can never be loaded, each planted at path.
+struct UnloadableImage
+{
+    char const* name;
+    void (*plant)(QString const& path);
+};
+
+void writeBytes(QString const& path, QByteArray const& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const UnloadableImage UNLOADABLE_IMAGES[] = {
+    {"RandomBytes", [](QString const& path) { writeBytes(path, QByteArray("00\x01\x9c\xff\x00\x7f 11\n", 11)); }},
+    {"Nuls", [](QString const& path) { writeBytes(path, QByteArray(4096, '\0')); }},
+    {"InvalidUtf8", [](QString const& path) { writeBytes(path, "0011\n\xc3\x28\n"); }},
+    {"LinkToDevZero",
+     [](QString const& path) {
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         QFile::link(QStringLiteral("/dev/zero"), path);
+     }},
+    {"Folder", [](QString const& path) { QDir().mkpath(path); }},
+};
+
+class UnloadableImageAtStartUp : public IoManagerFirmwareTest, public ::testing::WithParamInterface<UnloadableImage>
+{
+};
+
+// What can never be loaded goes aside before anything is sent, with the
+// error shown, and the start-up goes on: left in place it would stop every one.
+TEST_P(UnloadableImageAtStartUp, IsSetAsideWithTheErrorShownAndStartUpGoesOn)
+{
+    const QString image = root.file(DOWNLOAD + QStringLiteral("inguard.ldr"));
+    GetParam().plant(image);
+    startThread();
+
+    EXPECT_EQ(typesOf(received().mid(0, 4)), NEUTRAL_AND_MODEL_QUERY);
+    EXPECT_TRUE(splash.isEmpty());
+    ASSERT_TRUE(waitFor([this] { return !screen.fatalErrors.isEmpty(); }));
+    EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Loader - firmware file refused")));
+    EXPECT_FALSE(QFileInfo(image).exists() || QFileInfo(image).isSymLink());
+    const QFileInfo keptAside(image + QStringLiteral(".damaged"));
+    EXPECT_TRUE(keptAside.exists() || keptAside.isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(IoManager, UnloadableImageAtStartUp, ::testing::ValuesIn(UNLOADABLE_IMAGES),
+                         [](::testing::TestParamInfo<UnloadableImage> const& info) { return info.param.name; });
 
 } // namespace

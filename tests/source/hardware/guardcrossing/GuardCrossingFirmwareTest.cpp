@@ -225,8 +225,11 @@ TEST_F(FirmwareLoadTest, FileThatCannotBeLoadedIsRefusedBeforeAnythingIsSent)
         char const* name;
         std::function<QString()> file;
     } cases[] = {
-        {"missing", [this] { return root.file(QStringLiteral("/home/Kestrune/download/gone.ldr")); }},
-        {"empty", [this] { return image(QStringLiteral("empty.ldr"), {}); }},
+        {"not text",
+         [this] {
+             root.write(QStringLiteral("/home/Kestrune/download/binary.ldr"), QByteArray("00\n\x01\xff\n", 6));
+             return root.file(QStringLiteral("/home/Kestrune/download/binary.ldr"));
+         }},
         // One character more than fits the 20480-byte buffer with the check bytes.
         {"line too long",
          [this] {
@@ -266,6 +269,32 @@ TEST_F(FirmwareLoadTest, FileThatCannotBeLoadedIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(errors, QList<short>{GuardCrossingPort::FIRMWARE_FILE_REFUSED});
     }
     EXPECT_FALSE(happensSoon([&] { return !received().isEmpty() || finished > 0; }));
+}
+
+// A file without lines loads as nothing: the boot loader goes straight from
+// the start to the finish.
+TEST_F(FirmwareLoadTest, ImageWithoutLinesGoesStraightToTheFinish)
+{
+    const struct
+    {
+        char const* name;
+        std::function<QString()> file;
+    } cases[] = {
+        {"missing", [this] { return root.file(QStringLiteral("/home/Kestrune/download/gone.ldr")); }},
+        {"empty", [this] { return image(QStringLiteral("empty.ldr"), {}); }},
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        splash.clear();
+        finished = 0;
+        const int before = received().size();
+        port->initializeUpdate(row.file(), QString());
+        ASSERT_TRUE(waitForFinishedLoad());
+        EXPECT_TRUE(errors.isEmpty());
+        const QVector<unsigned short> types = typesOf(received().mid(before));
+        EXPECT_EQ(types.mid(types.size() - 2),
+                  (QVector<unsigned short>{FIRMWARE_UPDATE_START, FIRMWARE_UPDATE_FINISH}));
+    }
 }
 
 TEST_F(FirmwareLoadTest, ImageOfAnotherUserIsRefused)

@@ -13,12 +13,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <sys/resource.h>
 
 using namespace Kestrune;
@@ -365,15 +367,24 @@ TEST(RecordIndexTest, AnIndexOfAnyOtherShapeIsSetAsideAndRebuilt)
     Testing::TemporaryRoot root;
     QDir().mkpath(root.file("/media"));
     RecordIndex index(root.file("/media"));
-    const QByteArray damaged[] = {"[ 1 ]", "0", "{ \"RECORD_2024", QByteArray(10 * 1024 * 1024, '[')};
-    for (QByteArray const& text : damaged) {
+    const QByteArray damaged[] = {"[ 1 ]", "0", "{ \"RECORD_2024", QByteArray(10 * 1024 * 1024, '['), QByteArray()};
+    for (int i = 0; i < int(std::size(damaged)); ++i) {
+        QByteArray const& text = damaged[i];
         SCOPED_TRACE(text.left(20).toStdString());
         root.write("/media/records.json", text);
         ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("kept")));
         const Json::Value entries = parsed(root.read("/media/records.json"));
         EXPECT_EQ(entries["RECORD_20240102030405.rec"]["Comments"].asString(), "kept");
-        EXPECT_EQ(root.read("/media/records.json.damaged"), text);
+        // Each damaged index is kept; a later one never overwrites an earlier one.
+        EXPECT_EQ(root.read(i == 0 ? QStringLiteral("/media/records.json.damaged")
+                                   : QStringLiteral("/media/records.json.damaged-%1").arg(i + 1)),
+                  text);
     }
+    // Not a file at all: moved aside, never read.
+    QFile::remove(root.file("/media/records.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.file("/media/records.json")));
+    ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("kept")));
+    EXPECT_TRUE(QFileInfo(root.file("/media/records.json.damaged-6")).isSymLink());
 }
 
 TEST(RecordFieldTest, ValuesAreWrittenInTheirResolution)

@@ -167,7 +167,7 @@ TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
         {"no list of shunts", "{ \"Shunts\": 3 }", {QString()}},
         {"a list at the top", "[ " + changedBasic + " ]", {QString()}},
         {"a number at the top", "0", {QString()}},
-        {"10 MB nested too deep", QByteArray(10 * 1024 * 1024, '['), {QString()}},
+        {"512 KiB nested too deep", QByteArray(512 * 1024, '['), {QString()}},
         {"record 2 of the wrong kind",
          shuntFile({changedBasic, record("\"Id\": 1, \"AssetNumber\": 17"), record("\"Id\": 2, \"AssetNumber\": \"C\"")}),
          {QString(), QStringLiteral("C")}},

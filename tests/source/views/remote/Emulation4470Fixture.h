@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FakeGpibBoard.h"
+#include "support/StoreFile.h"
 #include "GpibBoard.h"
 #include "LanguageDispatcher.h"
 #include "NativeCommandSet.h"
@@ -32,7 +33,7 @@ protected:
     {
         InstrumentFixture::SetUp();
         root.write(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"),
-                   QStringLiteral("REM_PORT: 0\nREM_LANG: 1\nREM_ADDR: %1\n").arg(ADDRESS).toUtf8());
+                   Testing::storeFile(QStringLiteral("REM_PORT: 0\nREM_LANG: 1\nREM_ADDR: %1\n").arg(ADDRESS).toUtf8()));
         root.write(QStringLiteral("/dev/fgpio13"), "x");
         gpibio::installBoard(&m_board);
         Udcas_settle_ms = 0;

@@ -4,6 +4,7 @@
 // set installed, and a socket client on the test's side of the link.
 
 #include "LanguageDispatcher.h"
+#include "support/StoreFile.h"
 #include "NativeCommandSet.h"
 #include "parser_services.h"
 #include "support/TcpClient.h"
@@ -29,7 +30,7 @@ protected:
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8());
+        file.write(Testing::storeFile(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8()));
         file.close();
         Kestrune::installNativeCommandSet();
     }

@@ -1,6 +1,7 @@
 // Native commands served by the views in the whole instrument, with
 // the network interfaces faked: what reaches an interface is recorded.
 #include "ENETmgr.h"
+#include "support/StoreFile.h"
 #include "LanguageDispatcher.h"
 #include "NativeCommandSet.h"
 #include "RemoteManager.h"
@@ -30,7 +31,7 @@ protected:
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\nREM_ADDR: 7\n").arg(port).toUtf8());
+        file.write(Testing::storeFile(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\nREM_ADDR: 7\n").arg(port).toUtf8()));
         file.close();
         installNativeCommandSet();
         enet::ENET_MGR::setNetworkConfiguration(&network);
