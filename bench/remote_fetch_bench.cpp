@@ -34,6 +34,7 @@ class PreparedReadings : public ReadingSource
 public:
     unsigned expectedMeasurements() const override { return count; }
     unsigned measurementsQueued() const override { return count; }
+    unsigned runNumber() const override { return 0; }
     bool nextMeasurement(std::string& text) override
     {
         if (m_cursor >= count)

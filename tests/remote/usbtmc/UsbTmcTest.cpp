@@ -18,11 +18,6 @@ const Bytes DESCRIPTORS = {
     0x07, 0x05, 0x02, 0x02, 0x00, 0x02, 0x00, 0x07, 0x05, 0x83, 0x03, 0x02, 0x00, 0x02,
 };
 
-Bytes bytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 } // namespace
 
 TEST_F(UsbFixture, EnableLoadsTheGadgetAndWritesDescriptorsAndStrings)

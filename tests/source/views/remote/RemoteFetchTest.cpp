@@ -489,10 +489,16 @@ struct CountingEthernet
         *accepted = n;
         return 0;
     }
+    static PortDriver countingDriver(CountingEthernet* self)
+    {
+        PortDriver driver{};
+        driver.context = self;
+        driver.send = send;
+        return driver;
+    }
     int writes = 0;
     std::string bytes;
-    PortDriver driver{this, send, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr};
+    PortDriver driver = countingDriver(this);
 };
 
 } // namespace

@@ -150,7 +150,7 @@ TEST_F(SettingListsTest, SignalCouplingChoiceRepaintsTheFrequencyCouplingRowInBo
         QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
         bool isAcv = pAdapter == acv();
         // ACV's first menu pairs the coupling with the impedance: DC, 1 MΩ.
-        pAdapter->onSignalCouplingMenuItem(key(isAcv ? OperationBase::DC_1_MEGAOHM : OperationBase::DC_COUPLING));
+        pAdapter->onSignalCouplingMenuItem(isAcv ? key(OperationBase::DC_1_MEGAOHM) : key(OperationBase::DC_COUPLING));
         EXPECT_FALSE(pAdapter->settings()->isSignalAcCoupled());
         EXPECT_EQ(ranges(changed), QStringList({"0,0-0,1", "2,0-2,0", "2,0-2,1"}));
         EXPECT_EQ(pAdapter->flags(pAdapter->index(2, 1)), SELECTABLE_ITEM_FLAGS);
