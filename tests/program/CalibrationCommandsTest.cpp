@@ -47,15 +47,13 @@ TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
 }
 
-TEST_F(CalibrationCommands, WrongPasscodeIsRefusedAndTheRightOneAtOnceAfterIsToo)
+TEST_F(CalibrationCommands, WrongPasscodeIsRefusedAndTheRightOneAtOnceAfterIsTaken)
 {
-    // Within the hold-off after a wrong passcode the right one does not reach
-    // the model: the two lines follow each other by milliseconds.
-    const std::string invalidCode = "-224,\"Illegal parameter value;Invalid secure code\"\n";
+    // Each attempt is judged on its own, however soon it follows a wrong one.
     m_client.send("CAL:SEC:PASS \"wrong\"\nCAL:SEC:PASS \"" + USER_PASSCODE.toStdString() + "\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
-    EXPECT_EQ(query("SYST:ERR?\n"), invalidCode);
-    EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid secure code\"\n");
+    EXPECT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
+    EXPECT_EQ(query("CAL:SEC?\n"), "USER\n");
 }
 
 TEST_F(CalibrationCommands, DumpOfItemZeroAnswersEmptyAndQueuesOutOfRange)
