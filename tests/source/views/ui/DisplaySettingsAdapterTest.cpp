@@ -78,15 +78,15 @@ TEST_F(DisplaySettingsAdapterTest, AmAndPmKeysDoNothingInTwentyFourHoursOrDuring
 
 TEST_F(DisplaySettingsAdapterTest, TypedTimeIsAMorningTimeInTwelveHours)
 {
-    EXPECT_TRUE(adapter.setTime(QStringLiteral("9:45")));
+    EXPECT_EQ(adapter.setTime(QStringLiteral("9:45")), MR_OK);
     EXPECT_EQ(clock.time(), QTime(9, 45));
-    EXPECT_FALSE(adapter.setTime(QStringLiteral("13:00")));
+    EXPECT_NE(adapter.setTime(QStringLiteral("13:00")), MR_OK);
 
     ASSERT_EQ(clock.setTimeFormat(DateAndTime::TWENTY_FOUR_HOUR), MR_OK);
-    EXPECT_TRUE(adapter.setTime(QStringLiteral("23:15")));
+    EXPECT_EQ(adapter.setTime(QStringLiteral("23:15")), MR_OK);
     EXPECT_EQ(clock.time(), QTime(23, 15));
     clocks.isRefusing = true;
-    EXPECT_FALSE(adapter.setTime(QStringLiteral("22:00")));
+    EXPECT_NE(adapter.setTime(QStringLiteral("22:00")), MR_OK);
 }
 
 } // namespace
