@@ -373,6 +373,10 @@ void MeasurementQueue::confirmRange(uint8_t inguardIndex)
     DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
     if (pPrimary == nullptr || pPrimary->rangeCount() <= 1)
         return;
+    // A report of the inguard's own range while the readings come from
+    // elsewhere (the RF power sensor) names no range of these.
+    if (pPrimary->inguardIndexToDevorizeIndex(inguardIndex) >= pPrimary->rangeCount())
+        return;
     const uint8_t before = m_remoteFormatter.primaryIndex();
     m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
     if (m_remoteFormatter.primaryIndex() == before)
