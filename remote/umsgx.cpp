@@ -627,9 +627,14 @@ void Uabort(short code)
     std::lock_guard<std::recursive_mutex> lock(msgxMutex);
     if (Uaborting)
         return;
+    // The emulations report no read that finds nothing, but the read is
+    // over all the same: left standing, it would be taken for a read of the
+    // native language once that is back.
     if (code == UERR_QUERY_UNTERMINATED
-        && RemoteStatus::instance().emulationLanguage() != REMLANG_NATIVE)
+        && RemoteStatus::instance().emulationLanguage() != REMLANG_NATIVE) {
+        Uunset_bits_in_Umx_flags(UMX_READ_REQUEST);
         return;
+    }
     Uaborting = true;
     Udcas_or_qye();
     Uunset_bits_in_Umx_flags(UMX_READ_REQUEST | UMX_MESSAGE_PARSED | UMX_PARSER_BLOCKED);

@@ -110,8 +110,14 @@ TEST_F(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
     const unsigned short gatewayPort = startGateway(gateway);
     TcpClient client;
     ASSERT_TRUE(client.connect(gatewayPort));
-    client.send("++addr 18\n*IDN?\n");
-    EXPECT_EQ(QString::fromStdString(client.readThrough()).count(QLatin1Char(',')), 3);
+    // The GPIB port comes up on its own time after the power-on and drops
+    // what the bus held meanwhile: the identity is asked until answered.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            client.send("*IDN?\n");
+            return QString::fromStdString(client.readThrough()).count(QLatin1Char(',')) == 3;
+        },
+        30000));
     client.send("SYST:ERR?\n");
     EXPECT_EQ(client.readThrough(), "-230,\"Data corrupt or stale\"\n");
     EXPECT_TRUE(isThere(root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml.damaged"))));

@@ -50,6 +50,20 @@ TEST_F(RemoteFixture, ReadWithoutQueryIsNoErrorInTheEmulations)
     }
 }
 
+// A read that found nothing under an emulation is over unreported: it is no
+// query error once the native language is back.
+TEST_F(RemoteFixture, AReadLeftUnansweredInAnEmulationIsNoErrorAfterTheSwitchBack)
+{
+    for (ENUM_REMLANG language : {REMLANG_4470, REMLANG_3458}) {
+        setLanguage(language);
+        command("A\n");
+        m_port->requestRead();
+        setLanguage(REMLANG_NATIVE);
+        command("B\n");
+        EXPECT_EQ(nextError(this, *m_port), "0,\"No error\"\n") << language;
+    }
+}
+
 // 100000 bytes: the writer has queued all before the new message; 200000:
 // the writer still waits for room and gives up when the new message comes.
 class InterruptedResponse : public RemoteFixture, public ::testing::WithParamInterface<int>
