@@ -40,4 +40,12 @@ QString significant(double value, int digits)
     return localized(QString::number(value, 'g', digits));
 }
 
+QString groupedCount(quint64 count)
+{
+    // The default locale leaves group separators out, for the readings.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(count);
+}
+
 } // namespace DisplayNumbers

@@ -5,8 +5,8 @@
 
 // Numbers as the display writes them. Every number on screen carries the
 // decimal separator of the display language (the default locale, which the
-// language sets: a comma in French, German, Russian and Spanish), and none
-// carries a group separator.
+// language sets: a comma in French, German, Russian and Spanish). Only the
+// memory counts carry a group separator.
 namespace DisplayNumbers {
 
 QChar decimalSeparator();
@@ -20,5 +20,8 @@ QString exponent(double value, int decimals);
 // The shorter of fixed and exponent notation with at most that many
 // significant digits: 0.25, 1E-5, 1.23457E+6.
 QString significant(double value, int digits);
+// A count of readings, records or bytes grouped in thousands with the
+// language's group separator: 2,080,063,488 in English.
+QString groupedCount(quint64 count);
 
 } // namespace DisplayNumbers

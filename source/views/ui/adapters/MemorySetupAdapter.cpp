@@ -1,5 +1,6 @@
 #include "adapters/MemorySetupAdapter.h"
 
+#include "DisplayNumbers.h"
 #include "IoManager.h"
 #include "language/Language.h"
 #include "setup/GlobalSetupOperation.h"
@@ -67,7 +68,7 @@ QString MemorySetupAdapter::value(int row) const
         return pSetup ? language::translateToString(GlobalSetupOperation::convertToStringEnum(pSetup->storeReadingsTo()))
                       : QString();
     }
-    return QStringLiteral("%L1").arg(counter(row), 0, 10, QLatin1Char(' '));
+    return DisplayNumbers::groupedCount(counter(row));
 }
 
 QVariant MemorySetupAdapter::data(QModelIndex const& index, int role) const

@@ -9,12 +9,13 @@
 #include "adapters/MemorySetupGridAdapter.h"
 #include "queue/RecordFiles.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LookAndFeel.h"
 #include "setup/MemorySetupOperation.h"
 #include "support/JsonText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <thread>
@@ -241,8 +242,6 @@ TEST_F(MemoryGrid, OverviewCountsInTheLocaleAndRefreshesItsCounters)
     MemorySetupAdapter* pOverview = MemorySetupOperation::instance()->instrumentSetupModel();
     ASSERT_EQ(pOverview->rowCount(), 5);
     EXPECT_EQ(pOverview->data(pOverview->index(0, 0)).toString(), QStringLiteral("# Readings:"));
-    EXPECT_EQ(pOverview->data(pOverview->index(1, 1)).toString(),
-        QLocale().toString(qulonglong(IoManager::instance()->unusedMemory())));
     EXPECT_EQ(pOverview->data(pOverview->index(4, 1)).toString(), QStringLiteral("Volatile buffer only"));
     EXPECT_EQ(int(pOverview->flags(pOverview->index(0, 1))), 0);
     EXPECT_EQ(pOverview->refreshTimer().interval(), 1000);
@@ -263,6 +262,32 @@ TEST_F(MemoryGrid, OverviewCountsInTheLocaleAndRefreshesItsCounters)
     EXPECT_EQ(GlobalSetupOperation::instance()->storeReadingsTo(), GlobalSetupOperation::NON_VOLATILE_MEMORY);
     EXPECT_TRUE(pStore->data(pStore->index(1, 0), ItemSelectableRole).toBool());
     EXPECT_EQ(pOverview->data(pOverview->index(4, 1)).toString(), QStringLiteral("Non-volatile memory"));
+}
+
+// The memory counts are grouped in thousands with the separator of the
+// display language, which the readings leave out.
+TEST_F(MemoryGrid, OverviewCountsAreGroupedInThousandsInTheDisplayLanguage)
+{
+    struct LANGUAGE_CASE
+    {
+        LookAndFeel::LANGUAGE language;
+        const char* groupedNumber;
+    };
+    const LANGUAGE_CASE cases[] = {
+        {LookAndFeel::ENGLISH, R"(^\d{1,3}(,\d{3})+$)"},
+        {LookAndFeel::GERMAN, R"(^\d{1,3}(\.\d{3})+$)"},
+        {LookAndFeel::SPANISH, R"(^\d{1,3}(\.\d{3})+$)"},
+    };
+    MemorySetupAdapter* pOverview = MemorySetupOperation::instance()->instrumentSetupModel();
+    ASSERT_GE(IoManager::instance()->unusedMemory(), 1000000u);
+    for (LANGUAGE_CASE const& c : cases) {
+        SCOPED_TRACE(c.groupedNumber);
+        ASSERT_EQ(LookAndFeel::instance()->setLanguage(c.language), MR_OK);
+        const QString shown = pOverview->data(pOverview->index(MemorySetupAdapter::ROW_UNUSED_MEMORY, 1)).toString();
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.groupedNumber)).match(shown).hasMatch())
+            << shown.toStdString();
+    }
+    ASSERT_EQ(LookAndFeel::instance()->setLanguage(LookAndFeel::ENGLISH), MR_OK);
 }
 
 } // namespace
