@@ -39,6 +39,11 @@ QWidget* instrumentWindow()
     return nullptr;
 }
 
+bool isSoftkey(FrontPanelManager::KEY_MAPPING const& row)
+{
+    return row.key >= Qt::Key_F1 && row.key <= Qt::Key_F5 && row.modifiers == Qt::NoModifier;
+}
+
 // The panel's keys belong to the instrument's window whatever the window
 // system did about activation: the instrument's display has no window manager
 // to activate it, and on a desktop the keys are typed into another window.
@@ -607,6 +612,11 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         return;
     }
 
+    if (m_areKeysHeld && !isSoftkey(row)) {
+        m_heldKeys.append(row);
+        return;
+    }
+
     activateInstrumentWindow();
     QObject* target = ViewHooks::instance(ViewHooks::FRONT_PANEL_EVENTS);
     if (row.isFocusKey && QApplication::focusWidget() != nullptr)
@@ -617,6 +627,20 @@ void FrontPanelManager::sendQtKey(KEY_MAPPING const& row)
         keyboardKeyClicked(target, row);
     else
         keyboardSpecialKeyClicked(target, row);
+}
+
+void FrontPanelManager::holdKeys()
+{
+    m_areKeysHeld = true;
+}
+
+void FrontPanelManager::releaseHeldKeys()
+{
+    m_areKeysHeld = false;
+    // A released key may start another soft key's click, which holds the
+    // keys after it again.
+    while (!m_areKeysHeld && !m_heldKeys.isEmpty())
+        sendQtKey(m_heldKeys.takeFirst());
 }
 
 void FrontPanelManager::keyboardSpecialKeyClicked(QObject* target, KEY_MAPPING const& row)

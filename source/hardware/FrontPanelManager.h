@@ -12,6 +12,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 
 #include <termios.h>
 
@@ -71,6 +72,12 @@ public:
     static void lockFrontPanelKeysForFatalError();
     static bool areFrontPanelKeysLocked();
     static bool isRemoteKeylockoutActive();
+
+    // While the screen plays a soft key's click, the other keys pressed
+    // meanwhile wait for the page the soft key opens and then reach it in
+    // their order. Soft keys are never held: the screen ignores a second one.
+    void holdKeys();
+    void releaseHeldKeys();
 
     // The first row with that key or panel code; an empty row when none.
     static KEY_MAPPING findKey(Qt::Key key);
@@ -143,6 +150,8 @@ private:
     termios m_savedSettings{};
     Quarl::RingBuffer<QByteArray, 64> m_commandQueue;
     QByteArray m_currentCommand;
+    bool m_areKeysHeld = false;
+    QVector<KEY_MAPPING> m_heldKeys;
     char m_receiveBuffer[64] = {};
 
     inline static std::atomic<bool> m_areFrontPanelKeysLocked{true};

@@ -334,14 +334,16 @@ void MainScreen::onShowFatalErrorMessage(QString const& text)
     box->show();
 }
 
-// A press shows its click for 100 ms before the key acts; presses meanwhile
-// are ignored.
+// A press shows its click for 100 ms before the key acts; soft-key presses
+// meanwhile are ignored, the other keys wait for the page it opens.
 void MainScreen::onSoftkeySelect(int softkeyIndex)
 {
     if (m_isSoftkeyBusy)
         return;
     m_selectedSoftkey = softkeyIndex;
     m_isSoftkeyBusy = true;
+    if (FrontPanelManager* pPanel = FrontPanelManager::instance())
+        pPanel->holdKeys();
     if (softkeyIndex >= 0 && softkeyIndex < SOFTKEY_COUNT)
         m_softkeyButtons.at(std::size_t(softkeyIndex))->animateClick(SOFTKEY_CLICK_MS);
     QTimer::singleShot(SOFTKEY_CLICK_MS, this, &MainScreen::onSoftkeyRelease);
@@ -352,6 +354,8 @@ void MainScreen::onSoftkeyRelease()
     m_isSoftkeyBusy = false;
     PromptEvent::clearPrompt();
     m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
+    if (FrontPanelManager* pPanel = FrontPanelManager::instance())
+        pPanel->releaseHeldKeys();
 }
 
 void MainScreen::onBack()

@@ -202,3 +202,19 @@ TEST_F(PanelKeysWithoutActivation, TheDigitThatOpensAnEditorIsItsFirstCharacter)
         ASSERT_TRUE(waitFor([&] { return shownEditor(table) == nullptr; }));
     }
 }
+
+// A key pressed while the click of the soft key that opens a popup still
+// plays reaches that popup once it shows.
+TEST_F(PanelKeysWithoutActivation, AKeyPressedAsAPopupOpensReachesThePopup)
+{
+    QAbstractItemModel const* settings = GlobalSetupOperation::instance()->instrumentSettingsModel();
+    ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
+    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_INSTRUMENT_SETTINGS); }));
+    // Both keys reach the instrument together, well inside the click.
+    ASSERT_TRUE(pressKey(QStringLiteral("F2")));
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(settings) != nullptr; }));
+    // The list opens on its first row; the held key moved it as the list showed.
+    EXPECT_EQ(shownCatalogOf(settings)->tableView()->currentIndex().row(), 1);
+}
+
