@@ -2,6 +2,7 @@
 
 #include "CatalogDelegateBase.h"
 #include "CellEditing.h"
+#include "EntryMessage.h"
 #include "NavigationFiltering.h"
 #include "ui_PopupCatalog.h"
 
@@ -138,12 +139,14 @@ void CatalogPopupBase::beginEdit(QEvent* pEvent)
     m_pNavigationFilter->setEditMode(true);
 }
 
-// Closes an open editor without writing it back.
+// Closes an open editor without writing it back. Losing the focus, the editor
+// checks its text once more; the entry has ended, and so has its message.
 void CatalogPopupBase::endEdit()
 {
     tableView()->reset();
     setFocusToTable(m_row);
     m_pNavigationFilter->setEditMode(false);
+    Kestrune::EntryMessage::withdraw();
 }
 
 void CatalogPopupBase::onStopEditing(QWidget*, QAbstractItemDelegate::EndEditHint)

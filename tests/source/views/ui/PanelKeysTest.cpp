@@ -1,5 +1,6 @@
 #include "support/ui/InstrumentFixture.h"
 
+#include "FrontPanelManager.h"
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "UiHelpers.h"
@@ -9,7 +10,9 @@
 #include "language/Language.h"
 #include "popups/AperturePopup.h"
 #include "primary/AcquisitionSettings.h"
+#include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/ShuntAdapters.h"
 #include "primary/PrimaryOperation.h"
 #include "popups/PopupCatalog.h"
 #include "setup/GlobalSetupOperation.h"
@@ -218,3 +221,41 @@ TEST_F(PanelKeysWithoutActivation, AKeyPressedAsAPopupOpensReachesThePopup)
     EXPECT_EQ(shownCatalogOf(settings)->tableView()->currentIndex().row(), 1);
 }
 
+// A shunt's maximum current typed with its sign, -2, is shown with it and
+// refused with the row's limits; BACK ends the entry, and the prompt line is
+// drawn again as it was before the entry, over the value kept.
+TEST_F(PanelKeysWithoutActivation, ASignedShuntValueIsRefusedAndBackTakesTheMessageAway)
+{
+    ManageShuntsAdapter* properties = DciShuntOperation::instance()->editShuntSettings();
+    const QModelIndex maximumCurrent = properties->index(5, 1);
+    for (const char* key : {"MORE", "F4"})
+        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
+    // The keys stay locked until the function change has reached the inguard.
+    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_SELECT) && !FrontPanelManager::areFrontPanelKeysLocked(); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
+    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_MANAGE); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(properties) != nullptr; }));
+    QTableView* table = shownCatalogOf(properties)->tableView();
+    while (table->currentIndex().row() < maximumCurrent.row()) {
+        const int row = table->currentIndex().row();
+        ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+        ASSERT_TRUE(waitFor([&] { return table->currentIndex().row() == row + 1; }));
+    }
+    const QString kept = maximumCurrent.data().toString();
+    QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
+    const QImage promptBefore = promptLine->grab().toImage();
+
+    for (const char* key : {"+/-", "2"})
+        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
+    ASSERT_TRUE(waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == QStringLiteral("-2"); }))
+        << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "no editor");
+    ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+    EXPECT_TRUE(waitFor([this] { return prompt() == QStringLiteral("Entered value outside limits (0 to 10000)"); }))
+        << prompt().toStdString();
+
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    ASSERT_TRUE(waitFor([&] { return shownEditor(table) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return promptLine->grab().toImage() == promptBefore; })) << prompt().toStdString();
+    EXPECT_EQ(maximumCurrent.data().toString(), kept);
+}
