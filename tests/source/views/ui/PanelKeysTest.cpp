@@ -13,6 +13,10 @@
 #include "primary/DciShuntOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/ShuntAdapters.h"
+#include "popups/AlphaKeyBoard.h"
+#include "setup/ShuntPropertyList.h"
+#include "softkeys/MenuManager.h"
+#include "softkeys/SoftkeyShowKeyboardItem.h"
 #include "primary/PrimaryOperation.h"
 #include "popups/PopupCatalog.h"
 #include "setup/GlobalSetupOperation.h"
@@ -106,6 +110,30 @@ protected:
     }
 
     int apertureCommands() const { return int(inguardCommands().count(APERTURE_TIME)); }
+
+    // DCI Ext Shunt, Select Shunt, Manage Shunts: the properties of the
+    // shunt in use, with the cursor on that row.
+    QTableView* openShuntPropertiesAt(int row)
+    {
+        ManageShuntsAdapter* properties = DciShuntOperation::instance()->editShuntSettings();
+        for (const char* key : {"MORE", "F4"})
+            EXPECT_TRUE(pressKey(QString::fromLatin1(key)));
+        // The keys stay locked until the function change has reached the inguard.
+        EXPECT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_SELECT) && !FrontPanelManager::areFrontPanelKeysLocked(); }));
+        EXPECT_TRUE(pressKey(QStringLiteral("F4")));
+        EXPECT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_MANAGE); }));
+        EXPECT_TRUE(pressKey(QStringLiteral("F5")));
+        if (!waitFor([&] { return shownCatalogOf(properties) != nullptr; }))
+            return nullptr;
+        QTableView* table = shownCatalogOf(properties)->tableView();
+        while (table->currentIndex().row() < row) {
+            const int current = table->currentIndex().row();
+            EXPECT_TRUE(pressKey(QStringLiteral("Down")));
+            if (!waitFor([&] { return table->currentIndex().row() == current + 1; }))
+                return nullptr;
+        }
+        return table;
+    }
 
     QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
 };
@@ -226,22 +254,9 @@ TEST_F(PanelKeysWithoutActivation, AKeyPressedAsAPopupOpensReachesThePopup)
 // drawn again as it was before the entry, over the value kept.
 TEST_F(PanelKeysWithoutActivation, ASignedShuntValueIsRefusedAndBackTakesTheMessageAway)
 {
-    ManageShuntsAdapter* properties = DciShuntOperation::instance()->editShuntSettings();
-    const QModelIndex maximumCurrent = properties->index(5, 1);
-    for (const char* key : {"MORE", "F4"})
-        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
-    // The keys stay locked until the function change has reached the inguard.
-    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_SELECT) && !FrontPanelManager::areFrontPanelKeysLocked(); }));
-    ASSERT_TRUE(pressKey(QStringLiteral("F4")));
-    ASSERT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_MANAGE); }));
-    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
-    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(properties) != nullptr; }));
-    QTableView* table = shownCatalogOf(properties)->tableView();
-    while (table->currentIndex().row() < maximumCurrent.row()) {
-        const int row = table->currentIndex().row();
-        ASSERT_TRUE(pressKey(QStringLiteral("Down")));
-        ASSERT_TRUE(waitFor([&] { return table->currentIndex().row() == row + 1; }));
-    }
+    const QModelIndex maximumCurrent = DciShuntOperation::instance()->editShuntSettings()->index(5, 1);
+    QTableView* table = openShuntPropertiesAt(maximumCurrent.row());
+    ASSERT_NE(table, nullptr);
     const QString kept = maximumCurrent.data().toString();
     QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
     const QImage promptBefore = promptLine->grab().toImage();
@@ -258,4 +273,29 @@ TEST_F(PanelKeysWithoutActivation, ASignedShuntValueIsRefusedAndBackTakesTheMess
     ASSERT_TRUE(waitFor([&] { return shownEditor(table) == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return promptLine->grab().toImage() == promptBefore; })) << prompt().toStdString();
     EXPECT_EQ(maximumCurrent.data().toString(), kept);
+}
+
+// Typed on the panel, letters chosen with SELECT and digits from the keypad,
+// an asset number stops at the 32 characters a name may have, and what the
+// keyboard shows is what the shunt keeps.
+TEST_F(PanelKeysWithoutActivation, TheAssetKeyboardStopsAtTheLengthItStores)
+{
+    ASSERT_NE(openShuntPropertiesAt(0), nullptr);
+    ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+    CustomWidget::AlphaKeyBoard* keyboard = MenuManager::instance()->keyboardItem()->keyboard();
+    ASSERT_TRUE(waitFor([&] { return keyboard->isVisible(); }));
+    constexpr int TYPED = 44;
+    for (int i = 0; i < TYPED / 2; ++i) {
+        ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
+        ASSERT_TRUE(pressKey(QString::number(i % 10)));
+    }
+    // The last key, even when refused, has been handled once the panel's
+    // next key shows.
+    ASSERT_TRUE(pressKey(QStringLiteral("Right")));
+    ASSERT_TRUE(waitFor([&] { return keyboard->selection() == 1; }));
+    const QString shown = keyboard->lineEdit()->text();
+    EXPECT_EQ(shown.size(), CustomWidget::AlphaKeyBoard::MAXIMUM_TEXT_LENGTH) << shown.toStdString();
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    EXPECT_TRUE(waitFor([&] { return ShuntPropertyList::instance()->highlightedProperties().AssetNumber == shown; }))
+        << ShuntPropertyList::instance()->highlightedProperties().AssetNumber.toStdString();
 }
