@@ -377,6 +377,10 @@ void MeasurementQueue::confirmRange(uint8_t inguardIndex)
     // elsewhere (the RF power sensor) names no range of these.
     if (pPrimary->inguardIndexToDevorizeIndex(inguardIndex) >= pPrimary->rangeCount())
         return;
+    if (m_isStatisticsAwaitingRange) {
+        m_isStatisticsAwaitingRange = false;
+        m_statistics.reset();
+    }
     const uint8_t before = m_remoteFormatter.primaryIndex();
     m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
     if (m_remoteFormatter.primaryIndex() == before)
@@ -498,8 +502,7 @@ void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, un
 void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
-        if (isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pRanges))
-            m_statistics.reset();
+        restartStatisticsOnChosenRange(pRanges);
         m_remoteFormatter.setPrimaryDisplayRange(pRanges);
     });
 }
@@ -507,10 +510,19 @@ void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mute
 void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
-        if (isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pPrimary))
-            m_statistics.reset();
+        restartStatisticsOnChosenRange(pPrimary);
         m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary);
     });
+}
+
+// The inguard still measures on the range before until it confirms the new
+// one: the statistics start over again at that confirmation.
+void MeasurementQueue::restartStatisticsOnChosenRange(DevorizeRanges const* pRanges)
+{
+    if (!isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pRanges))
+        return;
+    m_statistics.reset();
+    m_isStatisticsAwaitingRange = true;
 }
 
 void MeasurementQueue::reset()

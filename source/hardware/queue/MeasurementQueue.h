@@ -209,6 +209,7 @@ private:
     void formatStatistic(double value, std::string& text);
     template <typename Setter>
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
+    void restartStatisticsOnChosenRange(DevorizeRanges const* pRanges);
     void prepareStorage();
     bool isStorageReady() const;
     void openStorage();
@@ -251,6 +252,8 @@ private:
     unsigned m_defaultThreshold = 0;
     uint8_t m_timestampExponent = 8;
     bool m_isStatisticsEnabled = false;
+    // Another range was chosen and the inguard has not yet confirmed it.
+    bool m_isStatisticsAwaitingRange = false;
     bool m_isStorageMode = false;
     std::unique_ptr<QFile> m_pRecordFile;
     bool m_hasFileHeader = false;

@@ -409,6 +409,34 @@ TEST_F(MeasurementQueueTest, AConfirmedRangeChangeIsNotFollowedByTheReadingOfThe
     EXPECT_EQ(queue.primaryMeasurement().value, 10.1);
 }
 
+// Another range chosen starts the statistics over, but the inguard measures on
+// the range before until it confirms the new one: a reading of 25 V taken on
+// the 1050 V range does not stand as the minimum of overloads on 20 V.
+TEST_F(MeasurementQueueTest, StatisticsOfAChosenRangeLeaveOutReadingsOfTheRangeBefore)
+{
+    constexpr uint8_t ROW_20_V = 16, ROW_1050_V = 18, INGUARD_20_V = 4;
+    auto chosenRange = [](uint8_t row) {
+        DevorizeRanges* pRanges = dcvRangeFactory();
+        pRanges->setDevorizeIndex(row);
+        return pRanges;
+    };
+    queue.enableStatistics(true);
+    queue.setDisplayRanges(chosenRange(ROW_1050_V), nullptr, callerMutex);
+    queue.push(25.0);
+    queue.setDisplayRanges(chosenRange(ROW_20_V), nullptr, callerMutex);
+    EXPECT_EQ(queue.getStatsSummary(false).count, 0u);
+    queue.push(25.0);
+    queue.confirmRange(INGUARD_20_V);
+    queue.push(MeasurementStatus::scpiOverRange());
+    const StatisticsCalculation::STATISTICS_SUMMARY summary = queue.getStatsSummary(false);
+    EXPECT_EQ(summary.count, 1u);
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(summary.minimum)) << summary.minimum;
+
+    // A confirmation with no range chosen before it keeps them.
+    queue.confirmRange(INGUARD_20_V);
+    EXPECT_EQ(queue.getStatsSummary(false).count, 1u);
+}
+
 // Dropping the readings of an old setting starts a new run: nothing of the old
 // one is read, and the run number tells a reader that held one of them.
 TEST_F(MeasurementQueueTest, DiscardedReadingsAreNotReadAndStartANewRun)
