@@ -433,7 +433,13 @@ short RemoteManager::waitOnOperationCompletion()
 short RemoteManager::remoteReset()
 {
     m_measurement.abort();
-    return sendActionAndAssertComplete(new RemoteResetAction);
+    const short result = sendActionAndAssertComplete(new RemoteResetAction);
+    // The 3458A events mirror the model's trigger settings, which the reset
+    // has just put back to automatic, whatever language is active: a later
+    // return to that language must not report the events given before.
+    if (m_p3458View)
+        m_p3458View->onModelReset();
+    return result;
 }
 
 void RemoteManager::setPresetFast()
