@@ -4,9 +4,6 @@
 // as scripts/run plugs it.
 #include "RemoteControlFixture.h"
 
-#include <QDeadlineTimer>
-
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,16 +78,18 @@ protected:
     std::string liveReading(int count = 3)
     {
         std::string reading;
-        QDeadlineTimer deadline(READING_DEADLINE_MS);
         int taken = 0;
-        while (!deadline.hasExpired() && taken < count) {
-            reading = nextReading();
-            if (!reading.empty())
-                ++taken;
-            else
-                QTest::qWait(20);
-        }
-        return taken >= count ? reading : std::string();
+        const bool allCame = QTest::qWaitFor(
+            [&] {
+                const std::string next = nextReading();
+                if (!next.empty()) {
+                    reading = next;
+                    ++taken;
+                }
+                return taken >= count;
+            },
+            READING_DEADLINE_MS);
+        return allCame ? reading : std::string();
     }
 
     QProcess panel;
@@ -101,18 +100,23 @@ struct FUNCTION_KEYS
 {
     std::vector<const char*> keys;
     std::string function;
+    // With no signal applied the simulated inguard reads half the full scale
+    // of the range it starts on (the counter its 1 kHz): DC and AC volts on
+    // 1000 V (1050 V full scale), amps on 30 A (30.2 A), ohms on 10 kohm
+    // (20.2 kohm), capacitance on 1 mF (2.02 mF).
+    double reading;
 };
 
-TEST_F(FrontPanelReadings, EveryFunctionKeyGivesLiveReadings)
+TEST_F(FrontPanelReadings, EveryFunctionKeyGivesLiveReadingsOfItsInput)
 {
     const FUNCTION_KEYS functions[] = {
-        {{"ACV"}, "VOLT:AC"},
-        {{"DCI"}, "CURR"},
-        {{"ACI"}, "CURR:AC"},
-        {{"OHMS"}, "RES"},
-        {{"DCV"}, "VOLT"},
-        {{"MORE", "F1"}, "CAP"},
-        {{"MORE", "F3"}, "FREQ"},
+        {{"ACV"}, "VOLT:AC", 525.0},
+        {{"DCI"}, "CURR", 15.1},
+        {{"ACI"}, "CURR:AC", 15.1},
+        {{"OHMS"}, "RES", 10.1e3},
+        {{"DCV"}, "VOLT", 525.0},
+        {{"MORE", "F1"}, "CAP", 1.01e-3},
+        {{"MORE", "F3"}, "FREQ", 1000.0},
     };
     for (FUNCTION_KEYS const& function : functions) {
         SCOPED_TRACE(function.function);
@@ -121,7 +125,7 @@ TEST_F(FrontPanelReadings, EveryFunctionKeyGivesLiveReadings)
         ASSERT_TRUE(waitForFunction(function.function)) << query("FUNC?\n");
         const std::string reading = liveReading();
         ASSERT_FALSE(reading.empty()) << "no live readings";
-        EXPECT_TRUE(std::isfinite(std::stod(reading))) << reading;
+        EXPECT_DOUBLE_EQ(std::stod(reading), function.reading) << reading;
     }
 }
 

@@ -64,12 +64,15 @@ TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOf
         std::string rangeQuery;
         // FUNC?, the range query and ROUT:INP:GUAR? answered.
         std::string settings;
+        // CALC:MATH? answered before the stop.
+        std::string math;
     } cases[] = {
         {SIGTERM, "FUNC \"VOLT\";:VOLT:RANG 0.1;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n",
-         "\"VOLT\"\n+1.0E-1\n1\n"},
-        {SIGKILL, "FUNC \"FREQ\";:CALC:MATH OFF;:ROUT:INP:GUAR OFF\n", "FUNC?\n", "\"FREQ\"\n\"FREQ\"\n0\n"},
+         "\"VOLT\"\n+1.0E-1\n1\n", "1\n"},
+        {SIGKILL, "FUNC \"FREQ\";:CALC:MATH OFF;:ROUT:INP:GUAR OFF\n", "FUNC?\n", "\"FREQ\"\n\"FREQ\"\n0\n",
+         "0\n"},
         {SIGKILL, "FUNC \"VOLT\"\nVOLT:RANG 10;:CALC:MATH ON;:ROUT:INP:GUAR ON\n", "VOLT:RANG?\n",
-         "\"VOLT\"\n+1.0E+1\n1\n"},
+         "\"VOLT\"\n+1.0E+1\n1\n", "1\n"},
     };
     ASSERT_TRUE(start());
     ASSERT_EQ(settings("VOLT:RANG?\n"), "\"VOLT\"\n+1.0E+3\n0\n") << "the first start's defaults";
@@ -79,7 +82,7 @@ TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOf
         ASSERT_EQ(query("*OPC?\n"), "1\n") << "the change acknowledged";
         ASSERT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
         ASSERT_EQ(settings(step.rangeQuery), step.settings);
-        const std::string mathBefore = query("CALC:MATH?\n");
+        ASSERT_EQ(query("CALC:MATH?\n"), step.math);
 
         stopWith(step.signal);
         ASSERT_TRUE(start());
@@ -87,7 +90,7 @@ TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOf
         std::string after;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == step.settings; }, 20000))
             << after;
-        EXPECT_EQ(query("CALC:MATH?\n"), "0\n") << "math was " << mathBefore;
+        EXPECT_EQ(query("CALC:MATH?\n"), "0\n");
     }
 }
 

@@ -32,8 +32,6 @@ TEST_F(EthernetTest, HalfClosedClientGetsEveryAnswerThenTheLinkCloses)
     EXPECT_EQ(next.readThrough(), "0\n");
 }
 
-// The listening socket stays open: the second client's connect may complete,
-// and the port then closes it unanswered.
 // The port accepts a second client while the first is served, sends it
 // nothing and closes it; once the first leaves, the next one is served.
 TEST_F(EthernetTest, SecondClientIsAcceptedAndClosedUnansweredUntilTheFirstLeaves)

@@ -609,7 +609,7 @@ TEST_F(SynchronousFetchTest, AbortEndsTheWaitingReadersAndNothingMoreIsSent)
 {
     m_readings.expected = 3;
     auto talk = std::async(std::launch::async, [] { return measurement()->fetchMeasurementsSynchronously(1); });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return measurement()->isPending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return measurement()->isPending(); }, 5000));
     m_readings.store();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_send.sent().size() == 1; }, 5000));
     EXPECT_TRUE(measurement()->notifyMeasurementAborted());

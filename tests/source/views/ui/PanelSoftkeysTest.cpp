@@ -145,13 +145,13 @@ TEST_F(PanelSoftkeys, FunctionAndTriggerKeysReachTheInguard)
 
     ASSERT_TRUE(pressKey(QStringLiteral("DCI")));
     EXPECT_TRUE(waitFor([&] { return countOf(dci->bytes()) == 1; }));
-    EXPECT_TRUE(waitFor([this] {
+    EXPECT_TRUE(waitFor([] {
         return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DCI
             && !FunctionManager::instance()->isFunctionInterfaceLocked();
     }));
     ASSERT_TRUE(pressKey(QStringLiteral("DCV")));
     EXPECT_TRUE(waitFor([&] { return countOf(dcv->bytes()) == dcvBefore + 1; }));
-    EXPECT_TRUE(waitFor([this] {
+    EXPECT_TRUE(waitFor([] {
         return FunctionManager::instance()->activePrimaryFunction() == FunctionManager::FN_DCV
             && !FunctionManager::instance()->isFunctionInterfaceLocked();
     }));
@@ -185,7 +185,7 @@ TEST_F(PanelSoftkeys, GoToLocalReachesTheRemoteManagerOnItsThread)
     // The choice keys are blank and inert; only the fifth acts.
     ASSERT_TRUE(pressKey(QStringLiteral("F1")));
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
-    EXPECT_TRUE(waitFor([this] { return !FunctionManager::instance()->isInRemote(); }));
+    EXPECT_TRUE(waitFor([] { return !FunctionManager::instance()->isInRemote(); }));
     // Back in local control the active function shows its own keys again.
     EXPECT_TRUE(waitFor([this] {
         return manager()->activeMenuPointer() == screen()->menuManager()->primaryFunctionMenu(FunctionManager::FN_DCV).data();

@@ -7,7 +7,6 @@
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "MathOperation.h"
-#include "PrimaryFunctionStatus.h"
 #include "language/Language.h"
 #include "overlays/FunctionOverlay.h"
 #include "overlays/MeasurementOverlay.h"
@@ -35,13 +34,6 @@ protected:
 
     QString cell(int index) const { return grid->getLabelFromIndex(index)->text(); }
     static QString text(INTERNATIONAL_STRING id) { return language::translateToString(id); }
-    static QStringList texts(QList<INTERNATIONAL_STRING> const& ids)
-    {
-        QStringList list;
-        for (INTERNATIONAL_STRING id : ids)
-            list << text(id);
-        return list;
-    }
 
     // Pixels of the cell on the screen in the grid's text colour.
     int drawnPixels(int index) const
@@ -83,21 +75,24 @@ TEST_F(StatusBandProgramTest, ZeroRangeShowsZeroOnUntilTheRangeIsCleared)
     EXPECT_TRUE(waitFor([this] { return cell(6).isEmpty(); })) << cell(6).toStdString();
 }
 
+// Each function starts on its first range, where the simulated inguard
+// reports the source it measures with: 10 kohm with 10 uA, 1 mF with 10 mA,
+// both on 2 V full scale.
 TEST_F(StatusBandProgramTest, ResistanceAndCapacitanceShowTheirSource)
 {
     const struct {
         MRESULT (FunctionManager::*setter)();
         FunctionManager::FUNCTION function;
+        INTERNATIONAL_STRING current;
+        INTERNATIONAL_STRING voltage;
     } functions[] = {
-        {&FunctionManager::setTwoWireOhms, FunctionManager::FN_OHMS},
-        {&FunctionManager::setCapacitance, FunctionManager::FN_CAPACITANCE},
+        {&FunctionManager::setTwoWireOhms, FunctionManager::FN_OHMS, STR_SK_AMPS_10_MICRO, STR_SK_VOLTS_2},
+        {&FunctionManager::setCapacitance, FunctionManager::FN_CAPACITANCE, STR_SK_AMPS_10_MILLI, STR_SK_VOLTS_2},
     };
-    const QStringList currents = texts(PrimaryFunctionStatus::stimulusCurrentAsList()).mid(1);
-    const QStringList voltages = texts(PrimaryFunctionStatus::fullScaleVoltageAsList()).mid(1);
     for (auto const& row : functions) {
         SCOPED_TRACE(row.function);
         activate(row.setter, row.function);
-        EXPECT_TRUE(waitFor([&] { return currents.contains(cell(3)) && voltages.contains(cell(4)); }))
+        EXPECT_TRUE(waitFor([&] { return cell(3) == text(row.current) && cell(4) == text(row.voltage); }))
             << cell(3).toStdString() << " / " << cell(4).toStdString();
         EXPECT_GT(drawnPixels(3), 10);
         EXPECT_GT(drawnPixels(4), 10);

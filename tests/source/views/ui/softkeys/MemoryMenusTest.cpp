@@ -73,7 +73,7 @@ protected:
             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
             age += 100;
         }
-        ASSERT_TRUE(waitFor([this] { return grid()->rowCount() == 2; }));
+        ASSERT_TRUE(waitFor([] { return grid()->rowCount() == 2; }));
     }
 
     static MemorySetupGridAdapter* grid() { return MemorySetupOperation::instance()->manageRecordsModel(); }
@@ -147,7 +147,7 @@ TEST_F(MemoryMenus, WithoutRecordsNeitherDeleteAsks)
         SCOPED_TRACE(index);
         QSignalSpy pressed(keys->at(index).item.data(), &SoftkeyItemBase::selectedItem);
         ASSERT_TRUE(pressKey(QStringLiteral("F%1").arg(index + 1)));
-        ASSERT_TRUE(pressed.wait(DEADLINE_MS) || pressed.count() == 1);
+        ASSERT_TRUE(waitFor([&] { return pressed.count() == 1; }));
         EXPECT_EQ(key(3), line1(STR_SK_DELETE_RECORD));
         EXPECT_EQ(key(4), line1(STR_SK_DELETE_ALL));
     }

@@ -152,7 +152,7 @@ TEST_F(SetupMenus, TheTimeRowOffersAmAndPmOnlyUnderTwelveHours)
     // A press reaches the clock's list and, as text, the display item.
     QSignalSpy texts(MenuManager::instance(), &MenuManager::editModeSoftKeyTextChange);
     ASSERT_TRUE(press("F2"));
-    ASSERT_TRUE(texts.wait(DEADLINE_MS) || texts.count() == 1);
+    ASSERT_TRUE(waitFor([&] { return texts.count() == 1; }));
     EXPECT_EQ(texts.takeFirst().at(0).toString(), QStringLiteral(" PM"));
     ASSERT_TRUE(press("Up"));
     EXPECT_TRUE(showsKeys(keyTexts({STR_SK_MMDDYYYY, STR_SK_DDMMYYYY, STR_SK_YYYYMMDD})));
@@ -214,7 +214,7 @@ TEST_F(SetupMenus, UnderTheThreeFourFiveEightEmulationThePortKeysChangeNothing)
     QSignalSpy pressed(MenuManager::instance()->menu(ACTIVE_PORT_MENU_TABLE)->at(1).item.data(),
                        &SoftkeyItemBase::selectedItem);
     ASSERT_TRUE(press("F2"));
-    ASSERT_TRUE(pressed.wait(DEADLINE_MS) || pressed.count() == 1);
+    ASSERT_TRUE(waitFor([&] { return pressed.count() == 1; }));
     EXPECT_EQ(side.take(), QStringList());
     EXPECT_EQ(ports->port(), RemotePorts::PORT_GPIB);
 }
