@@ -541,8 +541,9 @@ void IoManager::onDevorizeTemperatureRequest()
         static std::atomic<bool> s_isReported{false};
         if (!s_isReported.exchange(true))
             StoredFile::reportDamaged(path, QStringLiteral("holds no temperature"));
-        return;
     }
+    if (result == storedfiles::ReadResult::DAMAGED)
+        return;
     const float celsius = float(millidegrees * 0.001);
     if (celsius > DEVORIZE_TEMPERATURE_LIMIT)
         postError(DEVORIZE_TEMPERATURE_ERROR, language::translateToString(STR_ERROR_HIGH_TEMPERATURE_DEVORIZE));

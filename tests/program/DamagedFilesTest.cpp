@@ -23,7 +23,6 @@ constexpr int DAMAGED_POWER_ON_DEADLINE_MS = 10000;
 constexpr int GPIB_ANSWER_DEADLINE_MS = 30000;
 
 const QString DAMAGED_SUFFIX = QStringLiteral(".damaged");
-const QString DOWNLOAD = QStringLiteral("/home/Kestrune/download/");
 
 // What the instrument does with a damaged file of its kind.
 enum class Keeping
@@ -144,17 +143,23 @@ void expectLogNames(QProcess& instrument, QByteArray& log, QString const& path)
         << log.toStdString();
 }
 
-class DamagedStoredFile : public NativeCommandSet, public ::testing::WithParamInterface<Damage>
+// A file of its kind (with its fixed path) planted in a shape before the power-on.
+template <typename Kind>
+class PlantedAtPowerOn : public NativeCommandSet, public ::testing::WithParamInterface<std::tuple<Kind, DamageShape>>
 {
 protected:
     void SetUp() override
     {
-        std::get<1>(GetParam()).plant(path());
+        std::get<1>(this->GetParam()).plant(path());
         powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
         NativeCommandSet::SetUp();
     }
 
-    QString path() const { return root.file(QString::fromLatin1(std::get<0>(GetParam()).fixedPath)); }
+    QString path() const { return root.file(QString::fromLatin1(std::get<0>(this->GetParam()).fixedPath)); }
+};
+
+class DamagedStoredFile : public PlantedAtPowerOn<StoredFileCase>
+{
 };
 
 TEST_P(DamagedStoredFile, StartsUpReportsTheDamageAndKeepsTheFile)
@@ -229,10 +234,11 @@ INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedRemoteSetup, ::testing::ValuesIn(remote
 struct FirmwareImage
 {
     const char* name;
-    const char* fileName;
+    const char* fixedPath;
 };
 
-const FirmwareImage FIRMWARE_IMAGES[] = {{"Inguard", "inguard.ldr"}, {"Fpga", "fpga.hexout"}};
+const FirmwareImage FIRMWARE_IMAGES[] = {{"Inguard", "/home/Kestrune/download/inguard.ldr"},
+                                         {"Fpga", "/home/Kestrune/download/fpga.hexout"}};
 
 using ImageDamage = std::tuple<FirmwareImage, DamageShape>;
 
@@ -263,17 +269,8 @@ std::vector<ImageDamage> unloadableImages()
     return damages;
 }
 
-class UnloadableFirmwareImage : public NativeCommandSet, public ::testing::WithParamInterface<ImageDamage>
+class UnloadableFirmwareImage : public PlantedAtPowerOn<FirmwareImage>
 {
-protected:
-    void SetUp() override
-    {
-        std::get<1>(GetParam()).plant(path());
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
-        NativeCommandSet::SetUp();
-    }
-
-    QString path() const { return root.file(DOWNLOAD + QString::fromLatin1(std::get<0>(GetParam()).fileName)); }
 };
 
 // Left in place it would stop every start-up: it goes aside with its error.
@@ -303,7 +300,7 @@ protected:
         NativeCommandSet::SetUp();
     }
 
-    QString path() const { return root.file(DOWNLOAD + QString::fromLatin1(GetParam().fileName)); }
+    QString path() const { return root.file(QString::fromLatin1(GetParam().fixedPath)); }
 };
 
 // An image without lines loads as nothing: it is done with at once.

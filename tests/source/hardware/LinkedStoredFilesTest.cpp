@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace Kestrune;
 
 namespace {
@@ -52,7 +55,12 @@ TEST_P(LinkedStoredFile, IsReplacedNotWrittenThrough)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
     const QString userFile = root.file(QStringLiteral("/home/user/notes.txt"));
     root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
-    for (QString const& target : {userFile, QStringLiteral("/dev/null")}) {
+    // A device of the root's own: a write through the link must never reach
+    // one of the host's.
+    const QString device = root.file(QStringLiteral("/dev/null"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(device).absolutePath()));
+    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    for (QString const& target : {userFile, device}) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(path());
         ASSERT_TRUE(QFile::link(target, path()));
