@@ -154,12 +154,15 @@ int NetworkGroup::parseLine(const std::string& line, std::string& value)
 
 bool NetworkGroup::load()
 {
+    const std::string path = resolvePath(SCRIPT);
     std::string text;
-    if (!readScript(resolvePath(SCRIPT), text))
+    if (!readScript(path, text))
         return false;
+    bool hasSetting = false;
     for (const std::string& line : linesOf(text)) {
         std::string value;
         const int code = parseLine(line, value);
+        hasSetting = hasSetting || code != 0;
         if (code == DHCP_CODE) {
             scanOneItem(member(DHCP_OR_STATIC)->getName(), value.c_str(), CURRENT);
             continue;
@@ -170,7 +173,11 @@ bool NetworkGroup::load()
                 scanOneItem(member(candidate.item)->getName(), quoted(value).c_str(), CURRENT);
         }
     }
-    return true;
+    // Every script this program writes holds the settings: one with none of
+    // them is not one of its scripts.
+    if (!hasSetting)
+        reportDamagedFile(path, "holds no network settings");
+    return hasSetting;
 }
 
 MacAddrGroup::MacAddrGroup(NV_GROUP id, const char* name, const char* longName)
@@ -190,18 +197,20 @@ bool MacAddrGroup::save(NV_SET)
 
 bool MacAddrGroup::load()
 {
+    const std::string path = resolvePath(SCRIPT);
     std::string text;
-    if (!readScript(resolvePath(SCRIPT), text))
+    if (!readScript(path, text))
         return false;
     for (const std::string& line : linesOf(text)) {
         if (!startsWith(line, MAC_EXPORT))
             continue;
         const std::string address = line.substr(std::char_traits<char>::length(MAC_EXPORT));
         if (!isMacAddress(address))
-            return false;
+            break;
         member(MACADDR)->scan(quoted(address).c_str(), CURRENT);
         return true;
     }
+    reportDamagedFile(path, "holds no MAC address");
     return false;
 }
 

@@ -529,11 +529,22 @@ void IoManager::onDevorizeTemperatureRequest()
 {
     // The node holds one number of millidegrees; anything else standing
     // there is not read (and never waited on).
+    const QString path = Quarl::Paths::resolve(DEVORIZE_TEMPERATURE_FILE);
     QByteArray text;
-    if (StoredFile::read(Quarl::Paths::resolve(DEVORIZE_TEMPERATURE_FILE), MAX_TEMPERATURE_TEXT, text)
-        != storedfiles::ReadResult::READ)
+    const storedfiles::ReadResult result = StoredFile::read(path, MAX_TEMPERATURE_TEXT, text);
+    if (result == storedfiles::ReadResult::MISSING)
         return;
-    const float celsius = float(QString::fromLatin1(text.left(text.indexOf('\n'))).trimmed().toDouble() * 0.001);
+    bool isNumber = false;
+    const double millidegrees = QString::fromLatin1(text.left(text.indexOf('\n'))).trimmed().toDouble(&isNumber);
+    if (result == storedfiles::ReadResult::DAMAGED || !isNumber) {
+        // Once a run: the node is asked every minute.
+        static std::atomic<bool> s_isReported{false};
+        if (!s_isReported.exchange(true))
+            StoredFile::reportDamaged(path, QStringLiteral("holds no temperature"));
+    }
+    if (result == storedfiles::ReadResult::DAMAGED)
+        return;
+    const float celsius = float(millidegrees * 0.001);
     if (celsius > DEVORIZE_TEMPERATURE_LIMIT)
         postError(DEVORIZE_TEMPERATURE_ERROR, language::translateToString(STR_ERROR_HIGH_TEMPERATURE_DEVORIZE));
     m_devorizeTemperature = celsius;

@@ -1,27 +1,65 @@
+// The program started with one of its stored files damaged: it comes up in
+// time, answers on the port its settings name (or the default one), reports
+// the damage in the error queue and the log, and keeps the damaged file.
 #include "RemoteControlFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <vector>
+
 namespace {
 
 using namespace Testing;
+
+// A start-up that meets a damaged file takes no longer than this.
+constexpr int DAMAGED_POWER_ON_DEADLINE_MS = 10000;
+// The GPIB port comes up on its own time after the power-on.
+constexpr int GPIB_ANSWER_DEADLINE_MS = 30000;
+
+const QString DAMAGED_SUFFIX = QStringLiteral(".damaged");
+
+// What the instrument does with a damaged file of its kind.
+enum class Keeping
+{
+    // It writes the file too: the damaged one goes aside under a name of its own.
+    SET_ASIDE,
+    // It only reads the file: the damaged one stays where it is.
+    LEFT_IN_PLACE,
+};
 
 // A stored file the instrument reads at power-on.
 struct StoredFileCase
 {
     const char* name;
     const char* fixedPath;
-    // The instrument only reads it: a damaged one stays where it is.
-    bool isLeftInPlace;
+    Keeping keeping;
+    // A stamp is the first line of its file, whatever that says: any line of
+    // text is a sound one.
+    bool isAnyTextLineSound;
 };
 
 const StoredFileCase STORED_FILES[] = {
-    {"Settings", "/home/Kestrune/nv/Kestrune.ini", false},
-    {"ShuntFile", "/home/Kestrune/nv/Shunt.json", false},
-    {"SerialNumber", "/home/Kestrune/nv/SERNUM.yml", false},
-    {"BuildStamp", "/etc/rootfs_build_timestamp", true},
+    {"Settings", "/home/Kestrune/nv/Kestrune.ini", Keeping::SET_ASIDE, false},
+    {"ShuntFile", "/home/Kestrune/nv/Shunt.json", Keeping::SET_ASIDE, false},
+    {"SerialNumber", "/home/Kestrune/nv/SERNUM.yml", Keeping::SET_ASIDE, false},
+    {"GeneralSetup", "/home/Kestrune/nv/GENSETUP.yml", Keeping::SET_ASIDE, false},
+    {"CalibrationDates", "/home/Kestrune/nv/CALDATE.yml", Keeping::SET_ASIDE, false},
+    {"Options", "/home/Kestrune/nv/OPTIONS.yml", Keeping::SET_ASIDE, false},
+    {"CalibrationPassword", "/home/Kestrune/nv/CALPASS.yml", Keeping::SET_ASIDE, false},
+    {"FactoryPassword", "/home/Kestrune/nv/FACTORYPASS.yml", Keeping::SET_ASIDE, false},
+    {"NetworkScript", "/home/Kestrune/config/ipenet", Keeping::SET_ASIDE, false},
+    {"MacScript", "/home/Kestrune/config/setmac", Keeping::SET_ASIDE, false},
+    {"Passwords", "/home/Kestrune/nv/Passwords.txt", Keeping::LEFT_IN_PLACE, false},
+    {"BuildStamp", "/etc/rootfs_build_timestamp", Keeping::LEFT_IN_PLACE, true},
+    {"FpgaStamp", "/sys/devices/platform/soc/soc:base-fpga-region/ff249540.sysid/sysid/timestamp",
+     Keeping::LEFT_IN_PLACE, false},
+    {"Temperature", "/sys/class/hwmon/hwmon0/temp1_input", Keeping::LEFT_IN_PLACE, false},
 };
 
 // The shapes a file was found damaged in, each planted at a real path.
@@ -29,6 +67,8 @@ struct DamageShape
 {
     const char* name;
     void (*plant)(QString const& path);
+    // It begins with a line of printable text.
+    bool isTextLine;
 };
 
 void writeBytes(QString const& path, QByteArray const& bytes)
@@ -39,19 +79,23 @@ void writeBytes(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
+void linkToDevZero(QString const& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+}
+
 const DamageShape DAMAGE_SHAPES[] = {
-    {"Empty", [](QString const& path) { writeBytes(path, QByteArray()); }},
-    {"Truncated", [](QString const& path) { writeBytes(path, "[Sh\n{ \"Shunts\": [ 12\nSERNUM: \"40"); }},
-    {"Random", [](QString const& path) { writeBytes(path, QByteArray("\x9c\x01=\xff\x00{[\x7f\x1b\n\xfe", 11)); }},
-    {"Huge", [](QString const& path) { writeBytes(path, QByteArray(5 * 1024 * 1024, 'x')); }},
-    {"Nuls", [](QString const& path) { writeBytes(path, QByteArray(200, '\0')); }},
-    {"InvalidUtf8", [](QString const& path) { writeBytes(path, "\xc3\x28\xa0\xa1\n"); }},
-    {"Folder", [](QString const& path) { QDir().mkpath(path); }},
-    {"LinkToDevZero",
-     [](QString const& path) {
-         QDir().mkpath(QFileInfo(path).absolutePath());
-         QFile::link(QStringLiteral("/dev/zero"), path);
-     }},
+    {"Empty", [](QString const& path) { writeBytes(path, QByteArray()); }, false},
+    {"Truncated", [](QString const& path) { writeBytes(path, "[Sh\n{ \"Shunts\": [ 12\nSERNUM: \"40"); }, true},
+    {"Random", [](QString const& path) { writeBytes(path, QByteArray("\x9c\x01=\xff\x00{[\x7f\x1b\n\xfe", 11)); },
+     false},
+    {"WrongType", [](QString const& path) { writeBytes(path, "- 1\n- 2\n"); }, true},
+    {"Huge", [](QString const& path) { writeBytes(path, QByteArray(5 * 1024 * 1024, 'x')); }, false},
+    {"Nuls", [](QString const& path) { writeBytes(path, QByteArray(200, '\0')); }, false},
+    {"InvalidUtf8", [](QString const& path) { writeBytes(path, "\xc3\x28\xa0\xa1\n"); }, false},
+    {"Folder", [](QString const& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false},
+    {"LinkToDevZero", linkToDevZero, false},
 };
 
 bool isThere(QString const& path)
@@ -59,69 +103,261 @@ bool isThere(QString const& path)
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
-class DamagedStoredFile : public NativeCommandSet,
-                          public ::testing::WithParamInterface<std::tuple<StoredFileCase, DamageShape>>
+using Damage = std::tuple<StoredFileCase, DamageShape>;
+
+// Every file in every shape that damages it.
+std::vector<Damage> damagedFiles()
+{
+    std::vector<Damage> damages;
+    for (StoredFileCase const& file : STORED_FILES) {
+        for (DamageShape const& shape : DAMAGE_SHAPES) {
+            if (!(file.isAnyTextLineSound && shape.isTextLine))
+                damages.emplace_back(file, shape);
+        }
+    }
+    return damages;
+}
+
+// The errors queued, in order, up to the end of the queue.
+std::vector<std::string> queuedErrors(std::function<std::string(std::string const&)> const& ask)
+{
+    std::vector<std::string> errors;
+    for (std::string error = ask("SYST:ERR?\n"); error.rfind("+0,", 0) != 0 && errors.size() < 20;
+         error = ask("SYST:ERR?\n"))
+        errors.push_back(error);
+    return errors;
+}
+
+const std::vector<std::string> DAMAGE_REPORTED = {"-230,\"Data corrupt or stale\"\n"};
+
+// The program's log, from its start on, comes to name the file.
+void expectLogNames(QProcess& instrument, QByteArray& log, QString const& path)
+{
+    const QByteArray name = QFileInfo(path).fileName().toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += instrument.readAllStandardError();
+            return log.contains(name);
+        },
+        5000))
+        << log.toStdString();
+}
+
+// A file of its kind (with its fixed path) planted in a shape before the power-on.
+template <typename Kind>
+class PlantedAtPowerOn : public NativeCommandSet, public ::testing::WithParamInterface<std::tuple<Kind, DamageShape>>
 {
 protected:
     void SetUp() override
     {
-        std::get<1>(GetParam()).plant(path());
+        std::get<1>(this->GetParam()).plant(path());
+        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
         NativeCommandSet::SetUp();
     }
 
-    QString path() const { return root.file(QString::fromLatin1(std::get<0>(GetParam()).fixedPath)); }
+    QString path() const { return root.file(QString::fromLatin1(std::get<0>(this->GetParam()).fixedPath)); }
 };
 
-// The instrument comes up on the port its settings name, reports the damage
-// and keeps the damaged file for the user.
+class DamagedStoredFile : public PlantedAtPowerOn<StoredFileCase>
+{
+};
+
 TEST_P(DamagedStoredFile, StartsUpReportsTheDamageAndKeepsTheFile)
 {
-    // A stamp is the first line of its file, whatever follows it: a file cut
-    // off after a line of text still holds one.
-    if (std::get<0>(GetParam()).isLeftInPlace && std::string(std::get<1>(GetParam()).name) == "Truncated")
-        GTEST_SKIP() << "a cut-off stamp file still has its first line";
     EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
-    EXPECT_EQ(query("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
-    if (std::get<0>(GetParam()).isLeftInPlace)
+    m_client.send("SYST:REM\n");
+    const std::string reading = query("READ?\n");
+    EXPECT_TRUE(std::regex_match(reading, std::regex("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n"))) << reading;
+    EXPECT_EQ(queuedErrors([this](std::string const& line) { return query(line); }), DAMAGE_REPORTED);
+    expectLogNames(instrument, powerOnLog, path());
+    if (std::get<0>(GetParam()).keeping == Keeping::LEFT_IN_PLACE)
         EXPECT_TRUE(isThere(path()));
     else
-        EXPECT_TRUE(isThere(path() + QStringLiteral(".damaged")));
+        EXPECT_TRUE(isThere(path() + DAMAGED_SUFFIX));
     EXPECT_EQ(instrument.state(), QProcess::Running);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PowerOn, DamagedStoredFile, ::testing::Combine(::testing::ValuesIn(STORED_FILES), ::testing::ValuesIn(DAMAGE_SHAPES)),
-    [](::testing::TestParamInfo<std::tuple<StoredFileCase, DamageShape>> const& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedStoredFile, ::testing::ValuesIn(damagedFiles()),
+                         [](::testing::TestParamInfo<Damage> const& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// The damaged shapes of the remote settings, the checksum line's own among them.
+std::vector<DamageShape> remoteSetupDamages()
+{
+    std::vector<DamageShape> shapes(std::begin(DAMAGE_SHAPES), std::end(DAMAGE_SHAPES));
+    shapes.push_back({"ChecksumNotANumber",
+                      [](QString const& path) { writeBytes(path, "REM_PORT: 1\nREM_ENET_PORT: 3490\nchecksum: x\n"); },
+                      true});
+    return shapes;
+}
 
 // REMSETUP.yml damaged: remote control falls back to its default port (GPIB),
 // and the damage is reported there.
-class DamagedRemoteSetup : public RemoteControl
+class DamagedRemoteSetup : public RemoteControl, public ::testing::WithParamInterface<DamageShape>
 {
 };
 
-TEST_F(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
+TEST_P(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
 {
-    writeBytes(root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml")), "REM_PORT: 1\nREM_ENET_PORT: 3490\nchecksum: x\n");
-    ASSERT_TRUE(powerOn().contains("Power-on complete"));
+    const QString path = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
+    GetParam().plant(path);
+    powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
+    QByteArray log = powerOn();
+    ASSERT_TRUE(log.contains("Power-on complete"));
     QProcess gateway;
     const unsigned short gatewayPort = startGateway(gateway);
     TcpClient client;
     ASSERT_TRUE(client.connect(gatewayPort));
-    // The GPIB port comes up on its own time after the power-on and drops
-    // what the bus held meanwhile: the identity is asked until answered.
+    // The GPIB port drops what the bus held before it came up: the identity
+    // is asked until answered.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             client.send("*IDN?\n");
             return QString::fromStdString(client.readThrough()).count(QLatin1Char(',')) == 3;
         },
-        30000));
-    client.send("SYST:ERR?\n");
-    EXPECT_EQ(client.readThrough(), "-230,\"Data corrupt or stale\"\n");
-    EXPECT_TRUE(isThere(root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml.damaged"))));
+        GPIB_ANSWER_DEADLINE_MS));
+    EXPECT_EQ(queuedErrors([&client](std::string const& line) {
+                  client.send(line);
+                  return client.readThrough();
+              }),
+              DAMAGE_REPORTED);
+    expectLogNames(instrument, log, path);
+    EXPECT_TRUE(isThere(path + DAMAGED_SUFFIX));
     stop(gateway);
 }
+
+INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedRemoteSetup, ::testing::ValuesIn(remoteSetupDamages()),
+                         [](::testing::TestParamInfo<DamageShape> const& info) { return info.param.name; });
+
+// A firmware image in the download folder that can never be loaded.
+struct FirmwareImage
+{
+    const char* name;
+    const char* fixedPath;
+};
+
+const FirmwareImage FIRMWARE_IMAGES[] = {{"Inguard", "/home/Kestrune/download/inguard.ldr"},
+                                         {"Fpga", "/home/Kestrune/download/fpga.hexout"}};
+
+using ImageDamage = std::tuple<FirmwareImage, DamageShape>;
+
+// Every image in every shape that cannot be sent as lines of text: an empty
+// image loads as nothing, and lines of text go to the boot loader, which
+// judges them.
+std::vector<ImageDamage> unloadableImages()
+{
+    std::vector<ImageDamage> damages;
+    for (FirmwareImage const& image : FIRMWARE_IMAGES) {
+        for (DamageShape const& shape : DAMAGE_SHAPES) {
+            if (!shape.isTextLine && std::string(shape.name) != "Empty")
+                damages.emplace_back(image, shape);
+        }
+    }
+    damages.emplace_back(FIRMWARE_IMAGES[0],
+                         DamageShape{"MebibyteOfRandomBytes",
+                                     [](QString const& path) {
+                                         QByteArray bytes(1024 * 1024, '\0');
+                                         quint32 state = 12345;
+                                         for (char& byte : bytes) {
+                                             state = state * 1103515245u + 12345u;
+                                             byte = char(state >> 24);
+                                         }
+                                         writeBytes(path, bytes);
+                                     },
+                                     false});
+    return damages;
+}
+
+class UnloadableFirmwareImage : public PlantedAtPowerOn<FirmwareImage>
+{
+};
+
+// Left in place it would stop every start-up: it goes aside with its error.
+TEST_P(UnloadableFirmwareImage, IsSetAsideAndTheStartUpGoesOn)
+{
+    EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
+    const std::vector<std::string> errors = queuedErrors([this](std::string const& line) { return query(line); });
+    EXPECT_NE(std::find(errors.begin(), errors.end(), DAMAGE_REPORTED.front()), errors.end());
+    expectLogNames(instrument, powerOnLog, path());
+    EXPECT_FALSE(isThere(path()));
+    EXPECT_TRUE(isThere(path() + DAMAGED_SUFFIX));
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerOn, UnloadableFirmwareImage, ::testing::ValuesIn(unloadableImages()),
+                         [](::testing::TestParamInfo<ImageDamage> const& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class EmptyFirmwareImage : public NativeCommandSet, public ::testing::WithParamInterface<FirmwareImage>
+{
+protected:
+    void SetUp() override
+    {
+        writeBytes(path(), QByteArray());
+        // The switch to the boot loader and back waits seven seconds of its own.
+        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS + 7000;
+        NativeCommandSet::SetUp();
+    }
+
+    QString path() const { return root.file(QString::fromLatin1(GetParam().fixedPath)); }
+};
+
+// An image without lines loads as nothing: it is done with at once.
+TEST_P(EmptyFirmwareImage, LoadsAsNothingAndTheStartUpGoesOn)
+{
+    EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
+    EXPECT_EQ(query("SYST:ERR?\n"), "+0,\"No error\"\n");
+    EXPECT_FALSE(isThere(path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerOn, EmptyFirmwareImage, ::testing::ValuesIn(FIRMWARE_IMAGES),
+                         [](::testing::TestParamInfo<FirmwareImage> const& info) { return info.param.name; });
+
+// The record index is read when Memory Setup opens on the panel.
+class DamagedRecordIndex : public NativeCommandSet, public ::testing::WithParamInterface<DamageShape>
+{
+protected:
+    void SetUp() override
+    {
+        GetParam().plant(path());
+        const QString link = root.file(QStringLiteral("/dev/ttyS1"));
+        panel.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), link});
+        ASSERT_TRUE(panel.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
+        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
+        NativeCommandSet::SetUp();
+    }
+
+    void TearDown() override
+    {
+        stop(panel);
+        NativeCommandSet::TearDown();
+    }
+
+    QString path() const { return root.file(QStringLiteral("/media/records.json")); }
+
+    QProcess panel;
+};
+
+TEST_P(DamagedRecordIndex, IsReportedAndKeptWhenMemorySetupOpens)
+{
+    panel.write("MEM SETUP\n");
+    ASSERT_TRUE(panel.waitForBytesWritten(1000));
+    std::string error;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            error = query("SYST:ERR?\n");
+            return error.rfind("+0,", 0) != 0;
+        },
+        DAMAGED_POWER_ON_DEADLINE_MS));
+    EXPECT_EQ(error, DAMAGE_REPORTED.front());
+    EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
+    expectLogNames(instrument, powerOnLog, path());
+    EXPECT_TRUE(isThere(path() + DAMAGED_SUFFIX));
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedRecordIndex, ::testing::ValuesIn(DAMAGE_SHAPES),
+                         [](::testing::TestParamInfo<DamageShape> const& info) { return info.param.name; });
 
 } // namespace

@@ -52,12 +52,14 @@ protected:
                 log += instrument.readAllStandardError();
                 return log.contains("Power-on complete") || instrument.state() == QProcess::NotRunning;
             },
-            30000))
+            powerOnDeadlineMs))
             << "the power-on neither completed nor ended:\n"
             << log.toStdString();
         return log;
     }
 
+    // How long the power-on may take before the test fails.
+    int powerOnDeadlineMs = 30000;
     Testing::TemporaryRoot root;
     // Further options of the simulated inguard (its model, its readings).
     QStringList simulatorOptions;

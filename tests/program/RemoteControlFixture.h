@@ -95,8 +95,8 @@ protected:
         // No probe first: the instrument serves one client at a time.
         const unsigned short port = reservePort();
         selectEthernet(port);
-        const QByteArray log = powerOn();
-        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
+        powerOnLog = powerOn();
+        ASSERT_TRUE(powerOnLog.contains("Power-on complete")) << powerOnLog.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, 20000));
     }
 
@@ -107,6 +107,8 @@ protected:
     }
 
     TcpClient m_client;
+    // What the program logged up to its power-on.
+    QByteArray powerOnLog;
 };
 
 } // namespace Testing

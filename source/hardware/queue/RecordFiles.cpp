@@ -192,15 +192,27 @@ QString RecordIndex::indexPath() const
     return m_directory.filePath(INDEX_FILE);
 }
 
+void RecordIndex::rebuildIfDamaged() const
+{
+    QMutexLocker lock(&s_writing);
+    Json::Value index(Json::objectValue);
+    if (!read(index))
+        write(rebuiltForDamaged());
+}
+
 Json::Value RecordIndex::readOrRebuild() const
 {
     Json::Value index(Json::objectValue);
-    if (!read(index)) {
-        // Kept aside for inspection; the record files say what it held.
-        StoredFile::setAsideDamaged(indexPath(), QStringLiteral("is no record index"));
-        index = rebuilt();
-    }
+    if (!read(index))
+        index = rebuiltForDamaged();
     return index;
+}
+
+Json::Value RecordIndex::rebuiltForDamaged() const
+{
+    // Kept aside for inspection; the record files say what it held.
+    StoredFile::setAsideDamaged(indexPath(), QStringLiteral("is no record index"));
+    return rebuilt();
 }
 
 bool RecordIndex::enter(QString const& fileName, uint32_t readings)

@@ -82,10 +82,14 @@ public:
     // The index as it stands, an empty object when there is none; false when
     // it exists but cannot be read as an object.
     bool read(Json::Value& index) const;
+    // A damaged index is kept aside, reported, and replaced by one rebuilt
+    // from the record files.
+    void rebuildIfDamaged() const;
 
 private:
     // The index as read, or rebuilt from the record files when it is damaged.
     Json::Value readOrRebuild() const;
+    Json::Value rebuiltForDamaged() const;
     Json::Value rebuilt() const;
     bool write(Json::Value const& index) const;
 

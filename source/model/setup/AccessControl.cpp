@@ -1,11 +1,11 @@
 #include "AccessControl.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QMutexLocker>
-#include <QTextStream>
+#include <QRegularExpression>
 
 namespace Kestrune {
 
@@ -13,6 +13,9 @@ namespace {
 
 const QString USER_KEY = QStringLiteral("User");
 const QString FACTORY_KEY = QStringLiteral("Factory");
+
+// Two lines of a key word and a digest; anything larger is no password file.
+constexpr qint64 MAX_FILE_SIZE = 4 * 1024;
 
 // Takes as long for a near miss as for a far one, so the time of a refusal
 // tells nothing about the stored digest. An empty digest matches nothing.
@@ -39,20 +42,34 @@ AccessControl::~AccessControl() = default;
 
 void AccessControl::readPasswords(QString const& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    const storedfiles::ReadResult result = StoredFile::read(path, MAX_FILE_SIZE, bytes);
+    if (result == storedfiles::ReadResult::MISSING)
         return;
-    QTextStream stream(&file);
-    QMutexLocker locker(&m_mutex);
-    while (!stream.atEnd()) {
-        const QStringList parts = stream.readLine().split(QLatin1Char(':'));
-        if (parts.size() < 2)
-            continue;
-        if (parts.at(0) == USER_KEY)
-            m_userDigest = parts.at(1).toLatin1();
-        else if (parts.at(0) == FACTORY_KEY)
-            m_factoryDigest = parts.at(1).toLatin1();
+    const QString text = QString::fromUtf8(bytes);
+    const bool isText = result == storedfiles::ReadResult::READ && !text.contains(QChar::ReplacementCharacter)
+        && !text.contains(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f]")));
+    bool hasEntry = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (QString const& line : isText ? text.split(QLatin1Char('\n')) : QStringList()) {
+            QStringList parts = line.split(QLatin1Char(':'));
+            if (parts.size() < 2)
+                continue;
+            if (parts.at(1).endsWith(QLatin1Char('\r')))
+                parts[1].chop(1);
+            if (parts.at(0) == USER_KEY)
+                m_userDigest = parts.at(1).toLatin1();
+            else if (parts.at(0) == FACTORY_KEY)
+                m_factoryDigest = parts.at(1).toLatin1();
+            else
+                continue;
+            hasEntry = true;
+        }
     }
+    // The file is never rewritten here: a damaged one stays for the user.
+    if (!hasEntry)
+        StoredFile::reportDamaged(path, QStringLiteral("is no password file"));
 }
 
 short AccessControl::validatePassword(QString const& passcode)

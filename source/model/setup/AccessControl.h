@@ -30,7 +30,9 @@ public:
     AccessControl();
     ~AccessControl() override;
 
-    // Replaces the digests named in the file; an unreadable file changes nothing.
+    // Replaces the digests named in the file. One that is no regular file of
+    // printable lines, or holds no key word line, changes nothing and is
+    // reported as damaged.
     void readPasswords(QString const& path);
     // 0 and the matching level, or a refusal that always drops the level to none.
     short validatePassword(QString const& passcode);

@@ -171,3 +171,25 @@ TEST_F(NvScriptsTest, MacScriptIsWrittenAndReadBack)
     EXPECT_FALSE(nv::init());
     EXPECT_EQ(blockValue(nv::MACADDR), MAC);
 }
+
+// A script that holds none of what this program writes into it is kept aside
+// and reported; the defaults stay in use.
+TEST_F(NvScriptsTest, AScriptWithoutItsSettingsIsKeptAsideWithAnError)
+{
+    const char* const damaged[] = {"", "#!/bin/sh\n", "- 1\n- 2\n", "\x9c\x01=\xff"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        for (const std::string& file : {script(), macScript()}) {
+            std::filesystem::remove(file + ".damaged");
+            write(file, text);
+        }
+        nv::init();
+        EXPECT_EQ(queuedErrors(), (std::vector<std::string>{"Data corrupt or stale", "Data corrupt or stale"}));
+        for (const std::string& file : {script(), macScript()}) {
+            EXPECT_EQ(read(file + ".damaged"), text);
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        EXPECT_EQ(blockValue(nv::IPADDR), "127.000.000.001");
+        EXPECT_EQ(blockValue(nv::MACADDR), MAC);
+    }
+}

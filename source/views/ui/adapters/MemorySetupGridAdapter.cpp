@@ -165,10 +165,15 @@ void MemorySetupGridAdapter::onUpdateRecords(QString const&)
 void MemorySetupGridAdapter::updateRecords()
 {
     try {
-        // An index that does not parse leaves the rows as they are.
+        // An index that does not parse leaves the rows as they are; it is
+        // kept aside and rebuilt, and the rows follow the new one when the
+        // watcher sees it written.
+        const RecordIndex recordIndex(m_directory.absolutePath());
         Json::Value index(Json::objectValue);
-        if (!RecordIndex(m_directory.absolutePath()).read(index))
+        if (!recordIndex.read(index)) {
+            recordIndex.rebuildIfDamaged();
             return;
+        }
         const QString directory = m_directory.absolutePath() + QLatin1Char('/');
         const std::vector<RECORD_FILE> files = newestFirst(directory);
         std::vector<RECORD> records;

@@ -133,6 +133,17 @@ TEST_F(MemoryGrid, AnUnparsableIndexKeepsThePreviousRows)
     EXPECT_EQ(column(2), QStringList{"kept"});
 }
 
+// Kept for the user, and the index the next rows come from is rebuilt from
+// the record files at once.
+TEST_F(MemoryGrid, AnUnparsableIndexIsKeptAsideAndRebuilt)
+{
+    writeRecord("RECORD_20190521103000.rec", 100);
+    root.write("/media/records.json", "{ \"RECORD_2019");
+    grid()->onUpdateRecords(QString());
+    EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2019");
+    EXPECT_TRUE(index().isMember("RECORD_20190521103000.rec")) << root.read("/media/records.json").toStdString();
+}
+
 TEST_F(MemoryGrid, TheSyncMarkerIsRemovedWithOneResynchronisation)
 {
     ASSERT_EQ(grid()->rowCount(), 0);
