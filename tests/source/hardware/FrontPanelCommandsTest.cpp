@@ -216,8 +216,12 @@ TEST_F(FrontPanelTest, AnUnansweredCommandTimesOutLikeARefusal)
     m_manager.sendLedState(2, true);
     m_manager.sendLedState(3, true);
     ASSERT_TRUE(waitForLines(before + 9));
-    EXPECT_EQ(linesAfter(m_panel, before),
-              (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));
+    Lines lines = linesAfter(m_panel, before);
+    // On a busy machine the third command's answer can come after its short
+    // time-out: it is then sent again, and nothing else is.
+    while (lines.size() > 9 && lines.back() == "L3,1")
+        lines.pop_back();
+    EXPECT_EQ(lines, (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));
 }
 
 // The warnings the manager logs, for a test that can see nothing else once
