@@ -245,9 +245,11 @@ TEST_F(EthernetTest, ClientLeavingWithSomethingInFlightIsCleared)
              m_client.close();
          }},
     };
-    // A query whose answer waits for something that only a clear ends.
+    // A query whose answer waits for something that only a clear ends. The
+    // clear's pending mark can come and go before a busy parser thread looks
+    // again; the cancellation it leaves behind stays.
     stub::setExtraCommand("HOLD?", [](const std::string&) {
-        Uwait_until([] { return Udcas_pending.load(); });
+        Uwait_until([] { return Udcas_pending || Ucommand_cancelled(); });
         return short(0);
     });
     startHub();
