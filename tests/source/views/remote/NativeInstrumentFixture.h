@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace Testing {
@@ -30,7 +31,7 @@ protected:
         QDir().mkpath(QFileInfo(store).absolutePath());
         QFile file(store);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Testing::storeFile(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n").arg(m_port).toUtf8()));
+        file.write(Testing::storeFile(remoteSettings().arg(m_port).toUtf8()));
         file.close();
         Kestrune::installNativeCommandSet();
     }
@@ -43,6 +44,9 @@ protected:
         Uregister_language(REMLANG_NATIVE, nullptr);
     }
 
+    // The remote settings the instrument starts with; %1 is the test's port.
+    virtual QString remoteSettings() const { return QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\n"); }
+
     // Once powered on.
     void connectClient() { ASSERT_TRUE(waitFor([this] { return m_client.connect(m_port); })); }
 
@@ -51,12 +55,21 @@ protected:
     std::string ask(const std::string& line)
     {
         m_client.send(line);
+        return answerLine();
+    }
+
+    // The client's answer up to its end, once done() holds as well. A line
+    // that never ends fails the test with what came of it.
+    std::string answerLine(std::function<bool()> const& done = [] { return true; })
+    {
         std::string answer;
-        waitFor([&] {
+        const bool ended = waitFor([&] {
             answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
                                          std::chrono::milliseconds(10));
-            return answer.find('\n') != std::string::npos;
+            return answer.find('\n') != std::string::npos && done();
         });
+        if (!ended)
+            ADD_FAILURE() << "no whole answer came; got \"" << answer << '"';
         return answer;
     }
 

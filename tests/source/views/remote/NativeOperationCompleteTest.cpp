@@ -32,18 +32,6 @@ protected:
         inguard.holdEndAcknowledgement(true);
         ASSERT_GE(FunctionManager::instance()->setAcv(), 0);
     }
-
-    // The client's answer up to its end, once done() holds as well.
-    std::string answerLine(std::function<bool()> const& done = [] { return true; })
-    {
-        std::string answer;
-        waitFor([&] {
-            answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
-                                         std::chrono::milliseconds(10));
-            return answer.find('\n') != std::string::npos && done();
-        });
-        return answer;
-    }
 };
 
 TEST_F(NativeOperationComplete, AnswersOnlyOnceTheInguardHasAcknowledged)

@@ -1,18 +1,9 @@
 // Native commands served by the views in the whole instrument, with
 // the network interfaces faked: what reaches an interface is recorded.
 #include "ENETmgr.h"
-#include "support/StoreFile.h"
-#include "LanguageDispatcher.h"
-#include "NativeCommandSet.h"
+#include "NativeInstrumentFixture.h"
 #include "RemoteManager.h"
-#include "parser_services.h"
 #include "remote/engine/FakeNetwork.h"
-#include "support/TcpClient.h"
-#include "support/ui/InstrumentFixture.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace Kestrune;
 
@@ -20,25 +11,22 @@ namespace {
 
 const std::string NO_ERROR = "+0,\"No error\"\n";
 
-class ViewCommandsOverTcp : public Testing::InstrumentFixture
+class ViewCommandsOverTcp : public Testing::NativeInstrumentFixture
 {
 protected:
+    QString remoteSettings() const override
+    {
+        return QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\nREM_ADDR: 7\n");
+    }
+
     void SetUp() override
     {
-        InstrumentFixture::SetUp();
-        const unsigned short port = m_reservedPort.number();
-        const QString store = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
-        QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Testing::storeFile(QStringLiteral("REM_PORT: 1\nREM_ENET_PORT: %1\nREM_ADDR: 7\n").arg(port).toUtf8()));
-        file.close();
-        installNativeCommandSet();
+        NativeInstrumentFixture::SetUp();
         enet::ENET_MGR::setNetworkConfiguration(&network);
         powerOn();
-        ASSERT_TRUE(waitFor([&] { return m_client.connect(port); }));
+        connectClient();
         m_client.send("SYST:REM\n");
-        ASSERT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+        ASSERT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
         network.take();
     }
 
@@ -46,28 +34,11 @@ protected:
     {
         inguard.holdEndAcknowledgement(false);
         RemoteManager::setActionTimeLimit(RemoteManager::ACTION_TIME_LIMIT_MS);
-        m_client.close();
-        InstrumentFixture::TearDown();
+        NativeInstrumentFixture::TearDown();
         enet::ENET_MGR::setNetworkConfiguration(nullptr);
-        Parser::installServices(nullptr);
-        Uregister_language(REMLANG_NATIVE, nullptr);
     }
 
-    std::string query(const std::string& line)
-    {
-        m_client.send(line);
-        std::string answer;
-        waitFor([&] {
-            answer += m_client.readUntil([](const std::string& got) { return !got.empty(); },
-                                         std::chrono::milliseconds(10));
-            return answer.find('\n') != std::string::npos;
-        });
-        return answer;
-    }
-
-    loopback::ReservedPort m_reservedPort;
     Testing::FakeNetwork network;
-    TcpClient m_client;
 };
 
 TEST_F(ViewCommandsOverTcp, RefusedSettingsReachNoInterfaceAndStoreNothing)
@@ -90,33 +61,33 @@ TEST_F(ViewCommandsOverTcp, RefusedSettingsReachNoInterfaceAndStoreNothing)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        const std::string before = query(row.check);
+        const std::string before = ask(row.check);
         m_client.send(row.line);
-        EXPECT_EQ(query("SYST:ERR?\n"), row.error);
-        EXPECT_EQ(query(row.check), before);
+        EXPECT_EQ(ask("SYST:ERR?\n"), row.error);
+        EXPECT_EQ(ask(row.check), before);
         EXPECT_TRUE(network.take().empty());
     }
-    EXPECT_EQ(query("SYST:COMM:GPIB:ADDR?\n"), "7\n");
+    EXPECT_EQ(ask("SYST:COMM:GPIB:ADDR?\n"), "7\n");
 }
 
 TEST_F(ViewCommandsOverTcp, AddressChangesReconfigureTheInterface)
 {
     m_client.send("SYST:COMM:LAN:DHCP OFF\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
-    EXPECT_EQ(query("SYST:COMM:LAN:DHCP?\n"), "0\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+    EXPECT_EQ(ask("SYST:COMM:LAN:DHCP?\n"), "0\n");
     network.take();
 
     m_client.send("SYST:COMM:LAN:GAT 10.0.0.1\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
-    EXPECT_EQ(query("SYST:COMM:LAN:GAT?\n"), "10.0.0.1\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+    EXPECT_EQ(ask("SYST:COMM:LAN:GAT?\n"), "10.0.0.1\n");
     const std::vector<std::string> calls = network.take();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "gateway eth0 10.0.0.1"), calls.end());
 
     // The address query reads the interface, not the stored text.
-    EXPECT_EQ(query("SYST:COMM:LAN:IPAD?\n"), "10.1.2.3\n");
+    EXPECT_EQ(ask("SYST:COMM:LAN:IPAD?\n"), "10.1.2.3\n");
     m_client.send("SYST:COMM:GPIB:ADDR 12\n");
-    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
-    EXPECT_EQ(query("SYST:COMM:GPIB:ADDR?\n"), "12\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+    EXPECT_EQ(ask("SYST:COMM:GPIB:ADDR?\n"), "12\n");
 }
 
 // Set commands whose handler once answered success whatever the model said
@@ -125,13 +96,13 @@ TEST_F(ViewCommandsOverTcp, SettingsThatNeverCompleteAreReportedAsAborted)
 {
     // With scan terminals a new scan calculation goes to the inguard.
     m_client.send("ROUT:TERM SCAN\n");
-    ASSERT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    ASSERT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
     inguard.holdEndAcknowledgement(true);
     RemoteManager::setActionTimeLimit(50);
     for (const char* line : {"ROUT:INP:GUAR ON\n", "ROUT:INP:SCAN:CALC DIV\n"}) {
         SCOPED_TRACE(line);
         m_client.send(line);
-        EXPECT_EQ(query("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
+        EXPECT_EQ(ask("SYST:ERR?\n"), "-200,\"Execution error;Operation aborted\"\n");
     }
 }
 
