@@ -58,12 +58,23 @@ void RemotePorts::setNetwork(Quarl::network::NetworkConfiguration* pNetwork)
     m_pNetwork = pNetwork != nullptr ? pNetwork : &Quarl::network::Network::system();
 }
 
+// The data format is not reset: it starts at its default, and a client the
+// remote side serves before this runs on the model's thread may have chosen
+// another, which must hold for that client's next fetch. The gate starts
+// with settings of its own and is brought in line.
 void RemotePorts::initialize()
 {
-    setPowerCycleDefaults(false);
+    driveHighSpeedGate();
+    readRemoteSide();
 }
 
 void RemotePorts::setPowerCycleDefaults(bool)
+{
+    resetDataFormat();
+    readRemoteSide();
+}
+
+void RemotePorts::readRemoteSide()
 {
     if (m_pRemoteSide != nullptr) {
         m_port = REMOTE_PORT_TYPE(qBound(0, m_pRemoteSide->portType(), int(PORT_USB)));
@@ -72,9 +83,6 @@ void RemotePorts::setPowerCycleDefaults(bool)
         emit emulationChanged();
         m_gpibAddress = uint8_t(qBound(0, m_pRemoteSide->gpibAddress(), MAX_GPIB_ADDRESS));
         emit gpibAddressChanged();
-    }
-    resetDataFormat();
-    if (m_pRemoteSide != nullptr) {
         m_interface = m_pRemoteSide->ethernetInterfaceMode() == INTERFACE_TERMINAL ? INTERFACE_TERMINAL
                                                                                    : INTERFACE_COMPUTER;
         const int eol = m_pRemoteSide->ethernetEol();
@@ -105,8 +113,13 @@ void RemotePorts::resetDataFormat()
 {
     m_dataFormat = FORMAT_ASCII;
     m_dataOrder = ORDER_NORMAL;
-    setHighSpeedFormat(false, false);
-    setHighSpeedOrder(false);
+    driveHighSpeedGate();
+}
+
+void RemotePorts::driveHighSpeedGate() const
+{
+    setHighSpeedFormat(m_dataFormat == FORMAT_PACKED_16, m_dataFormat != FORMAT_ASCII);
+    setHighSpeedOrder(m_dataOrder == ORDER_SWAPPED);
 }
 
 void RemotePorts::remoteReset()

@@ -134,6 +134,8 @@ private:
     MRESULT request(int value, int highest, int stored, void (RemotePortsConfiguration::*notify)(int));
     MRESULT setAddress(ADDRESS_KIND kind, QString const& text);
     void resetDataFormat();
+    void readRemoteSide();
+    void driveHighSpeedGate() const;
     static bool parseAddress(QString const& text, QHostAddress& address);
 
     RemotePortsConfiguration* m_pRemoteSide = nullptr;

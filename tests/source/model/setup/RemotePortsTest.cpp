@@ -309,22 +309,46 @@ TEST_F(RemotePortsTest, DataFormatDrivesTheHighSpeedGate)
     EXPECT_TRUE(m_highSpeed.is32Bit());
 }
 
-TEST_F(RemotePortsTest, PowerCycleDefaultsReadTheStoredSettings)
+// Both read the settings the remote side stores. Only a power cycle puts the
+// data format back: at start-up a client may already have chosen one.
+TEST(RemotePortsStoredSettings, StartUpAndPowerCycleReadThemAndOnlyThePowerCycleResetsTheFormat)
 {
-    m_ports.setEthernetHostName("bench");
-    m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);
-    m_ports.initialize();
-    EXPECT_EQ(m_ports.port(), RemotePorts::PORT_ETHERNET);
-    EXPECT_EQ(m_ports.gpibAddress(), 22);
-    EXPECT_EQ(m_ports.ethernetRemoteInterface(), RemotePorts::INTERFACE_TERMINAL);
-    EXPECT_EQ(m_ports.ethernetEol(), RemotePorts::EOL_CRLF);
-    EXPECT_EQ(m_ports.ethernetPort(), 5025);
-    EXPECT_EQ(m_ports.ethernetIpAddressAsString(), "010.001.002.003");
-    EXPECT_EQ(m_ports.ethernetGatewayAsString(), "010.001.002.001");
-    EXPECT_EQ(m_ports.ethernetSubnetMaskAsString(), "255.255.000.000");
-    EXPECT_EQ(m_ports.ethernetHostName(), QString());
-    EXPECT_EQ(m_ports.dataFormat(), RemotePorts::FORMAT_ASCII);
-    EXPECT_EQ(m_network.take(), QStringList({"gateway eth0 10.1.2.1", "mask eth0 255.255.0.0", "ip eth0 10.1.2.3"}));
+    const struct {
+        const char* name;
+        void (*read)(RemotePorts&);
+        RemotePorts::DATA_FORMAT format;
+    } rows[] = {
+        {"start-up", [](RemotePorts& ports) { ports.initialize(); }, RemotePorts::FORMAT_PACKED_16},
+        {"power cycle", [](RemotePorts& ports) { ports.setPowerCycleDefaults(); }, RemotePorts::FORMAT_ASCII},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HighSpeed highSpeed;
+        HighSpeed::m_pInstance = &highSpeed;
+        RecordingRemoteSide remote;
+        FakeNetwork network;
+        RemotePorts ports;
+        ports.setRemoteSide(&remote);
+        ports.setNetwork(&network);
+        ports.setEthernetHostName("bench");
+        ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);
+        row.read(ports);
+        HighSpeed::m_pInstance = nullptr;
+        EXPECT_EQ(ports.port(), RemotePorts::PORT_ETHERNET);
+        EXPECT_EQ(ports.gpibAddress(), 22);
+        EXPECT_EQ(ports.ethernetRemoteInterface(), RemotePorts::INTERFACE_TERMINAL);
+        EXPECT_EQ(ports.ethernetEol(), RemotePorts::EOL_CRLF);
+        EXPECT_EQ(ports.ethernetPort(), 5025);
+        EXPECT_EQ(ports.ethernetIpAddressAsString(), "010.001.002.003");
+        EXPECT_EQ(ports.ethernetGatewayAsString(), "010.001.002.001");
+        EXPECT_EQ(ports.ethernetSubnetMaskAsString(), "255.255.000.000");
+        EXPECT_EQ(ports.ethernetHostName(), QString());
+        EXPECT_EQ(ports.dataFormat(), row.format);
+        // The gate starts 16-bit and little-endian: it follows the format.
+        EXPECT_EQ(highSpeed.is16Bit(), row.format == RemotePorts::FORMAT_PACKED_16);
+        EXPECT_FALSE(highSpeed.isLittleEndian());
+        EXPECT_EQ(network.take(), QStringList({"gateway eth0 10.1.2.1", "mask eth0 255.255.0.0", "ip eth0 10.1.2.3"}));
+    }
 }
 
 TEST_F(RemotePortsTest, PowerCycleWithDhcpReadsTheInterfaceAtOnce)
