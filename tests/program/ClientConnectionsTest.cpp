@@ -72,7 +72,7 @@ TEST_F(ClientConnections, SocatClientAfterAnUnansweredReadIsServed)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING), QByteArray());
+    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 2), QByteArray());
     const std::string identity = askWithSocat(m_port, "*IDN?\n").toStdString();
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }

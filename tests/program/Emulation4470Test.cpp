@@ -15,7 +15,9 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
     const unsigned short port = powerOnWithEthernet();
     ASSERT_FALSE(HasFailure());
     QProcess gateway;
-    const unsigned short gatewayPort = startGateway(gateway);
+    // An answer the instrument is slow to give on a loaded machine is still
+    // passed on.
+    const unsigned short gatewayPort = startGateway(gateway, 20000);
     ASSERT_FALSE(HasFailure());
 
     TcpClient client;
@@ -38,10 +40,11 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
         20000));
 
     // The GPIB port drops what the bus held while it came up, so the first
-    // line may go unanswered.
+    // line may go unanswered: each probe gives up after 3 s, and the next
+    // one ends the gateway's wait for it.
     const std::regex identity("Quarl,4470A,[0-9]+,[0-9]+\\.[0-9]+\n");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::regex_match(askWithSocat(gatewayPort, "*IDN?\n").toStdString(), identity); }, 30000));
+        [&] { return std::regex_match(askWithSocat(gatewayPort, "*IDN?\n", 3).toStdString(), identity); }, 30000));
     EXPECT_EQ(askWithSocat(gatewayPort, "*OPT?\n"), QByteArray("4470A/01\n"));
     EXPECT_EQ(askWithSocat(gatewayPort, "MESE 255;MESE?\n"), QByteArray("255\n"));
     gateway.terminate();

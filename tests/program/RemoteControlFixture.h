@@ -29,15 +29,19 @@ inline bool isListening(unsigned short port)
 }
 
 // What a real client gets for its lines, the link closed once it is answered.
-inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines)
+// socat ends its side at once and then waits for the peer's end, at most the
+// given seconds: the instrument and the gateway close as soon as they have
+// answered, so only an answer that never comes costs the whole wait.
+inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines, int seconds = 20)
 {
     QProcess client;
-    client.start(SOCAT, {QStringLiteral("-t2"), QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+    client.start(SOCAT, {QStringLiteral("-t%1").arg(seconds), QStringLiteral("-"),
+                         QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
     if (!client.waitForStarted(10000))
         return QByteArray();
     client.write(lines);
     client.closeWriteChannel();
-    client.waitForFinished(20000);
+    client.waitForFinished((seconds + 20) * 1000);
     return client.readAllStandardOutput();
 }
 

@@ -181,7 +181,7 @@ bool GpibGateway::passAnswer(int client)
         if (part.timedOut) {
             silent += READ_SLICE_MS;
             // The client's next line ends the wait for this answer.
-            if (clientHasInput(client))
+            if (answerWaitEnds(client))
                 return true;
         }
     }
@@ -190,10 +190,19 @@ bool GpibGateway::passAnswer(int client)
 
 // A line already received counts as much as one still in the socket: a
 // client that sends several lines at once waits for none of their answers.
-bool GpibGateway::clientHasInput(int client) const
+// A client's end of sending is no line: one that ends its side once it has
+// sent (socat does) still gets its answers, unless another client waits to
+// be served. A broken link ends the wait too.
+bool GpibGateway::answerWaitEnds(int client) const
 {
     if (m_pending.find('\n') != std::string::npos)
         return true;
-    pollfd waiting{client, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) > 0;
+    char byte;
+    const ssize_t n = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return true;
+    if (n < 0)
+        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    pollfd newcomer{m_listener, POLLIN, 0};
+    return ::poll(&newcomer, 1, 0) > 0;
 }

@@ -5,6 +5,7 @@
 
 #include "GpibBus.h"
 #include "GpibGateway.h"
+#include "uoutput.h"
 
 #include <memory>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 namespace {
 
 std::atomic<int> s_readings{0};
+std::atomic<bool> s_slowAnswerDue{false};
 
 int countedReading(bool send)
 {
@@ -150,6 +152,48 @@ TEST_F(GpibGatewayTest, LinesSentTogetherDoNotWaitForAnswersThatDoNotCome)
     connect();
     EXPECT_EQ(ask("++auto 1\n++auto\n"), "1\n");
     EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
+// A client that ends its side once it has sent, as socat does, gets the
+// answer of a query the instrument is slow to give, and then the link closes.
+// A client waiting to be served ends the wait for an answer that never comes.
+TEST_F(GpibGatewayTest, AClientThatEndsItsSideIsAnsweredUntilAnotherWaits)
+{
+    m_gateway->readWaitMs = 600000;
+    s_slowAnswerDue = false;
+    stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
+        Ustart_response();
+        Uprint_aard("1");
+        Uend_aard_response();
+        return 0;
+    });
+    stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
+    connect();
+    m_client.send("SLOW?\n");
+    m_client.shutdownWrite();
+    ASSERT_TRUE(eventually([this] { return logged("SLOW?"); }));
+    // The gateway looks at the client every 20 ms while it waits.
+    EXPECT_EQ(m_client.readUntil([](const std::string&) { return false; }, 200ms), "");
+    EXPECT_FALSE(m_client.closedByPeer());
+    s_slowAnswerDue = true;
+    Uwake();
+    EXPECT_EQ(m_client.readToEnd(), "1\n");
+    EXPECT_TRUE(m_client.closedByPeer());
+
+    TcpClient silent;
+    ASSERT_TRUE(silent.connect(m_gateway->port()));
+    silent.send("MUTE?\n");
+    silent.shutdownWrite();
+    ASSERT_TRUE(eventually([this] { return logged("MUTE?"); }));
+    TcpClient next;
+    ASSERT_TRUE(next.connect(m_gateway->port()));
+    next.send("*IDN?\n");
+    EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\n");
+    stub::setExtraCommand("SLOW?", nullptr);
+    stub::setExtraCommand("MUTE?", nullptr);
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
