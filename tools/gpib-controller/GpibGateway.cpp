@@ -169,10 +169,12 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 bool GpibGateway::passAnswer(int client)
 {
     unsigned int silent = 0;
+    bool answered = false;
     while (!m_stop && silent < readWaitMs) {
         const gpibio::BusRead part = m_bus.read(READ_CHUNK, READ_SLICE_MS);
         if (!part.bytes.empty()) {
             silent = 0;
+            answered = true;
             if (!sendAll(client, part.bytes))
                 return false;
         }
@@ -181,7 +183,7 @@ bool GpibGateway::passAnswer(int client)
         if (part.timedOut) {
             silent += READ_SLICE_MS;
             // The client's next line ends the wait for this answer.
-            if (answerWaitEnds(client))
+            if (answerWaitEnds(client, answered))
                 return true;
         }
     }
@@ -191,9 +193,12 @@ bool GpibGateway::passAnswer(int client)
 // A line already received counts as much as one still in the socket: a
 // client that sends several lines at once waits for none of their answers.
 // A client's end of sending is no line: one that ends its side once it has
-// sent (socat does) still gets its answers, unless another client waits to
-// be served. A broken link ends the wait too.
-bool GpibGateway::answerWaitEnds(int client) const
+// sent (socat does) waits for an answer that is slow to begin, unless another
+// client waits to be served. Once the answer has begun, a pause ends it for
+// such a client, as its next line would: an instrument that talks on without
+// an end (the 3458A's readings) would otherwise keep it for the whole wait.
+// A broken link ends the wait too.
+bool GpibGateway::answerWaitEnds(int client, bool answered) const
 {
     if (m_pending.find('\n') != std::string::npos)
         return true;
@@ -204,5 +209,5 @@ bool GpibGateway::answerWaitEnds(int client) const
     if (n < 0)
         return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     pollfd newcomer{m_listener, POLLIN, 0};
-    return ::poll(&newcomer, 1, 0) > 0;
+    return answered || ::poll(&newcomer, 1, 0) > 0;
 }

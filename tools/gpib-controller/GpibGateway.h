@@ -46,7 +46,7 @@ private:
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
     bool passAnswer(int client);
-    bool answerWaitEnds(int client) const;
+    bool answerWaitEnds(int client, bool answered) const;
 
     gpibio::GpibController& m_bus;
     int m_listener = -1;

@@ -196,6 +196,29 @@ TEST_F(GpibGatewayTest, AClientThatEndsItsSideIsAnsweredUntilAnotherWaits)
     stub::setExtraCommand("MUTE?", nullptr);
 }
 
+// An instrument that talks on without EOI (the 3458A's readings): for a
+// client that has ended its side, the pause after what came ends the read,
+// as its next line would.
+TEST_F(GpibGatewayTest, ATalkWithoutAnEndEndsAtItsPauseForAClientThatEndedItsSide)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    // One reading, then nothing.
+    s_readings = 0;
+    gpib::GPIBsetUnqueriedResponse([](bool send) {
+        if (!send || ++s_readings > 1)
+            return -1;
+        const std::string reading = "+5.250000000E+02\r\n";
+        Iprint_raw(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
+        return 0;
+    });
+    m_gateway->readWaitMs = 600000;
+    connect();
+    m_client.send("TRIG SGL\n++read\n");
+    m_client.shutdownWrite();
+    EXPECT_EQ(m_client.readToEnd(), "+5.250000000E+02\r\n");
+    EXPECT_TRUE(m_client.closedByPeer());
+}
+
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
 {
     m_server.reset();
