@@ -538,8 +538,7 @@ void IoManager::onDevorizeTemperatureRequest()
     const double millidegrees = QString::fromLatin1(text.left(text.indexOf('\n'))).trimmed().toDouble(&isNumber);
     if (result == storedfiles::ReadResult::DAMAGED || !isNumber) {
         // Once a run: the node is asked every minute.
-        static std::atomic<bool> s_isReported{false};
-        if (!s_isReported.exchange(true))
+        if (!m_isDevorizeTemperatureDamageReported.exchange(true))
             StoredFile::reportDamaged(path, QStringLiteral("holds no temperature"));
     }
     if (result == storedfiles::ReadResult::DAMAGED)

@@ -469,6 +469,8 @@ private:
     std::atomic<DISPLAY_MODE> m_displayMode{DISPLAY_PRIMARY_AND_SECONDARY};
     std::atomic<float> m_inguardTemperature{0.0f};
     std::atomic<float> m_devorizeTemperature{0.0f};
+    // The node was found holding no temperature and that was reported.
+    std::atomic<bool> m_isDevorizeTemperatureDamageReported{false};
 
     // I/O thread only: the function whose settings went to the inguard last.
     FunctionManager::FUNCTION m_programmedFunction = FunctionManager::FN_NONE;
