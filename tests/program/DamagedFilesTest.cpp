@@ -143,6 +143,12 @@ void expectLogNames(QProcess& instrument, QByteArray& log, QString const& path)
         << log.toStdString();
 }
 
+template <typename Kind>
+std::string kindAndShapeName(::testing::TestParamInfo<std::tuple<Kind, DamageShape>> const& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 // A file of its kind (with its fixed path) planted in a shape before the power-on.
 template <typename Kind>
 class PlantedAtPowerOn : public NativeCommandSet, public ::testing::WithParamInterface<std::tuple<Kind, DamageShape>>
@@ -177,10 +183,7 @@ TEST_P(DamagedStoredFile, StartsUpReportsTheDamageAndKeepsTheFile)
     EXPECT_EQ(instrument.state(), QProcess::Running);
 }
 
-INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedStoredFile, ::testing::ValuesIn(damagedFiles()),
-                         [](::testing::TestParamInfo<Damage> const& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedStoredFile, ::testing::ValuesIn(damagedFiles()), kindAndShapeName<StoredFileCase>);
 
 // The damaged shapes of the remote settings, the checksum line's own among them.
 std::vector<DamageShape> remoteSetupDamages()
@@ -285,9 +288,7 @@ TEST_P(UnloadableFirmwareImage, IsSetAsideAndTheStartUpGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(PowerOn, UnloadableFirmwareImage, ::testing::ValuesIn(unloadableImages()),
-                         [](::testing::TestParamInfo<ImageDamage> const& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         kindAndShapeName<FirmwareImage>);
 
 class EmptyFirmwareImage : public NativeCommandSet, public ::testing::WithParamInterface<FirmwareImage>
 {
