@@ -176,9 +176,11 @@ uint8_t DigitizeOperation::resolutionAsIndex() const
     return rangingTables()->resolutionAsIndex();
 }
 
+// The aperture is not sent again: its signal stands for new acquisition
+// settings, which reset the acquisition shown. The page writes the aperture
+// in the new language when it is shown again.
 void DigitizeOperation::refreshLanguageDependentText()
 {
-    emit apertureTimeAsString(acquisitionSettings()->apertureAsFormattedString());
     emit inputCouplingZinAsString(language::translateToString(couplingText()));
 }
 

@@ -8,6 +8,7 @@
 #include "language/Language.h"
 #include "overlays/DigitizeOverlay.h"
 #include "overlays/FunctionOverlay.h"
+#include "primary/AcquisitionSettings.h"
 #include "primary/DigitizeOperation.h"
 #include "setup/LookAndFeel.h"
 #include "setup/TriggerSetupOperation.h"
@@ -144,6 +145,28 @@ TEST_F(DigitizeOverlayTest, ANewApertureResetsBothBarsAndAsksForTrig)
     EXPECT_TRUE(waitFor([this] {
         return prompt() == QStringLiteral("Press the TRIG key to start the acquisition.");
     })) << prompt().toStdString();
+}
+
+// The language is changed on a setup page while this page is away: the
+// acquisition shown stays, and no prompt of this page reaches the setup page.
+TEST_F(DigitizeOverlayTest, ALanguageChangeKeepsTheAcquisitionAndPostsNoPrompt)
+{
+    digitize->onDigitizeCaptureProgress(100);
+    emit digitize->transferProgressBarChanged(100);
+    FunctionOverlay* functions = screen()->functionOverlay();
+    functions->showGenericFunction();
+    ASSERT_TRUE(clearPrompt());
+
+    ASSERT_EQ(LookAndFeel::instance()->setLanguage(LookAndFeel::GERMAN), MR_OK);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt().isEmpty()) << prompt().toStdString();
+    EXPECT_EQ(bar("m_pCaptureProgressBar")->value(), 100);
+    EXPECT_EQ(bar("m_pTransferProgressBar")->value(), 100);
+
+    // The aperture is written in the new language once the page is back.
+    functions->showDigitize();
+    EXPECT_EQ(label("m_pApertureVal")->text(), digitize->acquisitionSettings()->apertureAsFormattedString());
+    EXPECT_EQ(bar("m_pTransferProgressBar")->value(), 100);
 }
 
 TEST_F(DigitizeOverlayTest, AShowTranslatesTheCaptionsAndRereadsFilterAndCoupling)
