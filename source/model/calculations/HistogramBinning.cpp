@@ -16,7 +16,6 @@ namespace Kestrune {
 
 namespace {
 
-constexpr unsigned int MAX_BIN_COUNT = 100;
 constexpr std::size_t MAX_HARMONIC_BARS = 100;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double THD_LIMIT = 100.0;
@@ -87,7 +86,7 @@ void HistogramBinning::setSpanRangeUnchecked(double value)
 
 short HistogramBinning::setManualBinCount(unsigned char count)
 {
-    return storeIfValid(m_manualBinCount, uint8_t(count), count >= 1 && count <= MAX_BIN_COUNT);
+    return storeIfValid(m_manualBinCount, uint8_t(count), count >= MIN_BIN_COUNT && count <= MAX_BIN_COUNT);
 }
 
 short HistogramBinning::setAutoBinning(AUTO_BINNING value)

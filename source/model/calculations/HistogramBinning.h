@@ -22,6 +22,9 @@ public:
     enum HISTOGRAM_LOW_CENTRE_BIN { HISTOGRAM_BIN_LOW = 0, HISTOGRAM_BIN_CENTRE = 1 };
     enum HISTOGRAM_HIGH_SPAN_BIN { HISTOGRAM_BIN_HIGH = 0, HISTOGRAM_BIN_SPAN = 1 };
 
+    static constexpr unsigned MIN_BIN_COUNT = 1;
+    static constexpr unsigned MAX_BIN_COUNT = 100;
+
     explicit HistogramBinning(QObject* parent = nullptr);
 
     void setFunctionRange(double low, double high);

@@ -226,7 +226,7 @@ MRESULT SelfTestOperation::setSelfTestLoopCount(unsigned short loopCount)
 {
     if (loopCount == m_loopCount)
         return MR_OK;
-    if (loopCount < 1 || loopCount > MAXIMUM_LOOP_COUNT)
+    if (loopCount < MINIMUM_LOOP_COUNT || loopCount > MAXIMUM_LOOP_COUNT)
         return MR_OUTSIDE_LIMITS;
     m_loopCount = loopCount;
     return MR_OK;

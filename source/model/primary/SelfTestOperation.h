@@ -52,6 +52,7 @@ public:
 
     static constexpr MRESULT MR_OPERATION_UNAVAILABLE = -31746;
     static constexpr short IO_OPERATION_FAILED = -26592;
+    static constexpr uint16_t MINIMUM_LOOP_COUNT = 1;
     static constexpr uint16_t MAXIMUM_LOOP_COUNT = 999;
     static constexpr double PERCENTAGE_LIMIT = 999.0;
     // The longest wait for a step's information or result during a run.

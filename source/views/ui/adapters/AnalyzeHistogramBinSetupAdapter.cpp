@@ -10,7 +10,6 @@ namespace {
 
 constexpr int LIMIT_DECIMALS = 6;
 constexpr int LIMIT_MODE_CHOICES = 2;
-constexpr double BIN_COUNT_MAXIMUM = 255.0;
 
 HistogramBinning* bins()
 {
@@ -36,9 +35,11 @@ SettingRow binCount()
     count.name = STR_NUMBER_OF_BINS;
     count.cells = {[] { return QString::number(bins()->manualBinCount()); }};
     count.editColumn = 1;
-    // A count beyond a byte is refused here, not wrapped.
+    // Refused here with the binning's limits, so a count beyond a byte is
+    // not wrapped.
     count.conversion = EDIT_CONVERSION::COUNT;
-    count.countMaximum = BIN_COUNT_MAXIMUM;
+    count.countMinimum = HistogramBinning::MIN_BIN_COUNT;
+    count.countMaximum = HistogramBinning::MAX_BIN_COUNT;
     count.setValue = [](double value) { return bins()->setManualBinCount((unsigned char)(value)); };
     return count;
 }

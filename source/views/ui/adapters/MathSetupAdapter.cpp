@@ -5,7 +5,6 @@
 #include "adapters/MathReferenceAdapter.h"
 #include "language/Language.h"
 
-#include <climits>
 #include <cmath>
 
 namespace Kestrune {
@@ -100,7 +99,8 @@ SettingRow average()
     };
     average.editColumn = MathSetupAdapter::COLUMN_VALUE;
     average.conversion = EDIT_CONVERSION::COUNT;
-    average.countMaximum = double(UINT_MAX);
+    average.countMinimum = MathOperation::MINIMUM_AVERAGE_COUNT;
+    average.countMaximum = MathOperation::MAXIMUM_AVERAGE_COUNT;
     average.setValue = [](double count) {
         return math()->isRollingAverage() ? math()->setRollingAverageCount(unsigned(count))
                                           : math()->setBlockAverageCount(unsigned(count));

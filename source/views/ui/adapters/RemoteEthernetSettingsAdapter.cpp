@@ -10,7 +10,6 @@ namespace Kestrune {
 namespace {
 
 constexpr int ETHERNET_CHOICES = 3;
-constexpr int HIGHEST_PORT = 65535;
 const QString IP_ADDRESS_MASK = QStringLiteral("000.000.000.000;_");
 const QString IP_RANGE = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
 const QString ETH_REGEX = QStringLiteral("0*(2(5[0-5]|[0-4]\\d)|1?\\d{1,2})(\\.0*(2(5[0-5]|[0-4]\\d)|1?\\d{1,2})){3}");
@@ -81,7 +80,8 @@ RemoteEthernetSettingsAdapter::RemoteEthernetSettingsAdapter(QObject* parent)
     port.cells = {[] { return ports()->ethernetPortAsString(); }};
     port.editColumn = 1;
     port.conversion = EDIT_CONVERSION::COUNT;
-    port.countMaximum = HIGHEST_PORT;
+    port.countMinimum = RemotePorts::LOWEST_ETHERNET_PORT;
+    port.countMaximum = RemotePorts::HIGHEST_ETHERNET_PORT;
     port.setValue = [](double value) { return ports()->setEthernetPort(int(value)); };
 
     SettingRow remoteInterface;

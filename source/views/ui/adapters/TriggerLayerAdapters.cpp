@@ -2,8 +2,6 @@
 
 #include "setup/TriggerSetupOperation.h"
 
-#include <limits>
-
 namespace Kestrune {
 
 TriggerSettings* layerOfScreen(int screenEntryIndex)
@@ -55,10 +53,6 @@ TableStyle countsList()
     return style;
 }
 
-// A count is truncated towards zero; what is left of the limits is the
-// layer's to refuse.
-constexpr double COUNT_MAXIMUM = std::numeric_limits<unsigned>::max();
-
 } // namespace
 
 TriggerEventAdapter::TriggerEventAdapter(int screenEntryIndex, QObject* parent)
@@ -94,8 +88,11 @@ TriggerCountsAndTimerAdapter::TriggerCountsAndTimerAdapter(int screenEntryIndex,
     count.name = STR_TRIGGER_COUNT;
     count.cells = {shown([](TriggerSettings const& layer) { return QString::number(layer.measurementCount()); })};
     count.editColumn = 1;
+    // Truncated towards zero, then refused outside the layer's own limits,
+    // which the refusal names.
     count.conversion = EDIT_CONVERSION::COUNT;
-    count.countMaximum = COUNT_MAXIMUM;
+    count.countMinimum = TriggerSettings::MIN_COUNT;
+    count.countMaximum = TriggerSettings::MAX_COUNT;
     count.setValue = edited(0);
 
     SettingRow eventCount = count;

@@ -5,17 +5,11 @@
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
 
-#include <limits>
-
 namespace Kestrune {
 
 namespace {
 
 enum ROW { ROW_EVENT = 0, ROW_SOURCE_SETTING = 1, ROW_COUNT = 2, ROW_EVENT_COUNT = 3, ROW_DELAY = 4, ROW_HOLDOFF = 5 };
-
-// A count is truncated towards zero; the layer refuses what is left out of
-// its limits.
-constexpr double COUNT_MAXIMUM = std::numeric_limits<unsigned>::max();
 
 TriggerSettings* triggerLayer()
 {
@@ -83,8 +77,11 @@ SettingRow countRow(INTERNATIONAL_STRING name, unsigned (TriggerSettings::*count
     row.name = name;
     row.cells = {[count] { return QString::number((triggerLayer()->*count)()); }};
     row.editColumn = 1;
+    // Truncated towards zero, then refused outside the layer's own limits,
+    // which the refusal names.
     row.conversion = EDIT_CONVERSION::COUNT;
-    row.countMaximum = COUNT_MAXIMUM;
+    row.countMinimum = TriggerSettings::MIN_COUNT;
+    row.countMaximum = TriggerSettings::MAX_COUNT;
     row.setValue = [setCount](double value) { return (triggerLayer()->*setCount)(unsigned(value)); };
     return row;
 }

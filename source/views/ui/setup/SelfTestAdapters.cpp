@@ -189,15 +189,16 @@ SelfTestFactoryOnlyAdapter::SelfTestFactoryOnlyAdapter(QObject* parent)
     runToFail.setChoice = [](int v) { selfTest()->setSelfTestRunToFailStatus(S::SELFTEST_RUN_TO_FAIL(v)); };
     runToFail.refreshed = {{1, 1}};
 
-    // Range-checked as a count before it is narrowed to the 16 bits the
-    // operation takes; the operation's own limits refuse the rest.
+    // Range-checked with the operation's limits before it is narrowed to
+    // the 16 bits the operation takes.
     SettingRow loops;
     loops.name = STR_LOOPS;
     loops.cells = {[] { return QString::number(selfTest()->selftestLoopCount()); }};
     loops.choice = [] { return 0; };
     loops.editColumn = 1;
     loops.conversion = EDIT_CONVERSION::COUNT;
-    loops.countMaximum = std::numeric_limits<uint16_t>::max();
+    loops.countMinimum = SelfTestOperation::MINIMUM_LOOP_COUNT;
+    loops.countMaximum = SelfTestOperation::MAXIMUM_LOOP_COUNT;
     loops.setValue = [](double count) { return selfTest()->setSelfTestLoopCount(uint16_t(count)); };
 
     SettingRow saveToUsb = choiceRow(STR_SK_SAVE_TO_USB, [] { return int(selfTest()->selfTestSaveToUSBStatus()); },

@@ -1,13 +1,18 @@
 #include "AdapterFixture.h"
 
 #include "MathOperation.h"
+#include "AnalyzeOperation.h"
+#include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 #include "adapters/CounterSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathSetupAdapter.h"
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/SelfTestAdapters.h"
+#include "setup/TriggerSetupOperation.h"
 
 #include <QSignalSpy>
 
@@ -87,6 +92,33 @@ TEST_F(AdapterEditsTest, TypedNumbersAreReadOrRefusedBeforeAnySetter)
         EXPECT_EQ(isAccepted, c.isAccepted) << label;
         EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << label;
     }
+}
+
+// A count refused names the limits of the setting it is for, not those of
+// the number type it is read as.
+TEST_F(AdapterEditsTest, RefusedCountsNameTheLimitsOfTheirSetting)
+{
+    TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+    QAbstractItemModel* pSummary = pTrigger->summaryTriggerModel();
+    QAbstractItemModel* pLayerCounts = pTrigger->triggerEventAdvancedDelaysCountsModel();
+    QAbstractItemModel* pLoops = SelfTestOperation::instance()->selfTestFactoryOnlyAdapterModel();
+    QAbstractItemModel* pBins = AnalyzeOperation::instance()->histogramBinSetupModel();
+    const char* const triggerCounts = "Entered value outside limits (1 to 10000000)";
+    const char* const averageCounts = "Entered value outside limits (1 to 100000)";
+    expectRefusedWithTheirMessages({
+        {pSummary, 2, "0", triggerCounts},
+        {pSummary, 2, "20000000", triggerCounts},
+        {pSummary, 3, "10000001", triggerCounts},
+        {pSummary, 3, "-3", triggerCounts},
+        {pLayerCounts, 0, "0", triggerCounts},
+        {pLayerCounts, 1, "99999999999", triggerCounts},
+        {math(), MathSetupAdapter::ROW_AVERAGE, "0", averageCounts, MathSetupAdapter::COLUMN_VALUE},
+        {math(), MathSetupAdapter::ROW_AVERAGE, "100001", averageCounts, MathSetupAdapter::COLUMN_VALUE},
+        {pLoops, 2, "1000", "Entered value outside limits (1 to 999)"},
+        {pLoops, 2, "0", "Entered value outside limits (1 to 999)"},
+        {pBins, AnalyzeHistogramBinSetupAdapter::ROW_BIN_COUNT, "101", "Entered value outside limits (1 to 100)"},
+        {pBins, AnalyzeHistogramBinSetupAdapter::ROW_BIN_COUNT, "0", "Entered value outside limits (1 to 100)"},
+    });
 }
 
 TEST_F(AdapterEditsTest, GermanDecimalCommaIsReadUnderTheGermanLanguage)

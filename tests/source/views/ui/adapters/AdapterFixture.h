@@ -4,6 +4,9 @@
 #include "ModelAdapterBase.h"
 #include "setup/LookAndFeel.h"
 #include "source/model/FunctionManagerFixture.h"
+#include "support/RecordingScreen.h"
+
+#include <QCoreApplication>
 
 #include <QAbstractItemModel>
 #include <QPen>
@@ -19,6 +22,7 @@ struct RefusedEntry
     int row;
     const char* typed;
     const char* message;
+    int column = 1;
 };
 
 // The setting adapters over the real operations of a running function
@@ -54,6 +58,25 @@ public:
             .arg(model.data(index, Qt::DisplayRole).toString())
             .arg(int(model.flags(index)))
             .arg(pen, keyText, hasArrow ? QStringLiteral(" | arrow") : QString());
+    }
+
+    // Types each entry into its cell: refused, with its message alone on the
+    // prompt line, and the value shown stays.
+    static void expectRefusedWithTheirMessages(std::vector<RefusedEntry> const& entries)
+    {
+        RecordingScreen screen;
+        Kestrune::PromptEvent::attach(&screen);
+        for (RefusedEntry const& entry : entries) {
+            SCOPED_TRACE(entry.typed);
+            const QModelIndex cell = entry.adapter->index(entry.row, entry.column);
+            const QString shown = cell.data().toString();
+            EXPECT_FALSE(entry.adapter->setData(cell, QString::fromUtf8(entry.typed)));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(screen.prompts.join(QStringLiteral(" | ")).toStdString(), std::string(entry.message));
+            screen.prompts.clear();
+            EXPECT_EQ(cell.data().toString(), shown);
+        }
+        Kestrune::PromptEvent::detach();
     }
 
     static Kestrune::KeyIndexes key(int value)

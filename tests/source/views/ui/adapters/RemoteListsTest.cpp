@@ -1,15 +1,12 @@
 #include "AdapterFixture.h"
 
 #include "HighSpeed.h"
-#include "PromptEvent.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
 #include "adapters/RemoteSettingsAdapter.h"
 #include "network/Network.h"
 #include "setup/RemotePorts.h"
 #include "support/RecordingRemoteSide.h"
-#include "support/RecordingScreen.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QValidator>
 
@@ -132,27 +129,16 @@ TEST_F(RemoteListsTest, GpibAddressIsTypedAndSelectOnEthernetOpensItsList)
 // keeps the value shown.
 TEST_F(RemoteListsTest, RefusedEntriesSayWhy)
 {
-    const RefusedEntry cases[] = {
+    expectRefusedWithTheirMessages({
         {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "31", "Entered value outside limits (0 to 30)"},
         {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "-5", "Entered value outside limits (0 to 30)"},
-        {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "70000", "Entered value outside limits (0 to 65535)"},
+        {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "70000", "Entered value outside limits (1024 to 65535)"},
+        // The remote side listens on no port below 1024.
+        {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "80", "Entered value outside limits (1024 to 65535)"},
         {ethernet(), RemoteEthernetSettingsAdapter::ROW_IP_ADDRESS, "300.1.1.1", "Invalid parameter"},
         // What ENTER on an unfinished mask leaves.
         {ethernet(), RemoteEthernetSettingsAdapter::ROW_SUBNET_MASK, "255.255..", "Invalid parameter"},
-    };
-    RecordingScreen screen;
-    PromptEvent::attach(&screen);
-    for (RefusedEntry const& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const QModelIndex cell = c.adapter->index(c.row, 1);
-        const QString shown = cell.data().toString();
-        EXPECT_FALSE(c.adapter->setData(cell, QString::fromUtf8(c.typed)));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(screen.prompts, QStringList{QString::fromUtf8(c.message)});
-        screen.prompts.clear();
-        EXPECT_EQ(cell.data().toString(), shown);
-    }
-    PromptEvent::detach();
+    });
 }
 
 TEST_F(RemoteListsTest, AddressesAreTypedZeroPaddedAndReadAsDecimal)
