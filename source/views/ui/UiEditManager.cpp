@@ -25,14 +25,22 @@ void UiEditManager::onEditModeChanged(bool isBeginEdit)
     // Whatever ended the entry, the message of a refusal goes with it.
     if (m_isEditEnabled && !isBeginEdit)
         EntryMessage::withdraw();
-    m_isEditEnabled = isBeginEdit;
+    setEditEnabled(isBeginEdit);
+}
+
+void UiEditManager::setEditEnabled(bool isEnabled)
+{
+    if (isEnabled == m_isEditEnabled)
+        return;
+    m_isEditEnabled = isEnabled;
+    emit editModeChanged(isEnabled);
 }
 
 bool UiEditManager::endEdit()
 {
     if (!m_isEditEnabled)
         return false;
-    m_isEditEnabled = false;
+    setEditEnabled(false);
     EntryMessage::withdraw();
     emit editModeChanged(false, nullptr);
     return true;

@@ -23,6 +23,7 @@ public:
 
 signals:
     void editModeChanged(bool isBeginEdit, QEvent* pEvent);
+    // The edit flag changed, whatever changed it.
     void editModeChanged(bool isBeginEdit);
     void editLeftItem();
     void editRightItem();
@@ -42,6 +43,8 @@ public slots:
 
 private:
     UiEditManager() = default;
+    // Stores the flag and announces a change (editModeChanged(bool)).
+    void setEditEnabled(bool isEnabled);
     // Ends an edit in progress; false when none was.
     bool endEdit();
 

@@ -18,6 +18,9 @@ const QString PM = QStringLiteral("PM");
 constexpr int TWELVE_HOUR_TEXT_LENGTH = 8;
 constexpr int DATE_FORMATS = 3;
 constexpr int TIME_FORMATS = 2;
+// The AM and PM keys, by their values.
+constexpr int AM_KEY = 0;
+constexpr int HALVES_OF_THE_DAY = 2;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int MINUTES_PER_HOUR = 60;
 const QString TIMER_MASK = QStringLiteral("09:09;_");
@@ -94,7 +97,7 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
     time.name = STR_TIME;
     time.cells = {[] { return clock()->formattedTime(); }};
     time.choice = [] { return clock()->timeModeAsIndex(); };
-    time.choiceCount = TIME_FORMATS;
+    time.choiceCount = HALVES_OF_THE_DAY;
     time.editColumn = 1;
     time.setText = [](QString const& text) { return setTime(text); };
     time.limits = [] {
@@ -144,6 +147,8 @@ DisplaySettingsAdapter::DisplaySettingsAdapter(QObject* parent)
         connect(clock(), &DateAndTime::timeChanged, this, &DisplaySettingsAdapter::onTimeChanged);
         connect(clock(), &DateAndTime::dateChanged, this, &DisplaySettingsAdapter::onDateChanged);
     }
+    connect(UiEditManager::instance(), qOverload<bool>(&UiEditManager::editModeChanged), this,
+            &DisplaySettingsAdapter::onEditModeChanged);
 }
 
 QVariant DisplaySettingsAdapter::data(QModelIndex const& index, int role) const
@@ -235,6 +240,16 @@ void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
         refreshRow(ROW_TIME, 1);
     }
     emit selectionChanged(keyIndexes);
+}
+
+void DisplaySettingsAdapter::onEditModeChanged(bool isBeginEdit)
+{
+    DateAndTime const* pClock = clock();
+    if (selectedRow() != ROW_TIME || pClock == nullptr || pClock->isTwentyFourHour())
+        return;
+    KeyIndexes key;
+    key.initialize(isBeginEdit ? AM_KEY : pClock->timeModeAsIndex(), HALVES_OF_THE_DAY);
+    emit selectionChanged(key);
 }
 
 } // namespace Kestrune

@@ -45,6 +45,9 @@ public slots:
     void onFormatTimeItem(Kestrune::KeyIndexes const& keyIndexes);
     // The AM (value 0) and PM keys turn the shown time into that half of the day.
     void on12HrAmPmKeysAppend(Kestrune::KeyIndexes const& keyIndexes);
+    // While a 12-hour time is typed the AM key is lit, the half of the day
+    // ENTER sets; when the entry ends, the key of the clock's half again.
+    void onEditModeChanged(bool isBeginEdit);
 
 private:
     static TableStyle displayList(DisplaySettingsAdapter* pAdapter);

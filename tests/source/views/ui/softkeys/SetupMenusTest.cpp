@@ -158,6 +158,33 @@ TEST_F(SetupMenus, TheTimeRowOffersAmAndPmOnlyUnderTwelveHours)
     EXPECT_TRUE(showsKeys(keyTexts({STR_SK_MMDDYYYY, STR_SK_DDMMYYYY, STR_SK_YYYYMMDD})));
 }
 
+// The lit key is the half of the day the time gets: a typed 12-hour time is
+// set before noon, and an entry left keeps the clock's.
+TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
+{
+    DateAndTime* clock = DateAndTime::m_pInstance;
+    ASSERT_EQ(clock->setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
+    ASSERT_EQ(clock->setFormattedTime(QStringLiteral("09:30 PM")), MR_OK);
+    openDisplaySettings();
+    for (int i = 0; i < DisplaySettingsAdapter::ROW_TIME; ++i)
+        ASSERT_TRUE(press("Down"));
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_AM, STR_SK_PM})));
+    const QString am = QStringLiteral("10000");
+    const QString pm = QStringLiteral("01000");
+    ASSERT_TRUE(waitFor([&] { return highlights() == pm; })) << highlights().toStdString();
+
+    ASSERT_TRUE(press("0"));
+    EXPECT_TRUE(waitFor([&] { return highlights() == am; })) << highlights().toStdString();
+    ASSERT_TRUE(press("BACK"));
+    EXPECT_TRUE(waitFor([&] { return highlights() == pm; })) << highlights().toStdString();
+    EXPECT_EQ(clock->time().hour(), 21);
+
+    for (char const* key : {"0", "9", "1", "5", "ENTER"})
+        ASSERT_TRUE(press(key));
+    ASSERT_TRUE(waitFor([clock] { return clock->time().hour() == 9; }));
+    EXPECT_TRUE(waitFor([&] { return highlights() == am; })) << highlights().toStdString();
+}
+
 TEST_F(SetupMenus, ChoosingGermanRetranslatesTheKeysAndTheOpenList)
 {
     openDisplaySettings();
