@@ -56,8 +56,10 @@ void UiEditManager::onBackSelected()
 
 // The main screen runs the key's action through its own connection either
 // way.
-void UiEditManager::onSoftkeySelect(int)
+void UiEditManager::onSoftkeySelect(int softkeyIndex)
 {
+    if (m_isEditEnabled)
+        emit softkeyPressedDuringEdit(softkeyIndex);
     endEdit();
 }
 

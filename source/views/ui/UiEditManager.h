@@ -25,6 +25,9 @@ signals:
     void editModeChanged(bool isBeginEdit, QEvent* pEvent);
     // The edit flag changed, whatever changed it.
     void editModeChanged(bool isBeginEdit);
+    // A soft key pressed during an edit, just before the press ends it: a
+    // key that completes the entry can still write it.
+    void softkeyPressedDuringEdit(int softkeyIndex);
     void editLeftItem();
     void editRightItem();
     void editAdjustTargetItem();

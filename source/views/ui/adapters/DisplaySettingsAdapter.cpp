@@ -20,6 +20,7 @@ constexpr int DATE_FORMATS = 3;
 constexpr int TIME_FORMATS = 2;
 // The AM and PM keys, by their values.
 constexpr int AM_KEY = 0;
+constexpr int PM_KEY = 1;
 constexpr int HALVES_OF_THE_DAY = 2;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int MINUTES_PER_HOUR = 60;
@@ -169,9 +170,19 @@ MRESULT DisplaySettingsAdapter::setTime(QVariant const& value)
     if (pClock == nullptr)
         return MR_FAILED;
     QString text = value.toString();
-    if (!pClock->isTwentyFourHour())
+    if (!pClock->isTwentyFourHour() && !text.endsWith(AM) && !text.endsWith(PM))
         text += QLatin1Char(' ') + AM;
     return pClock->setFormattedTime(text);
+}
+
+QString DisplaySettingsAdapter::typedTimeSuffixOfKey(int softkeyIndex) const
+{
+    if (selectedRow() != ROW_TIME || clock() == nullptr || clock()->isTwentyFourHour())
+        return QString();
+    // The keys stand where their values say: AM first, PM second.
+    if (softkeyIndex == AM_KEY)
+        return AM;
+    return softkeyIndex == PM_KEY ? PM : QString();
 }
 
 MRESULT DisplaySettingsAdapter::setDimmer(QString const& text)

@@ -22,8 +22,12 @@ public:
 
     explicit DisplaySettingsAdapter(QObject* parent = nullptr);
 
-    // The time entry field's text ("09:09;_" mask), as the clock answers it.
+    // The time entry field's text ("09:09;_" mask), as the clock answers it;
+    // a 12-hour time without its AM or PM is before noon.
     static MRESULT setTime(QVariant const& value);
+    // The AM or PM a soft key gives a 12-hour time typed on the time row;
+    // nothing for another key, another row or 24 hours.
+    QString typedTimeSuffixOfKey(int softkeyIndex) const;
     // The dimmer entry field's text, "h:mm" or "hh:mm", as the screen
     // time-out; minutes of 60 or more are outside the limits.
     static MRESULT setDimmer(QString const& text);

@@ -140,6 +140,13 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
         m_pEditor = nullptr;
 }
 
+void CatalogDelegateBase::writeEntryWith(QString const& text, QAbstractItemModel* model,
+                                         QModelIndex const& index) const
+{
+    if (!m_pEditor.isNull() && model != nullptr)
+        model->setData(index, m_pEditor->text() + text, Qt::EditRole);
+}
+
 bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(object);

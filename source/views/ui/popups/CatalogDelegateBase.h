@@ -58,6 +58,9 @@ public:
     // Appends a soft key's text (a unit) to the editor once the typed value
     // has at least two digits after the start.
     void setSoftkeyTextToLineEdit(QString const& text, bool append);
+    // Writes the open entry to the model with a soft key's text after it,
+    // as ENTER writes the entry alone.
+    void writeEntryWith(QString const& text, QAbstractItemModel* model, QModelIndex const& index) const;
 
 protected:
     explicit CatalogDelegateBase(DelegateStyle const& style);

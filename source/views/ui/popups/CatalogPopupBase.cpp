@@ -175,6 +175,12 @@ void CatalogPopupBase::sendSoftKeyLabelToLineEdit(QString const& text)
         m_pDelegate->setSoftkeyTextToLineEdit(text, true);
 }
 
+void CatalogPopupBase::writeEntryWith(QString const& text)
+{
+    if (m_pNavigationFilter->editMode())
+        m_pDelegate->writeEntryWith(text, tableView()->model(), tableView()->currentIndex());
+}
+
 void CatalogPopupBase::resetEditFlagOnExit()
 {
     if (m_pNavigationFilter->editMode())

@@ -65,6 +65,8 @@ protected:
     // Operations some of the popups offer.
     void editItem(QLineEdit* editor, bool begin);
     void sendSoftKeyLabelToLineEdit(QString const& text);
+    // While an entry is typed: writes it with the text after it.
+    void writeEntryWith(QString const& text);
     void resetEditFlagOnExit();
     void setVerticalHeaderLastSection(bool isStretched);
     void setHorizontalDefaultSize(int width);

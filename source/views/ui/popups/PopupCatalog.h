@@ -19,6 +19,7 @@ public:
     using CatalogPopupBase::editItem;
     using CatalogPopupBase::resetEditFlagOnExit;
     using CatalogPopupBase::sendSoftKeyLabelToLineEdit;
+    using CatalogPopupBase::writeEntryWith;
     using CatalogPopupBase::setHorizontalDefaultSize;
     using CatalogPopupBase::setVerticalHeaderLastSection;
 

@@ -195,6 +195,9 @@ public slots:
     void onShowEthernetPortSettings(int focusedMenu);
     void onEditTimeMenu();
     void on12HrAmPmKeysAppend(Kestrune::KeyIndexes key);
+    // AM or PM pressed while a 12-hour time is typed: the typed time is set
+    // in that half of the day before the press ends the entry.
+    void onAmPmPressedDuringEdit(int softkeyIndex);
 
     // Calibration adjustment.
     void onCalibrationSelectOptionRequested();

@@ -11,6 +11,7 @@
 #include "SoftkeySelectItem.h"
 #include "SoftkeyShowCatalogItem.h"
 #include "SoftkeyShowDualRadiolistItem.h"
+#include "UiEditManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/LanguageSettingsAdapter.h"
@@ -148,6 +149,8 @@ void MenuManager::onDisplaySettingsOverlay(int focusedMenu)
                 &MenuManager::onLanguageSettingsOverlay);
         connect(this, &MenuManager::editModeSoftKeyTextChange, m_pDisplaySettingsItem.data(),
                 &SoftkeyShowCatalogItem::onEditModeSoftKeyTextChange);
+        connect(UiEditManager::instance(), &UiEditManager::softkeyPressedDuringEdit, this,
+                &MenuManager::onAmPmPressedDuringEdit);
     }
     m_pSoftkeyManager->addFocusableMenuItem(&emptySoftkeyMenu, m_pDisplaySettingsItem, 0, focusedMenu, -1);
     m_pDisplaySettingsItem->setupHardButton(m_pSoftkeyManager);
@@ -180,6 +183,15 @@ void MenuManager::onEditTimeMenu()
         m_pSoftkeyManager->replaceMenuForOpenItem(DisplaySettingsAdapter::ROW_TIME_FORMAT, &displaySettings12HourMenu);
     else
         m_pSoftkeyManager->replaceMenuForOpenItem(0, &displayHourSettings24HourMenu);
+}
+
+void MenuManager::onAmPmPressedDuringEdit(int softkeyIndex)
+{
+    if (!m_pDisplaySettingsItem || m_pSoftkeyManager->openItem() != m_pDisplaySettingsItem)
+        return;
+    const QString suffix = GlobalSetupOperation::instance()->displaySettingsModel()->typedTimeSuffixOfKey(softkeyIndex);
+    if (!suffix.isEmpty())
+        m_pDisplaySettingsItem->writeEntryWith(QLatin1Char(' ') + suffix);
 }
 
 void MenuManager::on12HrAmPmKeysAppend(KeyIndexes key)

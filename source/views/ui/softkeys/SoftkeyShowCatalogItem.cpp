@@ -42,6 +42,11 @@ void SoftkeyShowCatalogItem::onEditModeSoftKeyTextChange(QString label)
     popup()->sendSoftKeyLabelToLineEdit(label);
 }
 
+void SoftkeyShowCatalogItem::writeEntryWith(QString const& text)
+{
+    popup()->writeEntryWith(text);
+}
+
 void SoftkeyShowCatalogItem::onSetCurrentActiveRow(int index)
 {
     popup()->setSelection(index);

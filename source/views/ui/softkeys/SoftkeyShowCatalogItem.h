@@ -24,6 +24,8 @@ public:
 public slots:
     void onAction(Kestrune::KeyIndexes const& keyIndex) override;
     void onEditModeSoftKeyTextChange(QString label);
+    // Writes the entry being typed with the text after it.
+    void writeEntryWith(QString const& text);
     void onSetCurrentActiveRow(int index);
 
 protected:

@@ -81,6 +81,11 @@ TEST_F(DisplaySettingsAdapterTest, TypedTimeIsAMorningTimeInTwelveHours)
     EXPECT_EQ(adapter.setTime(QStringLiteral("9:45")), MR_OK);
     EXPECT_EQ(clock.time(), QTime(9, 45));
     EXPECT_NE(adapter.setTime(QStringLiteral("13:00")), MR_OK);
+    // The half of the day a key gave the entry stays.
+    EXPECT_EQ(adapter.setTime(QStringLiteral("08:00 PM")), MR_OK);
+    EXPECT_EQ(clock.time(), QTime(20, 0));
+    EXPECT_EQ(adapter.setTime(QStringLiteral("08:00 AM")), MR_OK);
+    EXPECT_EQ(clock.time(), QTime(8, 0));
 
     ASSERT_EQ(clock.setTimeFormat(DateAndTime::TWENTY_FOUR_HOUR), MR_OK);
     EXPECT_EQ(adapter.setTime(QStringLiteral("23:15")), MR_OK);

@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "FunctionManager.h"
 #include "MainScreen.h"
+#include "UiEditManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "adapters/RemoteEthernetSettingsAdapter.h"
@@ -159,7 +160,7 @@ TEST_F(SetupMenus, TheTimeRowOffersAmAndPmOnlyUnderTwelveHours)
 }
 
 // The lit key is the half of the day the time gets: a typed 12-hour time is
-// set before noon, and an entry left keeps the clock's.
+// set before noon unless PM is pressed, and an entry left keeps the clock's.
 TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
 {
     DateAndTime* clock = DateAndTime::m_pInstance;
@@ -182,6 +183,20 @@ TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
     for (char const* key : {"0", "9", "1", "5", "ENTER"})
         ASSERT_TRUE(press(key));
     ASSERT_TRUE(waitFor([clock] { return clock->time().hour() == 9; }));
+    EXPECT_TRUE(waitFor([&] { return highlights() == am; })) << highlights().toStdString();
+
+    // AM or PM pressed during the entry sets the typed time in that half.
+    for (char const* key : {"0", "8", "0", "0", "F2"})
+        ASSERT_TRUE(press(key));
+    EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 20; })) << clock->time().hour();
+    EXPECT_TRUE(waitFor([&] { return highlights() == pm; })) << highlights().toStdString();
+    // Typed keys wait for the PM key's click; a soft key within it would be
+    // ignored, as a typist's is not.
+    for (char const* key : {"0", "7", "4", "5"})
+        ASSERT_TRUE(press(key));
+    ASSERT_TRUE(waitFor([&] { return UiEditManager::instance()->isEditEnabled() && highlights() == am; }));
+    ASSERT_TRUE(press("F1"));
+    EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 7; })) << clock->time().hour();
     EXPECT_TRUE(waitFor([&] { return highlights() == am; })) << highlights().toStdString();
 }
 
