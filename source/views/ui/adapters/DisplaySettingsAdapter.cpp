@@ -175,9 +175,14 @@ MRESULT DisplaySettingsAdapter::setTime(QVariant const& value)
     return pClock->setFormattedTime(text);
 }
 
+bool DisplaySettingsAdapter::isTwelveHourTimeSelected() const
+{
+    return selectedRow() == ROW_TIME && clock() != nullptr && !clock()->isTwentyFourHour();
+}
+
 QString DisplaySettingsAdapter::typedTimeSuffixOfKey(int softkeyIndex) const
 {
-    if (selectedRow() != ROW_TIME || clock() == nullptr || clock()->isTwentyFourHour())
+    if (!isTwelveHourTimeSelected())
         return QString();
     // The keys stand where their values say: AM first, PM second.
     if (softkeyIndex == AM_KEY)
@@ -255,11 +260,10 @@ void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
 
 void DisplaySettingsAdapter::onEditModeChanged(bool isBeginEdit)
 {
-    DateAndTime const* pClock = clock();
-    if (selectedRow() != ROW_TIME || pClock == nullptr || pClock->isTwentyFourHour())
+    if (!isTwelveHourTimeSelected())
         return;
     KeyIndexes key;
-    key.initialize(isBeginEdit ? AM_KEY : pClock->timeModeAsIndex(), HALVES_OF_THE_DAY);
+    key.initialize(isBeginEdit ? AM_KEY : clock()->timeModeAsIndex(), HALVES_OF_THE_DAY);
     emit selectionChanged(key);
 }
 

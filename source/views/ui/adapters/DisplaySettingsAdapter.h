@@ -55,6 +55,8 @@ public slots:
 
 private:
     static TableStyle displayList(DisplaySettingsAdapter* pAdapter);
+    // The time row is highlighted and the clock shows 12 hours.
+    bool isTwelveHourTimeSelected() const;
 };
 
 } // namespace Kestrune

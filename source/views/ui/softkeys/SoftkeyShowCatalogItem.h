@@ -20,12 +20,12 @@ public:
     void modifyColumnWidth() { popup()->modifyColumnWidth(); }
     void resizeColumn(int column, int width) { popup()->resizeColumn(column, width); }
     CustomWidget::PopupCatalog* popup() const;
+    // Writes the entry being typed with the text after it.
+    void writeEntryWith(QString const& text);
 
 public slots:
     void onAction(Kestrune::KeyIndexes const& keyIndex) override;
     void onEditModeSoftKeyTextChange(QString label);
-    // Writes the entry being typed with the text after it.
-    void writeEntryWith(QString const& text);
     void onSetCurrentActiveRow(int index);
 
 protected:
