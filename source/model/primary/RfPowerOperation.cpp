@@ -283,6 +283,16 @@ MRESULT RfPowerOperation::setReferenceLevel(double level)
     return MR_PENDING;
 }
 
+double RfPowerOperation::lowestReferenceLevel() const
+{
+    return s_units[m_unit].lowest;
+}
+
+double RfPowerOperation::highestReferenceLevel() const
+{
+    return s_units[m_unit].highest;
+}
+
 MRESULT RfPowerOperation::setReferenceLevelFromReading()
 {
     // The reference is the power present: a relative reading is that power

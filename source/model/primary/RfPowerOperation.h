@@ -75,6 +75,9 @@ public:
     int primaryUnitAsIndex() const { return m_unit; }
     RF_POWER_READING_MODE measurementMode() const { return m_mode; }
     double referenceLevel() const { return m_referenceLevel; }
+    // The limits of a reference level in the unit in use.
+    double lowestReferenceLevel() const;
+    double highestReferenceLevel() const;
     uint8_t measurementAverageAsIndex() const { return m_averageIndex; }
     bool isSensorResetPending() const { return m_isSensorResetPending; }
     QString sensorDescription() const { return m_sensorDescription; }

@@ -15,7 +15,6 @@ namespace Kestrune {
 namespace {
 
 constexpr int EPOCH_CHECK_INTERVAL_MS = 1000;
-constexpr double SIGNAL_LEVEL_LIMIT = 200.0;
 constexpr unsigned short RUN_STATE = 5;
 constexpr unsigned short STOP_STATE = 6;
 
@@ -223,7 +222,7 @@ MRESULT TriggerSetupOperation::setSignalLevel(double const& level)
 {
     if (MathHelpers::approximatelyEqual(level, m_signalLevel))
         return MR_NO_CHANGE;
-    if (!(level >= -SIGNAL_LEVEL_LIMIT && level <= SIGNAL_LEVEL_LIMIT))
+    if (!(level >= -MAX_SIGNAL_LEVEL && level <= MAX_SIGNAL_LEVEL))
         return MR_OUTSIDE_LIMITS;
     m_signalLevel = level;
     HardwareUpdate bracket(m_pFunctionManager);

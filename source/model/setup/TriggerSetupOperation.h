@@ -64,6 +64,8 @@ public:
     };
     Q_ENUM(LIVE_TRIGGER_EVENT)
 
+    // The signal level in percent of range, either way.
+    static constexpr double MAX_SIGNAL_LEVEL = 200.0;
     static constexpr MRESULT MR_INVALID_EPOCH_DATE = -31707;
     static constexpr MRESULT MR_INVALID_EPOCH_TIME = -31708;
     static constexpr MRESULT MR_CONTINUOUS_INITIATION_LOCKED = -31697;

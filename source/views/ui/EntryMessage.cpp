@@ -1,5 +1,6 @@
 #include "EntryMessage.h"
 
+#include "DisplayNumbers.h"
 #include "Errors.h"
 #include "PromptEvent.h"
 #include "language/Language.h"
@@ -67,9 +68,10 @@ QString limits(QString const& low, QString const& high)
     return QStringLiteral("%1 %2 %3").arg(low, language::translateToString(STR_TO), high);
 }
 
-QString limits(int low, int high)
+QString limits(double low, double high)
 {
-    return limits(QString::number(low), QString::number(high));
+    constexpr int LIMIT_DIGITS = 10;
+    return limits(DisplayNumbers::significant(low, LIMIT_DIGITS), DisplayNumbers::significant(high, LIMIT_DIGITS));
 }
 
 } // namespace EntryMessage

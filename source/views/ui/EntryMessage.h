@@ -21,7 +21,8 @@ void withdraw();
 unsigned shownCount();
 // The limits of a range for a message: "low to high" in the language in use.
 QString limits(QString const& low, QString const& high);
-QString limits(int low, int high);
+// Numbers written as the display writes them, to ten significant digits.
+QString limits(double low, double high);
 
 } // namespace EntryMessage
 

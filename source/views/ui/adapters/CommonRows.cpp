@@ -1,8 +1,10 @@
 #include "adapters/CommonRows.h"
 
+#include "EntryMessage.h"
 #include "language/Language.h"
 #include "primary/AcSettings.h"
 #include "primary/ShuntOperation.h"
+#include "setup/TriggerSettings.h"
 
 namespace Kestrune::CommonRows {
 
@@ -65,7 +67,8 @@ TableStyle apertureListStyle(std::function<void()> openAperture)
 }
 
 std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::function<QString()> manualText,
-    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual, QValidator* pValidator)
+    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual, double maximum,
+    QValidator* pValidator)
 {
     SettingRow automatic;
     automatic.name = name;
@@ -80,10 +83,16 @@ std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::fu
         MRESULT result = setManual(seconds);
         return isSuccess(result) ? selectManual() : result;
     };
+    manual.limits = [maximum] { return EntryMessage::limits(0.0, maximum); };
     std::vector<SettingRow> rows;
     rows.push_back(std::move(automatic));
     rows.push_back(std::move(manual));
     return rows;
+}
+
+QString periodLimits()
+{
+    return EntryMessage::limits(0.0, TriggerSettings::MAX_PERIOD);
 }
 
 } // namespace Kestrune::CommonRows

@@ -27,11 +27,14 @@ SettingRow shuntCorrections(std::function<ShuntOperation*()> operation, int row)
 TableStyle apertureListStyle(std::function<void()> openAperture);
 
 // The two rows of a delay list, both named name: "Auto", and the manual
-// value typed in place. A typed value that the setter takes also selects
-// manual.
+// value typed in place, from 0 to maximum seconds. A typed value that the
+// setter takes also selects manual.
 std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::function<QString()> manualText,
-    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual,
+    std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual, double maximum,
     QValidator* pValidator = nullptr);
+
+// The limits of a trigger timer or delay, for a refusal.
+QString periodLimits();
 
 } // namespace CommonRows
 

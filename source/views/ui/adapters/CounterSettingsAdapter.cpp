@@ -1,6 +1,7 @@
 #include "adapters/CounterSettingsAdapter.h"
 
 #include "DisplayNumbers.h"
+#include "EntryMessage.h"
 #include "language/Language.h"
 #include "primary/CounterOperation.h"
 
@@ -51,6 +52,14 @@ MRESULT setThreshold(double value)
     return MR_INV_PARAM;
 }
 
+QString thresholdLimits()
+{
+    const double limit = counter()->counterInputPath() == CounterOperation::PATH_REAR_BNC
+        ? CounterOperation::REAR_BNC_THRESHOLD_LIMIT
+        : CounterOperation::AC_THRESHOLD_LIMIT;
+    return EntryMessage::limits(-limit, limit);
+}
+
 QString translated(INTERNATIONAL_STRING id)
 {
     return language::translateToString(id);
@@ -85,6 +94,7 @@ CounterSettingsAdapter::CounterSettingsAdapter(QObject* parent)
     thresholdRow.cells = {threshold};
     thresholdRow.editColumn = 1;
     thresholdRow.setValue = setThreshold;
+    thresholdRow.limits = thresholdLimits;
 
     SettingRow inputPath;
     inputPath.name = STR_INPUT_PATH;

@@ -1,5 +1,6 @@
 #include "adapters/DigitizeAdapter.h"
 
+#include "EntryMessage.h"
 #include "language/Language.h"
 #include "primary/DigitizeOperation.h"
 
@@ -34,6 +35,10 @@ DigitizeAdapter::DigitizeAdapter(QObject* parent)
     aperture.cells = {[] { return digitize()->acquisitionSettings()->apertureAsFormattedString(); }};
     aperture.editColumn = 1;
     aperture.setValue = [](double seconds) { return digitize()->acquisitionSettings()->setApertureTime(seconds); };
+    aperture.limits = [] {
+        AcquisitionSettings const* pSettings = digitize()->acquisitionSettings();
+        return EntryMessage::limits(pSettings->minimumApertureTime(), pSettings->maximumApertureTime());
+    };
 
     setRows({std::move(lowPass), std::move(aperture)});
 }

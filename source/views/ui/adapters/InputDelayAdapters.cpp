@@ -48,7 +48,8 @@ std::vector<SettingRow> delayRows(DELAY_ACCESS const& access)
     return CommonRows::automaticOrManualRows(
         access.name, [access] { return UiFormatters::inputDelayAsFormattedString((inputs()->*access.period)()); },
         [access](double seconds) { return (inputs()->*access.setPeriod)(seconds); },
-        [access] { return (inputs()->*access.setState)(InputsOperation::DELAY_MANUAL); });
+        [access] { return (inputs()->*access.setState)(InputsOperation::DELAY_MANUAL); },
+        InputsOperation::MAXIMUM_DELAY);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "adapters/LimitsAdapter.h"
 
 #include "adapters/MathSetupAdapter.h"
+#include "EntryMessage.h"
 #include "language/Language.h"
 #include "setup/GlobalSetupOperation.h"
 
@@ -40,6 +41,9 @@ SettingRow limit(INTERNATIONAL_STRING name, int row, bool (GlobalSetupOperation:
     limit.refreshed = {{row, STATE_COLUMN}};
     limit.editColumn = LIMIT_COLUMN;
     limit.setValue = [setValue](double number) { return (setup()->*setValue)(number); };
+    limit.limits = [] {
+        return EntryMessage::limits(GlobalSetupOperation::MINIMUM_LIMIT, GlobalSetupOperation::MAXIMUM_LIMIT);
+    };
     return limit;
 }
 

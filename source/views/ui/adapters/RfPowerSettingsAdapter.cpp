@@ -1,5 +1,6 @@
 #include "adapters/RfPowerSettingsAdapter.h"
 
+#include "EntryMessage.h"
 #include "primary/RfPowerOperation.h"
 
 namespace Kestrune {
@@ -15,13 +16,15 @@ TableStyle stripStyle()
     return style;
 }
 
-SettingRow typed(INTERNATIONAL_STRING name, std::function<QString()> text, std::function<MRESULT(double)> setValue)
+SettingRow typed(INTERNATIONAL_STRING name, std::function<QString()> text, std::function<MRESULT(double)> setValue,
+    std::function<QString()> limits)
 {
     SettingRow row;
     row.name = name;
     row.cells = {std::move(text)};
     row.editColumn = 1;
     row.setValue = std::move(setValue);
+    row.limits = std::move(limits);
     return row;
 }
 
@@ -33,9 +36,11 @@ RfPowerSettingsAdapter::RfPowerSettingsAdapter(QObject* parent)
 {
     RfPowerOperation* pRf = m_pOperation;
     setRows({typed(STR_SK_FREQUENCY, [pRf] { return pRf->acDcDifferenceFrequencyAsString(); },
-                 [pRf](double hertz) { return pRf->setReferenceFrequency(hertz); }),
+                 [pRf](double hertz) { return pRf->setReferenceFrequency(hertz); },
+                 [] { return EntryMessage::limits(0.0, RfPowerOperation::HIGHEST_REFERENCE_FREQUENCY); }),
         typed(STR_REFERENCE_LEVEL, [pRf] { return pRf->referenceLevelAsFormattedString(); },
-            [pRf](double level) { return pRf->setReferenceLevel(level); })});
+            [pRf](double level) { return pRf->setReferenceLevel(level); },
+            [pRf] { return EntryMessage::limits(pRf->lowestReferenceLevel(), pRf->highestReferenceLevel()); })});
     connect(pRf, &RfPowerOperation::referenceFrequencyChanged, this, &RfPowerSettingsAdapter::onReferenceFrequencyChanged);
     connect(pRf, &RfPowerOperation::referenceLevelChanged, this, &RfPowerSettingsAdapter::onReferenceLevelChanged);
 }

@@ -152,8 +152,7 @@ QString SettingTableAdapter::refusalLimits(SettingRow const& row)
         return row.limits();
     if (row.conversion != EDIT_CONVERSION::COUNT)
         return QString();
-    return EntryMessage::limits(QString::number(qlonglong(row.countMinimum)),
-                                QString::number(qlonglong(row.countMaximum)));
+    return EntryMessage::limits(row.countMinimum, row.countMaximum);
 }
 
 bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& value, int role)

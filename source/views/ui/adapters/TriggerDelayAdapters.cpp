@@ -17,6 +17,7 @@ struct DELAY_ACCESS
     double (TriggerSettings::*value)() const;
     MRESULT (*setType)(TriggerSettings&, int);
     MRESULT (TriggerSettings::*setValue)(double);
+    double maximum;
     QColor background;
     // The delays repaint after every edit, the holdoff only after an accepted one.
     bool repaintsRefusedEdits;
@@ -35,12 +36,12 @@ MRESULT setHoldoffType(TriggerSettings& layer, int type)
 DELAY_ACCESS delayOf(TriggerSettings::TRIGGER_LAYER layer)
 {
     return {layer, STR_TRIGGER_DELAY, &TriggerSettings::delayTypeAsIndex, &TriggerSettings::delay, setDelayType,
-            &TriggerSettings::setDirectEntryOnlyDelay, Qt::black, true};
+            &TriggerSettings::setDirectEntryOnlyDelay, TriggerSettings::MAX_PERIOD, Qt::black, true};
 }
 
 const DELAY_ACCESS EVENT_HOLDOFF = {TriggerSettings::TRIGGER_EVENT_LAYER, STR_HOLDOFF,
     &TriggerSettings::triggerAutoHoldoffAsIndex, &TriggerSettings::triggerEventHoldoff, setHoldoffType,
-    &TriggerSettings::setTriggerEventHoldoff, Qt::white, false};
+    &TriggerSettings::setTriggerEventHoldoff, TriggerSettings::MAX_HOLDOFF, Qt::white, false};
 
 TriggerSettings& layerOf(DELAY_ACCESS const& access)
 {
@@ -66,7 +67,7 @@ std::vector<SettingRow> delayRows(DELAY_ACCESS const& access, QValidator* pValid
         access.name,
         [access] { return TriggerSettings::triggerDelayAsformattedString((layerOf(access).*access.value)()); },
         [access](double seconds) { return (layerOf(access).*access.setValue)(seconds); },
-        [access] { return access.setType(layerOf(access), 1); }, pValidator);
+        [access] { return access.setType(layerOf(access), 1); }, access.maximum, pValidator);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "adapters/TriggerEpochAdapters.h"
 
+#include "EntryMessage.h"
 #include "setup/TriggerSetupOperation.h"
 
 namespace Kestrune {
@@ -35,6 +36,17 @@ SettingRow typedRow(INTERNATIONAL_STRING name, Getter value, Setter set, QString
     row.editColumn = 1;
     row.setText = [set](QString const& text) { return (trigger()->*set)(text); };
     row.inputMask = mask;
+    return row;
+}
+
+// A date outside the years the trigger can wait for is refused with them.
+SettingRow dateRow(INTERNATIONAL_STRING name, Getter value, Setter set)
+{
+    SettingRow row = typedRow(name, value, set, DATE_MASK);
+    row.limits = [] {
+        return EntryMessage::limits(TriggerSetupOperation::DEFAULT_START_DATE.toString(DATE_FORMAT),
+                                    TriggerSetupOperation::DEFAULT_END_DATE.toString(DATE_FORMAT));
+    };
     return row;
 }
 
@@ -89,8 +101,8 @@ TriggerEditEpochStartAdapter::TriggerEditEpochStartAdapter(int screenEntryIndex,
     : SettingTableAdapter(editList(), parent)
     , m_screenEntryIndex(screenEntryIndex)
 {
-    setRows({typedRow(STR_EPOCH_START_DATE, &TriggerSetupOperation::epochStartDate,
-                 &TriggerSetupOperation::setEpochStartDate, DATE_MASK),
+    setRows({dateRow(STR_EPOCH_START_DATE, &TriggerSetupOperation::epochStartDate,
+                 &TriggerSetupOperation::setEpochStartDate),
         typedRow(STR_EPOCH_START_TIME, &TriggerSetupOperation::epochStartTime, &TriggerSetupOperation::setEpochStartTime,
             TIME_MASK)});
 }
@@ -99,8 +111,8 @@ TriggerEditEpochStopAdapter::TriggerEditEpochStopAdapter(int screenEntryIndex, Q
     : SettingTableAdapter(editList(), parent)
     , m_screenEntryIndex(screenEntryIndex)
 {
-    setRows({typedRow(STR_EPOCH_STOP_DATE, &TriggerSetupOperation::epochStopDate,
-                 &TriggerSetupOperation::setEpochStopDate, DATE_MASK),
+    setRows({dateRow(STR_EPOCH_STOP_DATE, &TriggerSetupOperation::epochStopDate,
+                 &TriggerSetupOperation::setEpochStopDate),
         typedRow(STR_EPOCH_STOP_TIME, &TriggerSetupOperation::epochStopTime, &TriggerSetupOperation::setEpochStopTime,
             TIME_MASK)});
 }

@@ -1,5 +1,6 @@
 #include "adapters/TriggerLayerAdapters.h"
 
+#include "adapters/CommonRows.h"
 #include "setup/TriggerSetupOperation.h"
 
 namespace Kestrune {
@@ -106,6 +107,7 @@ TriggerCountsAndTimerAdapter::TriggerCountsAndTimerAdapter(int screenEntryIndex,
         [](TriggerSettings const& layer) { return TriggerSettings::triggerDelayAsformattedString(layer.timer()); })};
     timer.editColumn = 1;
     timer.setValue = edited(2);
+    timer.limits = CommonRows::periodLimits;
 
     setRows({count, eventCount, timer});
 }

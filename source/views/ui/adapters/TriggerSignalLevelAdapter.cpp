@@ -1,5 +1,6 @@
 #include "adapters/TriggerSignalLevelAdapter.h"
 
+#include "EntryMessage.h"
 #include "language/Language.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -74,6 +75,9 @@ TriggerSignalLevelAdapter::TriggerSignalLevelAdapter(int screenEntryIndex, QObje
     level.cells = {LevelTriggerTexts::level};
     level.editColumn = 1;
     level.setValue = [](double percent) { return trigger()->setSignalLevel(percent); };
+    level.limits = [] {
+        return EntryMessage::limits(-TriggerSetupOperation::MAX_SIGNAL_LEVEL, TriggerSetupOperation::MAX_SIGNAL_LEVEL);
+    };
 
     setRows({keyRow(STR_COUPLING, LevelTriggerTexts::coupling, [] { return int(trigger()->couplingMode()); }),
         keyRow(STR_TRIGGER_SIGNAL_SLOPE, LevelTriggerTexts::slope, [] { return slopeKey(trigger()->slopeSetting()); }),

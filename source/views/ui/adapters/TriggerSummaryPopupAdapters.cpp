@@ -1,5 +1,6 @@
 #include "adapters/TriggerSummaryPopupAdapters.h"
 
+#include "adapters/CommonRows.h"
 #include "setup/TriggerSettings.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -58,6 +59,7 @@ TriggerSummaryTimerAdapter::TriggerSummaryTimerAdapter(QObject* parent)
     timer.cells = {[] { return TriggerSettings::triggerDelayAsformattedString(triggerLayer()->timer()); }};
     timer.editColumn = 1;
     timer.setValue = [](double seconds) { return triggerLayer()->setTimer(seconds); };
+    timer.limits = CommonRows::periodLimits;
     setRows({timer});
 }
 

@@ -78,9 +78,7 @@ MRESULT readWithin(QVariant const& value, DoubleValidatorWithPrompt const& range
 
 void showRefusal(MRESULT result, DoubleValidatorWithPrompt const& range)
 {
-    constexpr int LIMIT_DIGITS = 10;
-    EntryMessage::show(result, EntryMessage::limits(QString::number(range.bottom(), 'g', LIMIT_DIGITS),
-                                                    QString::number(range.top(), 'g', LIMIT_DIGITS)));
+    EntryMessage::show(result, EntryMessage::limits(range.bottom(), range.top()));
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 #include "AdapterFixture.h"
 
-#include "MathOperation.h"
 #include "AnalyzeOperation.h"
+#include "InputsOperation.h"
+#include "MathOperation.h"
 #include "adapters/AnalyzeHistogramBinSetupAdapter.h"
 #include "adapters/CounterSettingsAdapter.h"
 #include "adapters/DigitizeAdapter.h"
 #include "adapters/LimitsAdapter.h"
 #include "adapters/MathSetupAdapter.h"
+#include "adapters/RfPowerSettingsAdapter.h"
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
+#include "primary/RfPowerOperation.h"
 #include "primary/SelfTestOperation.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/SelfTestAdapters.h"
@@ -118,6 +121,47 @@ TEST_F(AdapterEditsTest, RefusedCountsNameTheLimitsOfTheirSetting)
         {pLoops, 2, "0", "Entered value outside limits (1 to 999)"},
         {pBins, AnalyzeHistogramBinSetupAdapter::ROW_BIN_COUNT, "101", "Entered value outside limits (1 to 100)"},
         {pBins, AnalyzeHistogramBinSetupAdapter::ROW_BIN_COUNT, "0", "Entered value outside limits (1 to 100)"},
+    });
+}
+
+// A number refused names the range its setting takes, written as the
+// display writes numbers.
+TEST_F(AdapterEditsTest, RefusedNumbersNameTheLimitsOfTheirSetting)
+{
+    TriggerSetupOperation* pTrigger = TriggerSetupOperation::instance();
+    QAbstractItemModel* pTimer = pTrigger->triggerTimerSettingsModel();
+    QAbstractItemModel* pLayerTimer = pTrigger->triggerEventAdvancedDelaysCountsModel();
+    QAbstractItemModel* pDelay = pTrigger->advancedTriggerArm1DelayModel();
+    QAbstractItemModel* pHoldoff = pTrigger->advancedTriggerEventHoldoffModel();
+    QAbstractItemModel* pEpochStart = pTrigger->triggerEditEpochStartSettings();
+    QAbstractItemModel* pInputDelay = InputsOperation::instance()->frontDelayInputsModel();
+    QAbstractItemModel* pRf = RfPowerOperation::instance()->settingsAdapter();
+    QAbstractItemModel* pCounter = CounterOperation::instance()->settingsAdapter();
+    qobject_cast<CounterSettingsAdapter*>(pCounter)->onCounterInputPathMenuItem(key(CounterOperation::PATH_REAR_BNC));
+    const char* const periods = "Entered value outside limits (0 to 4000000.001)";
+    expectRefusedWithTheirMessages({
+        {pTimer, 0, "-1", periods},
+        {pTimer, 0, "5e6", periods},
+        {pLayerTimer, 2, "4000001", "Invalid parameter (0 to 4000000.001)"},
+        {pDelay, 1, "4000002", periods, 0},
+        {pHoldoff, 1, "101", "Entered value outside limits (0 to 100)", 0},
+        {pInputDelay, 1, "65001", "Entered value outside limits (0 to 65000)", 0},
+        {pTrigger->signalLevelModel(), 2, "-201", "Entered value outside limits (-200 to 200)"},
+        {limits(), LimitsAdapter::ROW_HIGH_LIMIT, "2e15",
+            "Entered value outside limits (-1.99999999E+15 to 1.99999999E+15)", 2},
+        {DigitizeOperation::instance()->digitizeMeasureModel(), DigitizeAdapter::ROW_APERTURE, "0.004",
+            "Entered value outside limits (0 to 0.003)"},
+        {pRf, RfPowerSettingsAdapter::ROW_REFERENCE_FREQUENCY, "2e11", "Entered value outside limits (0 to 1E+11)"},
+        {pRf, RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL, "100", "Entered value outside limits (-99 to 99)"},
+        {pCounter, CounterSettingsAdapter::ROW_THRESHOLD, "6", "Entered value outside limits (-5 to 5)"},
+        {pEpochStart, 0, "1969-12-31", "Entered value outside limits (1970-01-01 to 2037-12-31)"},
+    });
+    qobject_cast<CounterSettingsAdapter*>(pCounter)->onCounterInputPathMenuItem(key(CounterOperation::PATH_ACV_SIGNAL));
+    ASSERT_EQ(m_look.setLanguage(LookAndFeel::GERMAN), MR_OK);
+    expectRefusedWithTheirMessages({
+        {pTimer, 0, "-0,5", "Eingegebener Wert außerhalb der Grenzen (0 bis 4000000,001)"},
+        {pCounter, CounterSettingsAdapter::ROW_THRESHOLD, "201",
+            "Eingegebener Wert außerhalb der Grenzen (-200 bis 200)"},
     });
 }
 

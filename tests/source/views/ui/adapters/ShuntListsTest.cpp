@@ -157,7 +157,7 @@ TEST_F(ShuntListsTest, ANumberAPropertyCannotHoldIsRefusedWithItsLimits)
         {pProperties, 5, "-2", "Entered value outside limits (0 to 10000)"},
         {pProperties, 6, "10001", "Entered value outside limits (0 to 10000)"},
         {pProperties, 7, "-5", "Entered value outside limits (0 to 10000000)"},
-        {pProperties, 4, "", "Invalid parameter (1e-08 to 100000)"},
+        {pProperties, 4, "", "Invalid parameter (1E-8 to 100000)"},
         {pInsert, 1, "-20000000", "Entered value outside limits (-10000000 to 10000000)"},
     };
     takePrompts();
