@@ -1,5 +1,6 @@
 #include "DoubleValidatorWithPrompt.h"
 
+#include "EntryMessage.h"
 #include "UiEditManager.h"
 
 namespace Kestrune {
@@ -26,7 +27,7 @@ QValidator::State DoubleValidatorWithPrompt::validate(QString& input, int& pos) 
         if (QDoubleValidator::validate(magnitude, magnitudePos) != Invalid)
             state = Intermediate;
     }
-    showPromptFor(state);
+    showPromptFor(state, EntryMessage::limits(bottom(), top()));
     return state;
 }
 

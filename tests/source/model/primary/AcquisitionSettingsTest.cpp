@@ -1,7 +1,6 @@
 #include "SettingsOwner.h"
 
 #include "DoubleValidatorWithPrompt.h"
-#include "Errors.h"
 #include "PromptEvent.h"
 #include "UiEditManager.h"
 #include "primary/AcquisitionSettings.h"
@@ -402,7 +401,8 @@ TEST_F(AcquisitionSettingsTest, NplcEntryRefusesAFourthDecimalWithThePrompt)
     entry = QStringLiteral("0.123 PLC");
     EXPECT_EQ(pValidator->validate(entry, pos), QValidator::Acceptable);
     QCoreApplication::processEvents();
-    EXPECT_EQ(screen.prompts, (QStringList{toErrorString(MR_INV_PARAM), QString()}));
+    // The refusal names the NPLC limits at the fixture's 60 Hz.
+    EXPECT_EQ(screen.prompts, (QStringList{QStringLiteral("Invalid parameter (0 to 600)"), QString()}));
 
     UiEditManager::instance()->onEditModeChanged(false);
     PromptEvent::detach();

@@ -16,8 +16,8 @@ using namespace Kestrune;
 
 namespace {
 
-const QString INVALID = QStringLiteral("Invalid parameter");
-// The percent validator names its limits.
+// Both validators name their limits.
+const QString INVALID_NPLC = QStringLiteral("Invalid parameter (0 to 600)");
 const QString INVALID_PERCENT = QStringLiteral("Invalid parameter (0 to 100)");
 const QString CLEARED;
 
@@ -98,15 +98,15 @@ TEST_F(ValidatorWithPromptTest, DoubleChecksOnlyDuringAnEdit)
         {"value with its unit", true, "0.1 PLC", QValidator::Acceptable, {CLEARED}},
         {"three decimals", true, "0.123", QValidator::Acceptable, {CLEARED}},
         {"scientific notation", true, "6e2", QValidator::Acceptable, {CLEARED}},
-        {"a fourth decimal", true, "0.1234", QValidator::Invalid, {INVALID}},
-        {"above the top", true, "700", QValidator::Intermediate, {INVALID}},
+        {"a fourth decimal", true, "0.1234", QValidator::Invalid, {INVALID_NPLC}},
+        {"above the top", true, "700", QValidator::Intermediate, {INVALID_NPLC}},
         // The sign stays in the field, to be refused when the entry is made.
-        {"below the bottom", true, "-1", QValidator::Intermediate, {INVALID}},
-        {"a sign alone", true, "-", QValidator::Intermediate, {INVALID}},
-        {"a sign before what is no number", true, "-x", QValidator::Invalid, {INVALID}},
-        {"not a number", true, "abc", QValidator::Invalid, {INVALID}},
-        {"only the last blank starts the annotation", true, "1 2 PLC", QValidator::Invalid, {INVALID}},
-        {"unit without its blank", true, "1PLC", QValidator::Invalid, {INVALID}},
+        {"below the bottom", true, "-1", QValidator::Intermediate, {INVALID_NPLC}},
+        {"a sign alone", true, "-", QValidator::Intermediate, {INVALID_NPLC}},
+        {"a sign before what is no number", true, "-x", QValidator::Invalid, {INVALID_NPLC}},
+        {"not a number", true, "abc", QValidator::Invalid, {INVALID_NPLC}},
+        {"only the last blank starts the annotation", true, "1 2 PLC", QValidator::Invalid, {INVALID_NPLC}},
+        {"unit without its blank", true, "1PLC", QValidator::Invalid, {INVALID_NPLC}},
     };
     const auto pValidator = nplcValidator();
     EXPECT_EQ(pValidator->notation(), QDoubleValidator::ScientificNotation);
@@ -117,7 +117,7 @@ TEST_F(ValidatorWithPromptTest, DoubleChecksOnlyDuringAnEdit)
 TEST_F(ValidatorWithPromptTest, DoubleIgnoringTheEditStateAlwaysChecks)
 {
     const ValidationCase cases[] = {
-        {"out of range", false, "700", QValidator::Intermediate, {INVALID}},
+        {"out of range", false, "700", QValidator::Intermediate, {INVALID_NPLC}},
         {"within range", false, "5 PLC", QValidator::Acceptable, {CLEARED}},
         {"empty field", false, "", QValidator::Acceptable, {}},
     };
@@ -185,7 +185,7 @@ TEST_F(ValidatorWithPromptTest, FixingAnEntryClearsItsPrompt)
     const auto pDouble = nplcValidator();
     const auto pInt = percentValidator();
     pDouble->setErrorPrompt(MR_OUTSIDE_LIMITS);
-    const QString outsideLimits = QStringLiteral("Entered value outside limits");
+    const QString outsideLimits = QStringLiteral("Entered value outside limits (0 to 600)");
 
     const ValidationCase doubleCases[] = {
         {"out of range", true, "700", QValidator::Intermediate, {outsideLimits}},
@@ -212,7 +212,7 @@ TEST_F(ValidatorWithPromptTest, EditorRefusesAFourthDecimal)
     QTest::keyClicks(&editor, QStringLiteral("0.1234"));
     EXPECT_EQ(editor.text(), QStringLiteral("0.123"));
     // One prompt per keystroke; the refused one leaves the error on show.
-    EXPECT_EQ(takePrompts(), (QStringList{CLEARED, CLEARED, CLEARED, CLEARED, CLEARED, INVALID}));
+    EXPECT_EQ(takePrompts(), (QStringList{CLEARED, CLEARED, CLEARED, CLEARED, CLEARED, INVALID_NPLC}));
 }
 
 // The panel's point key types "." and the popups read values with toDouble,
@@ -228,8 +228,8 @@ TEST_F(ValidatorWithPromptTest, NumbersAreReadWithAPointWhateverTheLocale)
     const ValidationCase doubleCases[] = {
         {"decimal point", true, "1.25", QValidator::Acceptable, {CLEARED}},
         {"point with its unit", true, "0.5 PLC", QValidator::Acceptable, {CLEARED}},
-        {"decimal comma", true, "1,25", QValidator::Invalid, {INVALID}},
-        {"grouping", true, "1.000,5", QValidator::Invalid, {INVALID}},
+        {"decimal comma", true, "1,25", QValidator::Invalid, {INVALID_NPLC}},
+        {"grouping", true, "1.000,5", QValidator::Invalid, {INVALID_NPLC}},
     };
     for (ValidationCase const& c : doubleCases)
         expectValidation(*pDouble, c);

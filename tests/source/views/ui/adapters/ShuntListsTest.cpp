@@ -127,7 +127,7 @@ TEST_F(ShuntListsTest, PropertiesRefuseWhatIsNotAFiniteNumberAndAZeroResistance)
         int position = text.size();
         takePrompts();
         EXPECT_NE(pValidator->validate(text, position), QValidator::Acceptable) << typed;
-        EXPECT_EQ(takePrompts(), QStringList{"Invalid parameter"}) << typed;
+        EXPECT_EQ(takePrompts(), QStringList{"Invalid parameter (1E-8 to 100000)"}) << typed;
     }
     QString text = QStringLiteral("100000");
     int position = text.size();

@@ -386,8 +386,9 @@ TEST_F(TriggerListsTest, OutOfRangeEntriesArePromptedAndRefused)
             [this, brightness] { return m_look.displayBrightness() == brightness; }},
     };
     const char* typed[] = {"4000001", "101"};
-    // The whole-number validator names its limits.
-    const QString prompted[] = {QStringLiteral("Invalid parameter"), QStringLiteral("Invalid parameter (0 to 100)")};
+    // Both validators name their limits.
+    const QString prompted[] = {
+        QStringLiteral("Invalid parameter (0 to 4000000.001)"), QStringLiteral("Invalid parameter (0 to 100)")};
     for (size_t i = 0; i < std::size(entries); ++i) {
         auto const& e = entries[i];
         SCOPED_TRACE(e.list);
