@@ -13,6 +13,7 @@ namespace {
 
 // GUI thread only: the popups and validators that refuse entries live there.
 bool s_isShown = false;
+QString s_shownText;
 unsigned s_shownCount = 0;
 // The instruction the first message of an entry replaced, back when it goes.
 INTERNATIONAL_STRING s_replacedPrompt = STR_NULL;
@@ -39,7 +40,8 @@ void show(short code, QString const& limits)
 {
     if (!s_isShown)
         s_replacedPrompt = PromptEvent::standingPrompt();
-    PromptEvent::postPrompt(text(code, limits), 0);
+    s_shownText = text(code, limits);
+    PromptEvent::postPrompt(s_shownText, 0);
     s_isShown = true;
     ++s_shownCount;
 }
@@ -56,6 +58,12 @@ void withdraw()
 {
     if (s_isShown)
         restore();
+}
+
+void showAgain()
+{
+    if (s_isShown)
+        PromptEvent::postPrompt(s_shownText, 0);
 }
 
 unsigned shownCount()

@@ -58,8 +58,14 @@ void UiEditManager::onBackSelected()
 // way.
 void UiEditManager::onSoftkeySelect(int softkeyIndex)
 {
-    if (m_isEditEnabled)
+    if (m_isEditEnabled) {
+        const unsigned shownBefore = EntryMessage::shownCount();
         emit softkeyPressedDuringEdit(softkeyIndex);
+        // A key that wrote the entry and had it refused leaves it open, as a
+        // refused ENTER does.
+        if (EntryMessage::shownCount() != shownBefore)
+            return;
+    }
     endEdit();
 }
 

@@ -242,8 +242,15 @@ void DisplaySettingsAdapter::onFormatTimeItem(KeyIndexes const& keyIndexes)
 void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
 {
     DateAndTime* pClock = clock();
-    if (pClock == nullptr || isEditInProgress()) {
+    if (pClock == nullptr) {
         emit selectionChanged(keyIndexes);
+        return;
+    }
+    // The press left a refused entry open: its message outlasts the key's
+    // click, and the clock keeps its time.
+    if (isEditInProgress()) {
+        EntryMessage::showAgain();
+        onEditModeChanged(true);
         return;
     }
     QString text = pClock->formattedTime();

@@ -28,6 +28,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -198,6 +199,44 @@ TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
     ASSERT_TRUE(press("F1"));
     EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 7; })) << clock->time().hour();
     EXPECT_TRUE(waitFor([&] { return highlights() == am; })) << highlights().toStdString();
+}
+
+// A typed time that AM or PM cannot set is refused as ENTER refuses it: the
+// entry stays open with the message, and the clock keeps its own time.
+TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
+{
+    DateAndTime* clock = DateAndTime::m_pInstance;
+    ASSERT_EQ(clock->setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
+    ASSERT_EQ(clock->setFormattedTime(QStringLiteral("09:30 AM")), MR_OK);
+    openDisplaySettings();
+    for (int i = 0; i < DisplaySettingsAdapter::ROW_TIME; ++i)
+        ASSERT_TRUE(press("Down"));
+    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_AM, STR_SK_PM})));
+    QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
+    ASSERT_NE(promptLine, nullptr);
+    const QString refused = QStringLiteral("Entered value outside limits (01:00 to 12:59)");
+    auto typed = [this] {
+        for (QLineEdit* editor : screen()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor->text();
+        }
+        return QString();
+    };
+
+    // The keys typed after the refusal go on with the same entry.
+    for (char const* key : {"1", "3", "0", "0", "F2", "Bksp", "Bksp", "Bksp", "Bksp", "1", "1", "4", "5"})
+        ASSERT_TRUE(press(key));
+    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("11:45"); })) << typed().toStdString();
+    EXPECT_EQ(promptLine->text(), refused);
+    EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
+    EXPECT_EQ(highlights(), QStringLiteral("10000"));
+    EXPECT_EQ(clock->time().hour(), 9);
+
+    ASSERT_TRUE(press("F2"));
+    EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 23 && clock->time().minute() == 45; }))
+        << clock->time().toString().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !UiEditManager::instance()->isEditEnabled() && promptLine->text() != refused; }))
+        << promptLine->text().toStdString();
 }
 
 TEST_F(SetupMenus, ChoosingGermanRetranslatesTheKeysAndTheOpenList)
