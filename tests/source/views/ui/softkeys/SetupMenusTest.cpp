@@ -88,6 +88,17 @@ protected:
         ASSERT_TRUE(press("SELECT"));
         ASSERT_TRUE(waitFor([this] { return breadcrumbEndsWith(STR_DISPLAY_SETTINGS); }));
     }
+    // The clock at that 12-hour time, the display list open on its time row.
+    void openTwelveHourTime(QString const& time)
+    {
+        DateAndTime* clock = DateAndTime::m_pInstance;
+        ASSERT_EQ(clock->setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
+        ASSERT_EQ(clock->setFormattedTime(time), MR_OK);
+        openDisplaySettings();
+        for (int i = 0; i < DisplaySettingsAdapter::ROW_TIME; ++i)
+            ASSERT_TRUE(press("Down"));
+        ASSERT_TRUE(showsKeys(keyTexts({STR_SK_AM, STR_SK_PM})));
+    }
     int visibleCatalogs() const
     {
         int count = 0;
@@ -164,13 +175,8 @@ TEST_F(SetupMenus, TheTimeRowOffersAmAndPmOnlyUnderTwelveHours)
 // set before noon unless PM is pressed, and an entry left keeps the clock's.
 TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
 {
+    ASSERT_NO_FATAL_FAILURE(openTwelveHourTime(QStringLiteral("09:30 PM")));
     DateAndTime* clock = DateAndTime::m_pInstance;
-    ASSERT_EQ(clock->setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
-    ASSERT_EQ(clock->setFormattedTime(QStringLiteral("09:30 PM")), MR_OK);
-    openDisplaySettings();
-    for (int i = 0; i < DisplaySettingsAdapter::ROW_TIME; ++i)
-        ASSERT_TRUE(press("Down"));
-    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_AM, STR_SK_PM})));
     const QString am = QStringLiteral("10000");
     const QString pm = QStringLiteral("01000");
     ASSERT_TRUE(waitFor([&] { return highlights() == pm; })) << highlights().toStdString();
@@ -205,13 +211,8 @@ TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
 // entry stays open with the message, and the clock keeps its own time.
 TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
 {
+    ASSERT_NO_FATAL_FAILURE(openTwelveHourTime(QStringLiteral("09:30 AM")));
     DateAndTime* clock = DateAndTime::m_pInstance;
-    ASSERT_EQ(clock->setTimeFormat(DateAndTime::TWELVE_HOUR), MR_OK);
-    ASSERT_EQ(clock->setFormattedTime(QStringLiteral("09:30 AM")), MR_OK);
-    openDisplaySettings();
-    for (int i = 0; i < DisplaySettingsAdapter::ROW_TIME; ++i)
-        ASSERT_TRUE(press("Down"));
-    ASSERT_TRUE(showsKeys(keyTexts({STR_SK_AM, STR_SK_PM})));
     QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
     ASSERT_NE(promptLine, nullptr);
     const QString refused = QStringLiteral("Entered value outside limits (01:00 to 12:59)");
