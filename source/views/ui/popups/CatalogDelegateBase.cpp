@@ -143,8 +143,12 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
 void CatalogDelegateBase::writeEntryWith(QString const& text, QAbstractItemModel* model,
                                          QModelIndex const& index) const
 {
-    if (!m_pEditor.isNull() && model != nullptr)
-        model->setData(index, m_pEditor->text() + text, Qt::EditRole);
+    if (m_pEditor.isNull() || model == nullptr)
+        return;
+    // As after ENTER, the repaint of a refused entry leaves what was typed.
+    m_isCommitting = true;
+    model->setData(index, m_pEditor->text() + text, Qt::EditRole);
+    m_isCommitting = false;
 }
 
 bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)

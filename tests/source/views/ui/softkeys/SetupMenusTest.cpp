@@ -224,14 +224,18 @@ TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
         return QString();
     };
 
-    // The keys typed after the refusal go on with the same entry.
-    for (char const* key : {"1", "3", "0", "0", "F2", "Bksp", "Bksp", "Bksp", "Bksp", "1", "1", "4", "5"})
+    // The keys typed after the refusal go on with the same entry, as typed.
+    for (char const* key : {"1", "3", "0", "0", "F2", "Bksp", "Bksp", "1", "5"})
         ASSERT_TRUE(press(key));
-    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("11:45"); })) << typed().toStdString();
+    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("13:15"); })) << typed().toStdString();
     EXPECT_EQ(promptLine->text(), refused);
     EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
     EXPECT_EQ(highlights(), QStringLiteral("10000"));
     EXPECT_EQ(clock->time().hour(), 9);
+
+    for (char const* key : {"Bksp", "Bksp", "Bksp", "Bksp", "1", "1", "4", "5"})
+        ASSERT_TRUE(press(key));
+    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("11:45"); })) << typed().toStdString();
 
     ASSERT_TRUE(press("F2"));
     EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 23 && clock->time().minute() == 45; }))
