@@ -90,6 +90,20 @@ std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::fu
     return rows;
 }
 
+SettingRow triggerCount(INTERNATIONAL_STRING name, std::function<QString()> text,
+    std::function<MRESULT(double)> setValue)
+{
+    SettingRow row;
+    row.name = name;
+    row.cells = {std::move(text)};
+    row.editColumn = 1;
+    row.conversion = EDIT_CONVERSION::COUNT;
+    row.countMinimum = TriggerSettings::MIN_COUNT;
+    row.countMaximum = TriggerSettings::MAX_COUNT;
+    row.setValue = std::move(setValue);
+    return row;
+}
+
 QString periodLimits()
 {
     return EntryMessage::limits(0.0, TriggerSettings::MAX_PERIOD);

@@ -33,6 +33,11 @@ std::vector<SettingRow> automaticOrManualRows(INTERNATIONAL_STRING name, std::fu
     std::function<MRESULT(double)> setManual, std::function<MRESULT()> selectManual, double maximum,
     QValidator* pValidator = nullptr);
 
+// A trigger count typed in column 1: truncated towards zero, then refused
+// outside a layer's own limits, which the refusal names.
+SettingRow triggerCount(INTERNATIONAL_STRING name, std::function<QString()> text,
+    std::function<MRESULT(double)> setValue);
+
 // The limits of a trigger timer or delay, for a refusal.
 QString periodLimits();
 

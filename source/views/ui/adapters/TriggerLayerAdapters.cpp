@@ -85,21 +85,10 @@ TriggerCountsAndTimerAdapter::TriggerCountsAndTimerAdapter(int screenEntryIndex,
         return [this, row](double value) { return setCountsAndTimerData(row, value) ? MR_OK : MR_INV_PARAM; };
     };
 
-    SettingRow count;
-    count.name = STR_TRIGGER_COUNT;
-    count.cells = {shown([](TriggerSettings const& layer) { return QString::number(layer.measurementCount()); })};
-    count.editColumn = 1;
-    // Truncated towards zero, then refused outside the layer's own limits,
-    // which the refusal names.
-    count.conversion = EDIT_CONVERSION::COUNT;
-    count.countMinimum = TriggerSettings::MIN_COUNT;
-    count.countMaximum = TriggerSettings::MAX_COUNT;
-    count.setValue = edited(0);
-
-    SettingRow eventCount = count;
-    eventCount.name = STR_TRIGGER_EVENT_COUNT;
-    eventCount.cells = {shown([](TriggerSettings const& layer) { return QString::number(layer.eventCount()); })};
-    eventCount.setValue = edited(1);
+    SettingRow count = CommonRows::triggerCount(STR_TRIGGER_COUNT,
+        shown([](TriggerSettings const& layer) { return QString::number(layer.measurementCount()); }), edited(0));
+    SettingRow eventCount = CommonRows::triggerCount(STR_TRIGGER_EVENT_COUNT,
+        shown([](TriggerSettings const& layer) { return QString::number(layer.eventCount()); }), edited(1));
 
     SettingRow timer;
     timer.name = STR_TRIGGER_TIMER;

@@ -1,5 +1,6 @@
 #include "adapters/TriggerSetupAdapter.h"
 
+#include "adapters/CommonRows.h"
 #include "adapters/TriggerSignalLevelAdapter.h"
 #include "language/Language.h"
 #include "setup/TriggerSettings.h"
@@ -73,17 +74,9 @@ QString automaticOr(bool isAutomatic, double manual)
 SettingRow countRow(INTERNATIONAL_STRING name, unsigned (TriggerSettings::*count)() const,
     MRESULT (TriggerSettings::*setCount)(unsigned))
 {
-    SettingRow row;
-    row.name = name;
-    row.cells = {[count] { return QString::number((triggerLayer()->*count)()); }};
-    row.editColumn = 1;
-    // Truncated towards zero, then refused outside the layer's own limits,
-    // which the refusal names.
-    row.conversion = EDIT_CONVERSION::COUNT;
-    row.countMinimum = TriggerSettings::MIN_COUNT;
-    row.countMaximum = TriggerSettings::MAX_COUNT;
-    row.setValue = [setCount](double value) { return (triggerLayer()->*setCount)(unsigned(value)); };
-    return row;
+    return CommonRows::triggerCount(
+        name, [count] { return QString::number((triggerLayer()->*count)()); },
+        [setCount](double value) { return (triggerLayer()->*setCount)(unsigned(value)); });
 }
 
 SettingRow popupRow(INTERNATIONAL_STRING name, std::function<QString()> value)
