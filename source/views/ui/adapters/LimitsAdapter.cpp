@@ -1,7 +1,7 @@
 #include "adapters/LimitsAdapter.h"
 
-#include "adapters/MathSetupAdapter.h"
 #include "EntryMessage.h"
+#include "adapters/MathSetupAdapter.h"
 #include "language/Language.h"
 #include "setup/GlobalSetupOperation.h"
 
