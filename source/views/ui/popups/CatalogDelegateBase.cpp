@@ -130,9 +130,7 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
     auto* lineEdit = qobject_cast<QLineEdit*>(editor);
     if (lineEdit == nullptr || model == nullptr)
         return;
-    m_isCommitting = true;
-    m_isRefused = !model->setData(index, lineEdit->text(), Qt::EditRole);
-    m_isCommitting = false;
+    m_isRefused = !commit(model, index, lineEdit->text());
     // A refused passcode is typed again from the start.
     if (m_isRefused && lineEdit->echoMode() == QLineEdit::Password)
         lineEdit->clear();
@@ -143,12 +141,17 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
 void CatalogDelegateBase::writeEntryWith(QString const& text, QAbstractItemModel* model,
                                          QModelIndex const& index) const
 {
-    if (m_pEditor.isNull() || model == nullptr)
-        return;
-    // As after ENTER, the repaint of a refused entry leaves what was typed.
+    if (!m_pEditor.isNull() && model != nullptr)
+        commit(model, index, m_pEditor->text() + text);
+}
+
+bool CatalogDelegateBase::commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const
+{
+    // The repaint of a refused entry leaves what was typed.
     m_isCommitting = true;
-    model->setData(index, m_pEditor->text() + text, Qt::EditRole);
+    const bool isAccepted = model->setData(index, text, Qt::EditRole);
     m_isCommitting = false;
+    return isAccepted;
 }
 
 bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)

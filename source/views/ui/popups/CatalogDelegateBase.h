@@ -83,6 +83,9 @@ protected:
     static constexpr int EMPTY_VALUE_BLOCK = 50;
 
 private:
+    // Writes the text to the model as the entry; true when it is taken.
+    bool commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const;
+
     DelegateStyle m_style;
     SharedImages::User m_arrows;
     mutable LineEditFocus m_lineEditFocus;
