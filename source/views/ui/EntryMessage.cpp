@@ -13,7 +13,6 @@ namespace {
 
 // GUI thread only: the popups and validators that refuse entries live there.
 bool s_isShown = false;
-QString s_shownText;
 unsigned s_shownCount = 0;
 // The instruction the first message of an entry replaced, back when it goes.
 INTERNATIONAL_STRING s_replacedPrompt = STR_NULL;
@@ -40,8 +39,7 @@ void show(short code, QString const& limits)
 {
     if (!s_isShown)
         s_replacedPrompt = PromptEvent::standingPrompt();
-    s_shownText = text(code, limits);
-    PromptEvent::postPrompt(s_shownText, 0);
+    PromptEvent::postPrompt(text(code, limits), 0);
     s_isShown = true;
     ++s_shownCount;
 }
@@ -58,12 +56,6 @@ void withdraw()
 {
     if (s_isShown)
         restore();
-}
-
-void showAgain()
-{
-    if (s_isShown)
-        PromptEvent::postPrompt(s_shownText, 0);
 }
 
 unsigned shownCount()

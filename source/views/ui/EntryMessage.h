@@ -17,9 +17,6 @@ void show(short code, QString const& limits = QString());
 void clear();
 // The entry ended: its message goes.
 void withdraw();
-// The message of the entry still going on, back on the prompt line after
-// something cleared the line without ending the entry.
-void showAgain();
 // Grows with every message shown, so a step can tell whether it showed one.
 unsigned shownCount();
 // The limits of a range for a message: "low to high" in the language in use.

@@ -13,6 +13,7 @@
 #include "PromptEvent.h"
 #include "RemoteRestoreFunctionAction.h"
 #include "ScreenTests.h"
+#include "UiEditManager.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "adapters/RfPowerSettingsAdapter.h"
@@ -352,7 +353,9 @@ void MainScreen::onSoftkeySelect(int softkeyIndex)
 void MainScreen::onSoftkeyRelease()
 {
     m_isSoftkeyBusy = false;
-    PromptEvent::clearPrompt();
+    // A press that left a refused entry open leaves its message on the line.
+    if (!UiEditManager::instance()->isEditEnabled())
+        PromptEvent::clearPrompt();
     m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
     if (FrontPanelManager* pPanel = FrontPanelManager::instance())
         pPanel->releaseHeldKeys();

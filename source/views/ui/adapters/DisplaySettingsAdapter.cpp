@@ -246,10 +246,9 @@ void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
         emit selectionChanged(keyIndexes);
         return;
     }
-    // The press left a refused entry open: its message outlasts the key's
-    // click, and the clock keeps its time.
+    // The press left a refused entry open: the clock keeps its time, and
+    // the entry's AM stays lit.
     if (isEditInProgress()) {
-        EntryMessage::showAgain();
         onEditModeChanged(true);
         return;
     }

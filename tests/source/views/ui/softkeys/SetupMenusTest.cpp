@@ -228,6 +228,9 @@ TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
     for (char const* key : {"1", "3", "0", "0", "F2", "Bksp", "Bksp", "1", "5"})
         ASSERT_TRUE(press(key));
     ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("13:15"); })) << typed().toStdString();
+    // The keys were typed as the PM key's click ended; what that click
+    // posted to the prompt line is shown once the events are handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(promptLine->text(), refused);
     EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
     EXPECT_EQ(highlights(), QStringLiteral("10000"));
