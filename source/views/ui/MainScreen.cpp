@@ -460,6 +460,8 @@ void MainScreen::onLocalControl()
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
 {
     m_isSoftkeyBusy = false;
+    // Leaving the page abandons the entry open on it, as BACK does.
+    UiEditManager::instance()->endEdit();
     m_currentPrimaryFunction = fn;
     onShowShrunkenMeasurements(false);
     if (m_pFunctionManager != nullptr)
@@ -577,6 +579,7 @@ void MainScreen::showActiveFunctionOverlay()
 void MainScreen::onSecondaryFunction(FunctionManager::SUB_FUNCTION sub)
 {
     m_isSoftkeyBusy = false;
+    UiEditManager::instance()->endEdit();
     hideBreadCrumbTitle();
     PromptEvent::clearPrompt();
     setFunctionTitle(m_currentPrimaryFunction);

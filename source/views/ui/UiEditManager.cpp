@@ -41,8 +41,10 @@ bool UiEditManager::endEdit()
     if (!m_isEditEnabled)
         return false;
     setEditEnabled(false);
-    EntryMessage::withdraw();
     emit editModeChanged(false, nullptr);
+    // After the editors have closed: an editor checks its text once more as
+    // it loses the focus, and would put the message back.
+    EntryMessage::withdraw();
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     static UiEditManager* instance();
 
     bool isEditEnabled() const { return m_isEditEnabled; }
+    // Abandons an edit in progress: the editors close without writing what
+    // was typed. False when none was in progress.
+    bool endEdit();
 
 signals:
     void editModeChanged(bool isBeginEdit, QEvent* pEvent);
@@ -49,8 +52,6 @@ private:
     UiEditManager() = default;
     // Stores the flag and announces a change (editModeChanged(bool)).
     void setEditEnabled(bool isEnabled);
-    // Ends an edit in progress; false when none was.
-    bool endEdit();
 
     bool m_isEditEnabled = false;
 };

@@ -4,6 +4,7 @@
 #include "FunctionManager.h"
 #include "MainScreen.h"
 #include "UiHelpers.h"
+#include "UiEditManager.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "guardcrossing/MessageTypes.h"
@@ -19,8 +20,11 @@
 #include "softkeys/SoftkeyShowKeyboardItem.h"
 #include "primary/PrimaryOperation.h"
 #include "popups/PopupCatalog.h"
+#include "popups/PopupRadioList.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
+#include "setup/TriggerSetupOperation.h"
+#include "setup/TriggerSettings.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -249,32 +253,6 @@ TEST_F(PanelKeysWithoutActivation, AKeyPressedAsAPopupOpensReachesThePopup)
     EXPECT_EQ(shownCatalogOf(settings)->tableView()->currentIndex().row(), 1);
 }
 
-// A shunt's maximum current typed with its sign, -2, is shown with it and
-// refused with the row's limits; BACK ends the entry, and the prompt line is
-// drawn again as it was before the entry, over the value kept.
-TEST_F(PanelKeysWithoutActivation, ASignedShuntValueIsRefusedAndBackTakesTheMessageAway)
-{
-    const QModelIndex maximumCurrent = DciShuntOperation::instance()->editShuntSettings()->index(5, 1);
-    QTableView* table = openShuntPropertiesAt(maximumCurrent.row());
-    ASSERT_NE(table, nullptr);
-    const QString kept = maximumCurrent.data().toString();
-    QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
-    const QImage promptBefore = promptLine->grab().toImage();
-
-    for (const char* key : {"+/-", "2"})
-        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
-    ASSERT_TRUE(waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == QStringLiteral("-2"); }))
-        << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "no editor");
-    ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
-    EXPECT_TRUE(waitFor([this] { return prompt() == QStringLiteral("Entered value outside limits (0 to 10000)"); }))
-        << prompt().toStdString();
-
-    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
-    ASSERT_TRUE(waitFor([&] { return shownEditor(table) == nullptr; }));
-    EXPECT_TRUE(waitFor([&] { return promptLine->grab().toImage() == promptBefore; })) << prompt().toStdString();
-    EXPECT_EQ(maximumCurrent.data().toString(), kept);
-}
-
 // Typed on the panel, letters chosen with SELECT and digits from the keypad,
 // an asset number stops at the 32 characters a name may have, and what the
 // keyboard shows is what the shunt keeps.
@@ -299,3 +277,101 @@ TEST_F(PanelKeysWithoutActivation, TheAssetKeyboardStopsAtTheLengthItStores)
     EXPECT_TRUE(waitFor([&] { return ShuntPropertyList::instance()->highlightedProperties().AssetNumber == shown; }))
         << ShuntPropertyList::instance()->highlightedProperties().AssetNumber.toStdString();
 }
+
+namespace {
+
+// A refused entry that the user leaves: by BACK, by a function key or by a
+// setup key.
+struct LeftEntry
+{
+    const char* name;
+    const char* leavingKey;
+};
+
+void PrintTo(LeftEntry const& entry, std::ostream* os)
+{
+    *os << entry.leavingKey;
+}
+
+class ALeftRefusedEntry : public PanelKeysWithoutActivation, public ::testing::WithParamInterface<LeftEntry>
+{
+protected:
+    // Types the keys into the row the table opened at, checks the field
+    // shows them and ENTER is refused with that message, then presses the
+    // leaving key: no entry stays open, the prompt line is drawn again as
+    // it was before the entry, and the setting keeps its value.
+    void enterRefuseAndLeave(QTableView* table, QStringList const& keys, QString const& shown,
+                             QString const& refusal, std::function<QString()> const& value)
+    {
+        ASSERT_NE(table, nullptr);
+        const QString kept = value();
+        QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
+        const QImage promptBefore = promptLine->grab().toImage();
+
+        for (QString const& key : keys)
+            ASSERT_TRUE(pressKey(key));
+        ASSERT_TRUE(waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == shown; }))
+            << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "no editor");
+        ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+        EXPECT_TRUE(waitFor([&] { return prompt() == refusal; })) << prompt().toStdString();
+
+        ASSERT_TRUE(pressKey(QString::fromLatin1(GetParam().leavingKey)));
+        ASSERT_TRUE(waitFor([&] { return !table->isVisible() || shownEditor(table) == nullptr; }));
+        EXPECT_FALSE(UiEditManager::instance()->isEditEnabled()) << "the entry is still open";
+        EXPECT_TRUE(waitFor([&] { return promptLine->grab().toImage() == promptBefore; })) << prompt().toStdString();
+        EXPECT_EQ(value(), kept);
+    }
+
+    QTableView* openTriggerDelayValue()
+    {
+        QAbstractItemModel* delays = TriggerSetupOperation::instance()->advancedTriggerEventDelayModel();
+        EXPECT_TRUE(pressKey(QStringLiteral("TRIG SETUP")));
+        // Down to the delay row, whose list opens with SELECT.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(pressKey(QStringLiteral("Down")));
+        EXPECT_TRUE(pressKey(QStringLiteral("SELECT")));
+        CustomWidget::PopupRadioList* list = nullptr;
+        if (!waitFor([&] { return (list = shownRadioListOf(delays)) != nullptr; }))
+            return nullptr;
+        EXPECT_TRUE(pressKey(QStringLiteral("Down")));
+        if (!waitFor([&] { return list->tableView()->currentIndex().row() == 1; }))
+            return nullptr;
+        return list->tableView();
+    }
+
+    CustomWidget::PopupRadioList* shownRadioListOf(QAbstractItemModel const* model) const
+    {
+        for (auto* popup : screen()->findChildren<CustomWidget::PopupRadioList*>()) {
+            if (popup->isVisible() && popup->model() == model)
+                return popup;
+        }
+        return nullptr;
+    }
+};
+
+const LeftEntry LEAVING_KEYS[] = {{"Back", "BACK"}, {"FunctionKey", "DCV"}, {"SetupKey", "INST SETUP"}};
+
+} // namespace
+
+// A shunt's maximum current typed with its sign, -2, is shown with it and
+// refused with the row's limits.
+TEST_P(ALeftRefusedEntry, OfAShuntPropertyEndsWithItsMessage)
+{
+    const QModelIndex maximumCurrent = DciShuntOperation::instance()->editShuntSettings()->index(5, 1);
+    enterRefuseAndLeave(openShuntPropertiesAt(maximumCurrent.row()), {"+/-", "2"}, QStringLiteral("-2"),
+                        QStringLiteral("Entered value outside limits (0 to 10000)"),
+                        [&] { return maximumCurrent.data().toString(); });
+}
+
+// The trigger delay's editor checks its text again as it closes.
+TEST_P(ALeftRefusedEntry, OfTheTriggerDelayEndsWithItsMessage)
+{
+    TriggerSettings* layer = TriggerSetupOperation::instance()->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER);
+    enterRefuseAndLeave(openTriggerDelayValue(), {"5", "0", "0", "0", "0", "0", "0"}, QStringLiteral("5000000"),
+                        QStringLiteral("Entered value outside limits (0 to 4000000.001)"), [layer] {
+                            return QStringLiteral("%1 %2").arg(layer->delayTypeAsIndex()).arg(layer->delay());
+                        });
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelKeysWithoutActivation, ALeftRefusedEntry, ::testing::ValuesIn(LEAVING_KEYS),
+                         [](::testing::TestParamInfo<LeftEntry> const& info) { return std::string(info.param.name); });
