@@ -44,6 +44,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <new>
 
 namespace Kestrune {
@@ -61,6 +62,16 @@ const QColor CALIBRATION_TEXT(42, 159, 170);
 bool isShuntFunction(FunctionManager::FUNCTION fn)
 {
     return fn == FunctionManager::FN_DCI_SHUNT || fn == FunctionManager::FN_ACI_SHUNT;
+}
+
+// A text wider than the prompt line is drawn smaller rather than cut off at
+// both ends: a refusal's limits must be read whole.
+QFont fittedFont(QFont font, QString const& text, int width)
+{
+    constexpr int SMALLEST_PIXEL_SIZE = 9;
+    while (font.pixelSize() > SMALLEST_PIXEL_SIZE && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 } // namespace
@@ -287,29 +298,30 @@ bool MainScreen::onPromptEvent(QEvent* event)
     event->accept();
     auto* prompt = static_cast<PromptEvent*>(event);
     m_pPromptTimer->stop();
-    showPrompt(prompt->text());
+    showPrompt(prompt->text(), Qt::white);
     if (prompt->timeout() > 0)
         m_pPromptTimer->start(prompt->timeout());
     return true;
 }
 
-void MainScreen::showPrompt(QString const& text)
+void MainScreen::showPrompt(QString const& text, QColor const& colour)
 {
-    UiHelpers::setTextColor(m_pUi->m_pPromptLabel, Qt::white);
-    m_pUi->m_pPromptLabel->setText(text);
+    QLabel* line = m_pUi->m_pPromptLabel;
+    UiHelpers::setTextColor(line, colour);
+    line->setFont(fittedFont(font(), text, std::max(line->width(), line->minimumWidth())));
+    line->setText(text);
 }
 
 // The timer repeats: it clears the line at every period until the next
 // prompt stops it.
 void MainScreen::onClearPrompt()
 {
-    showPrompt(QString());
+    showPrompt(QString(), Qt::white);
 }
 
 void MainScreen::onShowErrorMessage(QString const& text)
 {
-    UiHelpers::setTextColor(m_pUi->m_pPromptLabel, UiHelpers::getErrorColor());
-    m_pUi->m_pPromptLabel->setText(text);
+    showPrompt(text, UiHelpers::getErrorColor());
 }
 
 // The box ends all interaction: the keys are locked before it shows, it has

@@ -140,7 +140,7 @@ private:
     BackState backState() const;
     void goBack();
     bool onPromptEvent(QEvent* event);
-    void showPrompt(QString const& text);
+    void showPrompt(QString const& text, QColor const& colour);
     void setFunctionTitle(FunctionManager::FUNCTION fn);
     void showShuntTitle();
     void initializeOverlays();

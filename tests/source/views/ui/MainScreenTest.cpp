@@ -1,13 +1,18 @@
 #include "MainScreen.h"
 
+#include "EntryMessage.h"
+#include "MResult.h"
 #include "PromptEvent.h"
 #include "UiHelpers.h"
 #include "overlays/FunctionOverlay.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
 #include "language/Language.h"
+#include "setup/GlobalSetupOperation.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +83,62 @@ TEST_F(MainScreenLines, PromptsErrorsAndTheRepeatingClearTimer)
     EXPECT_FALSE(promptTimer()->isActive());
     PromptEvent::clearPrompt();
     EXPECT_TRUE(waitFor([this] { return prompt().isEmpty(); }));
+}
+
+// The columns of the line that hold any of the text's pixels, first and last.
+std::pair<int, int> inkedColumns(QImage const& line)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < line.width(); ++x) {
+        for (int y = 0; y < line.height(); ++y) {
+            if (line.pixelColor(x, y) != QColor(Qt::black)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The widest refusal the panel gives, the limits of a limit setting, in every
+// language the display offers, as a prompt and as an error.
+TEST_F(MainScreenLines, APromptWiderThanTheLineIsDrawnWholeInASmallerSize)
+{
+    const struct
+    {
+        INTERNATIONAL_STRING name;
+        QLocale::Language locale;
+    } languages[] = {
+        {STR_ENGLISH, QLocale::English}, {STR_CHINESE, QLocale::Chinese}, {STR_FRENCH, QLocale::French},
+        {STR_GERMAN, QLocale::German},   {STR_JAPANESE, QLocale::Japanese}, {STR_KOREAN, QLocale::Korean},
+        {STR_RUSSIAN, QLocale::Russian}, {STR_SPANISH, QLocale::Spanish},
+    };
+    QLabel* line = label("m_pPromptLabel");
+    const int screenSize = screen.font().pixelSize();
+    for (auto const& language : languages) {
+        language::setDictionary(language.name);
+        QLocale::setDefault(QLocale(language.locale));
+        const QString refusal = EntryMessage::text(
+            MR_OUTSIDE_LIMITS, EntryMessage::limits(GlobalSetupOperation::MINIMUM_LIMIT, GlobalSetupOperation::MAXIMUM_LIMIT));
+        const std::function<void()> ways[] = {[&] { PromptEvent::postPrompt(refusal, 0); },
+                                              [&] { screen.onShowErrorMessage(refusal); }};
+        for (auto const& show : ways) {
+            SCOPED_TRACE(refusal.toStdString());
+            PromptEvent::postPrompt(QStringLiteral("short"), 0);
+            ASSERT_TRUE(waitFor([this] { return prompt() == QStringLiteral("short"); }));
+            EXPECT_EQ(line->font().pixelSize(), screenSize) << "a text that fits keeps the screen's size";
+            show();
+            ASSERT_TRUE(waitFor([&] { return prompt() == refusal; }));
+            const auto [first, last] = inkedColumns(screen.grab(line->geometry()).toImage());
+            EXPECT_GT(first, 0) << "cut off on the left";
+            EXPECT_LT(last, line->width() - 1) << "cut off on the right";
+        }
+    }
+    language::setDictionary(STR_ENGLISH);
+    QLocale::setDefault(QLocale(QLocale::English));
 }
 
 TEST_F(MainScreenLines, TitlesElideAtTheirStartOrShowWhole)
