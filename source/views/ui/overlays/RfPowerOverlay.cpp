@@ -2,6 +2,7 @@
 
 #include "FontRepository.h"
 #include "ModelAdapterBase.h"
+#include "UiEditManager.h"
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "overlays/PrimaryLimitIcons.h"
@@ -53,6 +54,13 @@ RfPowerOverlay::RfPowerOverlay(ModelAdapterBase* settings, SoftkeyManager* softk
         connect(strip, &CustomWidget::PopupCatalog::menuSelectionChanged, softkeyManager,
                 &SoftkeyManager::onSelectMenu);
     connect(strip, &CustomWidget::PopupCatalog::menuSelectionChanged, this, &RfPowerOverlay::onMenuSelectionChanged);
+    // No soft key owns the strip as one owns a popup, so the page ties the
+    // strip's entries to the edit manager itself: BACK, a soft key or another
+    // page ends them as they end a popup's.
+    UiEditManager* edits = UiEditManager::instance();
+    connect(strip, &CustomWidget::PopupCatalog::editModeChanged, edits,
+            qOverload<bool>(&UiEditManager::onEditModeChanged));
+    connect(edits, qOverload<bool, QEvent*>(&UiEditManager::editModeChanged), this, &RfPowerOverlay::onEditEnded);
 }
 
 void RfPowerOverlay::setUpStrip(ModelAdapterBase* settings)
@@ -109,6 +117,15 @@ void RfPowerOverlay::onMenuSelectionChanged(QModelIndex const& index)
     if (!isVisible() || index.row() < 0 || index.column() < 0 || index.model() == nullptr)
         return;
     m_selectedRow = index.row();
+}
+
+// Only an entry of the strip's own is closed: closing gives the strip the
+// focus, which would reopen its soft keys over another page's.
+void RfPowerOverlay::onEditEnded(bool isBeginEdit)
+{
+    CustomWidget::PopupCatalog* strip = m_pUi->m_pTableView;
+    if (!isBeginEdit && strip->isEditing())
+        strip->onEditModeChanged(false);
 }
 
 void RfPowerOverlay::updateAfterBack()

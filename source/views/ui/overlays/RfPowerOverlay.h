@@ -38,6 +38,7 @@ private slots:
                                           Kestrune::NumericUnit unit);
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
     void onMenuSelectionChanged(QModelIndex const& index);
+    void onEditEnded(bool isBeginEdit);
 
 protected:
     void showEvent(QShowEvent* event) override;

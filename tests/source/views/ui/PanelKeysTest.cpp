@@ -19,6 +19,9 @@
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyShowKeyboardItem.h"
 #include "primary/PrimaryOperation.h"
+#include "primary/RfPowerOperation.h"
+#include "overlays/RfPowerOverlay.h"
+#include "rsnrpz_fake.h"
 #include "popups/PopupCatalog.h"
 #include "popups/PopupRadioList.h"
 #include "setup/GlobalSetupOperation.h"
@@ -296,6 +299,14 @@ void PrintTo(LeftEntry const& entry, std::ostream* os)
 class ALeftRefusedEntry : public PanelKeysWithoutActivation, public ::testing::WithParamInterface<LeftEntry>
 {
 protected:
+    // With a sensor on its port, so that RF power can be chosen.
+    void SetUp() override
+    {
+        rfsensor::fake::reset();
+        rfsensor::fake::plug(rfsensor::fake::defaultSensor());
+        PanelKeysWithoutActivation::SetUp();
+    }
+
     // Types the keys into the row the table opened at, checks the field
     // shows them and ENTER is refused with that message, then presses the
     // leaving key: no entry stays open, the prompt line is drawn again as
@@ -339,6 +350,21 @@ protected:
         return list->tableView();
     }
 
+    // The strip of settings under the RF power reading, at the reference level.
+    QTableView* openRfReferenceLevel()
+    {
+        for (const char* key : {"MORE", "F2"})
+            EXPECT_TRUE(pressKey(QString::fromLatin1(key)));
+        auto* strip = screen()->findChild<RfPowerOverlay*>()->findChild<CustomWidget::PopupCatalog*>();
+        if (!waitFor([&] { return strip->isVisible() && !FrontPanelManager::areFrontPanelKeysLocked(); }))
+            return nullptr;
+        QTableView* table = strip->tableView();
+        EXPECT_TRUE(pressKey(QStringLiteral("Down")));
+        if (!waitFor([&] { return table->currentIndex().row() == 1; }))
+            return nullptr;
+        return table;
+    }
+
     CustomWidget::PopupRadioList* shownRadioListOf(QAbstractItemModel const* model) const
     {
         for (auto* popup : screen()->findChildren<CustomWidget::PopupRadioList*>()) {
@@ -349,7 +375,8 @@ protected:
     }
 };
 
-const LeftEntry LEAVING_KEYS[] = {{"Back", "BACK"}, {"FunctionKey", "DCV"}, {"SetupKey", "INST SETUP"}};
+const LeftEntry LEAVING_KEYS[] = {
+    {"Back", "BACK"}, {"FunctionKey", "DCV"}, {"SetupKey", "INST SETUP"}, {"ZeroKey", "ZERO"}};
 
 } // namespace
 
@@ -371,6 +398,15 @@ TEST_P(ALeftRefusedEntry, OfTheTriggerDelayEndsWithItsMessage)
                         QStringLiteral("Entered value outside limits (0 to 4000000.001)"), [layer] {
                             return QStringLiteral("%1 %2").arg(layer->delayTypeAsIndex()).arg(layer->delay());
                         });
+}
+
+// The RF power page's strip has no soft key that owns it.
+TEST_P(ALeftRefusedEntry, OfTheRfPowerReferenceLevelEndsWithItsMessage)
+{
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    enterRefuseAndLeave(openRfReferenceLevel(), {"1", "0", "0"}, QStringLiteral("100"),
+                        QStringLiteral("Entered value outside limits (-99 to 99)"),
+                        [rf] { return QString::number(rf->referenceLevel()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(PanelKeysWithoutActivation, ALeftRefusedEntry, ::testing::ValuesIn(LEAVING_KEYS),
