@@ -9,10 +9,11 @@
 #include "softkeys/SoftkeyManager.h"
 #include "language/Language.h"
 #include "setup/GlobalSetupOperation.h"
+#include "setup/LookAndFeel.h"
+#include "support/TemporaryRoot.h"
 
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QTest>
 #include <QTimer>
 
@@ -107,20 +108,12 @@ std::pair<int, int> inkedColumns(QImage const& line)
 // language the display offers, as a prompt and as an error.
 TEST_F(MainScreenLines, APromptWiderThanTheLineIsDrawnWholeInASmallerSize)
 {
-    const struct
-    {
-        INTERNATIONAL_STRING name;
-        QLocale::Language locale;
-    } languages[] = {
-        {STR_ENGLISH, QLocale::English}, {STR_CHINESE, QLocale::Chinese}, {STR_FRENCH, QLocale::French},
-        {STR_GERMAN, QLocale::German},   {STR_JAPANESE, QLocale::Japanese}, {STR_KOREAN, QLocale::Korean},
-        {STR_RUSSIAN, QLocale::Russian}, {STR_SPANISH, QLocale::Spanish},
-    };
+    Testing::TemporaryRoot root;
+    LookAndFeel look;
     QLabel* line = label("m_pPromptLabel");
     const int screenSize = screen.font().pixelSize();
-    for (auto const& language : languages) {
-        language::setDictionary(language.name);
-        QLocale::setDefault(QLocale(language.locale));
+    for (int language = LookAndFeel::ENGLISH; language <= LookAndFeel::SPANISH; ++language) {
+        ASSERT_EQ(look.setLanguage(LookAndFeel::LANGUAGE(language)), MR_OK);
         const QString refusal = EntryMessage::text(
             MR_OUTSIDE_LIMITS, EntryMessage::limits(GlobalSetupOperation::MINIMUM_LIMIT, GlobalSetupOperation::MAXIMUM_LIMIT));
         const std::function<void()> ways[] = {[&] { PromptEvent::postPrompt(refusal, 0); },
@@ -137,8 +130,9 @@ TEST_F(MainScreenLines, APromptWiderThanTheLineIsDrawnWholeInASmallerSize)
             EXPECT_LT(last, line->width() - 1) << "cut off on the right";
         }
     }
+    // Texts and numbers go back to English for whatever runs next.
     language::setDictionary(STR_ENGLISH);
-    QLocale::setDefault(QLocale(QLocale::English));
+    LookAndFeel english;
 }
 
 TEST_F(MainScreenLines, TitlesElideAtTheirStartOrShowWhole)

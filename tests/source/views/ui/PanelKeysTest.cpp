@@ -68,9 +68,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
     }
 
-    CustomWidget::PopupCatalog* shownCatalogOf(QAbstractItemModel const* model) const
+    // The popup of that kind that shows the model, if one is shown.
+    template <class Popup = CustomWidget::PopupCatalog>
+    Popup* shownPopupOf(QAbstractItemModel const* model) const
     {
-        for (auto* popup : screen()->findChildren<CustomWidget::PopupCatalog*>()) {
+        for (auto* popup : screen()->findChildren<Popup*>()) {
             if (popup->isVisible() && popup->model() == model)
                 return popup;
         }
@@ -130,9 +132,9 @@ protected:
         EXPECT_TRUE(pressKey(QStringLiteral("F4")));
         EXPECT_TRUE(waitFor([this] { return isKeyShown(STR_SK_SHUNT_MANAGE); }));
         EXPECT_TRUE(pressKey(QStringLiteral("F5")));
-        if (!waitFor([&] { return shownCatalogOf(properties) != nullptr; }))
+        if (!waitFor([&] { return shownPopupOf(properties) != nullptr; }))
             return nullptr;
-        QTableView* table = shownCatalogOf(properties)->tableView();
+        QTableView* table = shownPopupOf(properties)->tableView();
         while (table->currentIndex().row() < row) {
             const int current = table->currentIndex().row();
             EXPECT_TRUE(pressKey(QStringLiteral("Down")));
@@ -216,11 +218,11 @@ TEST_F(PanelKeysWithoutActivation, TheDigitThatOpensAnEditorIsItsFirstCharacter)
 
     ASSERT_TRUE(pressKey(QStringLiteral("INST SETUP")));
     ASSERT_TRUE(pressKey(QStringLiteral("F2")));
-    ASSERT_TRUE(waitFor([this] { return shownCatalogOf(GlobalSetupOperation::instance()->instrumentSettingsModel()) != nullptr; }));
+    ASSERT_TRUE(waitFor([this] { return shownPopupOf(GlobalSetupOperation::instance()->instrumentSettingsModel()) != nullptr; }));
     ASSERT_TRUE(pressKey(QStringLiteral("SELECT")));
     DisplaySettingsAdapter* display = GlobalSetupOperation::instance()->displaySettingsModel();
-    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(display) != nullptr; }));
-    QTableView* table = shownCatalogOf(display)->tableView();
+    ASSERT_TRUE(waitFor([&] { return shownPopupOf(display) != nullptr; }));
+    QTableView* table = shownPopupOf(display)->tableView();
     for (Entry const& entry : entries) {
         SCOPED_TRACE(entry.shown.toStdString());
         while (table->currentIndex().row() < entry.row) {
@@ -251,9 +253,9 @@ TEST_F(PanelKeysWithoutActivation, AKeyPressedAsAPopupOpensReachesThePopup)
     // Both keys reach the instrument together, well inside the click.
     ASSERT_TRUE(pressKey(QStringLiteral("F2")));
     ASSERT_TRUE(pressKey(QStringLiteral("Down")));
-    ASSERT_TRUE(waitFor([&] { return shownCatalogOf(settings) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return shownPopupOf(settings) != nullptr; }));
     // The list opens on its first row; the held key moved it as the list showed.
-    EXPECT_EQ(shownCatalogOf(settings)->tableView()->currentIndex().row(), 1);
+    EXPECT_EQ(shownPopupOf(settings)->tableView()->currentIndex().row(), 1);
 }
 
 // Typed on the panel, letters chosen with SELECT and digits from the keypad,
@@ -342,7 +344,7 @@ protected:
             EXPECT_TRUE(pressKey(QStringLiteral("Down")));
         EXPECT_TRUE(pressKey(QStringLiteral("SELECT")));
         CustomWidget::PopupRadioList* list = nullptr;
-        if (!waitFor([&] { return (list = shownRadioListOf(delays)) != nullptr; }))
+        if (!waitFor([&] { return (list = shownPopupOf<CustomWidget::PopupRadioList>(delays)) != nullptr; }))
             return nullptr;
         EXPECT_TRUE(pressKey(QStringLiteral("Down")));
         if (!waitFor([&] { return list->tableView()->currentIndex().row() == 1; }))
@@ -363,15 +365,6 @@ protected:
         if (!waitFor([&] { return table->currentIndex().row() == 1; }))
             return nullptr;
         return table;
-    }
-
-    CustomWidget::PopupRadioList* shownRadioListOf(QAbstractItemModel const* model) const
-    {
-        for (auto* popup : screen()->findChildren<CustomWidget::PopupRadioList*>()) {
-            if (popup->isVisible() && popup->model() == model)
-                return popup;
-        }
-        return nullptr;
     }
 };
 
