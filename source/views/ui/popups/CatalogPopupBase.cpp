@@ -2,7 +2,6 @@
 
 #include "CatalogDelegateBase.h"
 #include "CellEditing.h"
-#include "EntryMessage.h"
 #include "NavigationFiltering.h"
 #include "ui_PopupCatalog.h"
 
@@ -139,14 +138,13 @@ void CatalogPopupBase::beginEdit(QEvent* pEvent)
     m_pNavigationFilter->setEditMode(true);
 }
 
-// Closes an open editor without writing it back. Losing the focus, the editor
-// checks its text once more; the entry has ended, and so has its message.
+// Closes an open editor without writing it back. The edit manager that ended
+// the entry takes its message away once the editors have closed.
 void CatalogPopupBase::endEdit()
 {
     tableView()->reset();
     setFocusToTable(m_row);
     m_pNavigationFilter->setEditMode(false);
-    Kestrune::EntryMessage::withdraw();
 }
 
 void CatalogPopupBase::onStopEditing(QWidget*, QAbstractItemDelegate::EndEditHint)
