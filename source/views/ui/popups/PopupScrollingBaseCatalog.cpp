@@ -70,6 +70,10 @@ void PopupScrollingBaseCatalog::setModel(QAbstractTableModel* model, int rowsPer
         m_pModel = model;
         table->setModel(model);
         m_isInitialized = false;
+        disconnect(m_rowsInsertedConnection);
+        if (model != nullptr)
+            m_rowsInsertedConnection = connect(model, &QAbstractItemModel::rowsInserted, this,
+                                               &PopupScrollingBaseCatalog::selectActiveRowAgain);
     }
     // A page holds at least one row.
     m_rowsPerPage = qMax(1, rowsPerPage);
@@ -82,6 +86,20 @@ void PopupScrollingBaseCatalog::setModel(QAbstractTableModel* model, int rowsPer
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->verticalScrollBar()->setFixedWidth(SCROLL_BAR_WIDTH);
+}
+
+// A list read anew (its rows taken out and put back) has lost its selection:
+// the row the cursor stood on, or the last row of a shorter list, is selected
+// again, so that what the keys act on is the row shown.
+void PopupScrollingBaseCatalog::selectActiveRowAgain()
+{
+    const int rows = rowCount();
+    if (m_mode != SELECT_ROW || rows == 0)
+        return;
+    const int row = qBound(0, m_cursor.activeRow(), rows - 1);
+    QTableView* table = tableView();
+    table->selectRow(row);
+    table->scrollTo(m_pModel->index(row, 0));
 }
 
 void PopupScrollingBaseCatalog::reset()

@@ -76,6 +76,7 @@ protected:
 
 private:
     void connectSelection();
+    void selectActiveRowAgain();
     void scrollAfterArrow(bool isDown);
     void showPage();
 
@@ -83,6 +84,7 @@ private:
     QPointer<QAbstractTableModel> m_pModel;
     GRID_ROW_SELECTION_MODE m_mode;
     QMetaObject::Connection m_selectionConnection;
+    QMetaObject::Connection m_rowsInsertedConnection;
     bool m_isInitialized = false;
     int m_lastPageIndex = 0;
     int m_pageIndex = 0;

@@ -5,6 +5,9 @@
 #include "MainScreen.h"
 #include "adapters/MemorySetupGridAdapter.h"
 #include "language/Language.h"
+#include "popups/AlphaKeyBoard.h"
+#include "popups/PopupGridCatalog.h"
+#include "softkeys/SoftkeyShowKeyboardItem.h"
 #include "queue/RecordFiles.h"
 #include "setup/MemorySetupOperation.h"
 #include "softkeys/MenuManager.h"
@@ -12,12 +15,17 @@
 #include "softkeys/SoftkeyManager.h"
 #include "widgets/SoftkeyButton.h"
 #include "support/JsonText.h"
+#include "support/ui/GrabHelpers.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace Kestrune;
@@ -58,22 +66,29 @@ protected:
         InstrumentFixture::TearDown();
     }
 
-    void writeRecords()
+    // The file name of the record made `age` days before the newest.
+    static QString recordName(int age)
     {
-        root.write("/media/records.json", R"({
-            "RECORD_20190521103000.rec" : { "Readings" : 250, "Comments" : "bench 3" },
-            "RECORD_20190520090000.rec" : { "Readings" : 7, "Comments" : "bench 1" } })");
-        // Listed newest first: the first one is on the highlighted top row.
-        int age = 100;
-        for (char const* name : {"RECORD_20190521103000.rec", "RECORD_20190520090000.rec"}) {
-            const QString path = QStringLiteral("/media/") + name;
+        return QDateTime(QDate(2019, 5, 21), QTime(10, 30)).addDays(-age).toString("'RECORD_'yyyyMMddhhmmss'.rec'");
+    }
+
+    // Listed newest first: the first one is on the highlighted top row. Each
+    // has a comment of its own.
+    void writeRecords(int count = 2)
+    {
+        QJsonObject index;
+        for (int age = 0; age < count; ++age)
+            index.insert(recordName(age), QJsonObject{{"Readings", 10 + age}, {"Comments", QString("bench %1").arg(age)}});
+        root.write("/media/records.json", QJsonDocument(index).toJson());
+        for (int age = 0; age < count; ++age) {
+            const QString path = QStringLiteral("/media/") + recordName(age);
             root.write(path, QByteArray(recordfiles::HEADER_SIZE, '\0'));
             QFile file(root.file(path));
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
-            age += 100;
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-100 * (age + 1)),
+                                         QFileDevice::FileModificationTime));
         }
-        ASSERT_TRUE(waitFor([] { return grid()->rowCount() == 2; }));
+        ASSERT_TRUE(waitFor([count] { return grid()->rowCount() == count; }));
     }
 
     static MemorySetupGridAdapter* grid() { return MemorySetupOperation::instance()->manageRecordsModel(); }
@@ -86,20 +101,54 @@ protected:
     QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
     QString breadcrumb() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pBreadCrumb"))->text(); }
     QStringList recordFiles() const { return QDir(root.file("/media")).entryList({"*.rec"}, QDir::Files); }
-    bool isIndexed(char const* name) const
+    bool isIndexed(QString const& name) const
     {
-        return Testing::parsed(root.read("/media/records.json")).isMember(name);
+        return Testing::parsed(root.read("/media/records.json")).isMember(name.toStdString());
     }
 
-    // MEM SETUP, Manage Records, Delete.
-    void openDeleteRecords()
+    // MEM SETUP, Manage Records.
+    void openManageRecords()
     {
         ASSERT_TRUE(press("MEM SETUP"));
         ASSERT_TRUE(keyShows(4, STR_SK_MANAGE_RECORDS));
         ASSERT_TRUE(press("F5"));
         ASSERT_TRUE(keyShows(4, STR_SK_DELETE));
+    }
+
+    // MEM SETUP, Manage Records, Delete.
+    void openDeleteRecords()
+    {
+        openManageRecords();
         ASSERT_TRUE(press("F5"));
         ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+    }
+
+    // Delete Record, then Yes.
+    void deleteRecord()
+    {
+        const int before = grid()->rowCount();
+        ASSERT_TRUE(press("F4"));
+        ASSERT_TRUE(keyShows(0, STR_SK_YES));
+        ASSERT_TRUE(press("F1"));
+        ASSERT_TRUE(waitFor([before] { return grid()->rowCount() == before - 1; }));
+    }
+
+    // The rows of the record list drawn highlighted.
+    QList<int> highlightedRows() const
+    {
+        QList<int> rows;
+        for (auto* popup : screen()->findChildren<CustomWidget::PopupGridCatalog*>()) {
+            if (!popup->isVisible() || popup->model() != grid())
+                continue;
+            QTableView* table = popup->tableView();
+            const QImage image = Testing::grabImage(table->viewport());
+            for (int row = 0; row < grid()->rowCount(); ++row) {
+                const QRect cell = table->visualRect(grid()->index(row, 0));
+                if (Testing::countPixels(image, cell, Testing::isYellowish) > cell.width() * cell.height() / 2)
+                    rows << row;
+            }
+        }
+        return rows;
     }
 };
 
@@ -113,10 +162,10 @@ TEST_F(MemoryMenus, YesToDeleteRecordRemovesTheFileAndItsIndexMember)
     ASSERT_TRUE(keyShows(0, STR_SK_YES));
     EXPECT_TRUE(waitFor([this] { return prompt() == language::translateToString(STR_DELETE_RECORDS_CONFIRM); }));
     ASSERT_TRUE(press("F1"));
-    EXPECT_TRUE(waitFor([this] { return recordFiles() == QStringList{"RECORD_20190520090000.rec"}; }))
+    EXPECT_TRUE(waitFor([this] { return recordFiles() == QStringList{recordName(1)}; }))
         << recordFiles().join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(waitFor([this] { return !isIndexed("RECORD_20190521103000.rec"); }));
-    EXPECT_TRUE(isIndexed("RECORD_20190520090000.rec"));
+    EXPECT_TRUE(waitFor([this] { return !isIndexed(recordName(0)); }));
+    EXPECT_TRUE(isIndexed(recordName(1)));
     EXPECT_TRUE(keyShows(3, STR_SK_DELETE_RECORD)) << "back on the Delete Records keys";
 }
 
@@ -133,8 +182,8 @@ TEST_F(MemoryMenus, NoLeavesTheRecordsAndClearsTheQuestion)
         EXPECT_TRUE(waitFor([this] { return key(3) == line1(STR_SK_DELETE_RECORD) && prompt().isEmpty(); }));
     }
     EXPECT_EQ(recordFiles().size(), 2);
-    EXPECT_TRUE(isIndexed("RECORD_20190521103000.rec"));
-    EXPECT_TRUE(isIndexed("RECORD_20190520090000.rec"));
+    EXPECT_TRUE(isIndexed(recordName(0)));
+    EXPECT_TRUE(isIndexed(recordName(1)));
 }
 
 TEST_F(MemoryMenus, WithoutRecordsNeitherDeleteAsks)
@@ -206,5 +255,60 @@ TEST_F(MemoryMenus, CopyAndDeleteShowTheirPathInTheTitle)
             << breadcrumb().toStdString();
         ASSERT_TRUE(press("BACK"));
         ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
+    }
+}
+
+// Deleting a record or saving a comment reads the list again; a row stays
+// highlighted, the one the keys then act on: the record that took the old
+// row's place, or the last one when the last was deleted.
+TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysActOn)
+{
+    struct Case {
+        char const* name;
+        int records;
+        int row;
+        bool deletes;
+        int highlighted;
+    };
+    // Six rows fill the list; the eighth record is on its second page.
+    const Case cases[] = {{"a middle record deleted", 3, 1, true, 1},
+                          {"the last record deleted", 3, 2, true, 1},
+                          {"a comment saved", 3, 1, false, 1},
+                          {"a record of the second page deleted", 8, 7, true, 6}};
+    CustomWidget::AlphaKeyBoard* keyboard = MenuManager::instance()->keyboardItem()->keyboard();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QString const& file : recordFiles())
+            QFile::remove(root.file("/media/" + file));
+        writeRecords(c.records);
+        openManageRecords();
+        for (int down = 0; down < c.row; ++down)
+            ASSERT_TRUE(press("Down"));
+        ASSERT_TRUE(waitFor([&] { return highlightedRows() == QList<int>{c.row}; }));
+        if (c.deletes) {
+            ASSERT_TRUE(press("F5"));
+            ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+            deleteRecord();
+        } else {
+            ASSERT_TRUE(press("F4"));
+            ASSERT_TRUE(waitFor([&] { return keyboard->isVisible(); }));
+            ASSERT_TRUE(press("SELECT"));
+            ASSERT_TRUE(waitFor([&] { return keyboard->lineEdit()->text().size() == 8; }));
+            const QString typed = keyboard->lineEdit()->text();
+            ASSERT_TRUE(press("F5"));
+            ASSERT_TRUE(waitFor([&] { return grid()->data(grid()->index(c.row, 2)).toString() == typed; }));
+        }
+        EXPECT_TRUE(waitFor([&] { return highlightedRows() == QList<int>{c.highlighted}; }))
+            << highlightedRows().size() << " rows highlighted";
+
+        // Delete Record takes the highlighted record.
+        const QString shown = grid()->data(grid()->index(c.highlighted, 0)).toString();
+        if (!c.deletes) {
+            ASSERT_TRUE(press("F5"));
+            ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+        }
+        deleteRecord();
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            EXPECT_NE(grid()->data(grid()->index(row, 0)).toString().toStdString(), shown.toStdString()) << "row " << row;
     }
 }
