@@ -88,13 +88,14 @@ void PopupScrollingBaseCatalog::setModel(QAbstractTableModel* model, int rowsPer
     table->verticalScrollBar()->setFixedWidth(SCROLL_BAR_WIDTH);
 }
 
-// A list read anew (its rows taken out and put back) has lost its selection:
-// the row the cursor stood on, or the last row of a shorter list, is selected
-// again, so that what the keys act on is the row shown.
+// A shown list read anew (its rows taken out and put back) has lost its
+// selection: the row the cursor stood on, or the last row of a shorter list,
+// is selected again, so that what the keys act on is the row shown. A hidden
+// list takes its row when it is shown again.
 void PopupScrollingBaseCatalog::selectActiveRowAgain()
 {
     const int rows = rowCount();
-    if (m_mode != SELECT_ROW || rows == 0)
+    if (m_mode != SELECT_ROW || rows == 0 || !isVisible())
         return;
     const int row = qBound(0, m_cursor.activeRow(), rows - 1);
     QTableView* table = tableView();

@@ -114,6 +114,38 @@ TEST_F(PagedPopups, PageUpSelectsOnlyInRowSelectionMode)
     }
 }
 
+// A shown list read anew selects the row its cursor stood on again, or the
+// last row of a shorter list, and announces it; a hidden one is left for its
+// next showing.
+TEST_F(PagedPopups, AListReadAnewSelectsItsCursorRowAgainWhileShown)
+{
+    struct Case
+    {
+        const char* name;
+        bool shown;
+        int rowsAfter;
+        QList<int> selected;
+    };
+    const Case cases[] = {{"as long as before", true, 5, {3}}, {"shorter", true, 2, {1}}, {"hidden", false, 5, {}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = list(5, 3);
+        PopupGridCatalog popup(SELECT_ROW);
+        popup.initialize(model.get(), SELECT_ROW);
+        if (c.shown) {
+            ASSERT_TRUE(showActive(popup));
+        }
+        popup.setFocusToList(3);
+        QSignalSpy announced(&popup, &PopupScrollingBaseCatalog::menuSelectionChanged);
+        model->readAgain(c.rowsAfter);
+        EXPECT_EQ(selectedRows(popup), c.selected);
+        ASSERT_EQ(announced.count(), c.selected.size());
+        if (!c.selected.isEmpty()) {
+            EXPECT_EQ(announced.first().first().value<QModelIndex>().row(), c.selected.first());
+        }
+    }
+}
+
 TEST_F(PagedPopups, FocusActiveRowAndPageOfTheActiveRow)
 {
     const auto model = list(13);

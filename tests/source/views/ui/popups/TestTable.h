@@ -58,6 +58,21 @@ public:
         }
     }
 
+    // Takes every row out and puts `rows` back, as a list read anew does.
+    void readAgain(int rows)
+    {
+        if (m_rows > 0) {
+            beginRemoveRows(QModelIndex(), 0, m_rows - 1);
+            m_rows = 0;
+            endRemoveRows();
+        }
+        if (rows > 0) {
+            beginInsertRows(QModelIndex(), 0, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+    }
+
     QStringList edits;
     bool isAccepting = true;
 

@@ -312,3 +312,4 @@ TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysAc
             EXPECT_NE(grid()->data(grid()->index(row, 0)).toString().toStdString(), shown.toStdString()) << "row " << row;
     }
 }
+
