@@ -115,12 +115,18 @@ protected:
         ASSERT_TRUE(keyShows(4, STR_SK_DELETE));
     }
 
+    // From Manage Records, Delete.
+    void enterDeleteMenu()
+    {
+        ASSERT_TRUE(press("F5"));
+        ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+    }
+
     // MEM SETUP, Manage Records, Delete.
     void openDeleteRecords()
     {
         openManageRecords();
-        ASSERT_TRUE(press("F5"));
-        ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+        enterDeleteMenu();
     }
 
     // Delete Record, then Yes.
@@ -286,8 +292,7 @@ TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysAc
             ASSERT_TRUE(press("Down"));
         ASSERT_TRUE(waitFor([&] { return highlightedRows() == QList<int>{c.row}; }));
         if (c.deletes) {
-            ASSERT_TRUE(press("F5"));
-            ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+            enterDeleteMenu();
             deleteRecord();
         } else {
             ASSERT_TRUE(press("F4"));
@@ -303,10 +308,8 @@ TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysAc
 
         // Delete Record takes the highlighted record.
         const QString shown = grid()->data(grid()->index(c.highlighted, 0)).toString();
-        if (!c.deletes) {
-            ASSERT_TRUE(press("F5"));
-            ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
-        }
+        if (!c.deletes)
+            enterDeleteMenu();
         deleteRecord();
         for (int row = 0; row < grid()->rowCount(); ++row)
             EXPECT_NE(grid()->data(grid()->index(row, 0)).toString().toStdString(), shown.toStdString()) << "row " << row;
