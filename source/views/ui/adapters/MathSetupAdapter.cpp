@@ -200,6 +200,8 @@ void MathSetupAdapter::onResetParameters(KeyIndexes const&)
 {
     math()->resetFactors(false);
     refreshAllRows(COLUMN_VALUE);
+    // The reset key shares the Math row's menu with its ON and OFF keys.
+    announceChoice(ROW_MATH);
 }
 
 } // namespace Kestrune

@@ -214,6 +214,14 @@ void SettingTableAdapter::applyChoice(int rowIndex, KeyIndexes const& keyIndexes
     emit selectionChanged(keyIndexes);
 }
 
+void SettingTableAdapter::announceChoice(int rowIndex)
+{
+    SettingRow const& row = m_rows.at(size_t(rowIndex));
+    KeyIndexes keyIndexes;
+    keyIndexes.initialize(row.choice(), row.choiceCount);
+    emit selectionChanged(keyIndexes);
+}
+
 void SettingTableAdapter::refreshCells(std::initializer_list<TableCell> cells)
 {
     for (TableCell const& cell : cells)

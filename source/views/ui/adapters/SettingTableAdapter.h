@@ -125,6 +125,8 @@ protected:
     void setRows(std::vector<SettingRow> rows);
     // A soft-key choice for the row: the setter, the repaints, selectionChanged.
     void applyChoice(int row, KeyIndexes const& keyIndexes);
+    // Lights the key of the row's present choice, for changes made by other keys.
+    void announceChoice(int row);
     void refreshCells(std::initializer_list<TableCell> cells);
     void refreshAllRows(int column);
     // The row remembered by onSelectMenu, -1 before the first.

@@ -318,9 +318,14 @@ TEST_F(SettingListsTest, ResetShowsTheDefaultFactorsAndSelectOnTheUnitOpensTheRe
     QSignalSpy changed(pAdapter, &QAbstractItemModel::dataChanged);
     QSignalSpy selection(pAdapter, &ModelAdapterBase::selectionChanged);
 
+    pMath->setActivation(true);
     pAdapter->onResetParameters(key(4));
     EXPECT_EQ(ranges(changed), QStringList({"0,0-5,2"}));
-    EXPECT_EQ(selection.count(), 0);
+    // The reset key sits on the Math row's menu: its OFF key lights.
+    ASSERT_EQ(selection.count(), 1);
+    const KeyIndexes lit = selection.at(0).at(0).value<KeyIndexes>();
+    EXPECT_EQ(lit.item(), 1);
+    EXPECT_EQ(lit.value(), 1);
     expectCells(*pAdapter,
         {{0, 1, "OFF | 161 | black | 0/1=1"}, {0, 2, "0.00000000 | 163 | black | 0/1=1"},
             {1, 2, "1.00000000 | 163 | black | 0/1=1"}, {2, 2, "1.00000000 | 163 | black | 0/1=1"},

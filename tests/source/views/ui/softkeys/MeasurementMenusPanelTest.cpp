@@ -353,10 +353,16 @@ TEST_F(MeasurementMenusPanel, MathShowsTheGridWithItsFormulaAndResetsItsParamete
         ASSERT_TRUE(press("Down"));
     ASSERT_TRUE(keysShow({QStringLiteral("ON"), QStringLiteral("OFF"), QString(), QString(),
                           QStringLiteral("Reset to\nDefaults")}));
+    ASSERT_TRUE(press("F1"));
+    ASSERT_TRUE(waitFor([&] { return math->isActivated() && isHighlighted(0); }));
     ASSERT_TRUE(press("F5"));
     EXPECT_TRUE(waitFor([&] {
         return math->parameterCValue() == 0.0 && math->parameterZValue() == 1.0 && math->parameterMValue() == 1.0;
     })) << math->parameterCValue() << " " << math->parameterZValue() << " " << math->parameterMValue();
+    // The reset switched math off: the lit key says so at once.
+    EXPECT_FALSE(math->isActivated());
+    EXPECT_TRUE(waitFor([&] { return isHighlighted(1); }));
+    EXPECT_FALSE(isHighlighted(0));
 }
 
 TEST_F(MeasurementMenusPanel, TheLimitsToggleCaptionFollowsTheSwitch)
