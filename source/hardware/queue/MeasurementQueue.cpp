@@ -383,7 +383,12 @@ void MeasurementQueue::confirmRange(uint8_t inguardIndex)
     }
     const uint8_t before = m_remoteFormatter.primaryIndex();
     m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
-    if (m_remoteFormatter.primaryIndex() == before)
+    dropLastReadingsOfRangeBefore(before);
+}
+
+void MeasurementQueue::dropLastReadingsOfRangeBefore(uint8_t primaryIndexBefore)
+{
+    if (m_remoteFormatter.primaryIndex() == primaryIndexBefore)
         return;
     m_lastPrimary = NO_READING;
     m_lastSecondary = NO_READING;
@@ -499,11 +504,15 @@ void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, un
     });
 }
 
+// A range chosen comes before the inguard's confirmation, which then finds it
+// in place: the readings of the range before go now.
 void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
         restartStatisticsOnChosenRange(pRanges);
+        const uint8_t before = m_remoteFormatter.primaryIndex();
         m_remoteFormatter.setPrimaryDisplayRange(pRanges);
+        dropLastReadingsOfRangeBefore(before);
     });
 }
 
@@ -511,7 +520,9 @@ void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges
 {
     withCallerMutex(callerMutex, [&] {
         restartStatisticsOnChosenRange(pPrimary);
+        const uint8_t before = m_remoteFormatter.primaryIndex();
         m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary);
+        dropLastReadingsOfRangeBefore(before);
     });
 }
 

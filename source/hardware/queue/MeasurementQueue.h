@@ -89,7 +89,8 @@ public:
     void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& callerMutex);
     void setMathUnits(bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference, std::mutex& callerMutex);
     void setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& callerMutex);
-    // The queue's formatter takes ownership of the ranges.
+    // The queue's formatter takes ownership of the ranges. Another primary
+    // range drops the last readings, as its confirmation would.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex);
     void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex);
 
@@ -210,6 +211,9 @@ private:
     template <typename Setter>
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
     void restartStatisticsOnChosenRange(DevorizeRanges const* pRanges);
+    // Forgets the last readings when the primary range is no longer the one
+    // they were taken on.
+    void dropLastReadingsOfRangeBefore(uint8_t primaryIndexBefore);
     void prepareStorage();
     bool isStorageReady() const;
     void openStorage();

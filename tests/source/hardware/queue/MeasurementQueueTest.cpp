@@ -28,6 +28,14 @@ InGuardMessage::EXTENDED_MEASUREMENT extended(double rms, double frequency, uint
     return {rms, frequency, 2.0 * rms, -2.0 * rms, word};
 }
 
+// The DCV ranges as the program hands them over, moved to a chosen row.
+DevorizeRanges* dcvRangesOn(uint8_t row)
+{
+    DevorizeRanges* pRanges = dcvRangeFactory();
+    pRanges->setDevorizeIndex(row);
+    return pRanges;
+}
+
 } // namespace
 
 class MeasurementQueueTest : public testing::Test
@@ -409,21 +417,40 @@ TEST_F(MeasurementQueueTest, AConfirmedRangeChangeIsNotFollowedByTheReadingOfThe
     EXPECT_EQ(queue.primaryMeasurement().value, 10.1);
 }
 
+// The program hands over the range it chose before the inguard confirms it.
+// A reading of the range before, not yet shown by then, is dropped all the
+// same: shown later, it would move a fixed range back to where it was.
+TEST_F(MeasurementQueueTest, AChosenRangeIsNotFollowedByTheReadingOfTheRangeBefore)
+{
+    constexpr uint8_t ROW_20_V = 16, ROW_200_V = 17, ROW_1050_V = 18, INGUARD_20_V = 4;
+    queue.setDisplayRanges(dcvRangesOn(ROW_1050_V), nullptr, callerMutex);
+    queue.push(525.0);
+    queue.setPrimaryDisplayRange(dcvRangesOn(ROW_20_V), callerMutex);
+    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown after 20 V was chosen";
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
+    queue.confirmRange(INGUARD_20_V);
+    EXPECT_FALSE(queue.hasChanged());
+    queue.push(10.1);
+    EXPECT_TRUE(queue.hasChanged());
+    EXPECT_EQ(queue.primaryMeasurement().rangeIndex, ROW_20_V);
+
+    // The same range handed over again (a resolution change) keeps the reading.
+    queue.setDisplayRanges(dcvRangesOn(ROW_20_V), nullptr, callerMutex);
+    EXPECT_EQ(queue.primaryMeasurement().value, 10.1);
+    queue.setDisplayRanges(dcvRangesOn(ROW_200_V), nullptr, callerMutex);
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
+}
+
 // Another range chosen starts the statistics over, but the inguard measures on
 // the range before until it confirms the new one: a reading of 25 V taken on
 // the 1050 V range does not stand as the minimum of overloads on 20 V.
 TEST_F(MeasurementQueueTest, StatisticsOfAChosenRangeLeaveOutReadingsOfTheRangeBefore)
 {
     constexpr uint8_t ROW_20_V = 16, ROW_1050_V = 18, INGUARD_20_V = 4;
-    auto chosenRange = [](uint8_t row) {
-        DevorizeRanges* pRanges = dcvRangeFactory();
-        pRanges->setDevorizeIndex(row);
-        return pRanges;
-    };
     queue.enableStatistics(true);
-    queue.setDisplayRanges(chosenRange(ROW_1050_V), nullptr, callerMutex);
+    queue.setDisplayRanges(dcvRangesOn(ROW_1050_V), nullptr, callerMutex);
     queue.push(25.0);
-    queue.setDisplayRanges(chosenRange(ROW_20_V), nullptr, callerMutex);
+    queue.setDisplayRanges(dcvRangesOn(ROW_20_V), nullptr, callerMutex);
     EXPECT_EQ(queue.getStatsSummary(false).count, 0u);
     queue.push(25.0);
     queue.confirmRange(INGUARD_20_V);
