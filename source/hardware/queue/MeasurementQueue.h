@@ -171,6 +171,8 @@ public:
     void setStorageMode(bool memoryOnly);
     bool isStorageMode() const;
     void acquireStorage();
+    // Closes the record file; the next reading opens another, since the
+    // inguard can measure on without a restart of the run (RUN/STOP).
     void releaseStorage();
     // The readings in memory as a new record file. The queue's mutex is let
     // go between pieces of the copy, so the reader is never held up.
@@ -218,6 +220,9 @@ private:
     bool isStorageReady() const;
     void openStorage();
     void closeStorage();
+    // Whether the record file is there to write to, opening the next one
+    // after a release.
+    bool hasRecordFile();
     // A record (or raw items) of the run also written to the record file; the
     // file's header goes out with its first record, in that record's type.
     void writeToStorage(uint8_t const* bytes, unsigned length, RECORD_TYPE type, unsigned records);
@@ -260,6 +265,8 @@ private:
     bool m_isStatisticsAwaitingRange = false;
     bool m_isStorageMode = false;
     std::unique_ptr<QFile> m_pRecordFile;
+    // A file was released while storage mode went on.
+    bool m_isNextFileDue = false;
     bool m_hasFileHeader = false;
     RECORD_TYPE m_fileRecordType = SINGLE;
     uint32_t m_fileRecords = 0;

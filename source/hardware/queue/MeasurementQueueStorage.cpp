@@ -103,7 +103,10 @@ void MeasurementQueue::acquireStorage()
 void MeasurementQueue::releaseStorage()
 {
     Lock lock(m_mutex);
+    if (!m_pRecordFile)
+        return;
     closeStorage();
+    m_isNextFileDue = m_isStorageMode;
 }
 
 // Reports a card that is missing or full.
@@ -122,6 +125,7 @@ bool MeasurementQueue::isStorageReady() const
 
 void MeasurementQueue::openStorage()
 {
+    m_isNextFileDue = false;
     if (!m_isStorageMode || m_pRecordFile)
         return;
     if (!isStorageReady())
@@ -175,12 +179,19 @@ recordfiles::RECORD_HEADER MeasurementQueue::fileHeader(RECORD_TYPE type) const
     return header;
 }
 
+bool MeasurementQueue::hasRecordFile()
+{
+    if (m_isNextFileDue)
+        openStorage();
+    return m_pRecordFile != nullptr;
+}
+
 // A run's readings may widen its records in memory; the file keeps the type
 // of its header and writes later readings in it, so that every record of the
 // file reads back by the header's type.
 void MeasurementQueue::writeReadingToStorage(RECORD_TYPE type, RECORD_FIELDS const& fields)
 {
-    if (!m_pRecordFile)
+    if (!hasRecordFile())
         return;
     if (!m_hasFileHeader && records::isReadingRecord(m_store.recordType()))
         type = records::widerReadingType(type, m_store.recordType());
@@ -192,7 +203,7 @@ void MeasurementQueue::writeReadingToStorage(RECORD_TYPE type, RECORD_FIELDS con
 
 void MeasurementQueue::writeToStorage(uint8_t const* bytes, unsigned length, RECORD_TYPE type, unsigned records)
 {
-    if (!m_pRecordFile || records == 0)
+    if (records == 0 || !hasRecordFile())
         return;
     if (!m_hasFileHeader) {
         const QByteArray header = recordfiles::headerBytes(fileHeader(type));

@@ -174,6 +174,54 @@ TEST_F(RecordFiles, AnEmptyRunLeavesNoFileAndTheIndexAsItWas)
     EXPECT_EQ(index(), "{ \"kept\" : 1 }");
 }
 
+// The inguard answers the RUN/STOP key with the end of data, which closes the
+// file, but the key starts the inguard again without a restart of the run:
+// the readings that follow go to the next file, not to memory alone.
+TEST_F(RecordFiles, ReadingsAfterTheFileWasReleasedGoToTheNextFile)
+{
+    queue.setStorageMode(false);
+    queue.push(1.0);
+    queue.push(2.0);
+    queue.releaseStorage();
+    ASSERT_EQ(files("*.rec").size(), 1);
+    EXPECT_TRUE(files("*.tmp").isEmpty()) << "no file before a reading comes";
+    // The key that starts the inguard again gets the same answer.
+    queue.releaseStorage();
+
+    queue.push(3.0);
+    EXPECT_EQ(files("*.tmp").size(), 1);
+    queue.releaseStorage();
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 2);
+    const Json::Value entries = parsed(index());
+    EXPECT_EQ(entries[records.at(0).toStdString()]["Readings"].asUInt()
+                  + entries[records.at(1).toStdString()]["Readings"].asUInt(),
+        3u);
+
+    // Memory only again: a reading opens nothing.
+    queue.push(4.0);
+    queue.setStorageMode(true);
+    queue.push(5.0);
+    EXPECT_TRUE(files("*.tmp").isEmpty());
+    EXPECT_EQ(files("*.rec").size(), 3);
+}
+
+// Without a card the storage mode posts its error once; the readings after a
+// release do not ask for the card again.
+TEST_F(RecordFiles, WithoutACardReadingsAfterAReleaseAskForNothing)
+{
+    QFile::remove(root.file("/dev/mmcblk0p1"));
+    queue.setStorageMode(false);
+    queue.releaseStorage();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen.prompts.contains(QStringLiteral("No internal drive")));
+    screen.prompts.clear();
+    queue.push(1.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen.prompts.contains(QStringLiteral("No internal drive")));
+    EXPECT_TRUE(files("RECORD_*").isEmpty());
+}
+
 TEST_F(RecordFiles, EveryRecordOfTheSameSecondGetsAFileOfItsOwn)
 {
     queue.setStorageMode(false);
