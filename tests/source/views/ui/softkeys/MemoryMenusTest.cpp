@@ -292,7 +292,7 @@ TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysAc
             ASSERT_TRUE(press("Down"));
         ASSERT_TRUE(waitFor([&] { return highlightedRows() == QList<int>{c.row}; }));
         if (c.deletes) {
-            enterDeleteMenu();
+            ASSERT_NO_FATAL_FAILURE(enterDeleteMenu());
             deleteRecord();
         } else {
             ASSERT_TRUE(press("F4"));
@@ -308,8 +308,9 @@ TEST_F(MemoryMenus, AfterTheListIsReadAgainTheHighlightedRecordIsTheOneTheKeysAc
 
         // Delete Record takes the highlighted record.
         const QString shown = grid()->data(grid()->index(c.highlighted, 0)).toString();
-        if (!c.deletes)
-            enterDeleteMenu();
+        if (!c.deletes) {
+            ASSERT_NO_FATAL_FAILURE(enterDeleteMenu());
+        }
         deleteRecord();
         for (int row = 0; row < grid()->rowCount(); ++row)
             EXPECT_NE(grid()->data(grid()->index(row, 0)).toString().toStdString(), shown.toStdString()) << "row " << row;
