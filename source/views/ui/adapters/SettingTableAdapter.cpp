@@ -66,7 +66,7 @@ QVariant SettingTableAdapter::data(QModelIndex const& index, int role) const
     case UserValidationRole:
         return row.validator != nullptr ? QVariant::fromValue(row.validator) : QVariant();
     case KeyIndexRole:
-        return row.choice ? createKeyIndex(row.choice(), row.choiceCount) : QVariant();
+        return row.choice ? QVariant::fromValue(choiceKey(row)) : QVariant();
     default:
         return QVariant();
     }
@@ -214,12 +214,16 @@ void SettingTableAdapter::applyChoice(int rowIndex, KeyIndexes const& keyIndexes
     emit selectionChanged(keyIndexes);
 }
 
-void SettingTableAdapter::announceChoice(int rowIndex)
+KeyIndexes SettingTableAdapter::choiceKey(SettingRow const& row)
 {
-    SettingRow const& row = m_rows.at(size_t(rowIndex));
     KeyIndexes keyIndexes;
     keyIndexes.initialize(row.choice(), row.choiceCount);
-    emit selectionChanged(keyIndexes);
+    return keyIndexes;
+}
+
+void SettingTableAdapter::announceChoice(int rowIndex)
+{
+    emit selectionChanged(choiceKey(m_rows.at(size_t(rowIndex))));
 }
 
 void SettingTableAdapter::refreshCells(std::initializer_list<TableCell> cells)
