@@ -98,6 +98,18 @@ TEST_F(MeasurementCommands, ReadTakesOneReadingOfTheInguard)
     EXPECT_EQ(query("SYST:ERR?\n"), "-222,\"Data out of range;Parameter suffix out of range\"\n");
 }
 
+// Switching math on or off sends the inguard its settings again; a reading
+// asked for right after still comes, with the math in force.
+TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
+{
+    m_client.send("CALC:MATH:CFAC 500\n");
+    for (int round = 0; round < 8; ++round) {
+        EXPECT_EQ(query("CALC:MATH:CFAC:STAT 1;:READ?\n"), "+2.500000E+1\n") << round;
+        EXPECT_EQ(query("CALC:MATH:CFAC:STAT 0;:READ?\n"), "+5.250000E+2\n") << round;
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 TEST_F(MeasurementCommands, MeasureWithDefaultRangeAndResolutionAnswersOneReading)
 {
     // As generic SCPI meter drivers send it.

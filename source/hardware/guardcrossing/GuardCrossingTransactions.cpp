@@ -163,6 +163,7 @@ void GuardCrossingPort::onExecuteCommandList()
     COMMAND_LIST list;
     if (!m_listRing.pop(list)) {
         m_isBusy = false;
+        sendLiveCommands();
         emit acknowledgeOperationComplete();
         return;
     }
@@ -315,7 +316,9 @@ void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned sh
             ++m_operationCompleteRequests;
         return;
     }
-    if (m_isInFlight || m_isSettling)
+    // A list already closed is on its way even before it starts: what is
+    // sent after it follows it, or its end would undo a trigger sent first.
+    if (m_isBusy || m_isInFlight || m_isSettling)
         m_liveList.append(message);
     else
         send(message);

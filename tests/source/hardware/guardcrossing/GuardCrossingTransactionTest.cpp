@@ -120,6 +120,18 @@ TEST_F(GuardCrossingPortTest, LiveCommandWaitsForResponseEnd)
                                        SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
 }
 
+// A list closed but not yet started is on its way too: a trigger sent after
+// it must not reach the inguard first, or the list's end would cancel it.
+TEST_F(GuardCrossingPortTest, ALiveCommandFollowsAListClosedBeforeIt)
+{
+    runList({});
+    port->sendMessage(InGuardMessage::payloadFromWord(0), MODEL_NUMBER_QUERY);
+    ASSERT_TRUE(waitForReceived(3));
+    ASSERT_TRUE(waitFor([&] { return transactions == 1; }));
+
+    EXPECT_EQ(typesOf(received()), (QVector<unsigned short>{SEND_BEGIN_TOKEN, SEND_END_TOKEN, MODEL_NUMBER_QUERY}));
+}
+
 TEST_F(GuardCrossingPortTest, WorkWaitsForTheLineToSettleWithoutHoldingTheThread)
 {
     const int before = simulator.receivedCommands().size();
