@@ -110,6 +110,17 @@ TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
+TEST_F(MeasurementCommands, MeasureAnswersAgainOnTheFunctionItSetUp)
+{
+    for (const char* line : {"MEAS:TEMP:TC?\n", "MEAS:TEMP:RTD?\n", "MEAS:VOLT?\n"}) {
+        for (int round = 0; round < 3; ++round) {
+            const std::string reading = query(line);
+            EXPECT_TRUE(std::regex_match(reading, ONE_READING)) << line << round << ": " << reading;
+        }
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 TEST_F(MeasurementCommands, MeasureWithDefaultRangeAndResolutionAnswersOneReading)
 {
     // As generic SCPI meter drivers send it.

@@ -343,7 +343,16 @@ private:
     // What the list being executed carried, for when it is given up.
     QVector<quint16> m_executingTypes;
     bool m_isExecutingEmpty = false;
-    QList<InGuardMessage> m_liveList;
+    // A live command waits for the lists closed before it: their ends would
+    // undo a trigger that reached the inguard first.
+    struct HELD_COMMAND
+    {
+        InGuardMessage message;
+        quint64 listsBefore;
+    };
+    QList<HELD_COMMAND> m_liveList;
+    quint64 m_listsQueued = 0;
+    quint64 m_listsStarted = 0;
     InGuardMessage m_currentMessage;
     std::atomic<bool> m_isBusy{false};
     // Operation-complete requests awaiting their acknowledgement; each gets

@@ -102,7 +102,9 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
     m_buildingList.clear();
     if (failWithoutLine(list))
         return;
-    if (!m_listRing.push(list)) {
+    if (m_listRing.push(list)) {
+        ++m_listsQueued;
+    } else {
         // The model and the inguard now disagree; say so, and release the
         // locks that wait for this list's completion.
         reportError(LIST_RING_FULL_ERROR, QString());
@@ -129,6 +131,7 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
         reportError(LIST_RING_FULL_ERROR, QString());
         return;
     }
+    ++m_listsQueued;
     startExecutor();
 }
 
@@ -167,6 +170,7 @@ void GuardCrossingPort::onExecuteCommandList()
         emit acknowledgeOperationComplete();
         return;
     }
+    ++m_listsStarted;
     m_executingList = list.messages;
     m_executingTypes = list.types();
     m_isExecutingEmpty = list.isEmptyTransaction;
@@ -316,10 +320,8 @@ void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned sh
             ++m_operationCompleteRequests;
         return;
     }
-    // A list already closed is on its way even before it starts: what is
-    // sent after it follows it, or its end would undo a trigger sent first.
     if (m_isBusy || m_isInFlight || m_isSettling)
-        m_liveList.append(message);
+        m_liveList.append({message, m_listsQueued});
     else
         send(message);
 }
@@ -331,10 +333,12 @@ bool GuardCrossingPort::isIdle() const
         && m_buildingList.isEmpty();
 }
 
+// Called when no list is in flight: every list taken from the ring has run,
+// so the commands that wait for no other list go out.
 void GuardCrossingPort::sendLiveCommands()
 {
-    while (!m_liveList.isEmpty()) {
-        m_currentMessage = m_liveList.takeFirst();
+    while (!m_liveList.isEmpty() && m_liveList.first().listsBefore <= m_listsStarted) {
+        m_currentMessage = m_liveList.takeFirst().message;
         send(m_currentMessage);
     }
 }

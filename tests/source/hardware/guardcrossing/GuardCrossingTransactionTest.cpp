@@ -120,16 +120,28 @@ TEST_F(GuardCrossingPortTest, LiveCommandWaitsForResponseEnd)
                                        SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN}));
 }
 
-// A list closed but not yet started is on its way too: a trigger sent after
-// it must not reach the inguard first, or the list's end would cancel it.
-TEST_F(GuardCrossingPortTest, ALiveCommandFollowsAListClosedBeforeIt)
+// A live command follows every list closed before it, whether that list has
+// yet to start or waits behind the one in flight: a list's end would undo a
+// trigger that reached the inguard first.
+TEST_F(GuardCrossingPortTest, ALiveCommandFollowsTheListsClosedBeforeIt)
 {
     runList({});
     port->sendMessage(InGuardMessage::payloadFromWord(0), MODEL_NUMBER_QUERY);
     ASSERT_TRUE(waitForReceived(3));
     ASSERT_TRUE(waitFor([&] { return transactions == 1; }));
-
     EXPECT_EQ(typesOf(received()), (QVector<unsigned short>{SEND_BEGIN_TOKEN, SEND_END_TOKEN, MODEL_NUMBER_QUERY}));
+
+    simulator.holdEndAcknowledgement(true);
+    runList({{RANGE_CHANGE, 1}});
+    ASSERT_TRUE(waitForReceived(6));
+    ASSERT_TRUE(port->isInFlight());
+    runList({});
+    port->sendMessage(InGuardMessage::payloadFromWord(0), MODEL_NUMBER_QUERY);
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(waitForReceived(9));
+    ASSERT_TRUE(waitFor([&] { return transactions == 3; }));
+    EXPECT_EQ(typesOf(received().mid(3)), (QVector<unsigned short>{SEND_BEGIN_TOKEN, RANGE_CHANGE, SEND_END_TOKEN,
+                                                                  SEND_BEGIN_TOKEN, SEND_END_TOKEN, MODEL_NUMBER_QUERY}));
 }
 
 TEST_F(GuardCrossingPortTest, WorkWaitsForTheLineToSettleWithoutHoldingTheThread)
