@@ -259,6 +259,10 @@ Resolution FormattedReading::resolutionFor(double value, NumericUnit& unit) cons
 
 void FormattedReading::displayMeasurement(double value, uint8_t devorizeIndex)
 {
+    // A reading still on its way when the function changed names a row of the
+    // function before, which these ranges may not have: it is not theirs.
+    if (m_pRanges != nullptr && devorizeIndex >= m_pRanges->rangeCount())
+        return;
     m_value = value;
     if (m_pActiveRanges == nullptr)
         return;

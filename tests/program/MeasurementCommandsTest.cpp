@@ -110,6 +110,22 @@ TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
+// Volts left behind by a function change, a reading on its way or the range
+// confirmed for the volts' last settings, must not lend their range to the
+// temperature that follows: its readings keep the temperature's resolution.
+TEST_F(MeasurementCommands, AFunctionChangeKeepsTheRangeOfTheNewFunction)
+{
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(query("CONF:VOLT 1000;:READ?\n"), "+5.250000E+2\n") << round;
+        m_client.send("CONF:TEMP:TC\n");
+        EXPECT_EQ(query("READ?\n"), "+2.50E+1\n") << round;
+        m_client.send("CONF:VOLT 1000\n");
+        m_client.send("CONF:TEMP:TC\n");
+        EXPECT_EQ(query("READ?\n"), "+2.50E+1\n") << round;
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 TEST_F(MeasurementCommands, MeasureAnswersAgainOnTheFunctionItSetUp)
 {
     for (const char* line : {"MEAS:TEMP:TC?\n", "MEAS:TEMP:RTD?\n", "MEAS:VOLT?\n"}) {

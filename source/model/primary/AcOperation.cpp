@@ -131,7 +131,7 @@ void AcOperation::setSecondaryResolution()
 
 void AcOperation::handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const
 {
-    if (m_pIoManager == nullptr || pPrimary == nullptr)
+    if (m_pIoManager == nullptr || pPrimary == nullptr || !isEnabled())
         return;
     DevorizeRanges* pSecondary = m_pSecondaryReading->ranges();
     m_pIoManager->setDisplayRanges(pPrimary->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);

@@ -516,9 +516,11 @@ uint8_t PrimaryOperation::inGuardIndexFromRanges(DevorizeRanges* pRanges) const
     return pRanges->devorizeIndexToInguardIndex(pRanges->devorizeIndex());
 }
 
+// Only the active function's ranges format the readings: a range confirmed
+// late for a function already left must not replace them.
 void PrimaryOperation::handDisplayRangeToIoManager(DevorizeRanges* pRanges) const
 {
-    if (m_pIoManager != nullptr)
+    if (m_pIoManager != nullptr && m_isEnabled)
         m_pIoManager->setPrimaryDisplayRange(pRanges->clone());
 }
 

@@ -231,7 +231,7 @@ void ShuntOperation::showSecondaryOver(DevorizeRanges* pRanges, bool isOwnSet)
 
 void ShuntOperation::handDisplayRangesToIoManager() const
 {
-    if (m_pIoManager == nullptr)
+    if (m_pIoManager == nullptr || !isEnabled())
         return;
     DevorizeRanges* pSecondary = m_pSecondaryReading->ranges();
     m_pIoManager->setDisplayRanges(m_pDisplayRanges->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);

@@ -173,6 +173,25 @@ TEST_F(FormattedReadingTest, InguardAutoRangingFollowsTheReportedRange)
     EXPECT_EQ(low.unit, "mV");
 }
 
+// A reading still on its way when the function changed names a row of the
+// function before: the new function neither shows it nor takes its row.
+TEST_F(FormattedReadingTest, AReadingOnARowTheseRangesDoNotHaveIsNotShown)
+{
+    std::unique_ptr<DevorizeRanges> pTemperature(temperatureRangeFactory());
+    m_pReading->setRanges(pTemperature.get());
+    QSignalSpy relayed(&m_uiManager, &UiManager::primaryFormattedReadingChanged);
+
+    m_pReading->displayMeasurement(525.0, 18);
+    EXPECT_EQ(relayed.count(), 0);
+    EXPECT_EQ(pTemperature->devorizeIndex(), 0);
+
+    m_pReading->displayMeasurement(24.994, 0);
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(shown(relayed).status, MeasurementStatus::VALID);
+    EXPECT_DOUBLE_EQ(m_pReading->measurement(), 24.994);
+    m_pReading->setRanges(m_pRanges.get());
+}
+
 TEST_F(FormattedReadingTest, TextsWithUnits)
 {
     EXPECT_EQ(m_pReading->asFormattedString(1.5), "1.5000000 V");
