@@ -544,6 +544,12 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
         return;
     if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         pHighSpeed->set(HighSpeedGate::HS_FUNCTION, isHighSpeedFunction(fn));
+    // A completion queued behind another one (a reset's DC volts, then the
+    // function chosen meanwhile) leaves the one before: a function left
+    // enabled would send nothing when chosen again, and keep the lock.
+    if (PrimaryOperation* pBefore = activePrimaryOperation();
+        pBefore != nullptr && pBefore != pOperation && pBefore->isEnabled())
+        pBefore->setDisabled();
     m_activePrimaryFunction = fn;
     pOperation->setEnabled();
     if (fn != FN_ADJUST && fn != FN_SELF_TEST) {

@@ -210,6 +210,27 @@ TEST_F(FunctionManagerTest, RemoteResetDuringAdjustmentEndsInDcv)
     EXPECT_EQ(m_pManager->lastPrimaryFunction(), FunctionManager::FN_DCV);
 }
 
+// A reset brings DC volts back in a later turn; a function chosen before that
+// turn comes after it. The one before is left, or the next change to it would
+// find it enabled, send nothing and keep the change lock for ever.
+TEST_F(FunctionManagerTest, AFunctionCompletedAfterAResetLeavesDcvBehind)
+{
+    changeAndConfirm([this] { return m_pManager->setAcv(); }, FunctionManager::FN_ACV);
+    ASSERT_EQ(m_pManager->reset(true), MR_PENDING);
+    EXPECT_EQ(m_pManager->gotoLastPrimaryFunction(), MR_OK);
+    ASSERT_TRUE(waitFor([this] {
+        return m_pManager->activePrimaryFunction() == FunctionManager::FN_ACV
+            && m_pManager->primaryOperation(FunctionManager::FN_ACV)->isEnabled();
+    }));
+    for (int fn = 0; fn < FunctionManager::PRIMARY_FUNCTION_COUNT; ++fn)
+        EXPECT_EQ(m_pManager->primaryOperation(FunctionManager::FUNCTION(fn))->isEnabled(), fn == FunctionManager::FN_ACV)
+            << fn;
+    m_pInguard->takeEvents();
+
+    changeAndConfirm([this] { return m_pManager->setDcv(); }, FunctionManager::FN_DCV);
+    EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());
+}
+
 TEST_F(FunctionManagerTest, GotoLastPrimaryFunction)
 {
     changeAndConfirm([this] { return m_pManager->setSelfTest(); }, FunctionManager::FN_SELF_TEST);
