@@ -41,9 +41,14 @@ void ModelAdapterBase::refreshRow(int row, int column)
 
 QVariant ModelAdapterBase::createKeyIndex(int value, int count) const
 {
-    KeyIndexes keyIndexes;
-    keyIndexes.initialize(value, count);
-    return QVariant::fromValue(keyIndexes);
+    return QVariant::fromValue(keyIndexes(value, count));
+}
+
+KeyIndexes ModelAdapterBase::keyIndexes(int value, int count)
+{
+    KeyIndexes keys;
+    keys.initialize(value, count);
+    return keys;
 }
 
 QString ModelAdapterBase::translateHour(bool isPlural)

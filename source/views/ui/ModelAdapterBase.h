@@ -56,6 +56,7 @@ public:
     void refreshRow(int row, int column);
     // The soft-key position of a choice among count choices, as KeyIndexRole answers it.
     QVariant createKeyIndex(int value, int count) const;
+    static KeyIndexes keyIndexes(int value, int count);
 
     static QString translateHour(bool isPlural);
     static QString translateMinute(bool isPlural);

@@ -66,7 +66,7 @@ QVariant SettingTableAdapter::data(QModelIndex const& index, int role) const
     case UserValidationRole:
         return row.validator != nullptr ? QVariant::fromValue(row.validator) : QVariant();
     case KeyIndexRole:
-        return row.choice ? QVariant::fromValue(choiceKey(row)) : QVariant();
+        return row.choice ? createKeyIndex(row.choice(), row.choiceCount) : QVariant();
     default:
         return QVariant();
     }
@@ -214,16 +214,10 @@ void SettingTableAdapter::applyChoice(int rowIndex, KeyIndexes const& keyIndexes
     emit selectionChanged(keyIndexes);
 }
 
-KeyIndexes SettingTableAdapter::choiceKey(SettingRow const& row)
-{
-    KeyIndexes keyIndexes;
-    keyIndexes.initialize(row.choice(), row.choiceCount);
-    return keyIndexes;
-}
-
 void SettingTableAdapter::announceChoice(int rowIndex)
 {
-    emit selectionChanged(choiceKey(m_rows.at(size_t(rowIndex))));
+    SettingRow const& row = m_rows.at(size_t(rowIndex));
+    emit selectionChanged(keyIndexes(row.choice(), row.choiceCount));
 }
 
 void SettingTableAdapter::refreshCells(std::initializer_list<TableCell> cells)

@@ -134,8 +134,6 @@ protected:
 
 private:
     bool isRowEnabled(SettingRow const& row) const;
-    // The soft key of the row's present choice.
-    static KeyIndexes choiceKey(SettingRow const& row);
     QVariant display(SettingRow const& row, int rowIndex, int column) const;
     QVariant foreground(SettingRow const& row, int column) const;
     bool isEditableCell(SettingRow const& row, int column) const;
