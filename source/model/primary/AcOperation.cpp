@@ -129,14 +129,6 @@ void AcOperation::setSecondaryResolution()
     pSecondary->setResolutionAsDigits(pPrimary->resolutionAsDigits() == 4 ? 4 : 5);
 }
 
-void AcOperation::handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const
-{
-    if (m_pIoManager == nullptr || pPrimary == nullptr || !isEnabled())
-        return;
-    DevorizeRanges* pSecondary = m_pSecondaryReading->ranges();
-    m_pIoManager->setDisplayRanges(pPrimary->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);
-}
-
 void AcOperation::refreshResolutionParameters()
 {
     setSecondaryResolution();

@@ -49,8 +49,6 @@ protected:
     // The secondary digits: the gate time or RMS filter for frequency and
     // period, the primary range and digits for the others.
     void setSecondaryResolution();
-    // Copies of the primary and secondary sets for the remote formatter.
-    void handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const;
 
 private:
     std::unique_ptr<DevorizeRanges> m_pRanges;

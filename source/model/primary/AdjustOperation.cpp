@@ -385,8 +385,7 @@ void AdjustOperation::updateDisplayResolution()
         if (!m_pSecondaryReading)
             m_pSecondaryReading.reset(FormattedReading::createSecondary(m_pSecondaryRanges.get()));
         m_pSecondaryRanges->setResolutionAsDigits(SECONDARY_DIGITS);
-        if (m_pIoManager != nullptr)
-            m_pIoManager->setDisplayRanges(pRanges->clone(), m_pSecondaryRanges->clone());
+        handDisplayRangesToIoManager(pRanges);
     }
     if (m_pFunctionManager != nullptr)
         emit m_pFunctionManager->resynchInguard();

@@ -524,4 +524,13 @@ void PrimaryOperation::handDisplayRangeToIoManager(DevorizeRanges* pRanges) cons
         m_pIoManager->setPrimaryDisplayRange(pRanges->clone());
 }
 
+void PrimaryOperation::handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const
+{
+    if (m_pIoManager == nullptr || pPrimary == nullptr || !m_isEnabled)
+        return;
+    FormattedReading const* pSecondaryReading = secondaryReading();
+    DevorizeRanges* pSecondary = pSecondaryReading != nullptr ? pSecondaryReading->ranges() : nullptr;
+    m_pIoManager->setDisplayRanges(pPrimary->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);
+}
+
 } // namespace Kestrune

@@ -147,6 +147,8 @@ protected:
     void refreshSharedUserInterface();
     // The I/O side formats remote readings with its own copy of the ranges.
     void handDisplayRangeToIoManager(DevorizeRanges* pRanges) const;
+    // The same with the secondary reading's set beside the primary one.
+    void handDisplayRangesToIoManager(DevorizeRanges* pPrimary) const;
     bool isRearInputSelected() const { return m_pInputsOperation != nullptr && m_pInputsOperation->isRear(); }
 
     MeasurementIo* m_pIoManager = nullptr;

@@ -229,21 +229,13 @@ void ShuntOperation::showSecondaryOver(DevorizeRanges* pRanges, bool isOwnSet)
         m_pSecondaryReading->reset(false);
 }
 
-void ShuntOperation::handDisplayRangesToIoManager() const
-{
-    if (m_pIoManager == nullptr || !isEnabled())
-        return;
-    DevorizeRanges* pSecondary = m_pSecondaryReading->ranges();
-    m_pIoManager->setDisplayRanges(m_pDisplayRanges->clone(), pSecondary != nullptr ? pSecondary->clone() : nullptr);
-}
-
 void ShuntOperation::refreshResolutionParameters()
 {
     setSecondaryResolution();
     if (!isEnabled())
         return;
     checkForUnitOverride();
-    handDisplayRangesToIoManager();
+    handDisplayRangesToIoManager(m_pDisplayRanges.get());
     emit resolutionMenuItemChanged(m_pDisplayRanges->resolutionAsIndex());
     const bool isSecondaryShown = isSecondaryReadingShown();
     if (isSecondaryShown && isSecondaryRedisplayedFirst())
@@ -275,7 +267,7 @@ void ShuntOperation::updateInGuardHardware()
     m_pActiveRanges = m_pVoltageRanges.get();
     const uint8_t inguardIndex
         = m_pVoltageRanges->isInguardAutoRangingActive() ? 0 : inGuardIndexFromRanges(m_pVoltageRanges.get());
-    handDisplayRangesToIoManager();
+    handDisplayRangesToIoManager(m_pDisplayRanges.get());
     emit inguardRangesChangeRequested(inguardIndex);
     if (AcquisitionSettings* pAcquisition = acquisitionSettings())
         pAcquisition->updateHardware(resolutionAsIndex());
@@ -309,7 +301,7 @@ void ShuntOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
 {
     pRanges->setDevorizeIndex(pRanges->inguardIndexToDevorizeIndex(pRanges->inguardIndex()));
     setSecondaryResolution();
-    handDisplayRangesToIoManager();
+    handDisplayRangesToIoManager(m_pDisplayRanges.get());
 }
 
 SelectShuntAdapter* ShuntOperation::selectShuntDataSettings()

@@ -85,7 +85,6 @@ protected:
     // Shows the secondary reading over the given set: a set of its own is
     // reset, a set the function shares keeps its state.
     void showSecondaryOver(DevorizeRanges* pRanges, bool isOwnSet);
-    void handDisplayRangesToIoManager() const;
     // The voltage range holding range; -31762 above the largest.
     MRESULT selectVoltageRange(double range);
     virtual bool isSecondaryReadingShown() const = 0;

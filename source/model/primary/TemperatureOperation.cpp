@@ -117,8 +117,7 @@ void TemperatureOperation::updateInGuardHardware()
         m_pInputsOperation->updateInGuardHardware();
     }
     m_pActiveRanges = m_pTemperatureRanges.get();
-    if (m_pIoManager != nullptr)
-        m_pIoManager->setDisplayRanges(m_pTemperatureRanges->clone(), m_pSecondaryRanges->clone());
+    handDisplayRangesToIoManager(m_pTemperatureRanges.get());
     if (HighSpeedGate* pHighSpeed = HighSpeedGate::gate())
         emit highSpeed(pHighSpeed->isHighSpeedActivated(), pHighSpeed->is16Bit(), pHighSpeed->isLittleEndian());
 }
