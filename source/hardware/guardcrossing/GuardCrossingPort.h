@@ -290,6 +290,8 @@ private:
     void closeList(bool isZeroAbort);
     void queueFunctionList(quint32 functionCode);
     bool failWithoutLine(COMMAND_LIST const& list);
+    // Into the ring; false, with the error reported, when it is full.
+    bool queueList(COMMAND_LIST const& list);
     void startExecutor();
     void performNormalResponseBegin(unsigned inguardVersion, unsigned fpgaVersion);
     void performNormalResponseEnd(unsigned short status);

@@ -102,14 +102,10 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
     m_buildingList.clear();
     if (failWithoutLine(list))
         return;
-    if (m_listRing.push(list)) {
-        ++m_listsQueued;
-    } else {
-        // The model and the inguard now disagree; say so, and release the
-        // locks that wait for this list's completion.
-        reportError(LIST_RING_FULL_ERROR, QString());
+    // Refused, the model and the inguard now disagree: release the locks that
+    // wait for this list's completion.
+    if (!queueList(list))
         emit transactionFailed(LIST_RING_FULL_ERROR, list.types());
-    }
     startExecutor();
 }
 
@@ -127,12 +123,20 @@ void GuardCrossingPort::queueFunctionList(quint32 functionCode)
                      InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN)};
     if (failWithoutLine(list))
         return;
+    if (queueList(list))
+        startExecutor();
+}
+
+// Every list goes into the ring here, so that the live commands sent after
+// it know to wait for it.
+bool GuardCrossingPort::queueList(COMMAND_LIST const& list)
+{
     if (!m_listRing.push(list)) {
         reportError(LIST_RING_FULL_ERROR, QString());
-        return;
+        return false;
     }
     ++m_listsQueued;
-    startExecutor();
+    return true;
 }
 
 // A list for a line that never opened fails at once, so nothing waits for
