@@ -4,10 +4,12 @@
 #include "par_4470_exec.h"
 
 #include "Errors.h"
+#include "InstrumentException.h"
 #include "KestruneApplication.h"
 #include "QuitOnSignals.h"
 #include "RunGuard.h"
 #include "SingleInstanceObjects.h"
+#include "StoredFile.h"
 #include "FrontPanelManager.h"
 #include "GpibDirectSend.h"
 #include "RemoteManager.h"
@@ -47,6 +49,9 @@ int run(int argc, char** argv)
     QuitOnSignals quitOnSignals({SIGINT, SIGTERM});
     QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, application, &QCoreApplication::quit);
 
+    // Only now that no other instance can be writing them.
+    StoredFile::removeLeftovers();
+    InstrumentException::openLog();
     createSingleInstanceObjects();
     installNativeCommandSet();
     Parser::registerEmulation4470Language();

@@ -1,6 +1,7 @@
 #include "InstrumentException.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <fcntl.h>
 
 namespace Kestrune {
 
@@ -41,15 +44,29 @@ Backend& backend()
     return instance;
 }
 
-// Caller holds the mutex.
-void appendToLog(Backend& b, QString const& codeText, QString const& text)
+// Appends to the file at the log's name, never to what a link there points to.
+void openLog(Backend& b)
+{
+    const QString name = InstrumentException::logFileName();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    const int fd = StoredFile::openInPlace(name, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd >= 0)
+        b.log.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle);
+}
+
+// A failed open is not retried. Caller holds the mutex.
+void openLogOnce(Backend& b)
 {
     if (!b.logOpenTried) {
         b.logOpenTried = true;
-        b.log.setFileName(InstrumentException::logFileName());
-        QDir().mkpath(QFileInfo(b.log.fileName()).absolutePath());
-        b.log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        openLog(b);
     }
+}
+
+// Caller holds the mutex.
+void appendToLog(Backend& b, QString const& codeText, QString const& text)
+{
+    openLogOnce(b);
     if (!b.log.isOpen())
         return;
 
@@ -63,8 +80,8 @@ void appendToLog(Backend& b, QString const& codeText, QString const& text)
     b.log.close();
     const QString backup = InstrumentException::backupLogFileName();
     QFile::remove(backup);
-    QFile::rename(b.log.fileName(), backup);
-    b.log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    QFile::rename(InstrumentException::logFileName(), backup);
+    openLog(b);
 }
 
 void sendNonFatalError(QObject* screen, QString const& message)
@@ -186,6 +203,13 @@ void InstrumentException::detach()
 {
     QMutexLocker lock(&backend().mutex);
     backend().screen.clear();
+}
+
+void InstrumentException::openLog()
+{
+    Backend& b = backend();
+    QMutexLocker lock(&b.mutex);
+    openLogOnce(b);
 }
 
 void InstrumentException::reset()

@@ -22,6 +22,10 @@ public:
     static void attach(QObject* screen);
     static void detach();
 
+    // Opens the log now, not at the first error, so that what stands at its
+    // name is found and reported at start-up.
+    static void openLog();
+
     // Closes the log and forgets queued errors, the screen and the ready flags.
     static void reset();
 

@@ -1,11 +1,11 @@
 #include "StandInClock.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMutex>
 
 namespace Quarl {
 
@@ -14,6 +14,11 @@ namespace {
 const QString OFFSET_FILE = QStringLiteral("/var/lib/kestrune/clock-offset");
 // A decimal number of seconds with its sign and line end.
 constexpr qint64 LONGEST_OFFSET_TEXT = 24;
+// Two centuries either way is more than any date the instrument can be set to.
+constexpr qint64 MAX_OFFSET_SECONDS = 200LL * 366 * 24 * 3600;
+
+// Every thread asks the time: one of them finds a damaged file and sets it aside.
+QMutex s_fileMutex;
 
 } // namespace
 
@@ -24,12 +29,18 @@ QString StandInClock::offsetFile()
 
 qint64 StandInClock::offsetSeconds()
 {
-    QFile file(offsetFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = offsetFile();
+    QMutexLocker lock(&s_fileMutex);
+    QByteArray bytes;
+    const storedfiles::ReadResult result = Kestrune::StoredFile::read(path, LONGEST_OFFSET_TEXT, bytes);
+    if (result == storedfiles::ReadResult::MISSING)
         return 0;
     bool isNumber = false;
-    const qint64 seconds = file.read(LONGEST_OFFSET_TEXT).trimmed().toLongLong(&isNumber);
-    return isNumber ? seconds : 0;
+    const qint64 seconds = bytes.trimmed().toLongLong(&isNumber);
+    if (result == storedfiles::ReadResult::READ && isNumber && qAbs(seconds) <= MAX_OFFSET_SECONDS)
+        return seconds;
+    Kestrune::StoredFile::setAsideDamaged(path, QStringLiteral("holds no clock offset"));
+    return 0;
 }
 
 QDateTime StandInClock::now()
@@ -45,11 +56,8 @@ bool StandInClock::setLocalTime(QDateTime const& localTime)
     const QString path = offsetFile();
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray::number(offset) + '\n');
-    return file.commit();
+    QMutexLocker lock(&s_fileMutex);
+    return Kestrune::StoredFile::replace(path, QByteArray::number(offset) + '\n');
 }
 
 } // namespace Quarl

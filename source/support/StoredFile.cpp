@@ -1,5 +1,6 @@
 #include "StoredFile.h"
 
+#include "Paths.h"
 #include "ViewHooks.h"
 
 #include <QDebug>
@@ -8,6 +9,11 @@
 namespace Kestrune::StoredFile {
 
 namespace {
+
+// Where the instrument writes its files: its settings and store, its
+// scripts, its log, the stand-ins' state and the record files.
+const char* const STORED_FOLDERS[] = {"/home/Kestrune/nv", "/home/Kestrune/config", "/home/Kestrune/log",
+                                      "/var/lib/kestrune", "/var/lib/kestrune/network", "/media"};
 
 QString fromNative(std::string const& path)
 {
@@ -49,11 +55,32 @@ QString setAsideDamaged(QString const& path, QString const& why)
     return keptAs;
 }
 
-QString keepCopyOfDamaged(QString const& path, QByteArray const& bytes, QString const& why)
+bool keepCopyOfDamaged(QString const& path, QByteArray const& bytes, QString const& why)
 {
-    const QString keptAs = fromNative(storedfiles::keepCopy(nativePath(path), bytes.toStdString()));
-    report(path, why, keptAs);
-    return keptAs;
+    // Reported when first kept, not again at every start that finds it.
+    if (!storedfiles::keptCopy(nativePath(path), bytes.toStdString()).empty())
+        return false;
+    report(path, why, fromNative(storedfiles::keepCopy(nativePath(path), bytes.toStdString())));
+    return true;
+}
+
+int openInPlace(QString const& path, int flags)
+{
+    std::string setAsideAs;
+    const int fd = storedfiles::openInPlace(nativePath(path), flags, 0644, setAsideAs);
+    if (!setAsideAs.empty())
+        report(path, QStringLiteral("is no file"), fromNative(setAsideAs));
+    return fd;
+}
+
+void removeLeftovers()
+{
+    for (const char* folder : STORED_FOLDERS) {
+        const QString path = Quarl::Paths::resolve(QString::fromLatin1(folder));
+        const int removed = storedfiles::removeLeftovers(nativePath(path));
+        if (removed > 0)
+            qDebug().noquote() << "Removed" << removed << "leftover temporaries in" << path;
+    }
 }
 
 void reportDamaged(QString const& path, QString const& why)

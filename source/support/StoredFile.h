@@ -24,8 +24,18 @@ bool replace(QString const& path, QByteArray const& bytes);
 // so that no later write loses it, then reported. The name it got, or empty.
 QString setAsideDamaged(QString const& path, QString const& why);
 // A damaged file whose readable part is still used: a copy of its bytes is
-// kept under such a name and reported, the file staying where it is.
-QString keepCopyOfDamaged(QString const& path, QByteArray const& bytes, QString const& why);
+// kept under such a name and reported, the file staying where it is. Bytes
+// kept before are neither copied nor reported again: false then.
+bool keepCopyOfDamaged(QString const& path, QByteArray const& bytes, QString const& why);
+// A descriptor of the regular file at path opened in place (see
+// storedfiles::openInPlace); what stood there instead of a file is reported.
+// -1 when it cannot be opened.
+int openInPlace(QString const& path, int flags);
+// Removes the temporaries that cut-short writes left in the folders below
+// the root the instrument keeps its files in, and nothing else. Only one
+// instance may run it: another's writes may be under way.
+void removeLeftovers();
+
 // A damaged file the instrument only reads (a system file): reported and
 // left where it is.
 void reportDamaged(QString const& path, QString const& why);

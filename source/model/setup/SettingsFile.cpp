@@ -1,14 +1,9 @@
 #include "setup/SettingsFile.h"
 
 #include "Errors.h"
+#include "IniText.h"
 #include "Paths.h"
 #include "StoredFile.h"
-
-#include <QSettings>
-#include <QTemporaryFile>
-#include <QTextCodec>
-
-#include <algorithm>
 
 #include <atomic>
 
@@ -23,67 +18,20 @@ std::atomic<bool> s_isFailureReported{false};
 // A few dozen short settings; anything larger is not a settings file.
 constexpr qint64 MAX_FILE_SIZE = 64 * 1024;
 
-// What the settings writer produces: UTF-8 text of section, comment and
-// key=value lines. A file holding anything else has been damaged.
-bool isSettingsText(QByteArray const& bytes)
+// The settings file's bytes and settings when it is sound; a damaged one is
+// kept aside and reported, and reads as no settings at all.
+IniText soundSettings(QString const& path, QByteArray& bytes)
 {
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return false;
-    for (QString const& rawLine : text.split(QLatin1Char('\n'))) {
-        const QString line = rawLine.trimmed();
-        const bool isControl = std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20; });
-        const bool isSection = line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
-        const bool isComment = line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'));
-        if (isControl || !(line.isEmpty() || isSection || isComment || line.contains(QLatin1Char('='))))
-            return false;
-    }
-    return true;
-}
-
-// The settings file's bytes when it is sound; a damaged one is kept aside and
-// reported, and reads as no settings at all.
-QByteArray soundContent(QString const& path)
-{
-    QByteArray bytes;
+    IniText settings;
     const storedfiles::ReadResult result = StoredFile::read(path, MAX_FILE_SIZE, bytes);
     if (result == storedfiles::ReadResult::MISSING)
-        return QByteArray();
-    if (result == storedfiles::ReadResult::DAMAGED || bytes.isEmpty() || !isSettingsText(bytes)) {
+        return settings;
+    if (result == storedfiles::ReadResult::DAMAGED || bytes.isEmpty() || !settings.parse(bytes)) {
         StoredFile::setAsideDamaged(path, QStringLiteral("is no settings file"));
-        return QByteArray();
+        bytes.clear();
+        return IniText();
     }
-    return bytes;
-}
-
-QVariant storedValue(QString const& key)
-{
-    const QString path = Quarl::Paths::resolve(SettingsFile::PATH);
-    if (soundContent(path).isEmpty())
-        return QVariant();
-    return QSettings(path, QSettings::IniFormat).value(key);
-}
-
-// The settings with key changed, as the settings writer puts them.
-bool changedContent(QString const& path, QString const& key, int value, QByteArray& bytes)
-{
-    // The writer works on a private copy; the file itself is replaced whole.
-    QTemporaryFile copy(path + QStringLiteral(".tmp-XXXXXX"));
-    if (!copy.open() || copy.write(soundContent(path)) < 0 || !copy.flush())
-        return false;
-    {
-        QSettings settings(copy.fileName(), QSettings::IniFormat);
-        settings.setValue(key, value);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return false;
-    }
-    QFile written(copy.fileName());
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
-    bytes = written.readAll();
-    return true;
+    return settings;
 }
 
 } // namespace
@@ -92,21 +40,33 @@ const QString SettingsFile::PATH = QStringLiteral("/home/Kestrune/nv/Kestrune.in
 
 int SettingsFile::readInt(QString const& key, int fallback, int minimum, int maximum)
 {
+    const QString path = Quarl::Paths::resolve(PATH);
+    QByteArray bytes;
+    const IniText settings = soundSettings(path, bytes);
+    if (!settings.contains(key))
+        return fallback;
     bool isNumber = false;
-    const int value = storedValue(key).toInt(&isNumber);
-    return isNumber && value >= minimum && value <= maximum ? value : fallback;
+    const int value = settings.value(key).toInt(&isNumber);
+    if (isNumber && value >= minimum && value <= maximum)
+        return value;
+    // The other settings still hold: a copy of the file is kept for the one that does not.
+    StoredFile::keepCopyOfDamaged(path, bytes, QStringLiteral("holds %1 out of its range").arg(key));
+    return fallback;
 }
 
 QString SettingsFile::readText(QString const& key)
 {
-    return storedValue(key).toString();
+    QByteArray bytes;
+    return soundSettings(Quarl::Paths::resolve(PATH), bytes).value(key);
 }
 
 bool SettingsFile::write(QString const& key, int value)
 {
     const QString path = Quarl::Paths::resolve(PATH);
     QByteArray bytes;
-    const bool isWritten = changedContent(path, key, value, bytes) && StoredFile::replace(path, bytes);
+    IniText settings = soundSettings(path, bytes);
+    settings.setValue(key, QString::number(value));
+    const bool isWritten = StoredFile::replace(path, settings.text());
     if (isWritten)
         s_isFailureReported = false;
     else if (!s_isFailureReported.exchange(true))

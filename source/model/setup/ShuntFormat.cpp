@@ -192,15 +192,16 @@ bool ShuntFormat::readData()
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     if (!parse(*reader, text, root, errors)) {
         qDebug().noquote() << "Shunt file does not parse:" << QString::fromStdString(errors);
-        keepDamagedCopy(text);
+        StoredFile::setAsideDamaged(m_fileName, QStringLiteral("does not parse"));
+        setAsideDamagedFile();
         return false;
     }
 
     m_shunts.clear();
     // Only an object may be asked for a member: anything else throws.
     if (!root.isObject() || !root["Shunts"].isArray()) {
-        qDebug() << "Shunt file holds no list of shunts";
-        keepDamagedCopy(text);
+        StoredFile::setAsideDamaged(m_fileName, QStringLiteral("holds no list of shunts"));
+        setAsideDamagedFile();
         return false;
     }
     Json::Value const& shunts = root["Shunts"];
@@ -219,10 +220,11 @@ bool ShuntFormat::readData()
     return true;
 }
 
+// The records that were read are used: the file stays, a copy of it is kept.
 void ShuntFormat::keepDamagedCopy(QByteArray const& text)
 {
-    StoredFile::keepCopyOfDamaged(m_fileName, text, QStringLiteral("is damaged"));
-    setAsideDamagedFile();
+    if (StoredFile::keepCopyOfDamaged(m_fileName, text, QStringLiteral("holds records of the wrong kind")))
+        setAsideDamagedFile();
 }
 
 void ShuntFormat::setAsideDamagedFile()

@@ -1,11 +1,13 @@
 #include "network/StandInNetwork.h"
 
+#include "IniText.h"
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <cstdio>
 
@@ -20,6 +22,14 @@ const QString GATEWAY_KEY = QStringLiteral("gateway");
 const QString MAC_KEY = QStringLiteral("mac");
 const QString DHCP_KEY = QStringLiteral("dhcp");
 const QString UP_KEY = QStringLiteral("up");
+// Six short lines; anything larger is no state of an interface.
+constexpr qint64 MAX_FILE_SIZE = 4096;
+const QString TRUE_TEXT = QStringLiteral("true");
+const QString FALSE_TEXT = QStringLiteral("false");
+
+// The remote side and the panel both ask: one of them finds a damaged file
+// and sets it aside, the other reads what is there then.
+QMutex s_fileMutex;
 
 // A name that stays one file name inside the state directory.
 bool isInterfaceName(std::string const& interface)
@@ -37,12 +47,58 @@ bool isMacAddress(std::string const& text)
         == 6;
 }
 
-// A damaged value reads as the factory one.
-std::string text(QSettings const& file, QString const& key, std::string const& fallback,
+// A missing value reads as the factory one; so does a damaged one, which
+// marks the file damaged.
+std::string text(Kestrune::IniText const& file, QString const& key, std::string const& fallback, bool& isDamaged,
     bool (*isValid)(std::string const&) = &Network::isDottedIpv4)
 {
-    const std::string value = file.value(key, QString::fromStdString(fallback)).toString().toStdString();
+    if (!file.contains(key))
+        return fallback;
+    const std::string value = file.value(key).toStdString();
+    isDamaged = isDamaged || !isValid(value);
     return isValid(value) ? value : fallback;
+}
+
+bool flag(Kestrune::IniText const& file, QString const& key, bool fallback, bool& isDamaged)
+{
+    const QString value = file.value(key);
+    if (!file.contains(key) || (value != TRUE_TEXT && value != FALSE_TEXT)) {
+        isDamaged = isDamaged || file.contains(key);
+        return fallback;
+    }
+    return value == TRUE_TEXT;
+}
+
+QString flagText(bool on)
+{
+    return on ? TRUE_TEXT : FALSE_TEXT;
+}
+
+// The kept state when the file is sound; a file that is no state at all goes
+// aside, one with a damaged value is kept as a copy, each reported once.
+InterfaceState readState(QString const& path)
+{
+    InterfaceState state;
+    QMutexLocker lock(&s_fileMutex);
+    QByteArray bytes;
+    Kestrune::IniText file;
+    const storedfiles::ReadResult result = Kestrune::StoredFile::read(path, MAX_FILE_SIZE, bytes);
+    if (result == storedfiles::ReadResult::MISSING)
+        return state;
+    if (result == storedfiles::ReadResult::DAMAGED || bytes.isEmpty() || !file.parse(bytes)) {
+        Kestrune::StoredFile::setAsideDamaged(path, QStringLiteral("is no interface state"));
+        return state;
+    }
+    bool isDamaged = false;
+    state.address = text(file, ADDRESS_KEY, state.address, isDamaged);
+    state.mask = text(file, MASK_KEY, state.mask, isDamaged);
+    state.gateway = text(file, GATEWAY_KEY, state.gateway, isDamaged);
+    state.mac = text(file, MAC_KEY, state.mac, isDamaged, &isMacAddress);
+    state.isDhcp = flag(file, DHCP_KEY, state.isDhcp, isDamaged);
+    state.isUp = flag(file, UP_KEY, state.isUp, isDamaged);
+    if (isDamaged)
+        Kestrune::StoredFile::keepCopyOfDamaged(path, bytes, QStringLiteral("holds a damaged value"));
+    return state;
 }
 
 } // namespace
@@ -55,17 +111,7 @@ QString StandInNetwork::stateFile(std::string const& interface)
 
 InterfaceState StandInNetwork::state(std::string const& interface)
 {
-    InterfaceState state;
-    if (!isInterfaceName(interface))
-        return state;
-    const QSettings file(stateFile(interface), QSettings::IniFormat);
-    state.address = text(file, ADDRESS_KEY, state.address);
-    state.mask = text(file, MASK_KEY, state.mask);
-    state.gateway = text(file, GATEWAY_KEY, state.gateway);
-    state.mac = text(file, MAC_KEY, state.mac, &isMacAddress);
-    state.isDhcp = file.value(DHCP_KEY, state.isDhcp).toBool();
-    state.isUp = file.value(UP_KEY, state.isUp).toBool();
-    return state;
+    return isInterfaceName(interface) ? readState(stateFile(interface)) : InterfaceState();
 }
 
 template <typename Change>
@@ -79,15 +125,15 @@ bool StandInNetwork::change(std::string const& interface, Change change)
     const QString path = stateFile(interface);
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSettings file(path, QSettings::IniFormat);
+    Kestrune::IniText file;
     file.setValue(ADDRESS_KEY, QString::fromStdString(changed.address));
     file.setValue(MASK_KEY, QString::fromStdString(changed.mask));
     file.setValue(GATEWAY_KEY, QString::fromStdString(changed.gateway));
     file.setValue(MAC_KEY, QString::fromStdString(changed.mac));
-    file.setValue(DHCP_KEY, changed.isDhcp);
-    file.setValue(UP_KEY, changed.isUp);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    file.setValue(DHCP_KEY, flagText(changed.isDhcp));
+    file.setValue(UP_KEY, flagText(changed.isUp));
+    QMutexLocker lock(&s_fileMutex);
+    return Kestrune::StoredFile::replace(path, file.text());
 }
 
 bool StandInNetwork::getIpAddress(std::string const& interface, AddressType type, std::string& address) const

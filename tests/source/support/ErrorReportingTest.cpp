@@ -1,10 +1,13 @@
 #include "Errors.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
+#include "ViewHooks.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,6 +19,9 @@
 #include <functional>
 #include <thread>
 #include <utility>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Kestrune;
 
@@ -218,12 +224,63 @@ TEST_F(ErrorReporting, RotationKeepsEveryLine)
 
 TEST_F(ErrorReporting, UnopenableLogStillDeliversErrors)
 {
-    // A folder where the log file should be: the open fails and is not retried.
-    QDir().mkpath(root.file(QStringLiteral("/home/Kestrune/log/Kestrune.log")));
+    // A log folder that cannot hold a file: the open fails and is not retried.
+    root.write(QStringLiteral("/home/Kestrune/logs-file"), "a file where the log folder should be\n");
+    QDir(root.file(QStringLiteral("/home/Kestrune/log"))).removeRecursively();
+    ASSERT_TRUE(QFile::link(root.file(QStringLiteral("/home/Kestrune/logs-file")),
+                            root.file(QStringLiteral("/home/Kestrune/log"))));
     attachAndFlush();
     postError(short(0x9009), QStringLiteral("still shown"));
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.errors, QStringList{QStringLiteral("Error (0x9009): still shown")});
+}
+
+static int s_damageReports = 0;
+
+// The log is appended to as a file of its own at its name: whatever else
+// stands there goes aside and is reported, and nothing a link points to is
+// written or made.
+TEST_F(ErrorReporting, TheLogIsAFileOfItsOwnWhateverStandsAtItsName)
+{
+    const QString log = root.file(QStringLiteral("/home/Kestrune/log/Kestrune.log"));
+    const QString userFile = root.file(QStringLiteral("/home/user/notes.txt"));
+    const QString outside = root.file(QStringLiteral("/outside/Kestrune.log"));
+    // A device of the root's own: the log must never reach one of the host's.
+    const QString device = root.file(QStringLiteral("/dev/null"));
+    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"LinkToAUsersFile", [&] { ASSERT_TRUE(QFile::link(userFile, log)); }},
+        {"DanglingLink", [&] { ASSERT_TRUE(QFile::link(outside, log)); }},
+        {"LinkToADevice", [&] { ASSERT_TRUE(QFile::link(device, log)); }},
+        {"Fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0644), 0); }},
+        {"Folder", [&] { ASSERT_TRUE(QDir().mkpath(log)); }},
+    };
+    ViewHooks::installStoredFileDamageReporter([] { ++s_damageReports; });
+    int code = 0x9001;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentException::reset();
+        s_damageReports = 0;
+        QDir(log + QStringLiteral(".damaged")).removeRecursively();
+        QFile::remove(log + QStringLiteral(".damaged"));
+        QFile::remove(log);
+        c.plant();
+        postError(short(code++), QStringLiteral("logged"));
+        ASSERT_TRUE(QFileInfo(log).isFile() && !QFileInfo(log).isSymLink());
+        EXPECT_TRUE(root.read(QStringLiteral("/home/Kestrune/log/Kestrune.log")).endsWith("logged.\n"));
+        EXPECT_EQ(s_damageReports, 1);
+        EXPECT_TRUE(QFileInfo(log + QStringLiteral(".damaged")).exists()
+                    || QFileInfo(log + QStringLiteral(".damaged")).isSymLink());
+    }
+    ViewHooks::installStoredFileDamageReporter(nullptr);
+    EXPECT_EQ(root.read(QStringLiteral("/home/user/notes.txt")), "the user's own\n");
+    EXPECT_FALSE(QFileInfo::exists(outside));
 }
 
 TEST(ErrorTexts, CodesMapToTheirTexts)

@@ -2,6 +2,7 @@
 #include "setup/ShuntPropertyList.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
+#include "ViewHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,23 +159,26 @@ TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
         char const* name;
         QByteArray text;
         QStringList assets;
+        // Records of it are used: the file stays and a copy is kept; of
+        // one that holds no list nothing is, and it goes aside whole.
+        bool isLeftInPlace;
     };
     // Element 0 differs from the default in both files: a good read would rewrite it.
     const QByteArray changedBasic
         = record("\"Id\": 0, \"IsImmediate\": true, \"ResistanceValue\": 0.5, \"MaximumCurrent\": 1.0");
     const Case cases[] = {
-        {"does not parse", "{ \"Shunts\": [ " + changedBasic + ", ", {QString()}},
-        {"no list of shunts", "{ \"Shunts\": 3 }", {QString()}},
-        {"a list at the top", "[ " + changedBasic + " ]", {QString()}},
-        {"a number at the top", "0", {QString()}},
-        {"512 KiB nested too deep", QByteArray(512 * 1024, '['), {QString()}},
+        {"does not parse", "{ \"Shunts\": [ " + changedBasic + ", ", {QString()}, false},
+        {"no list of shunts", "{ \"Shunts\": 3 }", {QString()}, false},
+        {"a list at the top", "[ " + changedBasic + " ]", {QString()}, false},
+        {"a number at the top", "0", {QString()}, false},
+        {"512 KiB nested too deep", QByteArray(512 * 1024, '['), {QString()}, false},
         {"record 2 of the wrong kind",
          shuntFile({changedBasic, record("\"Id\": 1, \"AssetNumber\": 17"), record("\"Id\": 2, \"AssetNumber\": \"C\"")}),
-         {QString(), QStringLiteral("C")}},
+         {QString(), QStringLiteral("C")}, true},
         {"point of the wrong kind",
          shuntFile({changedBasic, record("\"Id\": 1, \"AssetNumber\": \"B\", \"AC-DCDifference\": [ \"x\" ]"),
                     record("\"Id\": 2, \"AssetNumber\": \"C\"")}),
-         {QString(), QStringLiteral("C")}},
+         {QString(), QStringLiteral("C")}, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +195,11 @@ TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
             assets << list.properties(i).AssetNumber;
         EXPECT_EQ(assets, c.assets);
         EXPECT_DOUBLE_EQ(list.properties(0).ResistanceValue, 0.8);
-        EXPECT_EQ(fileText(), c.text);
+        EXPECT_EQ(QFile::exists(path()), c.isLeftInPlace);
+        const QByteArray left = c.isLeftInPlace ? c.text : QByteArray();
+        if (c.isLeftInPlace) {
+            EXPECT_EQ(fileText(), c.text);
+        }
         ASSERT_TRUE(hasBadCopy());
         QFile bad(path() + ShuntFormat::BAD_FILE_SUFFIX);
         ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
@@ -199,10 +207,48 @@ TEST_F(ShuntFileTest, ADamagedFileIsSetAsideAndNotRewrittenFromThatRead)
 
         // A reset does not write either; the user's own save does.
         list.setPowerCycleDefaults();
-        EXPECT_EQ(fileText(), c.text);
+        EXPECT_EQ(QFile::exists(path()), c.isLeftInPlace);
         EXPECT_EQ(list.saveChanges(), MR_OK);
-        EXPECT_NE(fileText(), c.text);
+        EXPECT_NE(fileText(), left);
+        QFile::remove(path());
     }
+}
+
+// A damaged file met at every start is kept and reported at the first only:
+// no further copy, no further report.
+TEST_F(ShuntFileTest, ADamagedFileIsKeptAndReportedOnceOverManyStarts)
+{
+    const QByteArray changedBasic
+        = record("\"Id\": 0, \"IsImmediate\": true, \"ResistanceValue\": 0.5, \"MaximumCurrent\": 1.0");
+    const QByteArray texts[] = {
+        "{ \"Shunts\": [ " + changedBasic + ", ",
+        shuntFile({changedBasic, record("\"Id\": 1, \"AssetNumber\": 17"), record("\"Id\": 2, \"AssetNumber\": \"C\"")}),
+    };
+    static int s_reports = 0;
+    ViewHooks::installStoredFileDamageReporter([] { ++s_reports; });
+    for (QByteArray const& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        s_reports = 0;
+        QFile::remove(path() + ShuntFormat::BAD_FILE_SUFFIX);
+        writeFile(text);
+        QStringList prompts;
+        for (int start = 0; start < 3; ++start) {
+            Testing::RecordingScreen screen;
+            PromptEvent::attach(&screen);
+            startList();
+            QCoreApplication::sendPostedEvents();
+            PromptEvent::detach();
+            prompts += screen.prompts;
+        }
+        EXPECT_EQ(s_reports, 1);
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("Changes cannot be saved, please save as new shunt.")});
+        EXPECT_TRUE(hasBadCopy());
+        EXPECT_FALSE(QFile::exists(path() + ShuntFormat::BAD_FILE_SUFFIX + QStringLiteral("-2")));
+        QFile bad(path() + ShuntFormat::BAD_FILE_SUFFIX);
+        ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bad.readAll(), text);
+    }
+    ViewHooks::installStoredFileDamageReporter(nullptr);
 }
 
 TEST_F(ShuntFileTest, AFullListRoundTripsInTheStyledLayout)
