@@ -17,16 +17,28 @@ constexpr const char* CHECKSUM_KEY = "checksum";
 constexpr std::string::size_type MAX_KEY = 31;
 constexpr std::string::size_type MAX_CHECKSUM_DIGITS = 5;
 
-// The stored checksum: digits only, within 16 bits.
-bool readChecksum(const char* text, unsigned short& checksum)
+// Why a checksum line does not match the item lines' CRC, or null when it
+// does. A line without a number after its colon checks nothing (a hand-edited
+// file is meant to load); a number is all digits within 16 bits.
+const char* checksumDamage(const char* text, unsigned short crc)
 {
-    const std::string digits(text);
-    if (digits.empty() || digits.size() > MAX_CHECKSUM_DIGITS
-        || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
-    checksum = static_cast<unsigned short>(value);
-    return value <= 0xFFFF;
+    std::string digits(text);
+    digits.erase(0, digits.find_first_not_of(' '));
+    if (digits.empty() || digits.find_first_of("0123456789") != 0)
+        return nullptr;
+    if (digits.size() > MAX_CHECKSUM_DIGITS || digits.find_first_not_of("0123456789") != std::string::npos
+        || std::strtoul(digits.c_str(), nullptr, 10) > 0xFFFF)
+        return "has a checksum that is not a 16-bit number";
+    return std::strtoul(digits.c_str(), nullptr, 10) != crc ? "fails its checksum" : nullptr;
+}
+
+// What the group writer produces: printable ASCII lines (blocks escape every
+// other byte). Anything else is no group file, with or without a checksum.
+bool isGroupText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7F);
+    });
 }
 
 } // namespace
@@ -127,11 +139,12 @@ bool AtomicGroup::loadOneFile(const std::string& fixedPath, NV_SET set, bool che
     if (result == storedfiles::ReadResult::MISSING)
         return false;
     unsigned short crc = 0;
-    // A file without its checksum line was cut short or is not ours.
+    // A file without its checksum line is accepted with the values it holds.
     const char* damage = result == storedfiles::ReadResult::DAMAGED ? "is not a readable group file"
-                                                                      : "has no checksum line";
+        : !isGroupText(text)                                        ? "is no group file"
+                                                                    : nullptr;
     std::string::size_type start = 0;
-    while (damage != nullptr && start < text.size()) {
+    while (damage == nullptr && start < text.size()) {
         const std::string::size_type end = text.find('\n', start);
         const bool isWhole = end != std::string::npos;
         const std::string line = text.substr(start, isWhole ? end - start : std::string::npos);
@@ -140,12 +153,10 @@ bool AtomicGroup::loadOneFile(const std::string& fixedPath, NV_SET set, bool che
         const bool hasKey = colon != std::string::npos && colon <= MAX_KEY;
         const char* value = hasKey && colon + 2 <= line.size() ? line.c_str() + colon + 2 : "";
         if (hasKey && line.compare(0, colon, CHECKSUM_KEY) == 0) {
-            unsigned short stored = 0;
-            damage = !readChecksum(value, stored) ? "has a checksum that is not a number"
-                : stored != crc                  ? "fails its checksum"
-                                                 : nullptr;
+            damage = checksumDamage(value, crc);
             break;
         }
+        // An item line without its line end was cut short: its value is not taken.
         if (!isWhole)
             break;
         crc = crcOf(crc, line);

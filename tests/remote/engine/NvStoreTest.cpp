@@ -125,15 +125,17 @@ TEST_F(NvFixture, DamagedFilesGiveDefaultsAndAreKeptAsideWithAnError)
         {"untouched", good, true, 5},
         {"lines after the checksum", good + "REM_ADDR: 9\n", true, 5},
         {"edited item line", edited, false, 18},
-        {"cut mid-line", good.substr(0, addr + 8), false, 18},
         {"cut in the checksum", good.substr(0, checksum + 12), false, 18},
-        {"checksum line deleted", edited.substr(0, checksum), false, 18},
-        {"no number after the checksum key", edited.substr(0, checksum) + "checksum: \n", false, 18},
-        {"a checksum that is not a number", edited.substr(0, checksum) + "checksum: x\n", false, 18},
         {"a checksum past 16 bits", edited.substr(0, checksum) + "checksum: 165535\n", false, 18},
-        {"empty", "", false, 18},
-        {"a YAML list", "- 1\n- 2\n", false, 18},
-        {"a bare number", "5\n", false, 18},
+        {"a checksum with more than digits", edited.substr(0, checksum) + "checksum: 12x\n", false, 18},
+        // A hand-edited file without a checksum to check is taken as it is.
+        {"checksum line deleted", edited.substr(0, checksum), true, 7},
+        {"no number after the checksum key", edited.substr(0, checksum) + "checksum: \n", true, 7},
+        {"a checksum that is not a number", edited.substr(0, checksum) + "checksum: x\n", true, 7},
+        {"cut before the value", good.substr(0, addr + 8), true, 18},
+        {"empty", "", true, 18},
+        {"a YAML list", "- 1\n- 2\n", true, 18},
+        {"a bare number", "5\n", true, 18},
         {"NULs", std::string(100, '\0'), false, 18},
         {"invalid UTF-8", "REM_ADDR: \xff\xfe\n", false, 18},
         {"larger than a group file can be", good + std::string(64 * 1024, '#'), false, 18},
@@ -184,12 +186,12 @@ TEST_F(NvFixture, WhatIsNoFileIsKeptAsideAndNeverWaitedOn)
 
 TEST_F(NvFixture, ASecondDamagedFileDoesNotOverwriteTheFirst)
 {
-    write(nvFile("REMSETUP"), "first\n");
+    write(nvFile("REMSETUP"), "first\nchecksum: 1\n");
     nv::init();
-    write(nvFile("REMSETUP"), "second\n");
+    write(nvFile("REMSETUP"), "second\nchecksum: 1\n");
     nv::init();
-    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged"), "first\n");
-    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged-2"), "second\n");
+    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged"), "first\nchecksum: 1\n");
+    EXPECT_EQ(read(nvFile("REMSETUP") + ".damaged-2"), "second\nchecksum: 1\n");
 }
 
 TEST_F(NvFixture, SavesReplaceALinkInsteadOfWritingThroughIt)
