@@ -294,13 +294,13 @@ bool IoManager::checkFirmwareUpdates()
     m_inguardFirmwarePath = firstEntry(QStringLiteral("*.ldr"));
     m_fpgaFirmwarePath = firstEntry(QStringLiteral("*.hexout"));
     // An image that can never be loaded goes aside before anything is sent:
-    // left in place it would stop every start-up.
+    // left in place it would stop every start-up. It is reported as any
+    // damaged file is, with no box in the way of the panel.
     for (QString* pPath : {&m_inguardFirmwarePath, &m_fpgaFirmwarePath}) {
         const QString refusal = pPath->isEmpty() ? QString() : GuardCrossingPort::refusalOfImage(*pPath);
         if (refusal.isEmpty())
             continue;
-        postError(GuardCrossingPort::FIRMWARE_FILE_REFUSED, GuardCrossingPort::refusedImageText(*pPath, refusal));
-        StoredFile::setAsideDamaged(*pPath, refusal);
+        StoredFile::setAsideDamaged(*pPath, GuardCrossingPort::refusedImageText(*pPath, refusal));
         pPath->clear();
     }
     if (m_inguardFirmwarePath.isEmpty() && m_fpgaFirmwarePath.isEmpty())

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,8 +135,9 @@ QString GuardCrossingPort::readImage(QString const& path, QStringList& lines)
         QByteArray line = rawLines.at(i);
         if (line.endsWith('\r'))
             line.chop(1);
-        if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-            return QStringLiteral("line %1 is not text").arg(i + 1);
+        // The image is hexadecimal text: the boot loader takes nothing else.
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return QStringLiteral("line %1 is not hexadecimal").arg(i + 1);
         if (line.size() + CHECK_BYTES > int(MAXIMUM_PACKET_SIZE))
             return QStringLiteral("line %1 has %2 characters").arg(i + 1).arg(line.size());
         text.append(QString::fromLatin1(line));

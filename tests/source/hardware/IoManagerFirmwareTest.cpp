@@ -2,6 +2,7 @@
 #include "support/CommandTypes.h"
 
 #include "UiManager.h"
+#include "ViewHooks.h"
 #include "guardcrossing/InGuardCommands.h"
 
 #include <QDir>
@@ -164,24 +165,34 @@ const UnloadableImage UNLOADABLE_IMAGES[] = {
          QFile::link(QStringLiteral("/dev/zero"), path);
      }},
     {"Folder", [](QString const& path) { QDir().mkpath(path); }},
+    {"LineOf5000Characters", [](QString const& path) { writeBytes(path, "0011\n" + QByteArray(5000, 'x') + "\n"); }},
+    {"NoHexadecimal", [](QString const& path) { writeBytes(path, "0011\n:10000000GG\n"); }},
 };
+
+int s_damageReports = 0;
 
 class UnloadableImageAtStartUp : public IoManagerFirmwareTest, public ::testing::WithParamInterface<UnloadableImage>
 {
 };
 
-// What can never be loaded goes aside before anything is sent, with the
-// error shown, and the start-up goes on: left in place it would stop every one.
-TEST_P(UnloadableImageAtStartUp, IsSetAsideWithTheErrorShownAndStartUpGoesOn)
+// What can never be loaded goes aside before anything is sent and is
+// reported as a damaged file, and the start-up goes on: left in place it
+// would stop every one. No box waits for a key: the panel works at once.
+TEST_P(UnloadableImageAtStartUp, IsSetAsideReportedAndStartUpGoesOn)
 {
     const QString image = root.file(DOWNLOAD + QStringLiteral("inguard.ldr"));
     GetParam().plant(image);
+    s_damageReports = 0;
+    ViewHooks::installStoredFileDamageReporter([] { ++s_damageReports; });
     startThread();
 
+    ASSERT_TRUE(waitFor([this] { return received().size() >= 4; }));
     EXPECT_EQ(typesOf(received().mid(0, 4)), NEUTRAL_AND_MODEL_QUERY);
+    ViewHooks::installStoredFileDamageReporter(nullptr);
     EXPECT_TRUE(splash.isEmpty());
-    ASSERT_TRUE(waitFor([this] { return !screen.fatalErrors.isEmpty(); }));
-    EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("Loader - firmware file refused")));
+    EXPECT_EQ(s_damageReports, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.fatalErrors.isEmpty());
     EXPECT_FALSE(QFileInfo(image).exists() || QFileInfo(image).isSymLink());
     const QFileInfo keptAside(image + QStringLiteral(".damaged"));
     EXPECT_TRUE(keptAside.exists() || keptAside.isSymLink());
