@@ -4,6 +4,8 @@
 #include "UpdateFiles.h"
 #include "UpdatePaths.h"
 
+#include "StoredFiles.h"
+
 #include <strings.h>
 
 namespace Quarl::update {
@@ -63,9 +65,12 @@ bool readKeys(UpdateInfo& info, std::string const& section, std::vector<KeySpec>
     return true;
 }
 
+// A folder link on the way would lead a write out of the root, or anywhere
+// in it; a link at the file's own name is replaced, never followed.
 bool packagePath(SectionKeys const& keys, char const* folder, char const* name, std::string& path)
 {
-    if (!checkedPath(keys.value(folder), PathRole::Directory) || !checkedPath(keys.value(name), PathRole::File))
+    if (!checkedPath(keys.value(folder), PathRole::Directory) || !checkedPath(keys.value(name), PathRole::File)
+        || storedfiles::hasLinkOnTheWay(Paths::root(), keys.value(folder)))
         return false;
     path = Paths::resolve(keys.value(folder) + "/" + keys.value(name));
     return true;
@@ -73,7 +78,7 @@ bool packagePath(SectionKeys const& keys, char const* folder, char const* name, 
 
 bool packageFolder(std::string const& folder, std::string& path)
 {
-    if (!checkedPath(folder, PathRole::Directory))
+    if (!checkedPath(folder, PathRole::Directory) || storedfiles::hasLinkOnTheWay(Paths::root(), folder))
         return false;
     path = Paths::resolve(folder);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredFiles.h"
+
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -48,11 +50,11 @@ private:
 // O_RDONLY (O_NOFOLLOW, say); `size` receives the file's length.
 inline UniqueFd openRegularFile(std::string const& path, off_t* size = nullptr, int extraFlags = 0)
 {
-    int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
+    int const fd = storedfiles::openToRead(path, extraFlags);
     struct stat status {};
     int flags = -1;
     if (fd >= 0
-        && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0
+        && (::fstat(fd, &status) != 0 || (flags = ::fcntl(fd, F_GETFL)) < 0
             || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
         ::close(fd);
         return UniqueFd();

@@ -8,11 +8,12 @@
 #include "UpdateInfo.h"
 #include "UpdatePaths.h"
 
+#include "StoredFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ char const* const SPLASH_IMAGE = "/home/Kestrune/bin/KestruneSplash.png";
 char const* const ERROR_FILE = "/home/Kestrune/log/UpdateErrorLog.txt";
 char const* const DOWNLOAD_FOLDER = "/home/Kestrune/download";
 char const* const MOUNT_TABLE = "/proc/self/mountinfo";
+// A few hundred mounts.
+std::size_t const MAX_MOUNT_TABLE_SIZE = 256 * 1024;
 char const* const REBOOT_COMMAND = "/sbin/reboot";
 char const* const SPLASH_PLATFORM = "linuxfb:nographicsmodeswitch:size=480x272:mmsize=95x54";
 char const* const STICK_INTERFACES[] = {
@@ -206,7 +209,9 @@ bool UpdateRun::mountedByOthers() const
     char* real = ::realpath(device.c_str(), nullptr);
     std::string const realDevice = real != nullptr ? real : device;
     std::free(real);
-    std::ifstream table(Paths::resolve(MOUNT_TABLE));
+    std::string text;
+    storedfiles::readWhole(Paths::resolve(MOUNT_TABLE), MAX_MOUNT_TABLE_SIZE, text);
+    std::istringstream table(text);
     std::string line;
     while (std::getline(table, line)) {
         std::istringstream fields(line);

@@ -4,6 +4,8 @@
 #include "UpdateErrors.h"
 #include "UpdateText.h"
 
+#include "StoredFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -77,16 +79,18 @@ std::string folderOf(std::string const& path)
 
 bool syncFolder(std::string const& path)
 {
-    UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(storedfiles::openFolderOf(path));
     return folder.valid() && s_sync(folder.get()) == 0 && folder.close();
 }
 
-// A name mkostemp() made from `base`, TEMPORARY_MARKER and TEMPORARY_LETTERS.
+// A name mkostemp() made from `base`, TEMPORARY_MARKER and TEMPORARY_LETTERS;
+// one that still holds the letters of the template was never made: a user's.
 bool isTemporaryOf(std::string const& name, std::string const& base)
 {
     std::string const prefix = base + TEMPORARY_MARKER;
     std::size_t const letters = std::char_traits<char>::length(TEMPORARY_LETTERS);
     return name.size() == prefix.size() + letters && name.compare(0, prefix.size(), prefix) == 0
+        && name.compare(prefix.size(), letters, TEMPORARY_LETTERS) != 0
         && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
             [](unsigned char ch) { return std::isalnum(ch) != 0; });
 }
@@ -170,7 +174,8 @@ bool CopyFile(std::string const& from, std::string const& to)
         if (::unlink(to.c_str()) != 0)
             return false;
     }
-    UniqueFd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    std::string setAsideAs;
+    UniqueFd target(storedfiles::openInPlace(to, O_WRONLY | O_CREAT | O_EXCL, 0600, setAsideAs));
     if (!target.valid())
         return false;
     bool const copied = copyContents(source.get(), target.get()) && s_sync(target.get()) == 0;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -463,6 +464,8 @@ TEST_F(UpdateRun, ASuccessfulRunLeavesNothingOfEarlierRuns)
              "home/Kestrune/nv/Kestrune.cfg.update-partial-Zx81Qp" })
         write(leftover, "partial");
     write("home/Kestrune/nv/Kestrune.cfg.backup", "the user's own copy");
+    // Named after the template, which no temporary keeps: a user's.
+    write("home/Kestrune/log/UpdateErrorLog.txt.update-partial-XXXXXX", "the user's own notes");
     package("SectionList\nSequence = Config\n" + config("Config", "Kestrune.cfg"));
     EXPECT_EQ(0, run());
     EXPECT_EQ(MERGED_CONFIG, read("home/Kestrune/nv/Kestrune.cfg"));
@@ -471,6 +474,7 @@ TEST_F(UpdateRun, ASuccessfulRunLeavesNothingOfEarlierRuns)
              "home/Kestrune/nv/Kestrune.cfg.update-partial-Zx81Qp" })
         EXPECT_FALSE(present(gone)) << gone;
     EXPECT_EQ("the user's own copy", read("home/Kestrune/nv/Kestrune.cfg.backup"));
+    EXPECT_EQ("the user's own notes", read("home/Kestrune/log/UpdateErrorLog.txt.update-partial-XXXXXX"));
     EXPECT_TRUE(mainStarted());
 }
 
@@ -507,6 +511,37 @@ TEST_F(UpdateRun, AFifoInPlaceOfAFileIsRefusedWithoutWaiting)
         std::remove(path(testCase.fifo).c_str());
         write("home/Kestrune/bin/kestrune", mainProgram("old"));
         write("home/Kestrune/nv/Kestrune.cfg", INSTALLED_CONFIG);
+    }
+}
+
+// A folder link planted inside the root on the way to a signed package's
+// destination is not followed: the path is refused and nothing is installed
+// where the link points.
+TEST_F(UpdateRun, AFolderLinkOnTheWayToTheDestinationIsNotFollowed)
+{
+    std::string const app = transfer("App", "libnew.so", "library", "DestNoExist = TRUE\n");
+    std::string const intoLib = "DestDir = /home/Kestrune/lib\n";
+    struct Case
+    {
+        char const* name;
+        char const* linkedFolder;
+        std::string section;
+    } const cases[] = {
+        { "the destination folder", "home/Kestrune/lib",
+            app.substr(0, app.find("DestDir")) + intoLib + app.substr(app.find("DestFile")) },
+        { "the interim folder", "home/Kestrune/tmp", app },
+    };
+    for (Case const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(path("elsewhere"));
+        std::filesystem::create_directories(path("elsewhere"));
+        std::filesystem::remove_all(path(testCase.linkedFolder));
+        makeLink(path("elsewhere"), testCase.linkedFolder);
+        package("SectionList\nSequence = App\n" + testCase.section);
+        EXPECT_EQ(1, run());
+        EXPECT_EQ("1902 " + std::to_string(PATH_NOT_ALLOWED) + "\n", errorFile());
+        EXPECT_TRUE(std::filesystem::is_empty(path("elsewhere")));
+        std::filesystem::remove(path(testCase.linkedFolder));
     }
 }
 
