@@ -2,6 +2,7 @@
 
 #include "GadgetControl.h"
 #include "RemoteStatus.h"
+#include "StoredFiles.h"
 #include "event.h"
 #include "rings.h"
 #include "umsgx.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -31,6 +31,8 @@ enum : unsigned short {
 };
 constexpr unsigned int EVENT_INPUT = 0x40000;
 const char* const SUSPENDED_PATH = "/sys/devices/platform/soc/ffb00000.usb/gadget/suspended";
+// A flag of the kernel's: one digit and a line end.
+constexpr std::size_t MAX_STATE_TEXT = 64;
 
 std::atomic<unsigned char> usbtmc_remote_local_state{LOCS};
 std::atomic<unsigned short> usbtmc_flags{0};
@@ -472,11 +474,11 @@ void TMC::goToLocal()
 
 bool isUSBCableConnected()
 {
-    std::ifstream file(functionfs::rootedPath(SUSPENDED_PATH));
-    std::string line;
-    if (!file || !std::getline(file, line))
+    std::string text;
+    if (storedfiles::readWhole(functionfs::rootedPath(SUSPENDED_PATH), MAX_STATE_TEXT, text)
+        != storedfiles::ReadResult::READ)
         return true;
-    return std::atoi(line.c_str()) == 0;
+    return std::atoi(text.c_str()) == 0;
 }
 
 bool usbCableDisconnect()

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "PromptEvent.h"
+#include "StoredFile.h"
 #include "language/Language.h"
 #include "queue/MeasurementQueue.h"
 #include "queue/RecordFiles.h"
@@ -16,7 +17,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -237,10 +238,17 @@ void IoManager::copyRecordToUsb(QString const& path)
 // The CSV file appears on the stick only when the whole record went in.
 bool IoManager::convertRecordToCsv(QString const& path, QString const& destination)
 {
-    QFile source(path);
-    QSaveFile csv(destination);
     // Only a record file is read: a device standing there would never end.
-    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly) || !csv.open(QIODevice::WriteOnly))
+    const int fd = storedfiles::openToRead(StoredFile::nativePath(path));
+    QFile source;
+    if (fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    storedfiles::Replacement file(StoredFile::nativePath(destination), 0644);
+    QFile csv;
+    if (!file.open() || !csv.open(file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return false;
     QDataStream records(&source);
     recordfiles::RECORD_HEADER header;
@@ -269,7 +277,9 @@ bool IoManager::convertRecordToCsv(QString const& path, QString const& destinati
         }
     }
     text.flush();
-    return text.status() == QTextStream::Ok && csv.commit();
+    const bool isFlushed = csv.flush();
+    csv.close();
+    return text.status() == QTextStream::Ok && isFlushed && file.commit();
 }
 
 } // namespace Kestrune

@@ -1,6 +1,7 @@
 #include "RunGuard.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,7 +35,7 @@ struct flock wholeFileLock(short type)
 int openLockFile(QString const& name)
 {
     QDir().mkpath(QFileInfo(name).absolutePath());
-    return ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    return Kestrune::StoredFile::openInPlace(name, O_RDWR | O_CREAT);
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <regex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,17 +45,20 @@ struct StoredFileCase
     // A stamp is the first line of its file, whatever that says: any line of
     // text is a sound one.
     bool isAnyTextLineSound;
+    // A group file without a checksum line is taken with what it holds: any
+    // text, none included, is a sound one.
+    bool isAnyTextSound = false;
 };
 
 const StoredFileCase STORED_FILES[] = {
     {"Settings", "/home/Kestrune/nv/Kestrune.ini", Keeping::SET_ASIDE, false},
     {"ShuntFile", "/home/Kestrune/nv/Shunt.json", Keeping::SET_ASIDE, false},
-    {"SerialNumber", "/home/Kestrune/nv/SERNUM.yml", Keeping::SET_ASIDE, false},
-    {"GeneralSetup", "/home/Kestrune/nv/GENSETUP.yml", Keeping::SET_ASIDE, false},
-    {"CalibrationDates", "/home/Kestrune/nv/CALDATE.yml", Keeping::SET_ASIDE, false},
-    {"Options", "/home/Kestrune/nv/OPTIONS.yml", Keeping::SET_ASIDE, false},
-    {"CalibrationPassword", "/home/Kestrune/nv/CALPASS.yml", Keeping::SET_ASIDE, false},
-    {"FactoryPassword", "/home/Kestrune/nv/FACTORYPASS.yml", Keeping::SET_ASIDE, false},
+    {"SerialNumber", "/home/Kestrune/nv/SERNUM.yml", Keeping::SET_ASIDE, false, true},
+    {"GeneralSetup", "/home/Kestrune/nv/GENSETUP.yml", Keeping::SET_ASIDE, false, true},
+    {"CalibrationDates", "/home/Kestrune/nv/CALDATE.yml", Keeping::SET_ASIDE, false, true},
+    {"Options", "/home/Kestrune/nv/OPTIONS.yml", Keeping::SET_ASIDE, false, true},
+    {"CalibrationPassword", "/home/Kestrune/nv/CALPASS.yml", Keeping::SET_ASIDE, false, true},
+    {"FactoryPassword", "/home/Kestrune/nv/FACTORYPASS.yml", Keeping::SET_ASIDE, false, true},
     {"NetworkScript", "/home/Kestrune/config/ipenet", Keeping::SET_ASIDE, false},
     {"MacScript", "/home/Kestrune/config/setmac", Keeping::SET_ASIDE, false},
     {"Passwords", "/home/Kestrune/nv/Passwords.txt", Keeping::LEFT_IN_PLACE, false},
@@ -60,6 +66,8 @@ const StoredFileCase STORED_FILES[] = {
     {"FpgaStamp", "/sys/devices/platform/soc/soc:base-fpga-region/ff249540.sysid/sysid/timestamp",
      Keeping::LEFT_IN_PLACE, false},
     {"Temperature", "/sys/class/hwmon/hwmon0/temp1_input", Keeping::LEFT_IN_PLACE, false},
+    {"ClockOffset", "/var/lib/kestrune/clock-offset", Keeping::SET_ASIDE, false},
+    {"NetworkStandIn", "/var/lib/kestrune/network/eth0.ini", Keeping::SET_ASIDE, false},
 };
 
 // The shapes a file was found damaged in, each planted at a real path.
@@ -96,6 +104,12 @@ const DamageShape DAMAGE_SHAPES[] = {
     {"InvalidUtf8", [](QString const& path) { writeBytes(path, "\xc3\x28\xa0\xa1\n"); }, false},
     {"Folder", [](QString const& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false},
     {"LinkToDevZero", linkToDevZero, false},
+    {"Fifo",
+     [](QString const& path) {
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+     },
+     false},
 };
 
 bool isThere(QString const& path)
@@ -111,7 +125,8 @@ std::vector<Damage> damagedFiles()
     std::vector<Damage> damages;
     for (StoredFileCase const& file : STORED_FILES) {
         for (DamageShape const& shape : DAMAGE_SHAPES) {
-            if (!(file.isAnyTextLineSound && shape.isTextLine))
+            const bool isText = shape.isTextLine || std::string(shape.name) == "Empty";
+            if (!(file.isAnyTextLineSound && shape.isTextLine) && !(file.isAnyTextSound && isText))
                 damages.emplace_back(file, shape);
         }
     }
@@ -185,12 +200,15 @@ TEST_P(DamagedStoredFile, StartsUpReportsTheDamageAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedStoredFile, ::testing::ValuesIn(damagedFiles()), kindAndShapeName<StoredFileCase>);
 
-// The damaged shapes of the remote settings, the checksum line's own among them.
+// The damaged shapes of the remote settings, the checksum line's own among
+// them; text without a checksum line is a hand-edited file, taken as it is.
 std::vector<DamageShape> remoteSetupDamages()
 {
-    std::vector<DamageShape> shapes(std::begin(DAMAGE_SHAPES), std::end(DAMAGE_SHAPES));
-    shapes.push_back({"ChecksumNotANumber",
-                      [](QString const& path) { writeBytes(path, "REM_PORT: 1\nREM_ENET_PORT: 3490\nchecksum: x\n"); },
+    std::vector<DamageShape> shapes;
+    std::copy_if(std::begin(DAMAGE_SHAPES), std::end(DAMAGE_SHAPES), std::back_inserter(shapes),
+                 [](DamageShape const& shape) { return !shape.isTextLine && std::string(shape.name) != "Empty"; });
+    shapes.push_back({"ChecksumMismatch",
+                      [](QString const& path) { writeBytes(path, "REM_PORT: 1\nREM_ENET_PORT: 3490\nchecksum: 1\n"); },
                       true});
     return shapes;
 }
@@ -245,18 +263,21 @@ const FirmwareImage FIRMWARE_IMAGES[] = {{"Inguard", "/home/Kestrune/download/in
 
 using ImageDamage = std::tuple<FirmwareImage, DamageShape>;
 
-// Every image in every shape that cannot be sent as lines of text: an empty
-// image loads as nothing, and lines of text go to the boot loader, which
-// judges them.
+// Every image in every shape that cannot be sent as lines of hexadecimal
+// text: an empty image loads as nothing.
 std::vector<ImageDamage> unloadableImages()
 {
     std::vector<ImageDamage> damages;
     for (FirmwareImage const& image : FIRMWARE_IMAGES) {
         for (DamageShape const& shape : DAMAGE_SHAPES) {
-            if (!shape.isTextLine && std::string(shape.name) != "Empty")
+            if (std::string(shape.name) != "Empty")
                 damages.emplace_back(image, shape);
         }
     }
+    damages.emplace_back(FIRMWARE_IMAGES[0],
+                         DamageShape{"LineOf5000Characters",
+                                     [](QString const& path) { writeBytes(path, "0011\n" + QByteArray(5000, 'x') + "\n"); },
+                                     true});
     damages.emplace_back(FIRMWARE_IMAGES[0],
                          DamageShape{"MebibyteOfRandomBytes",
                                      [](QString const& path) {
@@ -360,5 +381,63 @@ TEST_P(DamagedRecordIndex, IsReportedAndKeptWhenMemorySetupOpens)
 
 INSTANTIATE_TEST_SUITE_P(PowerOn, DamagedRecordIndex, ::testing::ValuesIn(DAMAGE_SHAPES),
                          [](::testing::TestParamInfo<DamageShape> const& info) { return info.param.name; });
+
+// What stood at the log's name when the program started: it goes aside with
+// the damage reported, the program logs to a file of its own there, and no
+// file a link points to is written or made.
+struct LogPlace
+{
+    const char* name;
+    void (*plant)(QString const& path, QString const& outside);
+};
+
+const LogPlace LOG_PLACES[] = {
+    {"LinkToAFileOutsideTheRoot",
+     [](QString const& path, QString const& outside) {
+         writeBytes(outside + QStringLiteral("/notes.txt"), "the user's own\n");
+         ASSERT_TRUE(QFile::link(outside + QStringLiteral("/notes.txt"), path));
+     }},
+    {"DanglingLinkOutsideTheRoot",
+     [](QString const& path, QString const& outside) {
+         ASSERT_TRUE(QFile::link(outside + QStringLiteral("/Kestrune.log"), path));
+     }},
+    {"Folder", [](QString const& path, QString const&) { ASSERT_TRUE(QDir().mkpath(path)); }},
+    {"Fifo",
+     [](QString const& path, QString const&) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }},
+};
+
+class MisplacedLog : public NativeCommandSet, public ::testing::WithParamInterface<LogPlace>
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        GetParam().plant(path(), outside.path());
+        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
+        NativeCommandSet::SetUp();
+    }
+
+    QString path() const { return root.file(QStringLiteral("/home/Kestrune/log/Kestrune.log")); }
+
+    QTemporaryDir outside;
+};
+
+TEST_P(MisplacedLog, IsSetAsideReportedAndNothingOutsideIsWritten)
+{
+    EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
+    EXPECT_EQ(queuedErrors([this](std::string const& line) { return query(line); }), DAMAGE_REPORTED);
+    expectLogNames(instrument, powerOnLog, path());
+    EXPECT_TRUE(isThere(path() + DAMAGED_SUFFIX));
+    EXPECT_TRUE(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/Kestrune.log")));
+    if (QFileInfo::exists(outside.path() + QStringLiteral("/notes.txt"))) {
+        QFile notes(outside.path() + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(notes.readAll(), "the user's own\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerOn, MisplacedLog, ::testing::ValuesIn(LOG_PLACES),
+                         [](::testing::TestParamInfo<LogPlace> const& info) { return info.param.name; });
 
 } // namespace

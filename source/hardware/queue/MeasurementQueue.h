@@ -265,6 +265,7 @@ private:
     bool m_isStatisticsAwaitingRange = false;
     bool m_isStorageMode = false;
     std::unique_ptr<QFile> m_pRecordFile;
+    QString m_recordFilePath;
     // A file was released while storage mode went on.
     bool m_isNextFileDue = false;
     bool m_hasFileHeader = false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -131,14 +132,20 @@ void MeasurementQueue::openStorage()
     if (!isStorageReady())
         return;
     const QDir directory(storageDirectory());
-    auto pFile = std::make_unique<QFile>(directory.filePath(
-        recordfiles::newRecordName(directory, Quarl::Clock::system().now(), recordfiles::TEMPORARY_EXTENSION)));
+    const QString path = directory.filePath(
+        recordfiles::newRecordName(directory, Quarl::Clock::system().now(), recordfiles::TEMPORARY_EXTENSION));
+    // A file of its own at the name, never what a link there points to.
+    const int fd = StoredFile::openInPlace(path, O_WRONLY | O_CREAT | O_TRUNC);
+    auto pFile = std::make_unique<QFile>();
     // Unbuffered: a write the card cuts short is seen at once, not lost in a flush.
-    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (fd < 0 || !pFile->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         postError(ERROR_IO_FAILED);
         return;
     }
     m_pRecordFile = std::move(pFile);
+    m_recordFilePath = path;
     m_hasFileHeader = false;
     m_fileRecords = 0;
 }
@@ -150,7 +157,7 @@ void MeasurementQueue::closeStorage()
     std::unique_ptr<QFile> pFile = std::move(m_pRecordFile);
     const bool isFlushed = pFile->flush();
     pFile->close();
-    const QString temporaryPath = pFile->fileName();
+    const QString temporaryPath = m_recordFilePath;
     if (m_fileRecords == 0) {
         QFile::remove(temporaryPath);
         ::sync();

@@ -169,10 +169,14 @@ Json::Value member(uint32_t readings)
 // The number of readings a record file holds, from its size and header type.
 uint32_t readingsIn(QString const& path)
 {
-    QFile file(path);
     // Only a file is read: a FIFO standing there would hold the open.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const int fd = storedfiles::openToRead(StoredFile::nativePath(path));
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return 0;
+    }
     QDataStream stream(&file);
     recordfiles::RECORD_HEADER header;
     if (!recordfiles::readHeader(stream, header) || records::itemSize(header.recordType) == 0)

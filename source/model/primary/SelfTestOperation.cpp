@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "SettingAdapterMakers.h"
+#include "StoredFile.h"
 #include "ViewHooks.h"
 #include "VolumeInfo.h"
 #include "language/Language.h"
@@ -88,11 +89,8 @@ SelfTestOperation::SelfTestOperation()
     connect(&m_stepTimer, &QTimer::timeout, this, &SelfTestOperation::onStepTimeout);
 }
 
-SelfTestOperation::~SelfTestOperation()
-{
-    if (m_pLogFile)
-        m_pLogFile->cancelWriting();
-}
+// A log still being written is discarded with its temporary file.
+SelfTestOperation::~SelfTestOperation() = default;
 
 SelfTestOperation* SelfTestOperation::instance()
 {
@@ -575,13 +573,14 @@ void SelfTestOperation::openStorage()
     }
     PromptEvent::postPrompt(text(STR_SAVING_TO_USB_DEVICE), 0);
     // Written under a temporary name: the file appears whole when closed.
-    auto pFile = std::make_unique<QSaveFile>(path);
-    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Text)) {
+    auto pFile = std::make_unique<storedfiles::Replacement>(StoredFile::nativePath(path), 0644);
+    if (!pFile->open()
+        || !m_logDevice.open(pFile->descriptor(), QIODevice::WriteOnly | QIODevice::Text, QFileDevice::DontCloseHandle)) {
         postError(IO_OPERATION_FAILED);
         return;
     }
     m_pLogFile = std::move(pFile);
-    m_logStream.setDevice(m_pLogFile.get());
+    m_logStream.setDevice(&m_logDevice);
     m_logStream << CSV_HEADER;
 }
 
@@ -601,7 +600,9 @@ void SelfTestOperation::closeStorage()
     if (m_pLogFile) {
         m_logStream.flush();
         m_logStream.setDevice(nullptr);
-        if (!m_pLogFile->commit())
+        const bool isFlushed = m_logDevice.flush();
+        m_logDevice.close();
+        if (!isFlushed || !m_pLogFile->commit())
             postError(IO_OPERATION_FAILED);
         m_pLogFile.reset();
         ::sync();
@@ -645,13 +646,10 @@ void SelfTestOperation::onMemoryTest()
     const Quarl::VolumeInfo::VOLUME info = Quarl::VolumeInfo::volume(volume);
     bool isPass = false;
     if (info.fileSystemType == QLatin1String(MEMORY_FILE_SYSTEM) && info.bytesTotal > MEMORY_TEST_MINIMUM_BYTES) {
-        QFile file(QDir(volume).filePath(QString::fromLatin1(MEMORY_TEST_FILE)));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(QByteArray(MEMORY_TEST_FILE_BYTES, '\0'));
-            file.close();
-        }
-        isPass = QFileInfo(file.fileName()).size() == MEMORY_TEST_FILE_BYTES;
-        file.remove();
+        const QString path = QDir(volume).filePath(QString::fromLatin1(MEMORY_TEST_FILE));
+        isPass = StoredFile::replace(path, QByteArray(MEMORY_TEST_FILE_BYTES, '\0'))
+            && QFileInfo(path).size() == MEMORY_TEST_FILE_BYTES;
+        QFile::remove(path);
         ::sync();
     }
     setStatusText(text(STR_MEMORY_TEST) + QLatin1Char(' ') + text(isPass ? STR_PASS : STR_FAIL));

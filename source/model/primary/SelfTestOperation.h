@@ -5,8 +5,9 @@
 #include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/TriggerSetupOperation.h"
+#include "StoredFiles.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <QTextStream>
 #include <QTimer>
@@ -228,7 +229,9 @@ private:
     uint16_t m_testsPerLoop = 0;
     uint16_t m_currentLoop = 0;
     uint16_t m_loopCount = 1;
-    std::unique_ptr<QSaveFile> m_pLogFile;
+    std::unique_ptr<storedfiles::Replacement> m_pLogFile;
+    // The log file as the text stream writes it.
+    QFile m_logDevice;
     QTextStream m_logStream;
     bool m_isMounted = false;
     bool m_isLedTestOn = false;

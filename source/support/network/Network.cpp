@@ -1,9 +1,9 @@
 #include "network/Network.h"
 
 #include "Paths.h"
+#include "StoredFile.h"
 #include "network/StandInNetwork.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -27,6 +27,8 @@ namespace Quarl::network {
 namespace {
 
 constexpr int DHCP_TIMEOUT_MS = 10000;
+// A routing table of a few hundred routes.
+constexpr qint64 MAX_ROUTES_SIZE = 64 * 1024;
 
 // A datagram socket for interface requests, closed on every path out.
 class RequestSocket
@@ -238,12 +240,12 @@ bool Network::getMask(std::string const& interface, std::string& mask) const
 // memory order: the lowest byte is the first octet.
 bool Network::getGateway(std::string const& interface, std::string& gateway) const
 {
-    QFile routes(Quarl::Paths::resolve(QStringLiteral("/proc/net/route")));
-    if (!routes.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray routes;
+    if (Kestrune::StoredFile::read(Quarl::Paths::resolve(QStringLiteral("/proc/net/route")), MAX_ROUTES_SIZE, routes)
+        != storedfiles::ReadResult::READ)
         return false;
-    routes.readLine();
-    while (!routes.atEnd()) {
-        const QByteArray line = routes.readLine();
+    const QList<QByteArray> lines = routes.split('\n');
+    for (QByteArray const& line : lines.mid(1)) {
         char name[256] = {};
         unsigned destination = 0;
         unsigned address = 0;

@@ -1,0 +1,7 @@
+// The door itself opens files.
+#include <fcntl.h>
+
+int door(const char* path)
+{
+    return ::open(path, O_RDONLY);
+}
