@@ -27,21 +27,14 @@ const ErrorMap NATIVE_ERRORS = buildMap(NATIVE_ERROR_ROWS, false);
 const ErrorMap EMULATE_4470_ERRORS = buildMap(EMULATE_4470_ERROR_ROWS, false);
 const ErrorMap EMULATE_3458_ERRORS = buildMap(EMULATE_3458_ERROR_ROWS, true);
 
-// An emulation reports a failure its table has no row for as the row nearest
-// to the native error's class (SCPI numbers from, to); a failure must never
-// read as success. Rows are tried in order; internal code 0 reports nothing.
+// The 4470 reports a failure its table has no row for as the row nearest to
+// the native error's class (SCPI numbers from, to), so that it is queued.
+// Rows are tried in order.
 struct NearestRow
 {
     int from;
     int to;
     short internalCode;
-};
-
-const NearestRow NEAREST_3458[] = {
-    {-199, -100, -32660},    // command errors: SYNTAX
-    {-219, -210, -32626},    // trigger errors: TRIGGER TOO FAST
-    {-499, -400, 0},         // query errors: the exchange's own, not reported here
-    {INT_MIN, -1, -31762},   // every other failure: OUT OF RANGE
 };
 
 const NearestRow NEAREST_4470[] = {
@@ -52,12 +45,11 @@ const NearestRow NEAREST_4470[] = {
     {INT_MIN, -1, -31762},   // every other failure: 1013
 };
 
-template <std::size_t N>
-short nearestRow(const NearestRow (&rows)[N], short internalCode)
+short nearest4470Row(short internalCode)
 {
     const ErrorMap::const_iterator native = NATIVE_ERRORS.find(internalCode);
     const int number = (native != NATIVE_ERRORS.end() ? native->second : NATIVE_ERRORS.at(UERR_UNDEFINED)).code();
-    for (const NearestRow& row : rows) {
+    for (const NearestRow& row : NEAREST_4470) {
         if (number >= row.from && number <= row.to)
             return row.internalCode;
     }
@@ -79,9 +71,9 @@ RemoteError RemoteError::findItem(short internalCode, ENUM_REMLANG language)
     auto found = map.find(internalCode);
     if (found != map.end())
         return found->second;
-    if (language == REMLANG_NATIVE)
+    // The 3458A's error register has no bit for a failure its table lacks:
+    // the -32768 entry records nothing.
+    if (language == REMLANG_NATIVE || language == REMLANG_3458)
         return map.at(UERR_UNDEFINED);
-    const short nearest = language == REMLANG_3458 ? nearestRow(NEAREST_3458, internalCode)
-                                                   : nearestRow(NEAREST_4470, internalCode);
-    return map.at(nearest);
+    return map.at(nearest4470Row(internalCode));
 }

@@ -25,10 +25,11 @@ public:
     void setText(const std::string& text) { m_text = text; }
     EVENT_REGISTER_EVENTS eventBits() const { return m_eventBits; }
 
-    // The entry of language's table for internalCode. A code the native
-    // table lacks takes its -32768 entry; one an emulation's table lacks
-    // takes that table's entry nearest to the native error's class.
-    // Language 0 is native, 2 the 3458A, any other value the 4470.
+    // The entry of language's table for internalCode. A code the native or
+    // the 3458A table lacks takes its -32768 entry (the 3458A's records
+    // nothing); one the 4470 table lacks takes its entry nearest to the
+    // native error's class. Language 0 is native, 2 the 3458A, any other
+    // value the 4470.
     static RemoteError findItem(short internalCode, ENUM_REMLANG language);
 
 private:

@@ -177,6 +177,7 @@ const RemoteErrorRow EMULATE_3458[] = {
     {-32644, 8, EVENT_NONE, 103, "SYNTAX -- %"},
     {-32652, 8, EVENT_NONE, 103, "SYNTAX -- %"},
     {-32626, 4, EVENT_NONE, 102, "TRIGGER TOO FAST"},
+    {-32768, 0, EVENT_NONE, 0, "NO ERROR"},
 };
 
 } // namespace

@@ -107,14 +107,17 @@ TEST_F(Emulation3458, SettingsReadBackInTheirNumericAndWordForms)
     }
 }
 
-TEST_F(Emulation3458, AQueryFormatNumberSelectsWhatTheQueryReports)
+// A number selects NUM for 0 and NORM for any other: only the word ALPHA
+// adds headers.
+TEST_F(Emulation3458, AQueryFormatNumberSelectsNumOrNorm)
 {
     const struct {
         const char* line;
         const char* answer;
     } rows[] = {
-        {"QFORMAT 0", "0"}, {"QFORMAT 1", "1"}, {"QFORMAT 2", "QFORMAT ALPHA"},
-        {"QFORMAT 7", "1"}, {"QFORMAT", "1"},   {"QFORMAT NUM", "0"},
+        {"QFORMAT 0", "0"}, {"QFORMAT ALPHA", "QFORMAT ALPHA"}, {"QFORMAT 2", "1"},
+        {"QFORMAT 1", "1"}, {"QFORMAT 7", "1"},                 {"QFORMAT", "1"},
+        {"QFORMAT NUM", "0"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
@@ -131,8 +134,7 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
     // Numbers that would index past a fixed table are refused.
     for (const char* line : {"TARM 9", "TARM 0", "MATH 2", "MATH 7", "MATH 15", "MATH 24", "SMATH 16,1",
                              "SMATH 0,1", "LFILTER 2", "RATIO 3", "FSOURCE 4", "FSOURCE 1", "TRIG TIMER",
-                             "NRDGS 5,SGL", "RQS 256", "NDIG 9", "LFREQ 70", "PRESET 3", "MEM FIFO",
-                             "TERM REAR", "SWEEP 0,5"}) {
+                             "NRDGS 5,SGL", "RQS 256", "NDIG 9", "LFREQ 70", "PRESET 3"}) {
         SCOPED_TRACE(line);
         send(line);
         EXPECT_NE(query("ERR?"), "0");
@@ -144,6 +146,28 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
         EXPECT_EQ(query("ERR?"), "0");
     }
     EXPECT_EQ(query("NDIG?"), "4");
+}
+
+// The error register has no bit for what the instrument does not emulate.
+// NRDGS does not report its count: a count it cannot take leaves the count
+// as it was, and the line goes on.
+TEST_F(Emulation3458, FailuresTheErrorTableLacksRecordNothing)
+{
+    for (const char* line : {"MEM FIFO", "MEM", "RMEM 1", "MMATH STAT", "TERM REAR", "CAL", "DIAGNOST", "SWEEP 0,5"}) {
+        SCOPED_TRACE(line);
+        send(line);
+        EXPECT_EQ(query("ERR?"), "0");
+        EXPECT_EQ(query("ERRSTR?"), "0,\"NO ERROR\"");
+    }
+    send("NRDGS 4,AUTO");
+    for (const char* line : {"NRDGS 0", "NRDGS -1", "NRDGS 20000000,AUTO"}) {
+        SCOPED_TRACE(line);
+        send(std::string(line) + ";TARM HOLD");
+        EXPECT_EQ(query("ERR?"), "0");
+        EXPECT_EQ(query("TARM?"), "4");
+        send("TARM AUTO");
+    }
+    EXPECT_EQ(query("NRDGS?"), "4,1");
 }
 
 // Answers end as readings do: CR LF, with END on the LF.
@@ -181,8 +205,9 @@ TEST_F(Emulation3458, ValuesTheModelRefusesEndTheLine)
         const char* setting;
         bool refused;
     } rows[] = {
-        {"LEVEL 1000", true}, {"NRDGS 20000000", true}, {"NRDGS 0,AUTO", true},
-        {"LEVEL 0", false},   {"NRDGS 2,AUTO", false},
+        {"LEVEL 1000", true},
+        {"LEVEL 0", false},
+        {"NRDGS 2,AUTO", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.setting);
@@ -218,10 +243,83 @@ TEST_F(Emulation3458, PresetsLeaveTheirMeasuringSetups)
     EXPECT_EQ(query("NRDGS?;OFORMAT?;RANGE?"), "256,6;2;10");
     EXPECT_EQ(query("SWEEP?"), "20.0000000E-06,256");
 
-    // PRESET alone is PRESET NORM.
+    // PRESET alone names no preset: it is refused and changes nothing.
     send("PRESET");
+    EXPECT_EQ(query("ERRSTR?"), "106,\"OUT OF RANGE\"");
+    EXPECT_EQ(query("NRDGS?;OFORMAT?;RANGE?"), "256,6;2;10");
+
+    send("PRESET NORM");
     EXPECT_EQ(query("ERR?"), "0");
     EXPECT_EQ(query("FUNC?;ARANGE?;OFORMAT?;NPLC?"), "1,1.0E3;1;1;1.00000000E+00");
+}
+
+// MATH NULL and SMATH without a value take the present reading: while a
+// trigger layer holds, none would come, so nothing waits for one. MATH
+// leaves its operation as it was; SMATH reports that no reading came.
+TEST_F(Emulation3458, MathOnThePresentReadingDoesNotWaitWhileHeld)
+{
+    send("RESET;PRESET NORM");
+    for (const char* hold : {"TARM HOLD", "TRIG HOLD", "TARM SGL"}) {
+        SCOPED_TRACE(hold);
+        send(hold);
+        send("MATH NULL");
+        EXPECT_EQ(query("ID?"), "HP3458A");
+        EXPECT_EQ(query("ERR?;MATH?"), "0;0,0");
+        send("SMATH OFFSET");
+        EXPECT_EQ(query("ERRSTR?"), "102,\"TRIGGER TOO FAST\"");
+        send("TARM AUTO;TRIG AUTO");
+    }
+    send("MATH NULL");
+    EXPECT_EQ(query("ERR?;MATH?"), "0;9,0");
+}
+
+// FUNC? names the function the presets and the reset leave in force.
+TEST_F(Emulation3458, TheFunctionReportedIsTheOneInForce)
+{
+    const struct {
+        const char* before;
+        const char* line;
+        const char* answer;
+    } rows[] = {
+        {"ACV", "PRESET 1", "1,1.0E3"},
+        {"OHMF 10E3", "PRESET FAST", "1,10"},
+        {"ACI", "RESET", "1,10"},
+        {"DSDC 10", "NDIG 5", "12,10"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.before);
+        send(row.before);
+        send(row.line);
+        EXPECT_EQ(query("FUNC?"), row.answer);
+    }
+}
+
+// OFORMAT? answers the format readings are sent in: a reset sends them as
+// ASCII, whatever format was chosen before it.
+TEST_F(Emulation3458, TheOutputFormatReportedIsTheOneInUse)
+{
+    for (const char* before : {"PRESET DIG", "OFORMAT DREAL", "PRESET FAST"}) {
+        SCOPED_TRACE(before);
+        send(before);
+        ASSERT_NE(query("OFORMAT?"), "1");
+        send("RESET");
+        EXPECT_EQ(query("OFORMAT?;MFORMAT?;ISCALE?"), "1;1;1.00000000E+00");
+        send("QFORMAT ALPHA");
+        EXPECT_EQ(query("OFORMAT?"), "OFORMAT ASCII");
+        send("QFORMAT NORM");
+    }
+}
+
+// Each preset routes the input to the front terminals, which a reset keeps.
+TEST_F(Emulation3458, PresetsSelectTheFrontTerminals)
+{
+    for (const char* preset : {"PRESET NORM", "PRESET FAST", "PRESET DIG"}) {
+        SCOPED_TRACE(preset);
+        send("RATIO ON");
+        ASSERT_EQ(query("RATIO?"), "1");
+        send(preset);
+        EXPECT_EQ(query("RATIO?;TERM?"), "0;1");
+    }
 }
 
 // The controller here is the bus's system controller: it holds remote enable
@@ -276,6 +374,22 @@ TEST_F(Emulation3458Readings, ASingleTriggerGivesAReadingToAPlainRead)
     std::memcpy(&scaled, &bits, sizeof scaled);
     const double scale = std::stod(query("ISCALE?"));
     EXPECT_NEAR(scaled * scale, 1.25, 1e-6);
+}
+
+// TARM SGL with a count arms that many times: NRDGS readings for each arm,
+// then the arm holds again.
+TEST_F(Emulation3458Readings, ASingleArmWithACountTakesThatManyArmCycles)
+{
+    send("RESET;PRESET NORM;END ALWAYS;TARM HOLD;NRDGS 2");
+    send("TARM SGL,2");
+    for (int reading = 0; reading < 4; ++reading) {
+        SCOPED_TRACE(reading);
+        const gpibio::BusRead text = plainRead();
+        EXPECT_TRUE(text.end);
+        EXPECT_EQ(text.bytes, "1.250000000E+00\r\n");
+    }
+    EXPECT_EQ(gpibio::readToEnd(*m_bus, 2000).bytes, "");
+    EXPECT_EQ(query("TARM?;ERR?"), "3;0");
 }
 
 // A bus trigger takes a reading as TRIG SGL does, and is no error.

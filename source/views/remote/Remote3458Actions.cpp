@@ -67,10 +67,10 @@ MRESULT Remote3458SweepAction::execute()
 }
 
 RemoteTArmEventSourceAction::RemoteTArmEventSourceAction(TriggerSettings::EVENT_SOURCE source, unsigned count,
-                                                         bool setCount)
+                                                         bool single)
     : m_source(source)
     , m_count(count)
-    , m_setCount(setCount)
+    , m_single(single)
 {
 }
 
@@ -82,7 +82,8 @@ MRESULT RemoteTArmEventSourceAction::execute()
     TriggerSettings* pArm2 = layer(TriggerSettings::ARM_2_LAYER);
     MRESULT code = MR_INV_PARAM;
     if (pArm2 != nullptr) {
-        code = whileAccepted([&] { return m_setCount ? pArm2->setEventCount(m_count) : MR_OK; },
+        code = whileAccepted([&] { return m_single ? pArm2->setEventCount(1) : MR_OK; },
+                             [&] { return pArm2->setMeasurementCount(m_single ? m_count : 1u); },
                              [&] {
                                  return m_source == TriggerSettings::EVENT_EXTERNAL
                                             ? pSetup->setTriggerExternalEdge(TriggerSetupOperation::TTL_NEGATIVE)

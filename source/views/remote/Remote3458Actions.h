@@ -26,18 +26,19 @@ private:
     unsigned m_count;
 };
 
-// TARM: the event source of arm layer 2, with its count when asked.
+// TARM: the event source of arm layer 2 and the arm cycles it runs: a single
+// arm runs count cycles, one event each, any other arm one cycle per event.
 class RemoteTArmEventSourceAction : public CommandAction
 {
 public:
-    RemoteTArmEventSourceAction(TriggerSettings::EVENT_SOURCE source, unsigned count, bool setCount);
+    RemoteTArmEventSourceAction(TriggerSettings::EVENT_SOURCE source, unsigned count, bool single);
     ~RemoteTArmEventSourceAction() override;
     MRESULT execute() override;
 
 private:
     TriggerSettings::EVENT_SOURCE m_source;
     unsigned m_count;
-    bool m_setCount;
+    bool m_single;
 };
 
 // TRIG: the event source of arm layer 1.

@@ -16,6 +16,7 @@
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/InputImpedanceSettings.h"
+#include "primary/OhmsOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "queue/QueryResponse.h"
 #include "setup/GlobalSetupOperation.h"
@@ -79,6 +80,75 @@ constexpr double DIGITIZE_SAMPLE_INTERVAL = 0.00002;
 constexpr short OPERATION_UNAVAILABLE = -31746;
 
 const char* const QUERY_FORMAT_WORDS[] = {"NUM", "NORM", "ALPHA"};
+
+// Each FUNC? name and the instrument function it measures with; the first
+// name of a function is the one reported for it when it was chosen by other
+// means than a 3458A command.
+const struct {
+    View::REMOTE_FUNCTION_LIST name;
+    REMOTE_FUNCTION function;
+} FUNCTION_NAMES[] = {
+    {View::FN_DCV, REMOTE_FN_DCV},          {View::FN_ACV, REMOTE_FN_ACV},
+    {View::FN_ACDCV, REMOTE_FN_ACV},        {View::FN_OHM, REMOTE_FN_TWO_WIRE_OHMS},
+    {View::FN_OHMF, REMOTE_FN_FOUR_WIRE_OHMS}, {View::FN_DCI, REMOTE_FN_DCI},
+    {View::FN_ACI, REMOTE_FN_ACI},          {View::FN_ACDCI, REMOTE_FN_ACI},
+    {View::FN_FREQ, REMOTE_FN_FREQUENCY},   {View::FN_PER, REMOTE_FN_PERIOD},
+    {View::FN_DSAC, REMOTE_FN_DCV},         {View::FN_DSDC, REMOTE_FN_DCV},
+    {View::FN_SSAC, REMOTE_FN_DCV},         {View::FN_SSDC, REMOTE_FN_DCV},
+};
+
+REMOTE_FUNCTION functionOfName(View::REMOTE_FUNCTION_LIST name)
+{
+    for (const auto& entry : FUNCTION_NAMES)
+        if (entry.name == name)
+            return entry.function;
+    return REMOTE_FN_NONE;
+}
+
+// OFF for a function the 3458A has no name for.
+View::REMOTE_FUNCTION_LIST nameOfFunction(REMOTE_FUNCTION function)
+{
+    for (const auto& entry : FUNCTION_NAMES)
+        if (entry.function == function)
+            return entry.name;
+    return View::FN_OFF;
+}
+
+// While no function is active (during a reset).
+constexpr int NO_MEASURED_FUNCTION = -2;
+
+// The measured function as the 3458A functions tell them apart;
+// REMOTE_FN_NONE for one the 3458A lacks. GUI thread.
+int measuredFunction()
+{
+    FunctionManager const* pFunctions = FunctionManager::m_pInstance;
+    if (pFunctions == nullptr)
+        return NO_MEASURED_FUNCTION;
+    switch (pFunctions->activePrimaryFunction()) {
+    case FunctionManager::FN_DCV:
+        return REMOTE_FN_DCV;
+    case FunctionManager::FN_ACV:
+        return REMOTE_FN_ACV;
+    case FunctionManager::FN_DCI:
+        return REMOTE_FN_DCI;
+    case FunctionManager::FN_ACI:
+        return REMOTE_FN_ACI;
+    case FunctionManager::FN_OHMS: {
+        OhmsOperation const* pOhms = OhmsOperation::instance();
+        const bool fourWire = pOhms != nullptr && pOhms->terminalSense() == OperationBase::FOUR_WIRE;
+        return fourWire ? REMOTE_FN_FOUR_WIRE_OHMS : REMOTE_FN_TWO_WIRE_OHMS;
+    }
+    case FunctionManager::FN_COUNTER: {
+        CounterOperation const* pCounter = CounterOperation::instance();
+        const bool period = pCounter != nullptr && pCounter->counterType() == CounterOperation::PERIOD;
+        return period ? REMOTE_FN_PERIOD : REMOTE_FN_FREQUENCY;
+    }
+    case FunctionManager::FN_NONE:
+        return NO_MEASURED_FUNCTION;
+    default:
+        return REMOTE_FN_NONE;
+    }
+}
 
 } // namespace
 
@@ -152,6 +222,28 @@ void Remote3458FunctionView::onModelReset()
 
 // Function, range and resolution.
 
+void Remote3458FunctionView::followFunctionInForce()
+{
+    const int measured = query<int>(measuredFunction, NO_MEASURED_FUNCTION);
+    if (measured == NO_MEASURED_FUNCTION || measured == functionOfName(m_functionName))
+        return;
+    m_functionName = nameOfFunction(REMOTE_FUNCTION(measured));
+    if (measured != REMOTE_FN_NONE)
+        m_activeFunction = REMOTE_FUNCTION(measured);
+}
+
+REMOTE_FUNCTION Remote3458FunctionView::activeFunction()
+{
+    followFunctionInForce();
+    return m_activeFunction;
+}
+
+Remote3458FunctionView::REMOTE_FUNCTION_LIST Remote3458FunctionView::remoteFunctionName()
+{
+    followFunctionInForce();
+    return m_functionName;
+}
+
 short Remote3458FunctionView::setActiveFunction(REMOTE_FUNCTION function)
 {
     m_activeFunction = function;
@@ -176,11 +268,11 @@ short Remote3458FunctionView::setFourWireOhmsMode()
     return pNative->setFourWireOhmsMode(m_offsetCompensation && currentRange() <= OFFSET_COMPENSATION_LIMIT ? 1 : 0);
 }
 
-double Remote3458FunctionView::currentRange() const
+double Remote3458FunctionView::currentRange()
 {
     using Getter = RemoteRangeOrResolutionResponseAction::Getter;
     const auto range = static_cast<Getter>(&DevorizeRanges::rangeAsFactor);
-    return m_pManager->waitForReal(new RemoteRangeOrResolutionResponseAction(range, m_activeFunction));
+    return m_pManager->waitForReal(new RemoteRangeOrResolutionResponseAction(range, activeFunction()));
 }
 
 short Remote3458FunctionView::setResolutionAsFactor(REMOTE_FUNCTION function, double percent)
@@ -508,11 +600,12 @@ short Remote3458FunctionView::setTriggerArmEventSource(uint8_t index, unsigned c
     const auto source = TriggerSettings::EVENT_SOURCE(Remote3458Helpers::mapIndexToEventSource(index));
     const short result = m_pManager->checkAndWaitOnAction(new RemoteTArmEventSourceAction(source, count, single));
     m_armEventIndex = index;
-    // A single arm holds afterwards: the arm itself is one event, as TRIG
-    // SGL gives its layer.
+    // A single arm holds afterwards: each of its arm cycles is one event, as
+    // TRIG SGL gives its layer.
     if (single && result >= 0)
         if (RemoteTriggerView* pTrigger = RemoteManager::triggerConfiguration())
-            pTrigger->softTriggerImmediate(RemoteTriggerView::ARM_LAYER_2);
+            for (unsigned cycle = 0; cycle < count; ++cycle)
+                pTrigger->softTriggerImmediate(RemoteTriggerView::ARM_LAYER_2);
     return result;
 }
 
@@ -578,6 +671,18 @@ unsigned Remote3458FunctionView::triggerCount() const
 {
     return unsigned(
         layerValue(SAMPLE_LAYER, [](TriggerSettings const* pSettings) { return double(pSettings->measurementCount()); }));
+}
+
+bool Remote3458FunctionView::isTriggerHeld() const
+{
+    return query<bool>([] {
+        for (const int layer : {SAMPLE_LAYER, TRIGGER_LAYER, ARM_LAYER}) {
+            TriggerSettings const* pSettings = layerOf(layer);
+            if (pSettings != nullptr && pSettings->eventSource() == TriggerSettings::EVENT_HOLD)
+                return true;
+        }
+        return false;
+    });
 }
 
 short Remote3458FunctionView::setTriggerHoldOffValue(double seconds)
@@ -718,21 +823,29 @@ short Remote3458FunctionView::setDataFormat(uint8_t index)
     const int format = Remote3458Helpers::mapIndexToDataFormat(index);
     if (format < 0)
         return short(format);
-    m_dataFormatIndex = index;
     QMutexLocker locker(&m_viewMutex);
     if (RemotePorts* pPorts = RemotePorts::m_pInstance)
         pPorts->setDataFormat(RemotePorts::DATA_FORMAT(format));
     return MR_OK;
 }
 
+uint8_t Remote3458FunctionView::dataFormatIndex() const
+{
+    QMutexLocker locker(&m_viewMutex);
+    RemotePorts const* pPorts = RemotePorts::m_pInstance;
+    const int index = Remote3458Helpers::mapDataFormatToIndex(pPorts != nullptr ? pPorts->dataFormat()
+                                                                                : RemotePorts::FORMAT_ASCII);
+    return uint8_t(index < 0 ? 0 : index);
+}
+
 unsigned Remote3458FunctionView::dataFormatAsNumericIndex() const
 {
-    return unsigned(Remote3458Helpers::mapDataFormatToQueryIndex(m_dataFormatIndex));
+    return unsigned(Remote3458Helpers::mapDataFormatToQueryIndex(dataFormatIndex()));
 }
 
 std::string Remote3458FunctionView::dataFormatAsString() const
 {
-    return Remote3458Helpers::mapDataFormatToString(m_dataFormatIndex);
+    return Remote3458Helpers::mapDataFormatToString(dataFormatIndex());
 }
 
 short Remote3458FunctionView::setMathFirstOperation(uint8_t operation, double value)

@@ -62,13 +62,16 @@ public:
 
     // Function, range and resolution.
     short setActiveFunction(REMOTE_FUNCTION function);
-    REMOTE_FUNCTION activeFunction() const { return m_activeFunction; }
+    // The function in force and its FUNC? name: those last chosen here, or
+    // those of a function chosen since by other means (a preset, a reset,
+    // the front panel, another language).
+    REMOTE_FUNCTION activeFunction();
     void setRemoteFunctionName(REMOTE_FUNCTION_LIST name) { m_functionName = name; }
-    REMOTE_FUNCTION_LIST remoteFunctionName() const { return m_functionName; }
+    REMOTE_FUNCTION_LIST remoteFunctionName();
     static unsigned mapFuncEnumToQueryValue(REMOTE_FUNCTION_LIST name) { return name; }
     short setRange(REMOTE_FUNCTION function, double range);
     short setFourWireOhmsMode();
-    double currentRange() const;
+    double currentRange();
     short setResolutionAsFactor(REMOTE_FUNCTION function, double percent);
     // A step in the function's unit; for frequency and period the gate time.
     short setResolution(double value);
@@ -124,6 +127,9 @@ public:
     short setSampleTriggerTimer(double seconds);
     double sampleTriggerTimerInterval() const;
     unsigned triggerCount() const;
+    // A layer of the trigger model holds: no reading comes until an event
+    // is given to it.
+    bool isTriggerHeld() const;
     short setTriggerHoldOffValue(double seconds);
     short setSweepTriggerParameters(double interval, unsigned count);
     short setExternalEdge();
@@ -147,6 +153,8 @@ public:
     QUERY_FORMAT queryFormat() const { return m_queryFormat; }
     unsigned queryFormatAsIndex() const { return m_queryFormat; }
     std::string queryFormatAsString() const;
+    // The format readings are sent in, whoever set it (OFORMAT, a preset,
+    // a reset, another language).
     short setDataFormat(uint8_t index);
     unsigned dataFormatAsNumericIndex() const;
     std::string dataFormatAsString() const;
@@ -179,10 +187,12 @@ private:
     bool isCounterActive() const;
     bool isVoltageSource() const;
     std::string statisticAsString(double value) const;
+    uint8_t dataFormatIndex() const;
+    void followFunctionInForce();
 
     RemoteManager* m_pManager;
     FunctionManager* m_pFunctionManager = nullptr;
-    QMutex m_viewMutex;
+    mutable QMutex m_viewMutex;
     REMOTE_FUNCTION m_activeFunction = REMOTE_FN_DCV;
     REMOTE_FUNCTION_LIST m_frequencySource = FN_ACV;
     bool m_offsetCompensation = false;
@@ -196,7 +206,6 @@ private:
     QUERY_FORMAT m_queryFormat = QUERY_NORM;
     uint8_t m_mathOperationA = 0;
     uint8_t m_mathOperationB = 0;
-    uint8_t m_dataFormatIndex = 0;
     uint8_t m_messageEndType = END_OFF;
 };
 

@@ -3,7 +3,9 @@
 #include "MResult.h"
 #include "RemoteHelpers.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace Kestrune::Remote3458Helpers {
 
@@ -67,6 +69,12 @@ int mapIndexToInputImpedance(unsigned char index) { return valueAt(s_inputZMap, 
 int mapIndexToTriggerLayer(unsigned char index) { return valueAt(s_3458TriggerLayerMap, index); }
 int mapIndexToEventSource(unsigned char index) { return valueAt(s_3458EventSourceMap, index); }
 int mapIndexToDataFormat(unsigned char index) { return valueAt(s_dataFormatMap, index); }
+
+int mapDataFormatToIndex(int format)
+{
+    const int* found = std::find(std::begin(s_dataFormatMap), std::end(s_dataFormatMap), format);
+    return found != std::end(s_dataFormatMap) ? int(found - std::begin(s_dataFormatMap)) : MR_INV_PARAM;
+}
 
 int mapIndexToSetTerminals(unsigned char index) { return numberAt(s_inputTerminalsMap, index); }
 std::string mapEventSourceToString(unsigned char index) { return wordAt(s_eventSourceMap, index); }

@@ -18,6 +18,8 @@ int mapIndexToInputImpedance(unsigned char index);
 int mapIndexToTriggerLayer(unsigned char index);
 int mapIndexToEventSource(unsigned char index);
 int mapIndexToDataFormat(unsigned char index);
+// Model value to index.
+int mapDataFormatToIndex(int format);
 
 // Index to the 3458A number or word of the entry.
 int mapIndexToSetTerminals(unsigned char index);

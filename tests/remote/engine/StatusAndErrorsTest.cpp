@@ -91,10 +91,10 @@ TEST_F(RemoteFixture, TablesHoldEveryRowOnce)
     }
 }
 
-// A failure an emulation's table has no row for is reported as the row
-// nearest to its native class, never as success; the 3458A leaves query
-// errors to the message exchange.
-TEST_F(RemoteFixture, EmulationsReportFailuresTheirTablesLackAsTheNearestRow)
+// A failure the 4470 table has no row for is queued as the row nearest to its
+// native class; the 3458A's error register records nothing for a failure its
+// table lacks.
+TEST_F(RemoteFixture, FailuresTheEmulationTablesLack)
 {
     struct Row
     {
@@ -105,15 +105,15 @@ TEST_F(RemoteFixture, EmulationsReportFailuresTheirTablesLackAsTheNearestRow)
         EVENT_REGISTER_EVENTS event;
     };
     const Row rows[] = {
-        {-31746, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-31701, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-31763, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-31767, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-32768, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-12345, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
-        {-32651, REMLANG_3458, 8, "103,\"SYNTAX -- %\"", EVENT_NONE},
-        {-32627, REMLANG_3458, 4, "102,\"TRIGGER TOO FAST\"", EVENT_NONE},
+        {-31746, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-31701, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-31736, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-31767, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-32768, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-12345, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-32651, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
         {-32638, REMLANG_3458, 0, "0,\"NO ERROR\"", EVENT_NONE},
+        {-31762, REMLANG_3458, 64, "106,\"OUT OF RANGE\"", EVENT_NONE},
         {-31736, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},
         {-31701, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},
         {-31746, REMLANG_4470, 1008, "", EVENT_EXECUTION_ERROR},

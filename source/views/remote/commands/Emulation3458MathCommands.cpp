@@ -30,10 +30,11 @@ int mathPosition(int number)
 }
 
 // One reading taken now, for the operations that work on the present input.
-short fetchLastReading(double& value)
+// While a trigger layer holds, no reading would come: none is waited for.
+short fetchLastReading(View& view, double& value)
 {
     RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
-    if (pMeasurement == nullptr || !pMeasurement->initiateRead())
+    if (pMeasurement == nullptr || view.isTriggerHeld() || !pMeasurement->initiateRead())
         return NO_READING;
     value = pMeasurement->synchronousReading();
     return 0;
@@ -66,13 +67,13 @@ short math(View& view, strParam* params)
             return refused;
     const int nullPosition = mathPosition(MATH_NULL);
     double value = 0.0;
-    if (first != nullPosition || fetchLastReading(value) == 0)
+    if (first != nullPosition || fetchLastReading(view, value) == 0)
         view.setMathFirstOperation(uint8_t(first), value);
     if (params[1].type == PARAM_ABSENT)
         return 0;
     value = 0.0;
     if (second == nullPosition)
-        if (const short failed = fetchLastReading(value))
+        if (const short failed = fetchLastReading(view, value))
             return failed;
     return view.setMathSecondOperation(uint8_t(second), value);
 }
@@ -96,7 +97,7 @@ short storeMath(View& view, strParam* params)
     const Choice given = choiceOf(params[1]);
     double value = given.number;
     if (given.isAbsent()) {
-        if (const short failed = fetchLastReading(value))
+        if (const short failed = fetchLastReading(view, value))
             return failed;
     } else if (!given.isNumber()) {
         return WRONG_TYPE;

@@ -51,16 +51,18 @@ short dataFormatQuery(View& view, strParam*)
 
 constexpr char OFORMAT[] = "OFORMAT";
 
-// QFORMAT [NUM|NORM|ALPHA]: the numbers 0 to 2 select what QFORMAT? reports
-// for them; other numbers NORM.
+// QFORMAT [NUM|NORM|ALPHA]: a word selects itself; a number selects NUM for
+// 0 and NORM for any other, so only the word ALPHA adds the headers.
 short queryFormat(View& view, strParam* params)
 {
     const Choice format = choiceOf(params[0]);
     if (!format.isAbsent() && !format.isWordOrNumber())
         return WRONG_TYPE;
     uint8_t selected = View::QUERY_NORM;
-    if (format.isWithin(View::QUERY_NUM, View::QUERY_ALPHA))
+    if (format.isWord())
         selected = uint8_t(format.value());
+    else if (format.isNumber() && format.isAbout(0.0))
+        selected = View::QUERY_NUM;
     view.set3458QueryFormat(selected);
     return 0;
 }
@@ -343,11 +345,13 @@ T* need(T* pView, short& missing)
     return pView;
 }
 
-// Display, time stamps, memory, math and statistics as the presets leave them.
+// Display, time stamps, the front terminals, memory, math and statistics as
+// the presets leave them.
 void presetCommonSettings(Steps& steps, RemoteGlobalView& global, RemoteMathView& math, bool display)
 {
     steps.then([&] { global.setDisplay(display); return short(0); })
         .then([&] { return global.setTimestampingState(false); })
+        .then([&] { return global.setInputTerminalRouting(0); })
         .then([&] { return global.setMemoryLocation(0); })
         .then([&] { return math.setMathState(false); })
         .then([&] { return math.setStatisticsState(false); });
@@ -411,13 +415,13 @@ short presetDigitizing(View& view, RemoteFunctionView& native, RemoteGlobalView&
     return 0;
 }
 
-// PRESET [FAST|NORM|DIG]: NORM when no preset is named.
+// PRESET FAST|NORM|DIG: a preset not named changes nothing.
 short preset(View& view, strParam* params)
 {
     const Choice which = choiceOf(params[0]);
-    if (!which.isAbsent() && !which.isWithin(PRESET_FAST, PRESET_DIG))
+    if (!which.isWithin(PRESET_FAST, PRESET_DIG))
         return INVALID_VALUE;
-    const int kind = which.isAbsent() ? int(PRESET_NORM) : which.value();
+    const int kind = which.value();
     short missing = 0;
     RemoteManager* pManager = need(RemoteManager::m_pInstance, missing);
     RemoteFunctionView* pNative = need(RemoteManager::functionConfiguration(), missing);

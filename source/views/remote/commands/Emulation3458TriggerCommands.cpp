@@ -89,21 +89,18 @@ short armEventQuery(View& view, strParam*)
     return answer("TARM", [&view] { printEvent(view.triggerArmEventAsIndex(), view.triggerArmEventAsString()); });
 }
 
-// NRDGS [count][,event]: the count is set before the event is looked at.
+// NRDGS [count][,event]: the count is set before the event is looked at. A
+// count that does not read or that the model refuses leaves the count as it
+// was, unreported: only the event answers.
 short readings(View& view, strParam* params)
 {
     const Choice count = choiceOf(params[0]);
     if (!count.isAbsent() && !count.isNumber())
         return WRONG_TYPE;
     unsigned int value = 1;
-    if (!count.isAbsent())
-        if (const short error = Parser::extractValue(params, &value, 0))
-            return error;
-    RemoteTriggerView* pTrigger = trigger();
-    const short counted =
-        pTrigger != nullptr ? pTrigger->setMeasurementCount(RemoteTriggerView::TRIGGER_LAYER, value) : short(UNAVAILABLE);
-    if (counted < 0)
-        return counted;
+    const bool isRead = count.isAbsent() || Parser::extractValue(params, &value, 0) == 0;
+    if (RemoteTriggerView* pTrigger = trigger(); pTrigger != nullptr && isRead)
+        pTrigger->setMeasurementCount(RemoteTriggerView::TRIGGER_LAYER, value);
     int event = 0;
     if (const short refused = eventOf(params[1], EVENT_AUTO, event))
         return refused;

@@ -1,6 +1,7 @@
 // The 3458A function view and its actions on the whole instrument: each call
 // is made on a remote thread, as the parser thread makes it, while the GUI
 // thread runs the actions.
+#include "FunctionManager.h"
 #include "MathOperation.h"
 #include "Remote3458FunctionView.h"
 #include "RemoteHelpers.h"
@@ -133,6 +134,38 @@ TEST_F(Remote3458ViewOnTheInstrument, SettingsTheFunctionLacksAndMemoryAreRefuse
 
     EXPECT_GE(remotely([&] { return view->setActiveFunction(REMOTE_FN_FREQUENCY); }), 0);
     EXPECT_EQ(remotely([&] { return view->setNplc(1.0); }), MR_SETTINGS_CONFLICT);
+}
+
+// A function chosen on the front panel is the one FUNC? names and the range
+// commands act on; a 3458A variant of the function in force keeps its name.
+TEST_F(Remote3458ViewOnTheInstrument, TheFunctionNamedIsTheOneInForce)
+{
+    FunctionManager* functions = FunctionManager::instance();
+    const auto settled = [functions](FunctionManager::FUNCTION function) {
+        return waitFor([=] {
+            return functions->activePrimaryFunction() == function && !functions->isFunctionInterfaceLocked();
+        });
+    };
+    EXPECT_GE(remotely([&] { return view->setActiveFunction(REMOTE_FN_DCV); }), 0);
+    view->setRemoteFunctionName(Remote3458FunctionView::FN_DSDC);
+    ASSERT_TRUE(settled(FunctionManager::FN_DCV));
+    EXPECT_EQ(remotely([&] { return view->remoteFunctionName(); }), Remote3458FunctionView::FN_DSDC);
+
+    ASSERT_GE(functions->setAcv(), 0);
+    ASSERT_TRUE(settled(FunctionManager::FN_ACV));
+    EXPECT_EQ(remotely([&] { return view->remoteFunctionName(); }), Remote3458FunctionView::FN_ACV);
+    EXPECT_EQ(remotely([&] { return view->activeFunction(); }), REMOTE_FN_ACV);
+
+    ASSERT_GE(functions->setFourWireOhms(), 0);
+    ASSERT_TRUE(settled(FunctionManager::FN_OHMS));
+    EXPECT_EQ(remotely([&] { return view->remoteFunctionName(); }), Remote3458FunctionView::FN_OHMF);
+
+    // The 3458A has no capacitance: no name, and the range commands stay
+    // on the function they had.
+    ASSERT_GE(functions->setCapacitance(), 0);
+    ASSERT_TRUE(settled(FunctionManager::FN_CAPACITANCE));
+    EXPECT_EQ(remotely([&] { return view->remoteFunctionName(); }), Remote3458FunctionView::FN_OFF);
+    EXPECT_EQ(remotely([&] { return view->activeFunction(); }), REMOTE_FN_FOUR_WIRE_OHMS);
 }
 
 } // namespace
