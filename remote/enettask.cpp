@@ -278,10 +278,13 @@ public:
         switch (c) {
         case CR:
         case LF:
-            if (append(LF)) {
-                m_swallow = true;
+            m_swallow = true;
+            // A line end past the limit ends the over-long line itself: the
+            // line after it is parsed.
+            if (m_index >= ENET_LINE_SIZE)
+                dropLineTooLong();
+            else if (append(LF))
                 transfer(false);
-            }
             break;
         case ETX:
             reset();
@@ -305,11 +308,16 @@ public:
     }
 
 private:
+    void dropLineTooLong()
+    {
+        RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
+        reset();
+    }
+
     bool append(unsigned char c)
     {
         if (m_index >= ENET_LINE_SIZE) {
-            RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
-            reset();
+            dropLineTooLong();
             m_dropping = true;
             return false;
         }

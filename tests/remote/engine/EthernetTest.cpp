@@ -111,6 +111,27 @@ TEST_F(EthernetTest, OverlongLineIsDroppedThroughItsEndAndLaterLinesWork)
     }
 }
 
+// A line end ends the line however long it was: only a line past the limit
+// is lost, and the line after it runs.
+TEST_F(EthernetTest, LineEndEndsALineOfAnyLength)
+{
+    struct Case
+    {
+        std::size_t length;
+        const char* errors;
+    };
+    startAndConnect();
+    for (const Case& c : {Case{ENET_LINE_SIZE - 1, "0,\"No error\"\n"},
+                          Case{ENET_LINE_SIZE, "-223,\"Too much data;Line too long (greater than 350 characters)\"\n"},
+                          Case{ENET_LINE_SIZE + 6, "-223,\"Too much data;Line too long (greater than 350 characters)\"\n"}}) {
+        SCOPED_TRACE(c.length);
+        m_client.send("*ESE 0\n" + std::string(c.length, 'A') + "\n*ESE 8\n");
+        EXPECT_EQ(query("*ESE?\n"), "8\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), c.errors);
+        EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+    }
+}
+
 // CR LF, LF CR, CR CR end one line each; a CR or LF that follows a line end
 // is swallowed however late it comes.
 TEST_F(EthernetTest, LineEndPairsEndOneLine)
