@@ -384,6 +384,16 @@ bool clientGoneOrSuperseded()
     return ::poll(waiting, 2, 0) > 0;
 }
 
+// The served client has ended its side, or its link broke, and a new client
+// waits: it has gone, and what it sent that is still unread is not run.
+bool clientLeftForANewcomer()
+{
+    pollfd waiting[2] = {{s_client, POLLRDHUP, 0}, {s_host, POLLIN, 0}};
+    if (::poll(waiting, 2, 0) <= 0)
+        return false;
+    return (waiting[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) && (waiting[1].revents & POLLIN);
+}
+
 // The listening socket stays open while a client is served, so that a client
 // that reconnects at once is never refused; a second client meanwhile is
 // closed at once, unanswered. Its connect may have overtaken the close of the
@@ -459,9 +469,18 @@ void serveClient(LineAssembler& line)
             return;
         }
         for (ssize_t i = 0; i < n && !s_stop; ++i) {
-            // A device clear in progress would wipe the bytes: they wait.
-            finishDeviceClear();
+            // A device clear in progress would wipe the bytes: they wait. A
+            // clear asked for meanwhile joins it.
+            if (Udcas_pending && bytes[i] != ETX) {
+                if (clientLeftForANewcomer())
+                    break;
+                finishDeviceClear();
+            }
             line.take(bytes[i]);
+        }
+        if (clientLeftForANewcomer()) {
+            closeClientAndClearWhatIsLeft();
+            return;
         }
     }
 }
