@@ -278,10 +278,13 @@ public:
         switch (c) {
         case CR:
         case LF:
-            if (append(LF)) {
-                m_swallow = true;
+            m_swallow = true;
+            // A line end past the limit ends the over-long line itself: the
+            // line after it is parsed.
+            if (m_index >= ENET_LINE_SIZE)
+                dropLineTooLong();
+            else if (append(LF))
                 transfer(false);
-            }
             break;
         case ETX:
             reset();
@@ -305,11 +308,16 @@ public:
     }
 
 private:
+    void dropLineTooLong()
+    {
+        RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
+        reset();
+    }
+
     bool append(unsigned char c)
     {
         if (m_index >= ENET_LINE_SIZE) {
-            RemoteStatus::instance().pushError(ENET_ERR_LINE_TOO_LONG);
-            reset();
+            dropLineTooLong();
             m_dropping = true;
             return false;
         }
@@ -374,6 +382,16 @@ bool clientGoneOrSuperseded()
 {
     pollfd waiting[2] = {{s_client, 0, 0}, {s_host, POLLIN, 0}};
     return ::poll(waiting, 2, 0) > 0;
+}
+
+// The served client has ended its side, or its link broke, and a new client
+// waits: it has gone, and what it sent that is still unread is not run.
+bool clientLeftForANewcomer()
+{
+    pollfd waiting[2] = {{s_client, POLLRDHUP, 0}, {s_host, POLLIN, 0}};
+    if (::poll(waiting, 2, 0) <= 0)
+        return false;
+    return (waiting[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) && (waiting[1].revents & POLLIN);
 }
 
 // The listening socket stays open while a client is served, so that a client
@@ -451,9 +469,18 @@ void serveClient(LineAssembler& line)
             return;
         }
         for (ssize_t i = 0; i < n && !s_stop; ++i) {
-            // A device clear in progress would wipe the bytes: they wait.
-            finishDeviceClear();
+            // A device clear in progress would wipe the bytes: they wait. A
+            // clear asked for meanwhile joins it.
+            if (Udcas_pending && bytes[i] != ETX) {
+                if (clientLeftForANewcomer())
+                    break;
+                finishDeviceClear();
+            }
             line.take(bytes[i]);
+        }
+        if (clientLeftForANewcomer()) {
+            closeClientAndClearWhatIsLeft();
+            return;
         }
     }
 }

@@ -362,6 +362,8 @@ short runCommand(ParserLine& line)
     s_inCommand = true;
     const short result = dispatcher->runNext(dispatcher->context, &cursor, forceCommandTreeReset);
     s_inCommand = false;
+    // A device clear may be settling until the command ends.
+    Uwake();
     line.offset = static_cast<unsigned int>(cursor - SInput);
     if (result >= 0)
         forceCommandTreeReset = false;
@@ -663,7 +665,10 @@ void Udcas()
     if (Udcas_running)
         return;
     Udcas_running = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(Udcas_settle_ms.load()));
+    // A running command gets the settling time to see the clear and end.
+    // With none running there is nothing to settle: clears asked for back to
+    // back settle once, and a stream of them holds nobody.
+    Uwait_until_for([] { return !s_inCommand; }, Udcas_settle_ms.load());
     ++s_clearGeneration;
     Udcas_or_qye();
     Iinput.read = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Bus reads are cut into slices so that the client's next line is seen.
+// Bus reads are cut into slices so that a client that has gone is seen.
 constexpr unsigned int READ_SLICE_MS = 20;
 constexpr unsigned int READ_CHUNK = 4096;
 
@@ -103,6 +103,7 @@ void GpibGateway::run()
 void GpibGateway::serve(int client)
 {
     m_isAutoRead = false;
+    m_isAnswerOpen = false;
     m_pending.clear();
     char bytes[4096];
     while (!m_stop) {
@@ -111,17 +112,26 @@ void GpibGateway::serve(int client)
             const std::string line = m_pending.substr(0, newline);
             m_pending.erase(0, newline + 1);
             if (!handleLine(client, line))
-                return;
+                return leaveInstrumentFree();
         }
         if (!gpibio::waitForInput(client, m_wake[0]))
-            return;
+            return leaveInstrumentFree();
         const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return leaveInstrumentFree();
         m_pending.append(bytes, static_cast<std::size_t>(n));
     }
+}
+
+// An answer the client left before its end would hold the instrument: it is
+// still busy with the query, or talks on. The next client finds it cleared.
+void GpibGateway::leaveInstrumentFree()
+{
+    if (m_isAnswerOpen)
+        m_bus.clear();
+    m_isAnswerOpen = false;
 }
 
 bool GpibGateway::handleLine(int client, const std::string& rawLine)
@@ -138,7 +148,7 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     m_bus.setRen(true);
     m_bus.write(line + "\n", true, writeWaitMs);
     if (line.find('?') != std::string::npos || m_isAutoRead)
-        return passAnswer(client);
+        return passAnswer(client, AnswerEnd::END_OR_LINE_END);
     return true;
 }
 
@@ -146,7 +156,7 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 {
     const std::string word = upper(command);
     if (word == "READ" || word == "READ EOI")
-        return passAnswer(client);
+        return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END);
     if (word == "AUTO")
         return sendAll(client, m_isAutoRead ? "1\n" : "0\n");
     if (word == "AUTO 0" || word == "AUTO 1")
@@ -166,48 +176,43 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
     return true;
 }
 
-bool GpibGateway::passAnswer(int client)
+// The client's next line goes to the instrument only once this answer has
+// ended, or the read wait has run out: a line sent meanwhile would interrupt
+// the answer. The wait looks at the client between slices.
+bool GpibGateway::passAnswer(int client, AnswerEnd end)
 {
+    m_isAnswerOpen = true;
     unsigned int silent = 0;
-    bool answered = false;
     while (!m_stop && silent < readWaitMs) {
         const gpibio::BusRead part = m_bus.read(READ_CHUNK, READ_SLICE_MS);
         if (!part.bytes.empty()) {
             silent = 0;
-            answered = true;
             if (!sendAll(client, part.bytes))
                 return false;
         }
-        if (part.end)
+        if (part.end || (end == AnswerEnd::END_OR_LINE_END && !part.bytes.empty() && part.bytes.back() == '\n')) {
+            m_isAnswerOpen = false;
             return true;
+        }
         if (part.timedOut) {
             silent += READ_SLICE_MS;
-            // The client's next line ends the wait for this answer.
-            if (answerWaitEnds(client, answered))
-                return true;
+            if (clientGone(client))
+                return false;
         }
     }
     return true;
 }
 
-// A line already received counts as much as one still in the socket: a
-// client that sends several lines at once waits for none of their answers.
-// A client's end of sending is no line: one that ends its side once it has
-// sent (socat does) waits for an answer that is slow to begin, unless another
-// client waits to be served. Once the answer has begun, a pause ends it for
-// such a client, as its next line would: an instrument that talks on without
-// an end (the 3458A's readings) would otherwise keep it for the whole wait.
-// A broken link ends the wait too.
-bool GpibGateway::answerWaitEnds(int client, bool answered) const
+// A broken link, or a client that has ended its side (socat does once it has
+// sent) while another client waits to be served: nobody waits for the answer.
+bool GpibGateway::clientGone(int client) const
 {
-    if (m_pending.find('\n') != std::string::npos)
-        return true;
     char byte;
     const ssize_t n = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n > 0)
-        return true;
+        return false;
     if (n < 0)
         return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     pollfd newcomer{m_listener, POLLIN, 0};
-    return answered || ::poll(&newcomer, 1, 0) > 0;
+    return ::poll(&newcomer, 1, 0) > 0;
 }

@@ -2,10 +2,13 @@
 // a time on 127.0.0.1. Each line the client writes goes to the instrument
 // as one write with EOI. After a query (a line holding '?') the gateway
 // addresses the instrument to talk and passes on what it says, as it comes,
-// up to END; in auto mode it does so after every line. A read also ends when
-// the instrument stays silent for the read wait, or when the client sends
-// the next line. Lines starting with "++" are the gateway's own: ++read
-// [eoi] (one read, for what the instrument says without a query),
+// up to END or a line end; in auto mode it does so after every line. A read
+// also ends when the instrument stays silent for the read wait; the client's
+// next line waits for the read's end, so a script sent in one piece gets
+// every answer. A client that leaves before an answer's end leaves the
+// instrument cleared for the next one. Lines starting with "++" are the
+// gateway's own: ++read [eoi] (one read, up to a line end or END; with eoi up
+// to END only; for what the instrument says without a query),
 // ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
 // (answers the serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc,
 // ++llo. Every client starts with auto mode off, whatever the instrument's
@@ -45,8 +48,11 @@ private:
     // False when the client has gone.
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
-    bool passAnswer(int client);
-    bool answerWaitEnds(int client, bool answered) const;
+    // What ends an answer: END alone (++read eoi), or END or a line end.
+    enum class AnswerEnd { END, END_OR_LINE_END };
+    bool passAnswer(int client, AnswerEnd end);
+    bool clientGone(int client) const;
+    void leaveInstrumentFree();
 
     gpibio::GpibController& m_bus;
     int m_listener = -1;
@@ -55,6 +61,8 @@ private:
     std::atomic<bool> m_stop{false};
     // The client's own ++auto choice.
     bool m_isAutoRead = false;
+    // A read for the client ended short of its answer's end.
+    bool m_isAnswerOpen = false;
     // What the client sent that has not been handled yet.
     std::string m_pending;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -111,6 +113,27 @@ TEST_F(EthernetTest, OverlongLineIsDroppedThroughItsEndAndLaterLinesWork)
     }
 }
 
+// A line end ends the line however long it was: only a line past the limit
+// is lost, and the line after it runs.
+TEST_F(EthernetTest, LineEndEndsALineOfAnyLength)
+{
+    struct Case
+    {
+        std::size_t length;
+        const char* errors;
+    };
+    startAndConnect();
+    for (const Case& c : {Case{ENET_LINE_SIZE - 1, "0,\"No error\"\n"},
+                          Case{ENET_LINE_SIZE, "-223,\"Too much data;Line too long (greater than 350 characters)\"\n"},
+                          Case{ENET_LINE_SIZE + 6, "-223,\"Too much data;Line too long (greater than 350 characters)\"\n"}}) {
+        SCOPED_TRACE(c.length);
+        m_client.send("*ESE 0\n" + std::string(c.length, 'A') + "\n*ESE 8\n");
+        EXPECT_EQ(query("*ESE?\n"), "8\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), c.errors);
+        EXPECT_EQ(query("SYST:ERR?\n"), "0,\"No error\"\n");
+    }
+}
+
 // CR LF, LF CR, CR CR end one line each; a CR or LF that follows a line end
 // is swallowed however late it comes.
 TEST_F(EthernetTest, LineEndPairsEndOneLine)
@@ -203,6 +226,43 @@ TEST_F(EthernetTest, BytesDuringADeviceClearWaitForItsEnd)
     m_client.send(std::string("*ES\x03*ESR?\n", 10));
     EXPECT_EQ(m_client.readThrough(), "128\n");
     EXPECT_EQ(stub::commandLog(), (std::vector<std::string>{"*ESR?"}));
+}
+
+// Every ETX asks for a device clear; clears asked for back to back, or with
+// nothing running, take no settling time. A client that floods the port
+// with bytes full of them and leaves holds the next client for no longer
+// than its bytes take to read.
+TEST_F(EthernetTest, ClientThatFloodsThePortWithClearsAndLeavesHoldsNobody)
+{
+    Udcas_settle_ms = 100;
+    startAndConnect();
+    m_client.send(std::string(10, '\x03') + "*IDN?\n");
+    EXPECT_EQ(m_client.readUntil([](const std::string& got) { return got.find('\n') != std::string::npos; },
+                                 Testing::deadline(30000ms)),
+              "QUARL,STUB,0,0\n");
+
+    std::string flood(1u << 20, '\0');
+    std::mt19937 random(87);
+    std::generate(flood.begin(), flood.end(), [&random] { return static_cast<char>(random() & 0xFF); });
+    // The send waits while the port reads: the next client comes meanwhile.
+    std::thread sender([this, &flood] {
+        m_client.send(flood);
+        m_client.close();
+    });
+    TcpClient next;
+    const bool answered = eventually(
+        [&] {
+            if (!next.connect(m_port))
+                return false;
+            next.send("*IDN?\n");
+            return next.readThrough() == "QUARL,STUB,0,0\n";
+        },
+        Testing::deadline(60000ms));
+    // A port still busy with the flood must let the sender end.
+    if (!answered)
+        REMstopTask();
+    sender.join();
+    EXPECT_TRUE(answered);
 }
 
 // A client that leaves after its answers leaves nothing to clear: the next

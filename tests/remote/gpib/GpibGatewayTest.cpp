@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<int> s_readings{0};
 std::atomic<bool> s_slowAnswerDue{false};
+std::atomic<bool> s_holdReleased{false};
 
 int countedReading(bool send)
 {
@@ -143,15 +144,46 @@ TEST_F(GpibGatewayTest, OnlyQueriesAreReadUnlessTheClientAsksForMore)
     EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
 }
 
-// Lines that arrive together: the next one ends the wait for an answer the
-// one before may never get, whether it is still in the socket or already
-// received.
-TEST_F(GpibGatewayTest, LinesSentTogetherDoNotWaitForAnswersThatDoNotCome)
+// Lines that arrive together go out one by one: each once the read before
+// it has ended, at the answer's end or, for a line with no answer, when the
+// read wait has run out.
+TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
 {
-    m_gateway->readWaitMs = 600000;
+    m_gateway->readWaitMs = 200;
     connect();
     EXPECT_EQ(ask("++auto 1\n++auto\n"), "1\n");
     EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
+// A client that leaves while its query is unanswered leaves the instrument
+// free: the next client is answered at once, not after the read wait.
+TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
+{
+    m_gateway->readWaitMs = 600000;
+    // Like a reading that never comes: only a device clear ends it (or the
+    // test's end, should it fail).
+    const int clears = m_listener.count("aborted");
+    s_holdReleased = false;
+    struct Release
+    {
+        ~Release() { s_holdReleased = true; }
+    } release;
+    stub::setExtraCommand("HOLD?", [this, clears](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        while (m_listener.count("aborted") == clears && !s_holdReleased)
+            Uwait_until_for([] { return false; }, 10);
+        return 0;
+    });
+    connect();
+    m_client.send("HOLD?\n");
+    ASSERT_TRUE(eventually([this] { return logged("HOLD?"); }));
+    m_client.close();
+    TcpClient next;
+    ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
+    next.send("*IDN?\n");
+    EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\n");
+    stub::setExtraCommand("HOLD?", nullptr);
 }
 
 // A client that ends its side once it has sent, as socat does, gets the
@@ -196,10 +228,9 @@ TEST_F(GpibGatewayTest, AClientThatEndsItsSideIsAnsweredUntilAnotherWaits)
     stub::setExtraCommand("MUTE?", nullptr);
 }
 
-// An instrument that talks on without EOI (the 3458A's readings): for a
-// client that has ended its side, the pause after what came ends the read,
-// as its next line would.
-TEST_F(GpibGatewayTest, ATalkWithoutAnEndEndsAtItsPauseForAClientThatEndedItsSide)
+// An instrument that talks on without EOI (the 3458A's readings): the line
+// end ends the read.
+TEST_F(GpibGatewayTest, ATalkWithoutAnEndEndsAtItsLineEnd)
 {
     m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
     // One reading, then nothing.
