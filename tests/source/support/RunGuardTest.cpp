@@ -2,6 +2,7 @@
 #include "support/TemporaryRoot.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(RunGuard, OneHolderAtATime)
@@ -38,8 +39,10 @@ TEST(RunGuard, UnopenableLockIsReportedAsSuch)
 {
     Testing::TemporaryRoot root;
     RunGuard guard(QStringLiteral("devorize"));
-    // A folder where the lock file should be: it cannot be opened.
-    ASSERT_TRUE(QDir().mkpath(guard.lockFileName()));
+    // A file where the lock's folder should be: the lock cannot be opened.
+    const QString folder = QFileInfo(guard.lockFileName()).absolutePath();
+    QDir(folder).removeRecursively();
+    root.write(folder.mid(root.path().size()), "a file, not a folder\n");
     EXPECT_FALSE(guard.isAnotherRunning());
     EXPECT_FALSE(guard.tryToRun());
     EXPECT_FALSE(guard.errorString().isEmpty());
