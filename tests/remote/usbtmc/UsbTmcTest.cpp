@@ -223,6 +223,14 @@ TEST_F(UsbFixture, AbortedBulkOutTransferLeavesThePortInStep)
         {"clear halt alone", [this](std::uint8_t) {
              EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered);
          }},
+        {"cut short by a zero-length packet, then aborted", [this](std::uint8_t tag) {
+             ASSERT_TRUE(m_host.sendZeroLengthPacket());
+             const auto limit = Testing::deadline(std::chrono::milliseconds(5000));
+             EXPECT_TRUE(Uwait_until_for([] { return Iinput.empty(); }, static_cast<unsigned int>(limit.count())))
+                 << "what came of a transfer cut short is dropped";
+             EXPECT_EQ(m_host.classRequest(1, tag, 2).data, (Bytes{0x80, tag})) << "bulk-out halted";
+             EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered) << "clear halt of bulk-out";
+         }},
     };
     startTask();
     std::uint8_t tag = 1;
