@@ -166,28 +166,38 @@ void doDTAS()
 
 bool hasPending();
 
-// A new message ends a response the host read only in part: the rest is not
-// the new message's answer. The exchange reports the interruption itself
-// while the response is still being written; one that has left the output
-// ring in full it counts as sent.
-void interruptUnreadResponse()
+// Whether the exchange takes input: a message is being received or parsed,
+// or a deadlock's parser drains the ring.
+bool takesInput(unsigned char state)
 {
-    if (!hasPending())
-        return;
-    Urun_locked([] {
-        if (Umx_state == UMX_DONE)
-            Uabort(-32647);
-    });
-    dropPending();
+    return state == UMX_READ || state == UMX_QUERY || state == UMX_DEADLOCK;
+}
+
+// Under the exchange's lock, before input enters the ring: a response waiting
+// unread, in whole or down to its last line feed, ends with the new message
+// (-410, the output dropped), so no later query is answered with an earlier
+// one's bytes. The exchange counts a response that has left the output ring
+// as complete (DONE): what the host has not read of it ends here. False while
+// the exchange cannot take the input yet.
+bool admitInput()
+{
+    if (takesInput(Umx_state))
+        return true;
+    Uset_bits_in_Umx_flags(UMX_INPUT_PENDING);
+    if (Umx_state == UMX_DONE && (hasPending() || !Ioutput.empty()))
+        Uabort(-32647);
+    Umsgx_task();
+    return takesInput(Umx_state);
 }
 
 // Moves a data message into the input ring, in pieces as room appears; while
-// there is none the exchange runs and this thread waits for the parser.
+// there is none the exchange runs and this thread waits for the parser. Each
+// piece enters together with the exchange's consent, so the parser cannot end
+// a message in between and leave the piece behind a response.
 void receiveData(const USBTMC488_MESSAGE* message)
 {
     Umsgx_task();
     Uwait_until([] { return !Udcas_pending; });
-    interruptUnreadResponse();
     const USBTMC488_DATA* data = message->data;
     if (!data || !data->buffer) {
         RemoteStatus::instance().pushError(-32588);
@@ -203,9 +213,9 @@ void receiveData(const USBTMC488_MESSAGE* message)
     // already remote to send it back to local.
     raise(FLAG_MESSAGE);
     unsigned int offset = 0;
-    while (offset < length || (addNewline && offset == length)) {
-        const unsigned int room = Iiqspace();
-        if (room == 0) {
+    bool newlineDue = addNewline;
+    while (offset < length || newlineDue) {
+        if (Iiqspace() == 0) {
             // Input waits, but its END travels with its last byte: a pending
             // END would go into the ring on its own, ahead of the bytes. A
             // full ring needs the parser even without a line end in it: it
@@ -215,14 +225,28 @@ void receiveData(const USBTMC488_MESSAGE* message)
             Uwait_until([] { return Iiqspace() > 0; });
             continue;
         }
-        if (offset == length) {
-            Iput_input(reinterpret_cast<const unsigned char*>("\n"), 1, true);
-            break;
-        }
-        const unsigned int n = std::min(room, length - offset);
-        const bool last = offset + n == length;
-        Iput_input(bytes + offset, n, last && eom && !addNewline);
-        offset += n;
+        unsigned char refusedIn = UMX_STATE_COUNT;
+        Urun_locked([&] {
+            if (!admitInput()) {
+                refusedIn = Umx_state;
+                return;
+            }
+            if (offset == length) {
+                Iput_input(reinterpret_cast<const unsigned char*>("\n"), 1, true);
+                newlineDue = false;
+            } else {
+                const unsigned int n = std::min(Iiqspace(), length - offset);
+                const bool last = offset + n == length;
+                Iput_input(bytes + offset, n, last && eom && !addNewline);
+                offset += n;
+            }
+            Uunset_bits_in_Umx_flags(UMX_INPUT_PENDING);
+        });
+        // A device clear took the input mark: the next pass sets it again.
+        if (refusedIn != UMX_STATE_COUNT)
+            Uwait_until([refusedIn] {
+                return Umx_state != refusedIn || Udcas_pending || !(Umx_flags & UMX_INPUT_PENDING);
+            });
     }
     Uunset_bits_in_Umx_flags(UMX_INPUT_PENDING | UMX_END_PENDING);
     if (eom || bytes[length - 1] == '\n')

@@ -397,11 +397,17 @@ bool dropPad(unsigned int pad)
     return false;
 }
 
+void deviceClear();
+
 // A DEV_DEP_MSG_OUT whose first read gave got bytes (header included).
 void receiveMessage(ssize_t got)
 {
     unsigned char* header = pRequestBuffer;
     std::memcpy(last_bulkout_hdr, header, HEADER_SIZE);
+    // An abort that came once the transfer before was read in full found no
+    // read to end; the host sends this one only after it, so it is not this
+    // transfer's.
+    bulkout_abort = false;
     const std::uint32_t size = transferSize(header);
     const bool eom = header[8] & 1;
     const unsigned int pad = (4 - size % 4) % 4;
@@ -437,6 +443,10 @@ void receiveMessage(ssize_t got)
                                __func__, errno, strerror(errno), static_cast<int>(chunk + withPad),
                                static_cast<int>(read));
             haltBulkOut();
+            // The host ended the transfer short of its size: the part the
+            // instrument was given is no message, nor the start of the next.
+            if (remaining < size)
+                deviceClear();
             return;
         }
         if (last && pad > 0 && withPad == 0 && !dropPad(pad))

@@ -153,29 +153,44 @@ TEST_F(UsbFixture, AbortBulkInWithoutResponseFailsWithTheLastTag)
     EXPECT_FALSE(m_host.bulkInPending(std::chrono::milliseconds(50)));
 }
 
-// A new message ends a response the host read only in part, with or without
-// aborting its transfer: the rest is dropped, -410 reports it, and every later
-// query gets its own answer.
-TEST_F(UsbFixture, ResponseReadInPartEndsWithTheNextMessage)
+// A new message ends a response the host left unread, in whole or in part
+// (down to its last line feed), with or without aborting its transfer: the
+// rest is dropped, -410 reports it, and every later query gets its own answer.
+TEST_F(UsbFixture, ResponseLeftUnreadEndsWithTheNextMessage)
 {
     struct Case
     {
         const char* name;
-        unsigned int size;
+        std::string message;
+        unsigned int read;   // bytes the host reads of the answer
+        bool answerMade;     // the whole answer is made before the next message
         bool abortBulkIn;
     };
     const Case cases[] = {
-        {"still being written", 50000, false},
-        {"written in full", 1500, false},
-        {"abort after the transfer", 50000, true},
+        {"never read", "*ESE 16;*ESE?\n", 0, true, false},
+        {"read but for its line feed", "*IDN?\n", 14, true, false},
+        {"still being written", "BIG? 50000\n", 1000, false, false},
+        {"written in full", "BIG? 1500\n", 1000, true, false},
+        {"abort after the transfer", "BIG? 50000\n", 1000, false, true},
     };
     startTask();
     std::uint8_t tag = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_host.sendOut("BIG? " + std::to_string(c.size) + "\n", tag++));
-        ASSERT_TRUE(m_host.requestIn(tag, 1000));
-        EXPECT_EQ(m_host.readTransfer().payload.size(), 1000u);
+        ASSERT_TRUE(m_host.sendOut(c.message, tag++));
+        if (c.read > 0) {
+            ASSERT_TRUE(m_host.requestIn(tag, c.read));
+            EXPECT_EQ(m_host.readTransfer().payload.size(), c.read);
+        }
+        if (c.answerMade) {
+            // Unread, the answer waits in RESPONSE; a read takes the exchange
+            // on to DONE once the answer is out of the ring (a DONE before the
+            // read is the previous message's).
+            const bool read = c.read > 0;
+            const auto limit = Testing::deadline(std::chrono::milliseconds(10000));
+            const auto made = [read] { return Umx_state == UMX_RESPONSE || (read && Umx_state == UMX_DONE); };
+            ASSERT_TRUE(Uwait_until_for(made, static_cast<unsigned int>(limit.count())));
+        }
         if (c.abortBulkIn) {
             EXPECT_EQ(m_host.classRequest(3, tag, 2).data, (Bytes{0x80, tag})) << "no transfer in progress";
         }
@@ -207,6 +222,14 @@ TEST_F(UsbFixture, AbortedBulkOutTransferLeavesThePortInStep)
          }},
         {"clear halt alone", [this](std::uint8_t) {
              EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered);
+         }},
+        {"cut short by a zero-length packet, then aborted", [this](std::uint8_t tag) {
+             ASSERT_TRUE(m_host.sendZeroLengthPacket());
+             const auto limit = Testing::deadline(std::chrono::milliseconds(5000));
+             EXPECT_TRUE(Uwait_until_for([] { return Iinput.empty(); }, static_cast<unsigned int>(limit.count())))
+                 << "what came of a transfer cut short is dropped";
+             EXPECT_EQ(m_host.classRequest(1, tag, 2).data, (Bytes{0x80, tag})) << "bulk-out halted";
+             EXPECT_TRUE(m_host.control(0x02, 1, 0, 0x02, 0).answered) << "clear halt of bulk-out";
          }},
     };
     startTask();
