@@ -261,7 +261,9 @@ bool Iput_input(const unsigned char* bytes, unsigned int n, bool endOnLast)
     if (n == 0 || n > Iinput.space())
         return false;
     putBytes(Iinput, bytes, n, endOnLast ? EndRule::ON_LAST : EndRule::NONE);
-    if (endOnLast || std::memchr(bytes, '\n', n))
+    // A full ring without a line end is emptied only by the parser, which
+    // takes an overlong line apart; waiting for the end would hold the port.
+    if (endOnLast || std::memchr(bytes, '\n', n) || Iinput.space() == 0)
         Uset_bits_in_Umx_flags(UMX_PARSER_WANTED);
     Uwake();
     return true;

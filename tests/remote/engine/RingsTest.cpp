@@ -59,17 +59,22 @@ TEST_F(RingsTest, EndMarksFollowTheRule)
 
 TEST_F(RingsTest, InputHoldsSizeLessOneAndNeverOverwrites)
 {
-    const std::string full(IINPUT_SIZE - 1, 'a');
-    ASSERT_TRUE(Iput_input(reinterpret_cast<const unsigned char*>(full.data()),
-                           static_cast<unsigned int>(full.size()), false));
-    EXPECT_EQ(Iiqspace(), 0u);
+    // Data without a line end waits for it, unless it fills the ring: only
+    // the parser empties a full ring.
+    const std::string part(IINPUT_SIZE - 2, 'a');
+    ASSERT_TRUE(Iput_input(reinterpret_cast<const unsigned char*>(part.data()),
+                           static_cast<unsigned int>(part.size()), false));
+    EXPECT_EQ(Umx_flags & UMX_PARSER_WANTED, 0);
     const unsigned char more = 'b';
+    ASSERT_TRUE(Iput_input(&more, 1, false));
+    EXPECT_EQ(Iiqspace(), 0u);
+    EXPECT_NE(Umx_flags & UMX_PARSER_WANTED, 0);
     EXPECT_FALSE(Iput_input(&more, 1, false));
     EXPECT_FALSE(Iput_trigger());
     EXPECT_EQ(Iinput_count(), IINPUT_SIZE - 1);
-    EXPECT_EQ(Umx_flags & UMX_PARSER_WANTED, 0);
 
     Iinput_consume(1);
+    Uunset_bits_in_Umx_flags(UMX_PARSER_WANTED);
     EXPECT_TRUE(Iput_input(&more, 1, true));
     EXPECT_EQ(Iinput_flags(IINPUT_SIZE - 2), IFLAG_DATA | IFLAG_END);
     EXPECT_NE(Umx_flags & UMX_PARSER_WANTED, 0);

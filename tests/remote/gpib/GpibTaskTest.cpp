@@ -346,6 +346,21 @@ TEST_F(GpibFixture, ListenerWaitsForRoomUntilTheDeadlockIsResolved)
     EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
+// A line longer than the input ring, NUL bytes or text, is taken apart by the
+// parser as it comes: the port takes all of it and answers the next query.
+TEST_F(GpibFixture, ALineLongerThanTheInputRingIsTakenAndTheNextQueryAnswered)
+{
+    startHub();
+    for (const char filler : {'\0', 'A'}) {
+        SCOPED_TRACE(int(filler));
+        write(std::string(10000, filler) + "\n");
+        EXPECT_EQ(query("*IDN?\n"), "QUARL,STUB,0,0\n");
+        EXPECT_EQ(nextError(), "-223,\"Too much data;Command Buffer Overflow\"\n");
+        while (nextError().rfind("0,", 0) != 0) {
+        }
+    }
+}
+
 TEST_F(GpibFixture, PortWithoutAnOpenBoardTakesNoStatusByte)
 {
     gpib::GPIB port;
