@@ -94,6 +94,26 @@ TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)
     }
 }
 
+// A client that leaves once it has its reading leaves nothing to clear: the
+// next client finds no error it did not cause.
+TEST_F(ClientConnections, ClientLeavingAfterItsReadingLeavesNoError)
+{
+    const std::regex reading("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TcpClient reader;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader.connect(m_port); }, 20000));
+        reader.send("SYST:REM\nREAD?\n");
+        const std::string answer = reader.readThrough();
+        ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
+        reader.close();
+        TcpClient next;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.connect(m_port); }, 20000));
+        next.send("SYST:ERR?\n");
+        ASSERT_EQ(next.readThrough(), "+0,\"No error\"\n");
+    }
+}
+
 // A controller that reconnects the moment it has closed is never refused.
 TEST_F(ClientConnections, ImmediateReconnectsAreServed)
 {

@@ -101,7 +101,7 @@ public:
     bool measurementPending() override
     {
         RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
-        return pMeasurement != nullptr && pMeasurement->isPending();
+        return pMeasurement != nullptr && pMeasurement->isAwaited();
     }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
     // The GPIB port takes the address itself (registered with the hub).
