@@ -77,6 +77,17 @@ TEST_F(ClientConnections, SocatClientAfterAnUnansweredReadIsServed)
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 
+// The client that left ended its reading with a clear: a FETCh? of the
+// readings the clear ended sends nothing but its error, not even a line end.
+TEST_F(ClientConnections, FetchOfReadingsAClearEndedSendsNothingButItsError)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 2), QByteArray());
+    EXPECT_EQ(askWithSocat(m_port, "*CLS\nSYST:REM\nFETC?\nSYST:ERR?\nSYST:ERR?\n").toStdString(),
+              "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
+}
+
 // The return to local and the close reach the remote side together; the
 // clear that the close asks for must not be lost to the local change.
 TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)
