@@ -23,7 +23,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE_DIR = ROOT / "remote" / "parser" / "tables"
 
 # Per language: the names of its arrays and table object, whether the parser
-# reports why a command failed (the emulations only know syntax errors), the
+# reports why a command failed (none does: every language reports a syntax error), the
 # names of its dispatch types (handler ids carry id_prefix in place of
 # "command_handle_" and of the language's own handler prefix, strip), and the
 # table whose character-data records it shares.
@@ -32,7 +32,7 @@ TABLES = {
         "keywords": "SSpecCmdKeywordsKestrune",
         "commands": "sSpecCommandKestrune",
         "table": "SCPI_NativeTable",
-        "detailed_errors": True,
+        "detailed_errors": False,
         "dispatch": "sDispatchKestrune",
         "types": "Native",
         "id_prefix": "NH_",

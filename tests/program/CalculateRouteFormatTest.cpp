@@ -129,6 +129,13 @@ TEST_F(CalculateRouteFormat, SystemSettingsThroughTheGlobalView)
     }
     m_client.send("SYST:DATE 2023,2,29\n");
     EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System date format invalid\"\n");
+    // The years the panel refuses are refused here too.
+    const std::string date = query("SYST:DATE?\n");
+    for (const char* line : {"SYST:DATE 2040,1,1\n", "SYST:DATE 2016,12,31\n"}) {
+        m_client.send(line);
+        EXPECT_EQ(nextError(), "-222,\"Data out of range\"\n") << line;
+        EXPECT_EQ(query("SYST:DATE?\n"), date) << line;
+    }
     m_client.send("SYST:TIME 12,300,0\n");
     EXPECT_EQ(nextError(), "-224,\"Illegal parameter value;RTC/System time format invalid\"\n");
     // Only 0, 1 and ONCE are choices.

@@ -77,6 +77,17 @@ TEST_F(ClientConnections, SocatClientAfterAnUnansweredReadIsServed)
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 
+// The client that left ended its reading with a clear: a FETCh? of the
+// readings the clear ended sends nothing but its error, not even a line end.
+TEST_F(ClientConnections, FetchOfReadingsAClearEndedSendsNothingButItsError)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 2), QByteArray());
+    EXPECT_EQ(askWithSocat(m_port, "*CLS\nSYST:REM\nFETC?\nSYST:ERR?\nSYST:ERR?\n").toStdString(),
+              "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
+}
+
 // The return to local and the close reach the remote side together; the
 // clear that the close asks for must not be lost to the local change.
 TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)
@@ -91,6 +102,26 @@ TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)
         client.send("SYST:REM;*OPC?\n");
         ASSERT_EQ(client.readThrough(), "1\n");
         client.send("SYST:LOC\n");
+    }
+}
+
+// A client that leaves once it has its reading leaves nothing to clear: the
+// next client finds no error it did not cause.
+TEST_F(ClientConnections, ClientLeavingAfterItsReadingLeavesNoError)
+{
+    const std::regex reading("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TcpClient reader;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader.connect(m_port); }, 20000));
+        reader.send("SYST:REM\nREAD?\n");
+        const std::string answer = reader.readThrough();
+        ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
+        reader.close();
+        TcpClient next;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.connect(m_port); }, 20000));
+        next.send("SYST:ERR?\n");
+        ASSERT_EQ(next.readThrough(), "+0,\"No error\"\n");
     }
 }
 

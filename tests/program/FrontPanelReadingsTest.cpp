@@ -141,6 +141,25 @@ TEST_F(FrontPanelReadings, RfPowerShowsTheSensorsMilliwattAsZeroDbm)
     EXPECT_NEAR(std::stod(text), 0.0, 1e-6) << text;
 }
 
+// The panel's Go to Local while a reading query waits: the query is refused
+// at once, nothing is left waiting for readings that local control never
+// brings.
+TEST_F(FrontPanelReadings, GoToLocalRefusesAReadingQueryThatWaits)
+{
+    ASSERT_EQ(query("SYST:REM;*OPC?\n"), "1\n");
+    // The bus trigger never comes: the query waits until something ends it.
+    client.send("TRIG:SOUR BUS;:READ?\n");
+    press("F5");
+    client.send("SYST:ERR?\n");
+    // At most the line end of the refused query comes before the error.
+    const std::string refused = client.readUntil(
+        [](const std::string& got) { return got.find("\"\n") != std::string::npos; },
+        std::chrono::milliseconds(READING_DEADLINE_MS));
+    EXPECT_TRUE(refused == "-200,\"Execution error;Operation aborted\"\n"
+                || refused == "\n-200,\"Execution error;Operation aborted\"\n")
+        << refused;
+}
+
 // One volt on the 100 mV range: the inguard reports an overload, and so do
 // the readings.
 class OverloadedInput : public NativeCommandSet

@@ -30,13 +30,14 @@ protected:
 
     // Powers on with Ethernet and the gateway, sends line on the Ethernet
     // port and waits until the gateway gets the emulation's identity.
-    void switchToGpib(const std::string& line, const std::string& probe, const std::string& identity)
+    // A reading the instrument is slow to take on a loaded machine is still
+    // waited for, up to the gateway's read wait.
+    void switchToGpib(const std::string& line, const std::string& probe, const std::string& identity,
+                      unsigned int readWaitMs = 20000)
     {
         const unsigned short port = powerOnWithEthernet();
         ethernetPort = port;
-        // A reading the instrument is slow to take on a loaded machine is
-        // still waited for; a client's next line ends the wait at once.
-        gatewayPort = startGateway(gateway, 20000);
+        gatewayPort = startGateway(gateway, readWaitMs);
         TcpClient client;
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
         client.send(line + "\n");
@@ -121,15 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing back, so every query reads its own answer; the 3458A takes no
 // reading while its arm is held, exactly NRDGS readings for one TARM SGL, and
 // none of those it took on the range before (the simulated inguard reads
-// 525 V on the 1000 V range and 10.1 V on the 10 V range).
+// 525 V on the 1000 V range and 10.1 V on the 10 V range). A ++read that
+// brings nothing holds the lines after it for the gateway's read wait.
 TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
 {
     if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
         GTEST_SKIP() << missing;
-    switchToGpib("L3", "ID?", "HP3458A");
+    switchToGpib("L3", "ID?", "HP3458A", 10000);
     ASSERT_FALSE(HasFailure());
     ClientProcess python(realclients::pyvisaSession(
         gatewayPort, "def ask(line):\n"
+                     "    inst.timeout = 30000\n"
                      "    print(line + ': ' + inst.query(line).rstrip('\\r'))\n"
                      "def read_once(seconds):\n"
                      "    inst.write('++read')\n"
@@ -149,7 +152,7 @@ TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
                      "inst.write('NRDGS 3')\n"
                      "inst.write('TARM SGL')\n"
                      "for reading in range(3):\n"
-                     "    read_once(20)\n"
+                     "    read_once(30)\n"
                      "read_once(2)\n"
                      "inst.write('L1')\n"
                      "ask('SYST:ERR?')\n"));
@@ -164,6 +167,28 @@ TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
               "++read: nothing\n"
               "SYST:ERR?: +0,\"No error\"\n");
     EXPECT_EQ(python.wait(), 0);
+}
+
+// A script piped through the gateway in one piece: each query's answer
+// comes whole before the next line goes out, a slow reading among them.
+TEST_F(GatewayAfterSwitch, AScriptSentInOnePieceGetsEveryAnswerWhole)
+{
+    if (!QFileInfo::exists(SOCAT))
+        GTEST_SKIP() << "socat is not installed";
+    // L1 leaves the instrument on GPIB with its own command set.
+    switchToGpib("L2", "*IDN?", "Quarl,4470A");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(askWithSocat(gatewayPort, "L1\n"), QByteArray());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askThroughGateway("*IDN?").rfind("QUARL,", 0) == 0; }, 30000));
+    const std::string answers =
+        askWithSocat(gatewayPort, "*IDN?\nMEAS:VOLT:DC? 10\n*IDN?\nSYST:ERR?\n").toStdString();
+    // The error, whatever came before, is not the interrupted reading's.
+    const std::regex whole("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n"
+                           "[+-][0-9]\\.[0-9]+E[+-][0-9]+\n"
+                           "QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n"
+                           "[+-][0-9]+,\"[^\"]*\"\n");
+    EXPECT_TRUE(std::regex_match(answers, whole)) << answers;
+    EXPECT_EQ(answers.find("-410"), std::string::npos) << answers;
 }
 
 // The way back to native SCPI on TCP, as the README gives it: L1 through the

@@ -147,11 +147,13 @@ TEST_F(MeasurementCommands, MeasureWithDefaultRangeAndResolutionAnswersOneReadin
     EXPECT_EQ(configuration.rfind("\"VOLT ", 0), 0u) << configuration;
 }
 
-TEST_F(MeasurementCommands, ReadingQueriesInLocalAnswerTheUndefinedValue)
+// Refused in local: no value a script could take for a reading, only the
+// error.
+TEST_F(MeasurementCommands, ReadingQueriesInLocalAnswerNothingAndQueueTheirError)
 {
     m_client.send("SYST:LOC\n");
     for (const char* line : {"READ?\n", "TALK?\n", "MEAS:VOLT:DC?\n"}) {
-        EXPECT_EQ(query(line), NOT_A_NUMBER) << line;
+        m_client.send(line);
         EXPECT_EQ(query("SYST:ERR?\n"), "-201,\"Invalid while in local\"\n") << line;
     }
 }

@@ -2238,4 +2238,4 @@ const SCPI_RecordName SCPI_NativeRecordNames[63] = {
     {nullptr, nullptr},
 };
 
-const SCPI_Table SCPI_NativeTable = {SSpecCmdKeywordsKestrune, sSpecCommandKestrune, 558, true, &nativeIndex};
+const SCPI_Table SCPI_NativeTable = {SSpecCmdKeywordsKestrune, sSpecCommandKestrune, 558, false, &nativeIndex};

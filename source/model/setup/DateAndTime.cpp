@@ -151,7 +151,7 @@ MRESULT DateAndTime::setFormattedDate(QString const& text)
     QString typed = text;
     typed.replace(QLatin1Char('.'), m_dateFormat == YYYY_MM_DD ? QLatin1Char('-') : QLatin1Char('/'));
     const QDate date = QDate::fromString(typed, QString::fromLatin1(dateFormatRow(m_dateFormat).pattern));
-    if (!date.isValid() || date.year() < FIRST_YEAR || date.year() > LAST_YEAR)
+    if (!isDateAccepted(date))
         return MR_OUTSIDE_LIMITS;
     m_dateTime.setDate(date);
     emit dateChanged();
@@ -172,8 +172,15 @@ MRESULT DateAndTime::setTime(QTime const& time)
     return setDateTime(QDateTime(m_dateTime.date(), time));
 }
 
+bool DateAndTime::isDateAccepted(QDate const& date)
+{
+    return date.isValid() && date.year() >= FIRST_YEAR && date.year() <= LAST_YEAR;
+}
+
 MRESULT DateAndTime::setDate(QDate const& date)
 {
+    if (!isDateAccepted(date))
+        return MR_OUTSIDE_LIMITS;
     return setDateTime(QDateTime(date, m_dateTime.time()));
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr int TICK_MS = 1000;
     static constexpr int FIRST_YEAR = 2017;
     static constexpr int LAST_YEAR = 2037;
+    // The dates the panel and the remote commands take alike.
+    static bool isDateAccepted(QDate const& date);
     // The clocks could not be set.
     static constexpr MRESULT MR_CLOCK_NOT_SET = -26672;
 

@@ -89,7 +89,12 @@ public:
     void changePortType(int portCode) override { emit m_pManager->changePortType(uint32_t(portCode)); }
     void changeEthernetEol(int eolCode) override { emit m_pManager->changeEthernetEol(uint32_t(eolCode)); }
     void changeGpibEol(int eolCode) override { emit m_pManager->changeGpibEol(uint32_t(eolCode)); }
-    void remoteChange(bool remote, bool lockout) override { emit m_pManager->remoteChange(remote, lockout); }
+    void remoteChange(bool remote, bool lockout) override
+    {
+        if (!remote)
+            m_pManager->leaveRemoteControl();
+        emit m_pManager->remoteChange(remote, lockout);
+    }
     // The changes are carried out on the manager's thread in the order they
     // were reported: they are taken over once the ones queued there are done.
     void remoteChangesReported(unsigned count) override
@@ -101,7 +106,7 @@ public:
     bool measurementPending() override
     {
         RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
-        return pMeasurement != nullptr && pMeasurement->isPending();
+        return pMeasurement != nullptr && pMeasurement->isAwaited();
     }
     void setRemoteEmulation(ENUM_REMLANG language) override { m_pPortsView->setEmulationMode(language); }
     // The GPIB port takes the address itself (registered with the hub).
@@ -373,6 +378,12 @@ bool RemoteManager::deviceClear()
     if (wakeEveryWait(MR_OPERATION_ABORTED) + endedWaits > 0 || wasFetching)
         RemoteStatus::instance().pushError(MR_OPERATION_ABORTED);
     return wasPending;
+}
+
+void RemoteManager::leaveRemoteControl()
+{
+    m_measurement.notifyMeasurementAborted();
+    wakeEveryWait(MR_OPERATION_ABORTED);
 }
 
 void RemoteManager::notifyMeasurementsComplete()

@@ -147,6 +147,10 @@ public:
     // A device clear: every waiting action and reading fetch ends with
     // MR_OPERATION_ABORTED; true when a remote measurement was pending.
     bool deviceClear();
+    // Leaving remote control: a remote query still waiting for readings or
+    // for its action is refused (MR_OPERATION_ABORTED), since local control
+    // never brings what it waits for.
+    void leaveRemoteControl();
 
 public slots:
     // The front panel's "Go to Local" key, reached queued on the remote

@@ -180,6 +180,7 @@ void RemoteMeasurement::setMeasurementsPending()
 {
     m_isPending = true;
     m_isAborted = false;
+    m_isFetched = false;
 }
 
 bool RemoteMeasurement::notifyMeasurementAborted()
@@ -241,6 +242,7 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
         Uend_response();
     }
     m_pSource->resetReadCursor();
+    m_isFetched = true;
     return result;
 }
 

@@ -91,6 +91,9 @@ public:
     void cancelTriggerInitiation() { m_isPending = false; }
     bool notifyMeasurementAborted();
     bool isPending() const { return m_isPending; }
+    // Pending readings no fetch has sent yet: a fetch sends the same ones
+    // again, but a controller that had them waits for nothing.
+    bool isAwaited() const { return m_isPending && !m_isFetched; }
     bool isAborted() const { return m_isAborted; }
     // A queued fetch is running (waiting or sending).
     bool isFetching() const { return m_isFetching; }
@@ -150,6 +153,7 @@ private:
     std::atomic<bool> m_isPending{false};
     std::atomic<bool> m_isAborted{false};
     std::atomic<bool> m_isFetching{false};
+    std::atomic<bool> m_isFetched{false};
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;

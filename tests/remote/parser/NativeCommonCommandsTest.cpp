@@ -23,7 +23,8 @@ TEST_F(NativeCommonCommands, EnableMasksTakeWholeBytesOnly)
         {"*ESE 256\n", "-222,\"Data out of range\"\n"},
         {"*ESE -1\n", "-120,\"Numeric data error;Unexpected negative value\"\n"},
         {"*SRE 2.5\n", "-120,\"Numeric data error;Unexpected real value\"\n"},
-        {"*SRE ON\n", "-104,\"Data type error;Parameter is not a numeric type\"\n"},
+        // A parameter that fails to parse is a syntax error.
+        {"*SRE ON\n", "-102,\"Syntax error\"\n"},
     };
     command("*SRE 4\n");
     for (const Case& c : refused) {
@@ -87,7 +88,7 @@ TEST_F(NativeCommonCommands, ProtectedUserDataIsStoredAndReturnedWhole)
     EXPECT_EQ(query("*PUD?\n"), "#14%s%n\n");
 
     command("*PUD 'hello'\n");
-    EXPECT_EQ(nextError().substr(0, 5), "-104,");
+    EXPECT_EQ(nextError().substr(0, 5), "-102,");
 }
 
 TEST_F(NativeCommonCommands, ProtectedUserDataQueryWithNothingStoredIsAnError)

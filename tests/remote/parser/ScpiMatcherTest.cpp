@@ -40,7 +40,7 @@ TEST_P(NativeMessages, GiveTheirEntriesOrErrors)
 {
     const MessageCase& c = GetParam();
     SCPI_Matcher matcher;
-    SCPI_MatcherInit(&matcher, &SCPI_NativeTable);
+    SCPI_MatcherInit(&matcher, detailedNativeTable());
     std::string message = c.message;
     const std::vector<ParsedCommand> parsed = parseMessage(&matcher, message);
     ASSERT_EQ(parsed.size(), c.commands.size());
@@ -52,7 +52,7 @@ TEST_P(NativeMessages, GiveTheirEntriesOrErrors)
             EXPECT_EQ(parsed[i].suffixes, c.commands[i].suffixes);
         }
     }
-    EXPECT_EQ(differencesOnMessage(&SCPI_NativeTable, c.message), "");
+    EXPECT_EQ(differencesOnMessage(detailedNativeTable(), c.message), "");
 }
 
 const std::vector<unsigned> none;
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"CAL:DATE 2020,1,1", {{0, 91, none}}},
         MessageCase{"FUNC 'VOLT'", {{0, 284, none}}}));
 
-TEST(ScpiMatcher, EmulationTablesReportEveryFailureAsASyntaxError)
+// The native language reports every parse failure as a syntax error, as the
+// emulations do.
+TEST(ScpiMatcher, NativeTableReportsEveryFailureAsASyntaxError)
 {
-    SCPI_Table emulated = SCPI_NativeTable;
-    emulated.detailedErrors = false;
     SCPI_Matcher matcher;
-    SCPI_MatcherInit(&matcher, &emulated);
+    SCPI_MatcherInit(&matcher, &SCPI_NativeTable);
     for (const char* line : {"*ESE 1,2", "CURR:RANG 1 V", "*ESE 1E44", "CAL:SER \"abc", "ARM:LAY4294967296:COUN 5"}) {
         std::string message = line;
         const std::vector<ParsedCommand> parsed = parseMessage(&matcher, message);

@@ -23,12 +23,12 @@ Parsed parse(const std::string& line)
     Parsed p;
     p.text = line;
     SCPI_Matcher matcher;
-    SCPI_MatcherInit(&matcher, &SCPI_NativeTable);
+    SCPI_MatcherInit(&matcher, detailedNativeTable());
     char* cursor = &p.text[0];
     unsigned int suffixes[SCPI_MAX_SUFFIXES];
     unsigned char count = 0;
     p.code = SCPI_Parse(&matcher, &cursor, 1, &p.index, p.params, &count, suffixes);
-    EXPECT_EQ(differencesOnMessage(&SCPI_NativeTable, line), "");
+    EXPECT_EQ(differencesOnMessage(detailedNativeTable(), line), "");
     return p;
 }
 

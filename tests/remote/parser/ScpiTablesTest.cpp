@@ -67,7 +67,7 @@ TEST(ScpiTables, EachLanguagesTableIsGeneratedFromItsDataFile)
 
 TEST(ScpiTables, CurrentResolutionsTakeAmperesAndTheCalibrationDateUpToThreeValues)
 {
-    expectSingleCommands(&SCPI_NativeTable, {
+    expectSingleCommands(detailedNativeTable(), {
                                                 {"CURR:RES 1 mA", 0, 232},
                                                 {"CURR:RES 1 OHM", SCPI_ERR_INVALID_UNIT, 0},
                                                 {"XCUR:RES 1 uA", 0, 469},

@@ -1,4 +1,5 @@
 #include "ScpiTestSupport.h"
+#include "native_table.h"
 
 #include <cstring>
 #include <set>
@@ -104,6 +105,16 @@ std::string compareParses(const std::vector<ParsedCommand>& indexed, const std::
             out << "command " << i << ": index gives " << a << "\n    reference gives " << b << "\n";
     }
     return out.str();
+}
+
+const SCPI_Table* detailedNativeTable()
+{
+    static const SCPI_Table detailed = [] {
+        SCPI_Table table = SCPI_NativeTable;
+        table.detailedErrors = true;
+        return table;
+    }();
+    return &detailed;
 }
 
 std::string differencesOnMessage(const SCPI_Table* table, const std::string& message)

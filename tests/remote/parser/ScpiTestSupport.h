@@ -25,6 +25,10 @@ std::vector<ParsedCommand> parseMessageWithReference(ReferenceMatcher* matcher, 
 std::string compareParses(const std::vector<ParsedCommand>& indexed, const std::string& indexedText,
                           const std::vector<ParsedCommand>& reference, const std::string& referenceText);
 
+// The native table as a table that reports why a command failed: the
+// matcher's failure stages, which every language reports as a syntax error.
+const SCPI_Table* detailedNativeTable();
+
 // Parses `message` with both matchers (each on its own copy) and returns what
 // differed, empty when they agree.
 std::string differencesOnMessage(const SCPI_Table* table, const std::string& message);

@@ -43,15 +43,16 @@ bool readingSource(strParam* params, unsigned& source)
 }
 
 // The first steps of READ?, TALK? and the MEASure queries: they take
-// readings only under remote control. Non-zero: the handler's result, the
-// answer given.
+// readings only under remote control, and a refusal in local answers
+// nothing that a script could take for a reading. Non-zero: the handler's
+// result.
 short remoteQueryPreamble(RemoteMeasurement*& pMeasurement)
 {
+    if (!RemoteStatus::instance().isRemote())
+        return ERR_INVALID_IN_LOCAL;
     if (const short refused = queryPreamble())
         return refused;
     pMeasurement = RemoteManager::measurementConfiguration();
-    if (!RemoteStatus::instance().isRemote())
-        return answerInvalid(ERR_INVALID_IN_LOCAL);
     if (pMeasurement == nullptr)
         return answerInvalid(PARSER_ERR_UNAVAILABLE);
     return 0;
@@ -80,8 +81,18 @@ short command_handle_INIT(const NativeCall&)
     return pMeasurement->initiate() ? 0 : ERR_INIT_IGNORED;
 }
 
+// A FETCh? of readings an abort ended is refused before the exchange takes
+// it for a query, so that nothing is sent, not even a line end.
+bool fetchAfterAbort()
+{
+    RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
+    return pMeasurement != nullptr && pMeasurement->isAborted();
+}
+
 short command_handle_FETCQRY(const NativeCall& call)
 {
+    if (fetchAfterAbort())
+        return RemoteMeasurement::MR_ABORTED;
     if (const short refused = queryPreamble())
         return refused;
     RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
