@@ -156,4 +156,16 @@ TEST_F(MeasurementCommands, ReadingQueriesInLocalAnswerTheUndefinedValue)
     }
 }
 
+// Each READ? and each INIT of the digitizer takes a capture of its own.
+TEST_F(MeasurementCommands, EachReadOfTheDigitizerAnswersACapture)
+{
+    const std::regex SAMPLES("[+-][0-9]\\.[0-9]+E[+-][0-9]+(,[+-][0-9]\\.[0-9]+E[+-][0-9]+)*\n");
+    m_client.send("FUNC \"DIG\"\n");
+    for (const char* line : {"READ?\n", "READ?\n", "READ?\n", "INIT;FETC?\n", "INIT;FETC?\n"}) {
+        const std::string capture = query(line);
+        EXPECT_TRUE(std::regex_match(capture, SAMPLES)) << line << capture.substr(0, 80);
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 } // namespace
