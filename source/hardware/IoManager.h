@@ -447,7 +447,6 @@ private:
     void sendFunction(unsigned short code);
     void sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
     void blankReadings();
-    void discardReadingsOfOldSetting();
 
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;

@@ -149,17 +149,8 @@ void IoManager::onPrimaryFunction(FunctionManager::FUNCTION fn)
 
 void IoManager::onHardwareRangeChangeRequested(uint8_t rangeIndex)
 {
-    discardReadingsOfOldSetting();
+    m_pQueue->supersedeConfiguration();
     postCommand(RANGE_CHANGE, rangeIndex);
-}
-
-// The 3458A command set sends readings without a query: those taken before a
-// range or trigger change must not go out after it. The port stopped taking
-// readings when the change's list opened, so the queue holds only old ones.
-void IoManager::discardReadingsOfOldSetting()
-{
-    if (m_emulationMode == MeasurementQueue::EMULATION_3458)
-        m_pQueue->discardReadings();
 }
 
 void IoManager::onHighSpeed(bool enable, bool is16bit, bool isLittleEndian)
@@ -565,7 +556,7 @@ void IoManager::onSetTriggerModel(TriggerSetupOperation::TRIGGER_MODEL model)
 
 void IoManager::onTriggerLayerConfigChanged(TriggerSettings::TRIGGER_LAYER layer)
 {
-    discardReadingsOfOldSetting();
+    m_pQueue->supersedeConfiguration();
     postSelector(InGuardSelectors::TRIGGER_LAYER_SELECTOR, layer);
 }
 

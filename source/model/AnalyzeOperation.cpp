@@ -308,7 +308,9 @@ bool AnalyzeOperation::readDataFromBuffer()
         }
         m_chartModel.appendPoint(value);
     }
-    m_readIndex += taken;
+    // Stopped early, the queue had no more of the configuration in force:
+    // those up to the count were taken or left as readings taken before it.
+    m_readIndex = taken < pending ? queued : m_readIndex + taken;
     if (isChartHistogram())
         m_chartModel.calculateHistogram();
     else if (m_trendScale == TREND_SCALE_AUTO)

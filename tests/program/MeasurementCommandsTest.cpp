@@ -158,4 +158,41 @@ TEST_F(MeasurementCommands, ReadingQueriesInLocalAnswerNothingAndQueueTheirError
     }
 }
 
+// Each READ? and each INIT of the digitizer takes a capture of its own.
+TEST_F(MeasurementCommands, EachReadOfTheDigitizerAnswersACapture)
+{
+    const std::regex SAMPLES("[+-][0-9]\\.[0-9]+E[+-][0-9]+(,[+-][0-9]\\.[0-9]+E[+-][0-9]+)*\n");
+    m_client.send("FUNC \"DIG\"\n");
+    for (const char* line : {"READ?\n", "READ?\n", "READ?\n", "INIT;FETC?\n", "INIT;FETC?\n"}) {
+        const std::string capture = query(line);
+        EXPECT_TRUE(std::regex_match(capture, SAMPLES)) << line << capture.substr(0, 80);
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
+// A frequency of 5.5 Hz applied to the inputs.
+class CounterReadings : public MeasurementCommands
+{
+protected:
+    CounterReadings() { simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("5.5")}; }
+};
+
+// The counter's gate time sets the resolution of its readings: no range of
+// the function measured before reaches them, whichever query fetches them.
+TEST_F(CounterReadings, KeepTheCountersResolutionAfterAnyOtherFunction)
+{
+    const std::string frequency = "+5.500000E+0\n";
+    const std::string period = "+1.818182E-1\n";
+    ASSERT_EQ(query("MEAS:FREQ?\n"), frequency);
+    for (const char* before : {"MEAS:RES? 1E9\n", "MEAS:CAP? 10\n", "MEAS:VOLT? 1000\n", "MEAS:CURR:AC? 1E-5\n"}) {
+        query(before);
+        EXPECT_EQ(query("MEAS:FREQ?\n"), frequency) << before;
+        EXPECT_EQ(query("READ?\n"), frequency) << before;
+        EXPECT_EQ(query("FETC?\n"), frequency) << before;
+        query(before);
+        EXPECT_EQ(query("MEAS:PER?\n"), period) << before;
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 } // namespace

@@ -401,3 +401,19 @@ TEST_F(FunctionReadings, ADigitizingRunSendsItsCountInBlocksBetweenStartAndEnd)
     EXPECT_EQ(samples, 10);
     EXPECT_FALSE(framesBeforeAQueryAnswer().contains(BLOCK32_MEASUREMENT)) << "one run, then nothing";
 }
+
+// The controller sends no READY_FOR_MORE for the block that ends a capture:
+// the end of its data clears the transfer. Each trigger still starts a
+// capture of its own.
+TEST_F(FunctionReadings, EachTriggerStartsAnotherCapture)
+{
+    simulator.setBulkRecords(10);
+    select(InGuardCommands::DIGITIZE_VOLTAGE, 4,
+           command(TRIGGER_LAYER_SELECT, 0) + command(TRIGGER_LAYER_COUNT, 10));
+    for (int capture = 0; capture < 3; ++capture) {
+        SCOPED_TRACE(capture);
+        ASSERT_TRUE(link.write(command(LIVE_TRIGGER, InGuardCommands::liveTriggerCode(0))));
+        ASSERT_TRUE(link.nextOf(DIGITIZE_START).has_value());
+        ASSERT_TRUE(link.nextOf(NO_MORE_DIGITIZED_DATA).has_value());
+    }
+}

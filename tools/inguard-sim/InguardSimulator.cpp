@@ -675,8 +675,12 @@ QByteArray InguardSimulator::digitizedBlock(quint32 time)
     bool isComplete = false;
     bytes += bulk32(takeRecords(time, sineAt, isComplete), m_input.sampleScale(m_rangeStatus.rangeIndex),
                     m_isTimestamped);
-    if (isComplete)
+    // The end of its data ends the transfer: the controller sends no
+    // READY_FOR_MORE after it, so the next acquisition starts without one.
+    if (isComplete) {
         bytes += real(DIGITIZE_PROGRESS, 1.0) + message(NO_MORE_DIGITIZED_DATA);
+        m_bulkCredit = true;
+    }
     return bytes;
 }
 

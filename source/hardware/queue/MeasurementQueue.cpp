@@ -163,7 +163,7 @@ void MeasurementQueue::push(InGuardMessage::EXTENDED_MEASUREMENT const& message)
 void MeasurementQueue::push(InGuardMessage::SCAN_MEASUREMENT const& message)
 {
     Lock lock(m_mutex);
-    if (!m_pActiveProcessor)
+    if (!isAdmitted() || !m_pActiveProcessor)
         return;
     DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
     if (pPrimary && pPrimary->rangeCount() > 1)
@@ -181,7 +181,7 @@ void MeasurementQueue::push(InGuardMessage::SCAN_MEASUREMENT const& message)
 void MeasurementQueue::push(InGuardMessage::EXTENDED_SCAN_MEASUREMENT const& message)
 {
     Lock lock(m_mutex);
-    if (!m_pActiveProcessor)
+    if (!isAdmitted() || !m_pActiveProcessor)
         return;
     m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(
         std::max(message.firstRangeIndex, message.secondRangeIndex));
@@ -215,10 +215,17 @@ void MeasurementQueue::push(uint8_t const* data, unsigned bytes, uint16_t itemSi
     pushItems(data, bytes, type);
 }
 
+// The one way in for readings and raw items alike; a reading also needs the
+// function's processor (raw items have none).
+bool MeasurementQueue::isAdmitted() const
+{
+    return m_gate.admits();
+}
+
 template <typename Message>
 void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& parts, bool hasSecondaryAlways)
 {
-    if (!m_pActiveProcessor)
+    if (!isAdmitted() || !m_pActiveProcessor)
         return;
     // Raw items of an earlier acquisition cannot share a run with readings:
     // the new run starts before the processor and math see the reading.
@@ -233,6 +240,8 @@ void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& 
 void MeasurementQueue::pushItems(uint8_t const* data, unsigned bytes, RECORD_TYPE type)
 {
     Lock lock(m_mutex);
+    if (!isAdmitted())
+        return;
     m_remoteFormatter.setDirectBinaryTransfer(true);
     if (bytes == 0)
         return;
@@ -253,8 +262,9 @@ void MeasurementQueue::storeReading(MeasurementData const& data, MESSAGE_PARTS c
     const bool hasSecondary = hasSecondaryAlways || data.values[MeasurementData::SECONDARY].isSet();
     const RECORD_TYPE type = records::readingRecordType(hasSecondary, parts.isScan, parts.isTimestamped);
 
-    const uint8_t primaryIndex = m_remoteFormatter.primaryIndex();
-    m_lastPrimary = scpiField(data.values[MeasurementData::PRIMARY].value(), primaryIndex);
+    const double primary = data.values[MeasurementData::PRIMARY].value();
+    const uint8_t primaryIndex = m_remoteFormatter.primaryRowFor(primary);
+    m_lastPrimary = scpiField(primary, primaryIndex);
     if (hasSecondary)
         m_lastSecondary = scpiField(data.values[MeasurementData::SECONDARY].value(), m_remoteFormatter.secondaryIndex());
 
@@ -362,31 +372,41 @@ void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
 {
     Lock lock(m_mutex);
     const bool isKnown = function >= 0 && std::size_t(function) < m_processors.size();
-    m_pActiveProcessor = isKnown ? m_processors[std::size_t(function)].get() : nullptr;
+    Measurement* pProcessor = isKnown ? m_processors[std::size_t(function)].get() : nullptr;
     m_isCheckLower = false;
     m_isCheckUpper = false;
+    if (pProcessor == m_pActiveProcessor)
+        return;
+    m_pActiveProcessor = pProcessor;
+    startConfiguration();
+    m_lastPrimary = NO_READING;
+    m_lastSecondary = NO_READING;
 }
 
 void MeasurementQueue::confirmRange(uint8_t inguardIndex)
 {
     Lock lock(m_mutex);
     DevorizeRanges const* pPrimary = m_remoteFormatter.primaryRanges();
-    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1)
+    // The inguard measures on another range chosen from here: the
+    // configuration starts here, not where the range was chosen (the inguard
+    // measured on the range before until now). Auto-ranging keeps it.
+    const bool isAutoRanging = pPrimary != nullptr && pPrimary->isInguardAutoRangingActive();
+    if (m_gate.confirm(inguardIndex) && !isAutoRanging)
+        startConfiguration();
+    // Ranges that follow the value (the counter's frequency and period) take
+    // no range of the inguard, which names one of the counter's input.
+    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1 || pPrimary->isDevorizeAutoRangingActive())
         return;
     // A report of the inguard's own range while the readings come from
     // elsewhere (the RF power sensor) names no range of these.
     if (pPrimary->inguardIndexToDevorizeIndex(inguardIndex) >= pPrimary->rangeCount())
         return;
-    if (m_isStatisticsAwaitingRange) {
-        m_isStatisticsAwaitingRange = false;
-        m_statistics.reset();
-    }
     const uint8_t before = m_remoteFormatter.primaryIndex();
     m_remoteFormatter.setPrimaryDisplayRangeFromInguardIndex(inguardIndex);
-    dropLastReadingsOfRangeBefore(before);
+    dropLastReadingsOfRowBefore(before);
 }
 
-void MeasurementQueue::dropLastReadingsOfRangeBefore(uint8_t primaryIndexBefore)
+void MeasurementQueue::dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore)
 {
     if (m_remoteFormatter.primaryIndex() == primaryIndexBefore)
         return;
@@ -466,15 +486,15 @@ void MeasurementQueue::withCallerMutex(std::mutex& callerMutex, Setter setter)
     setter();
 }
 
-// Statistics mixing readings of another math or another chosen range would
-// mean nothing (a maximum of the 1 kV range beside nulled readings): each of
-// these changes starts them over. Auto-ranging, and the same range handed
-// over again, keep them.
+// Statistics or charts mixing readings of another math or another chosen
+// range would mean nothing (a maximum of the 1 kV range beside nulled
+// readings): each of these changes starts another configuration.
+// Auto-ranging, and the same range handed over again, keep it.
 void MeasurementQueue::setMathActivation(bool isActive, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setMathActivated(isActive);
-        m_statistics.reset();
+        startConfiguration();
     });
 }
 
@@ -482,7 +502,7 @@ void MeasurementQueue::setMathScaling(double m, double c, double z, bool isNorma
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setScaling(m, c, z, isNormalized);
-        m_statistics.reset();
+        startConfiguration();
     });
 }
 
@@ -492,7 +512,7 @@ void MeasurementQueue::setMathUnits(
     withCallerMutex(callerMutex, [&] {
         m_math.setUnitConversionActivated(isUsingUnits);
         m_math.setReferenceType(reference);
-        m_statistics.reset();
+        startConfiguration();
     });
 }
 
@@ -500,40 +520,33 @@ void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, un
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setAveraging(type, count);
-        m_statistics.reset();
+        startConfiguration();
     });
 }
 
-// A range chosen comes before the inguard's confirmation, which then finds it
-// in place: the readings of the range before go now.
 void MeasurementQueue::setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] {
-        restartStatisticsOnChosenRange(pRanges);
-        const uint8_t before = m_remoteFormatter.primaryIndex();
-        m_remoteFormatter.setPrimaryDisplayRange(pRanges);
-        dropLastReadingsOfRangeBefore(before);
-    });
+    withCallerMutex(callerMutex,
+        [&] { takeDisplayRanges(pRanges, [&] { m_remoteFormatter.setPrimaryDisplayRange(pRanges); }); });
 }
 
 void MeasurementQueue::setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex)
 {
-    withCallerMutex(callerMutex, [&] {
-        restartStatisticsOnChosenRange(pPrimary);
-        const uint8_t before = m_remoteFormatter.primaryIndex();
-        m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary);
-        dropLastReadingsOfRangeBefore(before);
-    });
+    withCallerMutex(callerMutex,
+        [&] { takeDisplayRanges(pPrimary, [&] { m_remoteFormatter.setDisplayRanges(pPrimary, pSecondary); }); });
 }
 
-// The inguard still measures on the range before until it confirms the new
-// one: the statistics start over again at that confirmation.
-void MeasurementQueue::restartStatisticsOnChosenRange(DevorizeRanges const* pRanges)
+// A range chosen comes before the inguard's confirmation, which then finds it
+// in place: another configuration starts now (and again at the confirmation).
+template <typename Handover>
+void MeasurementQueue::takeDisplayRanges(DevorizeRanges const* pPrimary, Handover handover)
 {
-    if (!isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pRanges))
-        return;
-    m_statistics.reset();
-    m_isStatisticsAwaitingRange = true;
+    const bool isAnother = isAnotherChosenRange(m_remoteFormatter.primaryDisplayRange(), pPrimary);
+    const uint8_t before = m_remoteFormatter.primaryIndex();
+    handover();
+    if (isAnother)
+        startConfiguration();
+    dropLastReadingsOfRowBefore(before);
 }
 
 void MeasurementQueue::reset()
@@ -549,10 +562,19 @@ void MeasurementQueue::restart(unsigned count)
     restartRun(m_timestampMode);
 }
 
-void MeasurementQueue::discardReadings()
+void MeasurementQueue::supersedeConfiguration()
 {
     Lock lock(m_mutex);
-    restartRun(m_timestampMode);
+    m_gate.awaitInguard();
+    if (m_emulationMode == EMULATION_3458)
+        restartRun(m_timestampMode);
+}
+
+void MeasurementQueue::startConfiguration()
+{
+    m_statistics.reset();
+    m_gate.start(m_store.storedCount());
+    m_hasReset = true;
 }
 
 void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
@@ -563,7 +585,7 @@ void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
     openStorage();
     m_store.reset();
     m_math.reset();
-    m_statistics.reset();
+    startConfiguration();
     m_lastPrimary = NO_READING;
     m_lastSecondary = NO_READING;
     m_timestampMode = mode;
@@ -573,7 +595,6 @@ void MeasurementQueue::restartRun(TIMESTAMP_MODE mode)
     m_isLowerTripped = false;
     m_isUpperTripped = false;
     m_hasChanged = true;
-    m_hasReset = true;
 }
 
 void MeasurementQueue::setTimestampMode(TIMESTAMP_MODE mode)

@@ -6,6 +6,7 @@
 #include "calculations/StatisticsCalculation.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "queue/MeasurementRecords.h"
+#include "queue/ReadingGate.h"
 #include "queue/RecordFiles.h"
 #include "queue/RecordStore.h"
 #include "queue/RemoteFormattedReading.h"
@@ -76,7 +77,8 @@ public:
     void setTerminals(int inputType);
     // The inguard's range from now on: readings are stored with it at once,
     // and the last one, taken on the range before, is not shown again (the
-    // display would move back to that range).
+    // display would move back to that range). It also opens the gate to the
+    // readings of the settings the inguard was sent.
     void confirmRange(uint8_t inguardIndex);
     void setRfPowerReference(bool isRelative, double level);
     void setShuntData(ShuntData const& shunt);
@@ -89,17 +91,20 @@ public:
     void setMathScaling(double m, double c, double z, bool isNormalized, std::mutex& callerMutex);
     void setMathUnits(bool isUsingUnits, MathCalculation::REFERENCE_TYPE reference, std::mutex& callerMutex);
     void setMathAveraging(MathCalculation::AVERAGING_TYPE type, unsigned count, std::mutex& callerMutex);
-    // The queue's formatter takes ownership of the ranges. Another primary
-    // range drops the last readings, as its confirmation would.
+    // The queue's formatter takes ownership of the ranges. Another range
+    // chosen starts another configuration, as another function or math does.
     void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& callerMutex);
     void setDisplayRanges(DevorizeRanges* pPrimary, DevorizeRanges* pSecondary, std::mutex& callerMutex);
 
     // Run control.
     void reset();
     void restart(unsigned count);
-    // Readings taken under a setting that has since changed are dropped: the
-    // run starts again, its mode and count threshold kept.
-    void discardReadings();
+    // A range or trigger setting is on its way to the inguard: readings that
+    // arrive before it confirms were taken under the settings before and are
+    // dropped. Under the 3458A command set, which sends readings without a
+    // query, those already held go too: the run starts again, its mode and
+    // count threshold kept.
+    void supersedeConfiguration();
     // Counts the runs started: a reading taken out of an earlier run is stale.
     unsigned runNumber() const { return m_runNumber; }
     void setTimestampMode(TIMESTAMP_MODE mode);
@@ -120,6 +125,8 @@ public:
     void resetStatisticsMaximum();
     void resetStatisticsSpan();
     bool hasChanged();
+    // Whether the readings started over (a new run or configuration) since
+    // the last call.
     bool hasReset();
     SINGLE_MEASUREMENT primaryMeasurement() const;
     SINGLE_MEASUREMENT secondaryMeasurement() const;
@@ -130,6 +137,8 @@ public:
     // value is the "no reading" value.
     bool nextPrimaryMeasurement(double& value);
     bool nextSecondaryMeasurement(double& value);
+    // Readings of the configuration in force only: a rewound cursor skips
+    // those taken before it.
     bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds);
     bool nextSecondaryMeasurementWithTimestamp(double& value, double& seconds);
     bool nextMeasurement(double& value);
@@ -205,17 +214,22 @@ private:
     void checkThreshold();
     void noteStoreResult(RecordStore::APPEND_RESULT result);
     void restartRun(TIMESTAMP_MODE mode);
+    // Readings from here on are taken under another configuration: the
+    // statistics and the charts start over with them.
+    void startConfiguration();
+    bool isAdmitted() const;
     void startRunOfAnotherType();
     bool popMeasurement(unsigned source, double& value);
-    bool popMeasurement(READING_FIELD field, double& value, double* seconds);
-    void format4470(double value, unsigned source, std::string& text);
+    // The primary row comes from reading records only; raw items leave it.
+    bool popMeasurement(READING_FIELD field, double& value, double* seconds, uint8_t* pPrimaryRow = nullptr);
+    void format4470(SINGLE_MEASUREMENT const& reading, unsigned source, std::string& text);
     void formatStatistic(double value, std::string& text);
     template <typename Setter>
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
-    void restartStatisticsOnChosenRange(DevorizeRanges const* pRanges);
-    // Forgets the last readings when the primary range is no longer the one
-    // they were taken on.
-    void dropLastReadingsOfRangeBefore(uint8_t primaryIndexBefore);
+    template <typename Handover>
+    void takeDisplayRanges(DevorizeRanges const* pPrimary, Handover handover);
+    // The last readings are shown only with the primary row they were taken on.
+    void dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore);
     void prepareStorage();
     bool isStorageReady() const;
     void openStorage();
@@ -261,8 +275,7 @@ private:
     unsigned m_defaultThreshold = 0;
     uint8_t m_timestampExponent = 8;
     bool m_isStatisticsEnabled = false;
-    // Another range was chosen and the inguard has not yet confirmed it.
-    bool m_isStatisticsAwaitingRange = false;
+    ReadingGate m_gate;
     bool m_isStorageMode = false;
     std::unique_ptr<QFile> m_pRecordFile;
     QString m_recordFilePath;

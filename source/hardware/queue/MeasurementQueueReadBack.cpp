@@ -26,6 +26,10 @@ bool MeasurementQueue::nextSecondaryMeasurement(double& value)
 bool MeasurementQueue::nextPrimaryMeasurementWithTimestamp(double& value, double& seconds)
 {
     Lock lock(m_mutex);
+    while (m_store.itemSize() != 0 && m_store.readPosition() / m_store.itemSize() < m_gate.firstRecord()) {
+        if (!m_store.take(PRIMARY_FIELD))
+            break;
+    }
     return popMeasurement(PRIMARY_FIELD, value, &seconds);
 }
 
@@ -45,8 +49,11 @@ bool MeasurementQueue::nextMeasurement(std::string& text)
 {
     Lock lock(m_mutex);
     double value = 0.0;
-    const bool isRead = popMeasurement(m_remoteFormatter.source(), value);
-    text = isRead ? m_remoteFormatter.toNR3(value) : noReadingText();
+    uint8_t row = m_remoteFormatter.primaryIndex();
+    const unsigned source = m_remoteFormatter.source();
+    const bool isRead = source >= PRIMARY_FIELD && source <= TIMESTAMP_FIELD
+        && popMeasurement(READING_FIELD(source), value, nullptr, &row);
+    text = isRead ? m_remoteFormatter.toNR3(value, row) : noReadingText();
     return isRead;
 }
 
@@ -106,13 +113,13 @@ double MeasurementQueue::scaleFactor() const
 void MeasurementQueue::formatPrimaryMeasurementFor4470(std::string& text)
 {
     Lock lock(m_mutex);
-    format4470(m_lastPrimary.value, PRIMARY_FIELD, text);
+    format4470(m_lastPrimary, PRIMARY_FIELD, text);
 }
 
 void MeasurementQueue::formatSecondaryMeasurementFor4470(std::string& text)
 {
     Lock lock(m_mutex);
-    format4470(m_lastSecondary.value, SECONDARY_FIELD, text);
+    format4470(m_lastSecondary, SECONDARY_FIELD, text);
 }
 
 double MeasurementQueue::blockData(unsigned index) const
@@ -124,7 +131,8 @@ double MeasurementQueue::blockData(unsigned index) const
 void MeasurementQueue::blockData(std::string& text, unsigned index)
 {
     Lock lock(m_mutex);
-    format4470(index < m_block.size() ? m_block[index] : MeasurementStatus::scpiNan(), PRIMARY_FIELD, text);
+    const double value = index < m_block.size() ? m_block[index] : MeasurementStatus::scpiNan();
+    format4470({value, m_remoteFormatter.primaryRowFor(value)}, PRIMARY_FIELD, text);
 }
 
 void MeasurementQueue::statisticsMeanAsString(std::string& text)
@@ -186,7 +194,7 @@ bool MeasurementQueue::popMeasurement(unsigned source, double& value)
     return popMeasurement(READING_FIELD(source), value, nullptr);
 }
 
-bool MeasurementQueue::popMeasurement(READING_FIELD field, double& value, double* pSeconds)
+bool MeasurementQueue::popMeasurement(READING_FIELD field, double& value, double* pSeconds, uint8_t* pPrimaryRow)
 {
     value = MeasurementStatus::scpiNan();
     if (pSeconds)
@@ -195,6 +203,8 @@ bool MeasurementQueue::popMeasurement(READING_FIELD field, double& value, double
     if (!record)
         return false;
     const RECORD_TYPE type = m_store.recordType();
+    if (pPrimaryRow && records::isReadingRecord(type))
+        *pPrimaryRow = records::readFields(record, type).primary.rangeIndex;
     auto seconds = [&] {
         const uint32_t word = records::readTimestampWord(record, type);
         m_timestampExponent = records::timestampExponent(word);
@@ -207,21 +217,21 @@ bool MeasurementQueue::popMeasurement(READING_FIELD field, double& value, double
     return true;
 }
 
-void MeasurementQueue::format4470(double value, unsigned source, std::string& text)
+void MeasurementQueue::format4470(SINGLE_MEASUREMENT const& reading, unsigned source, std::string& text)
 {
-    const double emulated = MeasurementStatus::to4470Double(value);
+    const double emulated = MeasurementStatus::to4470Double(reading.value);
     if (MeasurementStatus::is4470Overload(emulated)) {
         text = QueryResponse::toScientific(emulated);
         return;
     }
     m_remoteFormatter.setResolutionFromSource(source);
-    text = m_remoteFormatter.toNR3(emulated);
+    text = m_remoteFormatter.toNR3(emulated, reading.rangeIndex);
 }
 
 void MeasurementQueue::formatStatistic(double value, std::string& text)
 {
     m_remoteFormatter.setResolutionFromSource(PRIMARY_FIELD);
-    text = m_remoteFormatter.toNR3(value);
+    text = m_remoteFormatter.toNR3(value, m_remoteFormatter.primaryRowFor(value));
 }
 
 } // namespace Kestrune

@@ -164,6 +164,20 @@ RemoteFormattedReading::BINARY_SCALING RemoteFormattedReading::binaryScaling() c
     return {m_binaryScale, m_binaryItemSize, m_isDirectBinaryTransfer, m_isLittleEndian, {0, 0}};
 }
 
+uint8_t RemoteFormattedReading::primaryRowFor(double value) const
+{
+    if (!m_pPrimaryRanges || !m_pPrimaryRanges->isDevorizeAutoRangingActive() || !MeasurementStatus::isNotInfinite(value))
+        return m_primaryIndex;
+    return m_pPrimaryRanges->findDevorizeIndex(value);
+}
+
+std::string RemoteFormattedReading::toNR3(double value, uint8_t primaryRow)
+{
+    if (m_source == PRIMARY_FIELD && m_pActiveRanges != nullptr && m_pActiveRanges == m_pPrimaryRanges.get())
+        m_formatter.setResolution(m_pPrimaryRanges->resolution(primaryRow));
+    return toNR3(value);
+}
+
 std::string RemoteFormattedReading::toNR3(double value)
 {
     if (m_source == SECONDARY_FIELD || m_source == TIMESTAMP_FIELD) {

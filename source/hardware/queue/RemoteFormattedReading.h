@@ -60,8 +60,15 @@ public:
     BINARY_SCALING binaryScaling() const;
     RemotePorts::DATA_FORMAT dataFormat() const { return m_dataFormat; }
 
+    // The primary row a reading is stored with: the row in force, or the
+    // one that holds the value for ranges that follow it (the counter's).
+    uint8_t primaryRowFor(double value) const;
+
     // Auto-ranges the ranges that follow the value, hence not const.
     std::string toNR3(double value);
+    // A primary reading at the row it was stored with, not the row of the
+    // moment; other sources as toNR3(value).
+    std::string toNR3(double value, uint8_t primaryRow);
     // Writes at most 8 bytes.
     void toBinary(double value, uint8_t* out, unsigned& length) const;
 

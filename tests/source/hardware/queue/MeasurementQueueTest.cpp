@@ -464,16 +464,87 @@ TEST_F(MeasurementQueueTest, StatisticsOfAChosenRangeLeaveOutReadingsOfTheRangeB
     EXPECT_EQ(queue.getStatsSummary(false).count, 1u);
 }
 
-// Dropping the readings of an old setting starts a new run: nothing of the old
-// one is read, and the run number tells a reader that held one of them.
-TEST_F(MeasurementQueueTest, DiscardedReadingsAreNotReadAndStartANewRun)
+// Between the request of another range and the inguard's confirmation the
+// inguard still measures on the range before: such readings stop at the
+// queue's gate and reach neither the store, the display nor the statistics.
+TEST_F(MeasurementQueueTest, ReadingsOfARangeNotYetConfirmedStopAtTheGate)
 {
+    constexpr uint8_t ROW_20_V = 16, ROW_1050_V = 18, INGUARD_20_V = 4, INGUARD_1050_V = 6;
+    queue.enableStatistics(true);
+    queue.setDisplayRanges(dcvRangesOn(ROW_1050_V), nullptr, callerMutex);
+    queue.confirmRange(INGUARD_1050_V);
+    queue.push(525.0);
+    queue.setDisplayRanges(dcvRangesOn(ROW_20_V), nullptr, callerMutex);
+    queue.supersedeConfiguration();
+    queue.push(525.0);
+    EXPECT_EQ(queue.numberOfMeasurements(), 1u) << "the 1050 V reading after 20 V was requested";
+    EXPECT_FALSE(queue.hasChanged());
+    queue.confirmRange(INGUARD_20_V);
+    queue.push(10.1);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{525.0, 10.1}));
+    EXPECT_EQ(queue.getStatsSummary(false).count, 1u);
+}
+
+// A reading is written for the remote side with the range it was taken on,
+// not with the range of the moment it is fetched.
+TEST_F(MeasurementQueueTest, AFetchedReadingIsWrittenWithTheRangeItWasTakenOn)
+{
+    constexpr uint8_t ROW_20_V = 16, ROW_1050_V = 18, INGUARD_20_V = 4, INGUARD_1050_V = 6;
+    DevorizeRanges* pRanges = dcvRangesOn(ROW_1050_V);
+    QueryResponse on1050V;
+    on1050V.setResolution(pRanges->resolution(ROW_1050_V));
+    QueryResponse on20V;
+    on20V.setResolution(pRanges->resolution(ROW_20_V));
+    queue.setDisplayRanges(pRanges, nullptr, callerMutex);
+    queue.confirmRange(INGUARD_1050_V);
+    queue.reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
+    queue.push(525.0);
+    queue.confirmRange(INGUARD_20_V);
+    queue.push(10.1);
+    std::string text;
+    EXPECT_TRUE(queue.nextMeasurement(text));
+    EXPECT_EQ(text, on1050V.toNR3(525.0));
+    EXPECT_TRUE(queue.nextMeasurement(text));
+    EXPECT_EQ(text, on20V.toNR3(10.1));
+}
+
+// The counter's frequency and period follow the value: each reading is
+// stored and written at the row that holds it, whatever range the inguard
+// reports for the function before (a gigaohm, ten microfarads).
+TEST_F(MeasurementQueueTest, ACounterReadingKeepsTheCountersResolutionAfterAnyRange)
+{
+    queue.setPrimaryFunction(FunctionManager::FN_COUNTER);
+    DevorizeRanges* pRanges = counterFrequencyRangeFactory();
+    pRanges->setResolutionAsDigits(4);
+    queue.setDisplayRanges(pRanges, nullptr, callerMutex);
+    queue.reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
+    for (uint8_t inguardIndex : {1, 3, 6, 10, 12}) {
+        SCOPED_TRACE(int(inguardIndex));
+        queue.restart(0);
+        queue.confirmRange(inguardIndex);
+        queue.push(5.5);
+        EXPECT_EQ(queue.primaryMeasurement().rangeIndex, 16) << "the 12.12 Hz row";
+        std::string text;
+        EXPECT_TRUE(queue.nextMeasurement(text));
+        EXPECT_EQ(text, "+5.500E+0");
+    }
+}
+
+// Under the 3458A command set a setting on its way to the inguard drops the
+// readings of the settings before and starts a new run: nothing of the old
+// one is read, and the run number tells a reader that held one of them.
+// Readings arriving before the inguard confirms the settings are dropped too.
+TEST_F(MeasurementQueueTest, ASupersededConfigurationDropsItsReadingsAndStartsANewRun)
+{
+    queue.setEmulationMode(MeasurementQueue::EMULATION_3458);
     queue.push(1.0);
     queue.push(2.0);
     const unsigned run = queue.runNumber();
-    queue.discardReadings();
+    queue.supersedeConfiguration();
     EXPECT_NE(queue.runNumber(), run);
     EXPECT_TRUE(readPrimaries().empty());
+    queue.push(2.5);
+    queue.confirmRange(4);
     queue.push(3.0);
     EXPECT_EQ(readPrimaries(), std::vector<double>{3.0});
 }

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 
 using namespace Kestrune;
 
@@ -140,6 +141,47 @@ TEST_F(AnalyzeTest, QueueRestartClearsThePoints)
     EXPECT_EQ(analyze->readIndex(), 0u);
     EXPECT_TRUE(analyze->getTrendChartModel().getPrimaryData().empty());
     EXPECT_FALSE(analyze->readDataFromBuffer());
+}
+
+// The chart holds the readings the statistics count: another math or another
+// function starts both over, and the readings taken before, still in the
+// queue, are not charted, also when the read cursor goes back to the start.
+TEST_F(AnalyzeTest, ChartDataStartOverWithTheStatistics)
+{
+    MeasurementQueue* queue = io->measurementQueue().data();
+    std::mutex callerMutex;
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"math", [&] { queue->setMathScaling(1.0, 0.0, 1.0, false, callerMutex); }},
+        {"function",
+         [&] {
+             queue->setPrimaryFunction(FunctionManager::FN_RF_POWER);
+             queue->setPrimaryFunction(FunctionManager::FN_DCV);
+         }},
+    };
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.change);
+        io->restartMeasurements(0);
+        queue->enableStatistics(true);
+        push(3, -20.0);
+        ASSERT_TRUE(analyze->readDataFromBuffer());
+        ASSERT_EQ(analyze->getTrendChartModel().getPrimaryData().size(), 3u);
+
+        change.apply();
+        push(2, 10.1);
+        EXPECT_TRUE(analyze->readDataFromBuffer());
+        EXPECT_EQ(analyze->getTrendChartModel().getPrimaryData(), (std::vector<double>{10.1, 10.1}));
+        EXPECT_EQ(queue->getStatsSummary(false).count, 2u);
+
+        io->resetReadCursor();
+        analyze->clearDataPoints();
+        EXPECT_TRUE(analyze->readDataFromBuffer());
+        EXPECT_EQ(analyze->getTrendChartModel().getPrimaryData(), (std::vector<double>{10.1, 10.1}));
+        EXPECT_FALSE(analyze->readDataFromBuffer()) << "nothing new after the readings taken before";
+    }
 }
 
 TEST_F(AnalyzeTest, VerticalLimitsStayWithinTheRange)

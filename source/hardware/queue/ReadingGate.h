@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Kestrune {
+
+// The one gate readings pass into the measurement queue. Readings are taken
+// under a configuration (function, range, math, run); a new one starts at the
+// record count it is started with, and the statistics and charts hold only
+// its readings. A range or trigger setting sent to the inguard and not yet
+// confirmed leaves the configuration superseded: readings still arriving were
+// taken under the one before, and the gate drops them until the inguard
+// confirms its ranges, as it does at the end of every list.
+//
+// No lock of its own: the measurement queue uses it under its mutex.
+class ReadingGate
+{
+public:
+    bool admits() const { return !m_isAwaitingInguard; }
+    // The first record of the configuration in force.
+    unsigned firstRecord() const { return m_firstRecord; }
+    void start(unsigned firstRecord) { m_firstRecord = firstRecord; }
+
+    void awaitInguard() { m_isAwaitingInguard = true; }
+    // True when the inguard confirms another range than it did before.
+    bool confirm(uint8_t inguardIndex)
+    {
+        m_isAwaitingInguard = false;
+        const bool isAnother = inguardIndex != m_confirmedInguardIndex;
+        m_confirmedInguardIndex = inguardIndex;
+        return isAnother;
+    }
+
+private:
+    unsigned m_firstRecord = 0;
+    // None before the first confirmation.
+    uint8_t m_confirmedInguardIndex = 0;
+    bool m_isAwaitingInguard = false;
+};
+
+} // namespace Kestrune
