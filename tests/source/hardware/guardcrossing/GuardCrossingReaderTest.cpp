@@ -2,6 +2,7 @@
 
 #include "InguardEncoder.h"
 #include "guardcrossing/InGuardReplies.h"
+#include "support/RootDevices.h"
 
 #include <QSignalSpy>
 
@@ -274,7 +275,8 @@ TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
     simulator.stop();
     // Closes the master end in place; the fixture's own close then finds
     // a harmless descriptor.
-    const int nothing = ::open("/dev/null", O_RDONLY);
+    const QString nul = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
+    const int nothing = ::open(QFile::encodeName(nul).constData(), O_RDONLY);
     ASSERT_GE(::dup2(nothing, terminal.master()), 0);
     ::close(nothing);
 
