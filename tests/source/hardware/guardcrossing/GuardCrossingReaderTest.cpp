@@ -186,8 +186,10 @@ TEST_F(GuardCrossingPortTest, CorruptByteInAStreamIsReportedOnce)
     simulator.setStreaming(true);
     ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 10; }));
     simulator.corruptNextByte();
-    const int before = sink->readings.size();
-    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= before + 50; }));
+    // The corrupted packet can sit behind any amount of stream still unread.
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
+    const int after = sink->readings.size();
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= after + 50; }));
     EXPECT_EQ(errors, QList<short>{InGuardReplies::BAD_CHECKSUM});
 }
 
