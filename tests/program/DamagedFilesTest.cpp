@@ -2,6 +2,7 @@
 // time, answers on the port its settings name (or the default one), reports
 // the damage in the error queue and the log, and keeps the damaged file.
 #include "RemoteControlFixture.h"
+#include "support/RootDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,10 +80,12 @@ void writeBytes(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
+// A link to an endless file: the zero device of the test's own root, never
+// the host's, which a write through the link or a move would reach.
 void linkToDevZero(QString const& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    ASSERT_TRUE(QFile::link(deviceOfTheRoot(QStringLiteral("/dev/zero"), MemoryDevice::ZERO), path));
 }
 
 const DamageShape DAMAGE_SHAPES[] = {
