@@ -18,8 +18,6 @@ namespace {
 
 using namespace Testing;
 
-// A start-up that meets a damaged file takes no longer than this.
-constexpr int DAMAGED_POWER_ON_DEADLINE_MS = 10000;
 // The GPIB port comes up on its own time after the power-on.
 constexpr int GPIB_ANSWER_DEADLINE_MS = 30000;
 
@@ -142,7 +140,7 @@ void expectLogNames(QProcess& instrument, QByteArray& log, QString const& path)
             log += instrument.readAllStandardError();
             return log.contains(name);
         },
-        5000))
+        EVENT_DEADLINE_MS))
         << log.toStdString();
 }
 
@@ -160,7 +158,6 @@ protected:
     void SetUp() override
     {
         std::get<1>(this->GetParam()).plant(path());
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
         NativeCommandSet::SetUp();
     }
 
@@ -208,7 +205,6 @@ TEST_P(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
 {
     const QString path = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
     GetParam().plant(path);
-    powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
     QByteArray log = powerOn();
     ASSERT_TRUE(log.contains("Power-on complete"));
     QProcess gateway;
@@ -300,7 +296,7 @@ protected:
     {
         writeBytes(path(), QByteArray());
         // The switch to the boot loader and back waits seven seconds of its own.
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS + 7000;
+        powerOnDeadlineMs += 7000;
         NativeCommandSet::SetUp();
     }
 
@@ -327,9 +323,8 @@ protected:
         GetParam().plant(path());
         const QString link = root.file(QStringLiteral("/dev/ttyS1"));
         panel.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), link});
-        ASSERT_TRUE(panel.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
+        ASSERT_TRUE(panel.waitForStarted(EVENT_DEADLINE_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, EVENT_DEADLINE_MS));
         NativeCommandSet::SetUp();
     }
 
@@ -347,14 +342,14 @@ protected:
 TEST_P(DamagedRecordIndex, IsReportedAndKeptWhenMemorySetupOpens)
 {
     panel.write("MEM SETUP\n");
-    ASSERT_TRUE(panel.waitForBytesWritten(1000));
+    ASSERT_TRUE(panel.waitForBytesWritten(EVENT_DEADLINE_MS));
     std::string error;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             error = query("SYST:ERR?\n");
             return error.rfind("+0,", 0) != 0;
         },
-        DAMAGED_POWER_ON_DEADLINE_MS));
+        EVENT_DEADLINE_MS));
     EXPECT_EQ(error, DAMAGE_REPORTED.front());
     EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
     expectLogNames(instrument, powerOnLog, path());
