@@ -282,6 +282,7 @@ BusRead FakeGpibBoard::read(unsigned int maxBytes, unsigned int timeoutMs)
     if (!came || m_talk.empty()) {
         result.timedOut = true;
         m_talking = false;
+        ++m_timedOutReads;
         return result;
     }
     while (result.bytes.size() < maxBytes && !m_talk.empty() && !result.end) {
@@ -391,6 +392,12 @@ bool FakeGpibBoard::eoiOnWrites() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_eot;
+}
+
+unsigned long FakeGpibBoard::timedOutReads() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_timedOutReads;
 }
 
 void FakeGpibBoard::failNext(BoardCall call, int error, int times)

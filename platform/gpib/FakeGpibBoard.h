@@ -71,6 +71,8 @@ public:
     int statusByte() const;
     int primaryAddress() const;
     bool eoiOnWrites() const;
+    // The controller's reads that timed out with nothing to read.
+    unsigned long timedOutReads() const;
     // The next times calls of call fail with ERR and error.
     void failNext(BoardCall call, int error, int times = 1);
     // The device's next read ends with ERR, EVENT (error EDVR) once it has
@@ -112,6 +114,7 @@ private:
     int m_statusByte = 0;
     std::deque<short> m_events;
     unsigned int m_aborts = 0;   // clears and IFCs so far: they end transfers
+    unsigned long m_timedOutReads = 0;
 
     std::map<BoardCall, std::pair<int, int>> m_failures; // error, times
     short m_eventOnRead = BOARD_EVENT_NONE;

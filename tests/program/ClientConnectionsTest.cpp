@@ -95,7 +95,7 @@ TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)
     for (int cycle = 0; cycle < 50; ++cycle) {
         SCOPED_TRACE(cycle);
         TcpClient client;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(m_port); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(m_port); }, EVENT_DEADLINE_MS));
         client.send("*IDN?\n");
         const std::string identity = client.readThrough();
         ASSERT_TRUE(std::regex_match(identity, IDENTITY)) << identity;

@@ -2,6 +2,7 @@
 // time, answers on the port its settings name (or the default one), reports
 // the damage in the error queue and the log, and keeps the damaged file.
 #include "RemoteControlFixture.h"
+#include "support/RootDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@ namespace {
 
 using namespace Testing;
 
-// A start-up that meets a damaged file takes no longer than this.
-constexpr int DAMAGED_POWER_ON_DEADLINE_MS = 10000;
 // The GPIB port comes up on its own time after the power-on.
 constexpr int GPIB_ANSWER_DEADLINE_MS = 30000;
 
@@ -87,10 +86,12 @@ void writeBytes(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
+// A link to an endless file: the zero device of the test's own root, never
+// the host's, which a write through the link or a move would reach.
 void linkToDevZero(QString const& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    ASSERT_TRUE(QFile::link(deviceOfTheRoot(QStringLiteral("/dev/zero"), MemoryDevice::ZERO), path));
 }
 
 const DamageShape DAMAGE_SHAPES[] = {
@@ -154,7 +155,7 @@ void expectLogNames(QProcess& instrument, QByteArray& log, QString const& path)
             log += instrument.readAllStandardError();
             return log.contains(name);
         },
-        5000))
+        EVENT_DEADLINE_MS))
         << log.toStdString();
 }
 
@@ -172,7 +173,6 @@ protected:
     void SetUp() override
     {
         std::get<1>(this->GetParam()).plant(path());
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
         NativeCommandSet::SetUp();
     }
 
@@ -223,7 +223,6 @@ TEST_P(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
 {
     const QString path = root.file(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"));
     GetParam().plant(path);
-    powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
     QByteArray log = powerOn();
     ASSERT_TRUE(log.contains("Power-on complete"));
     QProcess gateway;
@@ -318,7 +317,7 @@ protected:
     {
         writeBytes(path(), QByteArray());
         // The switch to the boot loader and back waits seven seconds of its own.
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS + 7000;
+        powerOnDeadlineMs += 7000;
         NativeCommandSet::SetUp();
     }
 
@@ -345,9 +344,8 @@ protected:
         GetParam().plant(path());
         const QString link = root.file(QStringLiteral("/dev/ttyS1"));
         panel.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), link});
-        ASSERT_TRUE(panel.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
+        ASSERT_TRUE(panel.waitForStarted(EVENT_DEADLINE_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, EVENT_DEADLINE_MS));
         NativeCommandSet::SetUp();
     }
 
@@ -365,14 +363,14 @@ protected:
 TEST_P(DamagedRecordIndex, IsReportedAndKeptWhenMemorySetupOpens)
 {
     panel.write("MEM SETUP\n");
-    ASSERT_TRUE(panel.waitForBytesWritten(1000));
+    ASSERT_TRUE(panel.waitForBytesWritten(EVENT_DEADLINE_MS));
     std::string error;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             error = query("SYST:ERR?\n");
             return error.rfind("+0,", 0) != 0;
         },
-        DAMAGED_POWER_ON_DEADLINE_MS));
+        EVENT_DEADLINE_MS));
     EXPECT_EQ(error, DAMAGE_REPORTED.front());
     EXPECT_EQ(QString::fromStdString(query("*IDN?\n")).count(QLatin1Char(',')), 3);
     expectLogNames(instrument, powerOnLog, path());

@@ -19,7 +19,7 @@ namespace {
 
 using namespace Testing;
 
-constexpr unsigned READ_WAIT_MS = 10000;
+constexpr unsigned READ_WAIT_MS = EVENT_DEADLINE_MS;
 
 class Emulation3458 : public PowerOn
 {

@@ -21,10 +21,10 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
     ASSERT_FALSE(HasFailure());
 
     TcpClient client;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, EVENT_DEADLINE_MS));
     client.send("L2\n");
     // The listener closes and refuses the next client.
-    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, EVENT_DEADLINE_MS));
     TcpClient late;
     EXPECT_FALSE(late.connect(port));
 
@@ -37,7 +37,7 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
             store.close();
             return text.contains("REM_LANG: 1") && text.contains("REM_PORT: 0");
         },
-        20000));
+        EVENT_DEADLINE_MS));
 
     // The GPIB port drops what the bus held while it came up, so the first
     // line may go unanswered: each probe gives up after 3 s, and the next
@@ -48,7 +48,7 @@ TEST_F(RemoteControl, L2SwitchesLanguageAndPortAndTheGatewayReachesThe4470Emulat
     EXPECT_EQ(askWithSocat(gatewayPort, "*OPT?\n"), QByteArray("4470A/01\n"));
     EXPECT_EQ(askWithSocat(gatewayPort, "MESE 255;MESE?\n"), QByteArray("255\n"));
     gateway.terminate();
-    gateway.waitForFinished(10000);
+    gateway.waitForFinished(EVENT_DEADLINE_MS);
 }
 
 } // namespace

@@ -15,9 +15,6 @@ const char* const NOT_A_NUMBER = "+9.91E+37";
 
 constexpr int LAST_REGISTER_NODE = 20;
 
-// Generous for a loaded machine; readings come ten times a second.
-constexpr int READING_DEADLINE_MS = 15000;
-
 class FrontPanelReadings : public RemoteControl
 {
 protected:
@@ -29,13 +26,13 @@ protected:
             root.write(QStringLiteral("/dev/fgpio%1").arg(node), QByteArray(1, '\0'));
         const QString link = root.file(QStringLiteral("/dev/ttyS1"));
         panel.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), link});
-        ASSERT_TRUE(panel.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 10000));
+        ASSERT_TRUE(panel.waitForStarted(EVENT_DEADLINE_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, EVENT_DEADLINE_MS));
         // No probe first: the instrument serves one client at a time.
         const unsigned short port = reservePort();
         selectEthernet(port);
         ASSERT_TRUE(powerOn().contains("Power-on complete"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, EVENT_DEADLINE_MS));
     }
 
     void TearDown() override
@@ -48,7 +45,7 @@ protected:
     void press(const char* key)
     {
         panel.write(QByteArray(key) + '\n');
-        panel.waitForBytesWritten(1000);
+        panel.waitForBytesWritten(EVENT_DEADLINE_MS);
     }
 
     std::string query(const std::string& line)
@@ -61,7 +58,7 @@ protected:
     bool waitForFunction(std::string const& name)
     {
         const std::string answer = "\"" + name + "\"\n";
-        return QTest::qWaitFor([&] { return query("FUNC?\n") == answer; }, READING_DEADLINE_MS);
+        return QTest::qWaitFor([&] { return query("FUNC?\n") == answer; }, EVENT_DEADLINE_MS);
     }
 
     // The next reading queued, taken without triggering: empty while none.
@@ -88,7 +85,7 @@ protected:
                 }
                 return taken >= count;
             },
-            READING_DEADLINE_MS);
+            EVENT_DEADLINE_MS);
         return allCame ? reading : std::string();
     }
 

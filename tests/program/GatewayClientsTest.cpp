@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         gateway.terminate();
-        gateway.waitForFinished(10000);
+        gateway.waitForFinished(EVENT_DEADLINE_MS);
         RemoteControl::TearDown();
     }
 
@@ -39,9 +39,9 @@ protected:
         ethernetPort = port;
         gatewayPort = startGateway(gateway, readWaitMs);
         TcpClient client;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, EVENT_DEADLINE_MS));
         client.send(line + "\n");
-        ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, EVENT_DEADLINE_MS));
         // The GPIB port drops what the bus held while it came up, so the
         // probe is asked again until it is answered.
         ASSERT_TRUE(QTest::qWaitFor([&] { return askThroughGateway(probe).rfind(identity, 0) == 0; }, 30000));
@@ -203,7 +203,7 @@ TEST_F(GatewayAfterSwitch, L1AndEnablingEthernetThroughTheGatewayBringTcpBack)
     ASSERT_TRUE(socat.started());
     socat.send("L1\nSYST:COMM:ENAB ENET\n");
     EXPECT_EQ(socat.output(), "");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return isListening(ethernetPort); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return isListening(ethernetPort); }, EVENT_DEADLINE_MS));
     TcpClient client;
     ASSERT_TRUE(client.connect(ethernetPort));
     client.send("*IDN?\n");

@@ -17,7 +17,7 @@ TEST_F(RemoteControl, TheRunRootGivesTheInstrumentItsSerialNumber)
 {
     QProcess prepare;
     prepare.start(QStringLiteral(INSTRUMENT_FILES), {root.file(QStringLiteral("/"))});
-    ASSERT_TRUE(prepare.waitForFinished(10000));
+    ASSERT_TRUE(prepare.waitForFinished(EVENT_DEADLINE_MS));
     ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
     ASSERT_TRUE(QFileInfo::exists(root.file(QStringLiteral("/etc/rootfs_build_timestamp"))));
 
@@ -26,7 +26,7 @@ TEST_F(RemoteControl, TheRunRootGivesTheInstrumentItsSerialNumber)
     selectEthernet(port);
     ASSERT_TRUE(powerOn().contains("Power-on complete"));
     TcpClient client;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, EVENT_DEADLINE_MS));
     client.send("*IDN?\n");
     EXPECT_EQ(QString::fromStdString(client.readThrough()).section(QLatin1Char(','), 2, 2), QStringLiteral("4018305"));
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+using Testing::EVENT_DEADLINE_MS;
 using Testing::RemoteControl;
 
 namespace {
@@ -29,14 +30,14 @@ protected:
         const unsigned short port = reservePort();
         selectEthernet(port);
         return powerOn().contains("Power-on complete")
-            && QTest::qWaitFor([&] { return m_client.connect(port); }, 20000);
+            && QTest::qWaitFor([&] { return m_client.connect(port); }, EVENT_DEADLINE_MS);
     }
 
     void stopWith(int signal)
     {
         m_client.close();
         ::kill(pid_t(instrument.processId()), signal);
-        ASSERT_TRUE(instrument.waitForFinished(20000));
+        ASSERT_TRUE(instrument.waitForFinished(EVENT_DEADLINE_MS));
         Testing::stop(simulator);
     }
 
@@ -88,7 +89,7 @@ TEST_F(LastSettings, FunctionRangeAndGuardSurviveAStopAndAKillAndMathComesBackOf
         ASSERT_TRUE(start());
         // The remote side answers before the last function is enabled again.
         std::string after;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == step.settings; }, 20000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (after = settings(step.rangeQuery)) == step.settings; }, EVENT_DEADLINE_MS))
             << after;
         EXPECT_EQ(query("CALC:MATH?\n"), "0\n");
     }

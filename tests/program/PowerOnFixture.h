@@ -1,6 +1,7 @@
 // The program against the simulated inguard, as scripts/run starts it.
 #pragma once
 
+#include "support/Deadline.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDeadlineTimer>
@@ -16,7 +17,7 @@ namespace Testing {
 inline void stop(QProcess& process)
 {
     process.kill();
-    process.waitForFinished(10000);
+    process.waitForFinished(EVENT_DEADLINE_MS);
 }
 
 // The program against the simulated inguard, as scripts/run starts it: the
@@ -38,14 +39,14 @@ protected:
         QDir().mkpath(QFileInfo(device).absolutePath());
         QFile::remove(device); // the link of an earlier simulator
         simulator.start(QStringLiteral(INGUARD_SIM_BINARY), QStringList{QStringLiteral("--link"), device} + simulatorOptions);
-        EXPECT_TRUE(simulator.waitForStarted(10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, 10000));
+        EXPECT_TRUE(simulator.waitForStarted(EVENT_DEADLINE_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, EVENT_DEADLINE_MS));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         instrument.setProcessEnvironment(environment);
         instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
-        EXPECT_TRUE(instrument.waitForStarted(10000));
+        EXPECT_TRUE(instrument.waitForStarted(EVENT_DEADLINE_MS));
         QByteArray log;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -59,7 +60,7 @@ protected:
     }
 
     // How long the power-on may take before the test fails.
-    int powerOnDeadlineMs = 30000;
+    int powerOnDeadlineMs = EVENT_DEADLINE_MS;
     Testing::TemporaryRoot root;
     // Further options of the simulated inguard (its model, its readings).
     QStringList simulatorOptions;

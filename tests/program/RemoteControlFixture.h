@@ -37,7 +37,7 @@ inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines, int
     QProcess client;
     client.start(SOCAT, {QStringLiteral("-t%1").arg(seconds), QStringLiteral("-"),
                          QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
-    if (!client.waitForStarted(10000))
+    if (!client.waitForStarted(EVENT_DEADLINE_MS))
         return QByteArray();
     client.write(lines);
     client.closeWriteChannel();
@@ -71,7 +71,7 @@ protected:
         const QByteArray log = powerOn();
         EXPECT_TRUE(log.contains("Power-on complete")) << log.toStdString();
         // The port opens on the remote side's own time after the power-on.
-        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([port] { return isListening(port); }, EVENT_DEADLINE_MS));
         return port;
     }
 
@@ -81,8 +81,8 @@ protected:
         const unsigned short gatewayPort = reservePort();
         gateway.start(QStringLiteral(GPIB_CONTROLLER_BINARY), {QStringLiteral("--port"), QString::number(gatewayPort),
                                                                QStringLiteral("--read-wait"), QString::number(readWaitMs)});
-        EXPECT_TRUE(gateway.waitForStarted(10000));
-        EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, 20000));
+        EXPECT_TRUE(gateway.waitForStarted(EVENT_DEADLINE_MS));
+        EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return isListening(gatewayPort); }, EVENT_DEADLINE_MS));
         return gatewayPort;
     }
 
@@ -101,7 +101,7 @@ protected:
         selectEthernet(port);
         powerOnLog = powerOn();
         ASSERT_TRUE(powerOnLog.contains("Power-on complete")) << powerOnLog.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, EVENT_DEADLINE_MS));
     }
 
     std::string query(const std::string& line)

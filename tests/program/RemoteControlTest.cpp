@@ -40,11 +40,11 @@ TEST_F(RemoteControl, AfterL3TheConversationGoesOnThroughTheGpibGateway)
     askWithSocat(port, "L3\n");
     // The Ethernet port closes; the GPIB port drops what the bus held while
     // it came up, so the first line may go unanswered.
-    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([port] { return !isListening(port); }, EVENT_DEADLINE_MS));
     EXPECT_TRUE(QTest::qWaitFor([gatewayPort] { return askWithSocat(gatewayPort, "ID?\n").startsWith("HP3458A"); },
                                 30000));
     gateway.terminate();
-    gateway.waitForFinished(10000);
+    gateway.waitForFinished(EVENT_DEADLINE_MS);
 }
 
 TEST_F(NativeCommandSet, IdentityAndQueriesAfterIt)

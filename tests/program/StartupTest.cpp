@@ -1,4 +1,5 @@
 #include "RunGuard.h"
+#include "support/Deadline.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDeadlineTimer>
@@ -37,7 +38,7 @@ bool lockTakenWithin(int milliseconds)
 void stop(QProcess& process)
 {
     process.kill();
-    process.waitForFinished(10000);
+    process.waitForFinished(Testing::EVENT_DEADLINE_MS);
 }
 
 } // namespace
@@ -47,8 +48,8 @@ TEST(Startup, SecondInstanceStartedTogetherExits)
     Testing::TemporaryRoot root;
     auto first = startInstrument();
     auto second = startInstrument();
-    ASSERT_TRUE(first->waitForStarted(10000));
-    ASSERT_TRUE(second->waitForStarted(10000));
+    ASSERT_TRUE(first->waitForStarted(Testing::EVENT_DEADLINE_MS));
+    ASSERT_TRUE(second->waitForStarted(Testing::EVENT_DEADLINE_MS));
 
     // Exactly one of the two gives up; the other keeps running.
     QDeadlineTimer deadline(30000);
@@ -57,7 +58,7 @@ TEST(Startup, SecondInstanceStartedTogetherExits)
     QProcess* loser = first->state() == QProcess::Running ? second.get() : first.get();
     QProcess* winner = loser == first.get() ? second.get() : first.get();
     if (loser->state() != QProcess::NotRunning) {
-        ASSERT_TRUE(loser->waitForFinished(10000));
+        ASSERT_TRUE(loser->waitForFinished(Testing::EVENT_DEADLINE_MS));
     }
     EXPECT_EQ(loser->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(loser->exitCode(), 255) << "main returned -1";
@@ -74,7 +75,7 @@ TEST(Startup, KilledInstanceDoesNotBlockTheNext)
     stop(*crashed);
 
     auto next = startInstrument();
-    ASSERT_TRUE(next->waitForStarted(10000));
+    ASSERT_TRUE(next->waitForStarted(Testing::EVENT_DEADLINE_MS));
     ASSERT_TRUE(lockTakenWithin(30000));
     EXPECT_EQ(next->state(), QProcess::Running);
     stop(*next);

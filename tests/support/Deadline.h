@@ -23,4 +23,10 @@ constexpr std::chrono::milliseconds deadline(std::chrono::milliseconds normal)
     return normal * DEADLINE_SCALE;
 }
 
+// How long a test waits on an event (a thread's work, a started program's
+// start, answer or end). A wait ends as soon as its condition holds, so only
+// a fault costs all of it, and a loaded machine takes tens of seconds to
+// start a program.
+constexpr int EVENT_DEADLINE_MS = int(deadline(std::chrono::milliseconds(30000)).count());
+
 } // namespace Testing

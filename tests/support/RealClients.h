@@ -6,6 +6,8 @@
 //       GTEST_SKIP() << missing;
 #pragma once
 
+#include "Deadline.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -76,7 +78,7 @@ public:
     }
 
     // Its output until it holds text or the deadline passes.
-    std::string readUntil(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+    std::string readUntil(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (m_received.find(text) == std::string::npos && readMore(deadline)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RootDevices.h"
 #include "support/TemporaryRoot.h"
 
 #include <QByteArray>
@@ -84,10 +85,8 @@ public:
     void makeUnwritable(int number)
     {
         closeReader(number);
-        const QByteArray path = QFile::encodeName(m_root.file(node(number)));
-        ::unlink(path.constData());
-        if (::symlink("/dev/full", path.constData()) != 0)
-            throw std::runtime_error("cannot link " + path.toStdString());
+        ::unlink(QFile::encodeName(m_root.file(node(number))).constData());
+        rootDevice(m_root, node(number), MemoryDevice::FULL);
     }
 
     void remove(int number)

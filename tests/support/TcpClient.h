@@ -2,6 +2,7 @@
 // reads that wait for what the test expects, up to a deadline.
 #pragma once
 
+#include "Deadline.h"
 #include "Loopback.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ public:
     }
 
     // Everything received until done() holds for it (or the deadline).
-    std::string readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    std::string readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done(m_received) && !m_closed) {

@@ -1,3 +1,4 @@
+#include "support/Deadline.h"
 #include "support/TemporaryRoot.h"
 
 #include <QFileInfo>
@@ -18,8 +19,8 @@ TEST(FrontPanelSimProgram, TypedKeyNamesAndLampChanges)
     const QString linkPath = root.file(QStringLiteral("/dev/ttyS1"));
     QProcess program;
     program.start(QStringLiteral(FRONTPANEL_SIM_BINARY), {QStringLiteral("--link"), linkPath});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    ASSERT_TRUE(program.waitForReadyRead(5000)) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(program.waitForStarted(Testing::EVENT_DEADLINE_MS));
+    ASSERT_TRUE(program.waitForReadyRead(Testing::EVENT_DEADLINE_MS)) << program.readAllStandardError().toStdString();
     program.readLine();
 
     const int descriptor = ::open(QFile::encodeName(linkPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -38,7 +39,7 @@ TEST(FrontPanelSimProgram, TypedKeyNamesAndLampChanges)
                 fromPanel += byte;
             return !fromPanel.isEmpty();
         },
-        5000));
+        Testing::EVENT_DEADLINE_MS));
     EXPECT_EQ(fromPanel, QByteArray("R")) << "the DCV key's code";
 
     ASSERT_EQ(::write(descriptor, "L1,10\n", 6), 6);
@@ -48,7 +49,7 @@ TEST(FrontPanelSimProgram, TypedKeyNamesAndLampChanges)
             printed += program.readAllStandardOutput();
             return printed.contains("lamp 2 off");
         },
-        5000))
+        Testing::EVENT_DEADLINE_MS))
         << printed.toStdString();
     EXPECT_TRUE(printed.contains("keys:"));
     EXPECT_TRUE(printed.contains("DCV"));
@@ -57,6 +58,6 @@ TEST(FrontPanelSimProgram, TypedKeyNamesAndLampChanges)
     ::close(descriptor);
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(Testing::EVENT_DEADLINE_MS));
     EXPECT_EQ(program.exitCode(), 0);
 }

@@ -1,4 +1,5 @@
 #include "LinkEnd.h"
+#include "support/Deadline.h"
 #include "support/TemporaryRoot.h"
 
 #include "guardcrossing/InGuardCommands.h"
@@ -25,8 +26,8 @@ protected:
         program.start(QStringLiteral(INGUARD_SIM_BINARY),
                       {QStringLiteral("--link"), linkPath, QStringLiteral("--model"), QStringLiteral("1"),
                        QStringLiteral("--rate"), QStringLiteral("0")});
-        ASSERT_TRUE(program.waitForStarted(5000));
-        ASSERT_TRUE(program.waitForReadyRead(5000)) << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(program.waitForStarted(Testing::EVENT_DEADLINE_MS));
+        ASSERT_TRUE(program.waitForReadyRead(Testing::EVENT_DEADLINE_MS)) << program.readAllStandardError().toStdString();
         const QString slavePath = QString::fromLocal8Bit(program.readLine()).trimmed();
         EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), slavePath);
 
@@ -46,13 +47,13 @@ protected:
         if (descriptor >= 0)
             ::close(descriptor);
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(Testing::EVENT_DEADLINE_MS);
     }
 
     // Ended by itself, tidily: its link is gone.
     void expectEndedTidily()
     {
-        ASSERT_TRUE(program.waitForFinished(5000)) << "still running";
+        ASSERT_TRUE(program.waitForFinished(Testing::EVENT_DEADLINE_MS)) << "still running";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_FALSE(QFileInfo(linkPath).isSymLink());

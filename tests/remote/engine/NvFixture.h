@@ -7,6 +7,8 @@
 #include "RemoteStatus.h"
 #include "nv.h"
 
+#include "../../support/DeviceNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +49,13 @@ protected:
 
     std::string path(const std::string& fixedPath) const { return m_root + fixedPath; }
     std::string nvFile(const std::string& group) const { return path("/home/Kestrune/nv/" + group + ".yml"); }
+    // A node of the device made in the root: a test never links to the host's.
+    std::string device(const std::string& fixedPath, Testing::MemoryDevice device) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(path(fixedPath)).parent_path());
+        EXPECT_TRUE(Testing::makeDeviceNode(path(fixedPath), device)) << fixedPath;
+        return path(fixedPath);
+    }
 
     static std::string read(const std::string& file)
     {

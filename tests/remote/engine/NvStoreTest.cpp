@@ -4,6 +4,7 @@
 #include "NvRemoteSettings.h"
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <climits>
 #include <thread>
@@ -161,11 +162,14 @@ TEST_F(NvFixture, WhatIsNoFileIsKeptAsideAndNeverWaitedOn)
     struct Case
     {
         const char* name;
-        void (*plant)(const std::string& path);
+        std::function<void(const std::string& path)> plant;
     };
     const Case cases[] = {
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a link to the zero device",
+         [this](const std::string& path) {
+             std::filesystem::create_symlink(device("/dev/zero", Testing::MemoryDevice::ZERO), path);
+         }},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
     };
     for (const Case& c : cases) {
@@ -207,10 +211,11 @@ TEST_F(NvFixture, SavesReplaceALinkInsteadOfWritingThroughIt)
 
     // A link to a device: the write goes neither to the device nor beside it.
     std::filesystem::remove(nvFile("REMSETUP"));
-    std::filesystem::create_symlink("/dev/null", nvFile("REMSETUP"));
+    const std::string nul = device("/dev/null", Testing::MemoryDevice::NUL);
+    std::filesystem::create_symlink(nul, nvFile("REMSETUP"));
     ASSERT_TRUE(nv::set(nv::REM_ADDR, 6, nv::CURRENT, true));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nvFile("REMSETUP"))));
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_character_file(nul));
 }
 
 TEST_F(NvFixture, EveryByteValueRoundTripsThroughBlocks)

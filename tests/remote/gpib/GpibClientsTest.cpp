@@ -84,7 +84,7 @@ TEST(GpibControllerOptions, HelpAndBadOptionsPrintTheUsageInsteadOfStartingAGate
         ClientProcess gateway(arguments);
         ASSERT_TRUE(gateway.started());
         // A gateway that started anyway would keep its output open.
-        const std::string printed = gateway.output(std::chrono::milliseconds(10000));
+        const std::string printed = gateway.output(std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS));
         if (row.status == 0) {
             EXPECT_EQ(printed.rfind("usage: gpib-controller", 0), 0u) << printed;
         } else {

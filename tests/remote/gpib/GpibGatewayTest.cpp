@@ -207,8 +207,11 @@ TEST_F(GpibGatewayTest, AClientThatEndsItsSideIsAnsweredUntilAnotherWaits)
     m_client.send("SLOW?\n");
     m_client.shutdownWrite();
     ASSERT_TRUE(eventually([this] { return logged("SLOW?"); }));
-    // The gateway looks at the client every 20 ms while it waits.
-    EXPECT_EQ(m_client.readUntil([](const std::string&) { return false; }, 200ms), "");
+    // The gateway looks at the client after each read of the bus that timed
+    // out: reads that go on after two looks since the end show it kept it.
+    const unsigned long looks = m_board.timedOutReads();
+    ASSERT_TRUE(eventually([&] { return m_board.timedOutReads() >= looks + 3; }));
+    EXPECT_EQ(m_client.readUntil([](const std::string&) { return false; }, 1ms), "");
     EXPECT_FALSE(m_client.closedByPeer());
     s_slowAnswerDue = true;
     Uwake();

@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <thread>
 
 using Kestrune::FrontPanelManager;
@@ -216,10 +217,16 @@ TEST_F(FrontPanelTest, AnUnansweredCommandTimesOutLikeARefusal)
     m_manager.sendLedState(2, true);
     m_manager.sendLedState(3, true);
     ASSERT_TRUE(waitForLines(before + 9));
+    // A fourth command goes out once the third is done with: what came before
+    // it is all that the third was ever sent.
+    m_manager.sendLedState(4, true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_panel.lines().back() == "L4,1"; }, DEADLINE_MS));
     Lines lines = linesAfter(m_panel, before);
+    lines.erase(std::find(lines.begin(), lines.end(), "L4,1"), lines.end());
     // On a busy machine the third command's answer can come after its short
-    // time-out: it is then sent again, and nothing else is.
-    while (lines.size() > 9 && lines.back() == "L3,1")
+    // time-out: it is then sent again, as often as an unanswered one at most,
+    // and nothing else is.
+    for (int resent = 0; resent < 3 && lines.size() > 9 && lines.back() == "L3,1"; ++resent)
         lines.pop_back();
     EXPECT_EQ(lines, (Lines{"L1,1", "L1,1", "L1,1", "L1,1", "L2,1", "L2,1", "L2,1", "L2,1", "L3,1"}));
 }

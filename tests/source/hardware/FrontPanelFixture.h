@@ -5,6 +5,7 @@
 #include "FrontPanelSimulator.h"
 #include "PromptEvent.h"
 #include "setup/Capabilities.h"
+#include "support/Deadline.h"
 #include "support/RecordingScreen.h"
 #include "support/TemporaryRoot.h"
 
@@ -46,7 +47,7 @@ protected:
 class FrontPanelTest : public ::testing::Test
 {
 protected:
-    static constexpr int DEADLINE_MS = 5000;
+    static constexpr int DEADLINE_MS = Testing::EVENT_DEADLINE_MS;
 
     FrontPanelTest();
     ~FrontPanelTest() override;

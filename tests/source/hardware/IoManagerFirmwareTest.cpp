@@ -1,5 +1,6 @@
 #include "IoManagerFixture.h"
 #include "support/CommandTypes.h"
+#include "support/RootDevices.h"
 
 #include "UiManager.h"
 #include "ViewHooks.h"
@@ -162,7 +163,7 @@ const UnloadableImage UNLOADABLE_IMAGES[] = {
     {"LinkToDevZero",
      [](QString const& path) {
          QDir().mkpath(QFileInfo(path).absolutePath());
-         QFile::link(QStringLiteral("/dev/zero"), path);
+         QFile::link(Testing::deviceOfTheRoot(QStringLiteral("/dev/zero"), Testing::MemoryDevice::ZERO), path);
      }},
     {"Folder", [](QString const& path) { QDir().mkpath(path); }},
     {"LineOf5000Characters", [](QString const& path) { writeBytes(path, "0011\n" + QByteArray(5000, 'x') + "\n"); }},

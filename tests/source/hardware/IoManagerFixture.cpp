@@ -4,6 +4,7 @@
 #include "InstrumentException.h"
 #include "PromptEvent.h"
 #include "guardcrossing/InGuardCommands.h"
+#include "support/Deadline.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ void IoManagerTest::TearDown()
 
 bool IoManagerTest::waitFor(std::function<bool()> const& condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, EVENT_DEADLINE_MS);
 }
 
 void IoManagerTest::startThread()

@@ -56,9 +56,11 @@ protected:
     Kestrune::simulation::FrontPanelSimulator panel;
 };
 
+// Live commands follow the list in the power-on's order: it is looked for
+// among all that was sent, not as the last of it.
 TEST_F(SetupRelays, StoredLineFrequencyAndReferenceClockGoOutAtPowerOn)
 {
-    EXPECT_TRUE(lastListIs({commandBytes(LINE_FREQUENCY_SELECT, 1), commandBytes(EXT_REF_CLOCK_SELECT, 1)}));
+    EXPECT_TRUE(listSentSince(0, {commandBytes(LINE_FREQUENCY_SELECT, 1), commandBytes(EXT_REF_CLOCK_SELECT, 1)}));
 }
 
 TEST_F(SetupRelays, LineFrequencyAndReferenceClockSelectors)

@@ -5,6 +5,7 @@
 #include "queue/RecordFiles.h"
 #include "setup/SettingsFile.h"
 #include "setup/ShuntFormat.h"
+#include "support/RootDevices.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace Kestrune;
 
@@ -57,9 +55,7 @@ TEST_P(LinkedStoredFile, IsReplacedNotWrittenThrough)
     root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
     // A device of the root's own: a write through the link must never reach
     // one of the host's.
-    const QString device = root.file(QStringLiteral("/dev/null"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(device).absolutePath()));
-    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const QString device = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
     for (QString const& target : {userFile, device}) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(path());

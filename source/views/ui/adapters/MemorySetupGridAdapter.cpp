@@ -13,16 +13,8 @@
 
 #include <json/json.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <tuple>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace Kestrune {
 
@@ -59,51 +51,13 @@ QString memberText(Json::Value const* entry, const char* key)
     return QString::fromStdString(value->asString());
 }
 
-struct RECORD_FILE
-{
-    timespec modified;
-    std::string name;
-};
-
-// "*.rec" in any case, not hidden.
-bool hasRecordName(std::string const& name)
-{
-    static const std::string suffix = ".rec";
-    return name.size() > suffix.size() && name.front() != '.'
-        && std::equal(suffix.rbegin(), suffix.rend(), name.rbegin(),
-               [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-// The record files (plain files or links to them), most recently written
-// first, from one pass over the directory: each file's time is read once,
-// relative to the open directory. Records written within the card's time
-// resolution keep the order of their names, which carry their creation time.
-std::vector<RECORD_FILE> newestFirst(QString const& directory)
-{
-    std::vector<RECORD_FILE> files;
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(QFile::encodeName(directory).constData()), closedir);
-    if (!listing)
-        return files;
-    while (dirent const* entry = readdir(listing.get())) {
-        std::string name = entry->d_name;
-        struct stat status;
-        if (!hasRecordName(name) || fstatat(dirfd(listing.get()), entry->d_name, &status, 0) != 0
-            || !S_ISREG(status.st_mode))
-            continue;
-        files.push_back({status.st_mtim, std::move(name)});
-    }
-    std::sort(files.begin(), files.end(), [](RECORD_FILE const& a, RECORD_FILE const& b) {
-        return std::tie(a.modified.tv_sec, a.modified.tv_nsec, a.name)
-            > std::tie(b.modified.tv_sec, b.modified.tv_nsec, b.name);
-    });
-    return files;
-}
-
 } // namespace
 
 MemorySetupGridAdapter::MemorySetupGridAdapter(QObject* parent)
     : ModelAdapterBase(parent)
     , m_directory(Quarl::Paths::resolve(QStringLiteral("/media")))
+    , m_index(m_directory.absolutePath())
+    , m_files(m_directory.absolutePath())
 {
     m_watcher.addPath(m_directory.absolutePath());
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &MemorySetupGridAdapter::onUpdateRecords);
@@ -168,19 +122,18 @@ void MemorySetupGridAdapter::updateRecords()
         // An index that does not parse leaves the rows as they are; it is
         // kept aside and rebuilt, and the rows follow the new one when the
         // watcher sees it written.
-        const RecordIndex recordIndex(m_directory.absolutePath());
-        Json::Value index(Json::objectValue);
-        if (!recordIndex.read(index)) {
-            recordIndex.rebuildIfDamaged();
+        if (!m_index.refresh()) {
+            m_index.index().rebuildIfDamaged();
             return;
         }
+        Json::Value const& index = m_index.members();
         const QString directory = m_directory.absolutePath() + QLatin1Char('/');
-        const std::vector<RECORD_FILE> files = newestFirst(directory);
+        const std::vector<std::string> files = m_files.newestFirst();
         std::vector<RECORD> records;
         records.reserve(files.size());
-        for (RECORD_FILE const& file : files) {
-            Json::Value const* entry = index.find(file.name.data(), file.name.data() + file.name.size());
-            const QString name = QFile::decodeName(file.name.c_str());
+        for (std::string const& file : files) {
+            Json::Value const* entry = index.find(file.data(), file.data() + file.size());
+            const QString name = QFile::decodeName(file.c_str());
             records.push_back({directory + name, displayName(name), memberText(entry, READINGS_KEY),
                 memberText(entry, COMMENTS_KEY)});
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelAdapterBase.h"
+#include "queue/RecordListing.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -72,6 +73,8 @@ private:
     int m_screenEntryIndex = 0;
     int m_selectedRow = -1;
     QDir m_directory;
+    RecordIndexSnapshot m_index;
+    RecordFileListing m_files;
     QFileSystemWatcher m_watcher;
 };
 

@@ -2,6 +2,7 @@
 
 #include "InguardEncoder.h"
 #include "guardcrossing/InGuardReplies.h"
+#include "support/RootDevices.h"
 
 #include <QSignalSpy>
 
@@ -185,8 +186,10 @@ TEST_F(GuardCrossingPortTest, CorruptByteInAStreamIsReportedOnce)
     simulator.setStreaming(true);
     ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 10; }));
     simulator.corruptNextByte();
-    const int before = sink->readings.size();
-    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= before + 50; }));
+    // The corrupted packet can sit behind any amount of stream still unread.
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
+    const int after = sink->readings.size();
+    ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= after + 50; }));
     EXPECT_EQ(errors, QList<short>{InGuardReplies::BAD_CHECKSUM});
 }
 
@@ -274,7 +277,8 @@ TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
     simulator.stop();
     // Closes the master end in place; the fixture's own close then finds
     // a harmless descriptor.
-    const int nothing = ::open("/dev/null", O_RDONLY);
+    const QString nul = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
+    const int nothing = ::open(QFile::encodeName(nul).constData(), O_RDONLY);
     ASSERT_GE(::dup2(nothing, terminal.master()), 0);
     ::close(nothing);
 

@@ -1,6 +1,7 @@
 #include "PortFixture.h"
 
 #include "InguardEncoder.h"
+#include "support/Deadline.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ void GuardCrossingPortTest::TearDown()
 
 bool GuardCrossingPortTest::waitFor(std::function<bool()> const& condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, EVENT_DEADLINE_MS);
 }
 
 void GuardCrossingPortTest::runList(QList<QPair<unsigned short, quint32>> const& commands)

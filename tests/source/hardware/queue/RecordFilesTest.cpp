@@ -7,6 +7,7 @@
 #include "support/JsonText.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
+#include "support/RootDevices.h"
 #include "support/TemporaryRoot.h"
 
 #include <QCoreApplication>
@@ -430,7 +431,8 @@ TEST(RecordIndexTest, AnIndexOfAnyOtherShapeIsSetAsideAndRebuilt)
     }
     // Not a file at all: moved aside, never read.
     QFile::remove(root.file("/media/records.json"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.file("/media/records.json")));
+    const QString zero = Testing::rootDevice(root, "/dev/zero", Testing::MemoryDevice::ZERO);
+    ASSERT_TRUE(QFile::link(zero, root.file("/media/records.json")));
     ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("kept")));
     EXPECT_TRUE(QFileInfo(root.file("/media/records.json.damaged-6")).isSymLink());
 }

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <cstdio>
 #include <thread>
 
 using namespace Kestrune;
@@ -117,6 +118,33 @@ TEST_F(MemoryGrid, RecordsWrittenInTheSameSecondAreListedNewestNameFirst)
     grid()->onUpdateRecords(QString());
     EXPECT_EQ(column(0), (QStringList{"20190521-090000", "20190521-103003", "20190521-103002", "20190521-103001"}))
         << "the most recently written first, then newest name first";
+}
+
+// A re-read takes again only what changed; a file put in place of another
+// under the same name, as the instrument writes its files, is a change.
+TEST_F(MemoryGrid, ReReadsFollowFilesPutInPlaceOfOthers)
+{
+    root.write("/media/records.json", R"({ "RECORD_20190521103000.rec" : { "Comments" : "first" } })");
+    writeRecord("RECORD_20190521103000.rec", 100);
+    writeRecord("RECORD_20190520090000.rec", 200);
+    grid()->onUpdateRecords(QString());
+    ASSERT_EQ(column(0), (QStringList{"20190521-103000", "20190520-090000"}));
+    ASSERT_EQ(column(2), (QStringList{"first", ""}));
+
+    auto putInPlace = [this](QString const& name, QByteArray const& content) {
+        root.write(QStringLiteral("/media/new.part"), content);
+        ASSERT_EQ(::rename(QFile::encodeName(root.file("/media/new.part")).constData(),
+                           QFile::encodeName(root.file("/media/" + name)).constData()),
+                  0);
+    };
+    putInPlace(QStringLiteral("records.json"), R"({ "RECORD_20190521103000.rec" : { "Comments" : "again" } })");
+    putInPlace(QStringLiteral("RECORD_20190520090000.rec"), QByteArray(recordfiles::HEADER_SIZE, '\0'));
+    QFile record(root.file("/media/RECORD_20190520090000.rec"));
+    ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(record.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    grid()->onUpdateRecords(QString());
+    EXPECT_EQ(column(0), (QStringList{"20190520-090000", "20190521-103000"}));
+    EXPECT_EQ(column(2), (QStringList{"", "again"}));
 }
 
 TEST_F(MemoryGrid, AnUnparsableIndexKeepsThePreviousRows)

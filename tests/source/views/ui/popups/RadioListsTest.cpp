@@ -6,6 +6,7 @@
 #include "popups/PopupRadioList.h"
 #include "popups/PopupRadioListDelegate.h"
 #include "popups/RadioButton.h"
+#include "support/Deadline.h"
 #include "support/ui/GrabHelpers.h"
 #include "support/ui/UiResources.h"
 
@@ -196,6 +197,18 @@ protected:
         return rows;
     }
 
+    // Painting a change can take more than one pass of the event loop.
+    ::testing::AssertionResult dotsComeToBe(QList<int> const& rows)
+    {
+        QList<int> shown;
+        if (QTest::qWaitFor([&] { return (shown = shownDots()) == rows; }, Testing::EVENT_DEADLINE_MS))
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "the dots shown are in rows";
+        for (int row : shown)
+            failure << " " << row;
+        return failure;
+    }
+
     std::unique_ptr<TestTable> model = choices(5);
     DualPopupRadioList dual;
 };
@@ -277,15 +290,15 @@ TEST_F(DualRadioList, TheDotFollowsTheChoiceAtOnce)
     dual.initialize(model.get(), 0);
     ASSERT_TRUE(showActive(dual));
     dual.setFocusToList(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return shownDots() == QList<int>{0}; }));
+    ASSERT_TRUE(dotsComeToBe({0}));
 
     press(Qt::Key_Down, false);
     press(Qt::Key_Down, false);
     ASSERT_EQ(shownDots(), QList<int>{0}) << "the cursor alone leaves the dot";
     dual.onSelect();
-    EXPECT_EQ(shownDots(), QList<int>{2});
+    EXPECT_TRUE(dotsComeToBe({2}));
 
     press(Qt::Key_Right, false);
     dual.onSelect();
-    EXPECT_EQ(shownDots(), QList<int>{4});
+    EXPECT_TRUE(dotsComeToBe({4}));
 }

@@ -230,8 +230,7 @@ TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
     ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("13:15"); })) << typed().toStdString();
     // The keys were typed as the PM key's click ended; what that click
     // posted to the prompt line is shown once the events are handled.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(promptLine->text(), refused);
+    EXPECT_TRUE(waitFor([&] { return promptLine->text() == refused; })) << promptLine->text().toStdString();
     EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
     EXPECT_EQ(highlights(), QStringLiteral("10000"));
     EXPECT_EQ(clock->time().hour(), 9);
