@@ -138,6 +138,9 @@ private:
 
 // Value checks for the scripts, which the shell runs.
 bool isDottedDecimal(const std::string& text);
+// A dotted address without leading zeros: the system's tools read "010" as
+// octal, and refuse "08". Any other text is returned as it is.
+std::string plainDotted(const std::string& text);
 bool isMacAddress(const std::string& text);
 bool isHostName(const std::string& text);
 

@@ -2,6 +2,7 @@
 #include "NvGroup.h"
 #include "StoredFiles.h"
 
+#include <array>
 #include <regex>
 
 namespace nv {
@@ -20,13 +21,20 @@ struct ExportLine
     const char* prefix;
     NV_ITEM item;
     bool (*isValid)(const std::string&);
+    // The value as the item keeps it.
+    std::string (*kept)(const std::string&);
 };
 
+std::string asWritten(const std::string& text)
+{
+    return text;
+}
+
 const ExportLine EXPORTS[] = {
-    {1, "_ipaddr=", IPADDR, isDottedDecimal},
-    {2, "_hostname=", HOSTNAME, isHostName},
-    {3, "_netmask=", NETMASK, isDottedDecimal},
-    {4, "_gateway=", GATEWAY, isDottedDecimal},
+    {1, "_ipaddr=", IPADDR, isDottedDecimal, plainDotted},
+    {2, "_hostname=", HOSTNAME, isHostName, asWritten},
+    {3, "_netmask=", NETMASK, isDottedDecimal, plainDotted},
+    {4, "_gateway=", GATEWAY, isDottedDecimal, plainDotted},
 };
 constexpr int DHCP_CODE = 5;
 
@@ -72,17 +80,39 @@ bool readScript(const std::string& path, std::string& text)
 
 } // namespace
 
-bool isDottedDecimal(const std::string& text)
+namespace {
+
+using Octets = std::array<int, 4>;
+
+bool readOctets(const std::string& text, Octets& octets)
 {
     static const std::regex pattern("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})");
     std::smatch match;
     if (!std::regex_match(text, match, pattern))
         return false;
-    for (std::size_t i = 1; i < match.size(); ++i) {
-        if (std::stoi(match[i].str()) > 255)
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        octets[i] = std::stoi(match[i + 1].str());
+        if (octets[i] > 255)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool isDottedDecimal(const std::string& text)
+{
+    Octets octets;
+    return readOctets(text, octets);
+}
+
+std::string plainDotted(const std::string& text)
+{
+    Octets octets;
+    if (!readOctets(text, octets))
+        return text;
+    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.'
+        + std::to_string(octets[3]);
 }
 
 bool isMacAddress(const std::string& text)
@@ -170,7 +200,7 @@ bool NetworkGroup::load()
         for (const ExportLine& candidate : EXPORTS) {
             // A value the shell would read as more than a value is not taken.
             if (candidate.code == code && candidate.isValid(value))
-                scanOneItem(member(candidate.item)->getName(), quoted(value).c_str(), CURRENT);
+                scanOneItem(member(candidate.item)->getName(), quoted(candidate.kept(value)).c_str(), CURRENT);
         }
     }
     // Every script this program writes holds the settings: one with none of

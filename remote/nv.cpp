@@ -43,10 +43,11 @@ constexpr ItemRow ITEMS[] = {
     // Port 0 would listen wherever the system chose: no client could find it.
     {REM_ENET_PORT, "REM_ENET_PORT", REMSETUP_GROUP, false, 3490, nullptr, 1, 65535},
     {REM_ENET_VERBOSE, "REM_ENET_VERBOSE", REMSETUP_GROUP, false, 0, nullptr, INT_MIN, INT_MAX},
-    {IPADDR, "IPADDR", NETWORK_GROUP, true, 0, "127.000.000.001", 0, 0},
+    // Addresses without leading zeros, as the network script hands them on.
+    {IPADDR, "IPADDR", NETWORK_GROUP, true, 0, "127.0.0.1", 0, 0},
     {HOSTNAME, "HOSTNAME", NETWORK_GROUP, true, 0, "KESTRUNE", 0, 0},
-    {NETMASK, "NETMASK", NETWORK_GROUP, true, 0, "255.255.255.000", 0, 0},
-    {GATEWAY, "GATEWAY", NETWORK_GROUP, true, 0, "192.168.001.001", 0, 0},
+    {NETMASK, "NETMASK", NETWORK_GROUP, true, 0, "255.255.255.0", 0, 0},
+    {GATEWAY, "GATEWAY", NETWORK_GROUP, true, 0, "192.168.1.1", 0, 0},
     {DHCP_OR_STATIC, "DHCP_OR_STATIC", NETWORK_GROUP, false, 1, nullptr, INT_MIN, INT_MAX},
     {DATE_FORMAT, "DATE_FORMAT", GENSETUP_GROUP, false, 0, nullptr, INT_MIN, INT_MAX},
     {REM_PUD, "REM_PUD", GENSETUP_GROUP, true, 0, "NONE", 0, 0},

@@ -352,8 +352,14 @@ MRESULT CounterOperation::setCounterInputPath(FC_INPUT_PATH path)
     m_inputPath = path;
     if (!isEnabled())
         return MR_OK;
-    updateRangeLists(rangingTables());
-    restart();
+    // The inguard's list and the page follow the path; the function stays,
+    // so it is not announced anew, which would close the page's lists.
+    {
+        HardwareUpdate bracket(m_pFunctionManager);
+        updateInGuardHardware();
+    }
+    updateDevOrizeHardware();
+    updateInputPathUserInterface();
     return MR_PENDING;
 }
 
@@ -598,6 +604,11 @@ void CounterOperation::updateUserInterface()
     emit counterParameterValueChanged(convertToStringEnum(m_type));
     setResolutionOnGateTimeChanged(m_gateTime);
     emit gateTimeIndexChanged(int8_t(gateTimeAsIndex()));
+    updateInputPathUserInterface();
+}
+
+void CounterOperation::updateInputPathUserInterface()
+{
     emit disableZinSoftkey(!isRearBnc());
     emit counterZinValueChanged(isRearBnc() ? convertToStringEnum(m_zin) : STR_NULL);
     emit counterThresholdChanged();

@@ -171,6 +171,8 @@ signals:
     void primaryUnitChanged(Kestrune::NumericUnit::UNIT_TYPE unitType);
 
 private:
+    // What the page shows of the input path: terminals, ranges, threshold, Z in.
+    void updateInputPathUserInterface();
     bool isRangeLimited() const;
     bool isRearBnc() const { return m_inputPath == PATH_REAR_BNC; }
     NumericUnit::UNIT_TYPE unitType() const;

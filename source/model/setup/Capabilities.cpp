@@ -40,12 +40,14 @@ QString firstLineOf(QString const& fixedPath)
     return line;
 }
 
+// The kernel's release names the system's version; its version field is a
+// build stamp ("#1 SMP PREEMPT ..."), longer than the page's line.
 QString operatingSystemVersion()
 {
     struct utsname name = {};
     if (uname(&name) != 0)
         return QString();
-    return QString::fromUtf8(name.version);
+    return QString::fromUtf8(name.release);
 }
 
 } // namespace
@@ -98,13 +100,18 @@ void Capabilities::setDevOrizeFpgaVersion(unsigned long long secondsSinceEpoch)
 
 void Capabilities::setInGuardVersion(unsigned int version)
 {
-    setText(m_inGuardVersion,
-        QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xFFu, 2, 10, QLatin1Char('0')));
+    setText(m_inGuardVersion, releaseText(version));
 }
 
+// The inguard reports its FPGA's version in the word layout of its own.
 void Capabilities::setInGuardFpgaVersion(unsigned int version)
 {
-    setText(m_inGuardFpgaVersion, QString::number(version));
+    setText(m_inGuardFpgaVersion, releaseText(version));
+}
+
+QString Capabilities::releaseText(unsigned int version)
+{
+    return QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xFFu, 2, 10, QLatin1Char('0'));
 }
 
 void Capabilities::setFrontPanelVersion(unsigned int version)

@@ -65,6 +65,9 @@ public:
     QString instrumentName() const;
 
 private:
+    // The major version in the upper half word, the minor in the low byte:
+    // 0x1000A reads 1.10.
+    static QString releaseText(unsigned int version);
     QString text(QString const& field) const;
     void setText(QString& field, QString const& value);
 

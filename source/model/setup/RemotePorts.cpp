@@ -127,9 +127,10 @@ void RemotePorts::remoteReset()
     resetDataFormat();
 }
 
-MRESULT RemotePorts::request(int value, int highest, int stored, void (RemotePortsConfiguration::*notify)(int))
+MRESULT RemotePorts::request(int value, int lowest, int highest, int stored,
+    void (RemotePortsConfiguration::*notify)(int))
 {
-    if (value < 0 || value > highest)
+    if (value < lowest || value > highest)
         return MR_INV_PARAM;
     if (value == stored)
         return MR_OK;
@@ -142,22 +143,24 @@ MRESULT RemotePorts::request(int value, int highest, int stored, void (RemotePor
 
 MRESULT RemotePorts::setPort(REMOTE_PORT_TYPE port)
 {
-    return request(port, PORT_USB, m_port, &RemotePortsConfiguration::notifyPortChanged);
+    return request(port, PORT_GPIB, PORT_USB, m_port, &RemotePortsConfiguration::notifyPortChanged);
 }
 
 MRESULT RemotePorts::setEmulation(REMOTE_EMULATION emulation)
 {
-    return request(emulation, EMULATION_3458, m_emulation, &RemotePortsConfiguration::notifyEmulationModeChanged);
+    return request(emulation, EMULATION_NONE, EMULATION_3458, m_emulation,
+        &RemotePortsConfiguration::notifyEmulationModeChanged);
 }
 
 MRESULT RemotePorts::setGpibAddress(int address)
 {
-    return request(address, MAX_GPIB_ADDRESS, m_gpibAddress, &RemotePortsConfiguration::notifyGpibAddressChanged);
+    return request(address, MIN_GPIB_ADDRESS, MAX_GPIB_ADDRESS, m_gpibAddress,
+        &RemotePortsConfiguration::notifyGpibAddressChanged);
 }
 
 MRESULT RemotePorts::setEthernetEol(REMOTE_EOL eol)
 {
-    return request(eol, EOL_CRLF, m_eol, &RemotePortsConfiguration::notifyEthernetEolChanged);
+    return request(eol, EOL_LF, EOL_CRLF, m_eol, &RemotePortsConfiguration::notifyEthernetEolChanged);
 }
 
 void RemotePorts::onPortChangeComplete(REMOTE_PORT_TYPE port)

@@ -45,6 +45,8 @@ public:
     enum DATA_ORDER { ORDER_NORMAL = 0, ORDER_SWAPPED = 1 };
     Q_ENUM(DATA_ORDER)
 
+    // The addresses the remote side stores; it refuses 0.
+    static constexpr int MIN_GPIB_ADDRESS = 1;
     static constexpr int MAX_GPIB_ADDRESS = 30;
     static constexpr unsigned short DEFAULT_ETHERNET_PORT = 3490;
     // The ports the remote side listens on; the lower ones are the system's.
@@ -131,7 +133,7 @@ signals:
 private:
     enum ADDRESS_KIND { IP_ADDRESS, GATEWAY, SUBNET_MASK };
 
-    MRESULT request(int value, int highest, int stored, void (RemotePortsConfiguration::*notify)(int));
+    MRESULT request(int value, int lowest, int highest, int stored, void (RemotePortsConfiguration::*notify)(int));
     MRESULT setAddress(ADDRESS_KIND kind, QString const& text);
     void resetDataFormat();
     void readRemoteSide();

@@ -243,10 +243,11 @@ void RemotePortsView::setPortType(unsigned int code)
                                                        : RemotePorts::PORT_GPIB);
 }
 
-void RemotePortsView::setGpibAddress(unsigned int address)
+bool RemotePortsView::setGpibAddress(unsigned int address)
 {
-    REMsetInfo(REM_GS_GPIB_ADDRESS, address);
-    emit gpibAddressChangeComplete(int(address));
+    const bool isStored = REMsetInfo(REM_GS_GPIB_ADDRESS, address) != 0;
+    emit gpibAddressChangeComplete(gpibAddress());
+    return isStored;
 }
 
 void RemotePortsView::setEthernetEol(unsigned int code)

@@ -698,6 +698,7 @@ void MainScreen::setFunctionTitle(FunctionManager::FUNCTION fn)
 
 void MainScreen::showBreadcrumb(QVector<INTERNATIONAL_STRING> const& path)
 {
+    m_pSoftkeyManager->setShownBreadcrumb(path);
     m_breadcrumb.setBreadcrumbTitle(path);
     showBreadCrumbTitle(m_breadcrumb.formattedTitle());
 }
@@ -714,6 +715,7 @@ void MainScreen::showBreadCrumbTitle(QString const& title)
 
 void MainScreen::onUpdateScreenTitle(QString const& title)
 {
+    m_pSoftkeyManager->setShownBreadcrumb({});
     m_currentTitle = title;
     m_isBreadcrumbPathShown = false;
     QLabel* label = m_pUi->m_pBreadCrumb;

@@ -100,7 +100,6 @@ ScreenTests::ScreenTests(QWidget* screen)
 
 void ScreenTests::setupDisplayTests()
 {
-    m_displayTestScreen.setGeometry(m_pScreen->rect());
     const QSize size = m_pScreen->size();
     m_patterns = {solidPattern(size, Qt::red), solidPattern(size, Qt::green), solidPattern(size, Qt::blue),
                   checkerboard(size, 0),       checkerboard(size, 1),       colourBars(size)};
@@ -137,6 +136,9 @@ void ScreenTests::stopDisplayTest()
 void ScreenTests::displayTest(QPixmap const& pixmap)
 {
     m_displayTestScreen.setPixmap(pixmap);
+    // A splash centres itself on the display's screen, which under a window
+    // system is larger than the instrument's window: it goes over the window.
+    m_displayTestScreen.setGeometry(QRect(m_pScreen->mapToGlobal(QPoint(0, 0)), m_pScreen->size()));
     m_displayTestScreen.show();
     m_displayTestScreen.raise();
     m_displayTestScreen.repaint();

@@ -87,7 +87,7 @@ TEST_F(NvScriptsTest, NetworkScriptForEachModeAndGateway)
         EXPECT_EQ(intValue(nv::DHCP_OR_STATIC), c.dhcp);
         // Without a gateway line the item keeps its value (here the default).
         EXPECT_EQ(blockValue(nv::GATEWAY), c.text.find("sh_gateway=") != std::string::npos ? c.gateway
-                                                                                                : "192.168.001.001");
+                                                                                                : "192.168.1.1");
     }
 }
 
@@ -153,6 +153,27 @@ TEST_F(NvScriptsTest, LoadTakesTheLaterModeLineAndSkipsUnsafeValues)
     EXPECT_EQ(blockValue(nv::NETMASK), "255.0.0.0");
 }
 
+// The system's tools read an octet with a leading zero as octal, or refuse
+// it: the store keeps and hands on addresses without them, a new
+// instrument's defaults and an older script's padded values alike.
+TEST_F(NvScriptsTest, AddressesAreKeptWithoutLeadingZeros)
+{
+    nv::init();
+    ASSERT_TRUE(nv::set(nv::DHCP_OR_STATIC, 0, nv::CURRENT, false));
+    ASSERT_TRUE(nv::save(nv::NETWORK_GROUP, nv::CURRENT));
+    EXPECT_EQ(read(script()),
+        "#!/bin/sh\nexport sh_ipaddr=127.0.0.1\nexport sh_hostname=KESTRUNE\nexport sh_netmask=255.255.255.0\n"
+        "export sh_gateway=192.168.1.1\n/home/Kestrune/config/setmac\n#static\nhostname $sh_hostname\n"
+        "/sbin/ifconfig eth0 $sh_ipaddr netmask $sh_netmask\n/sbin/route add default gw $sh_gateway\n");
+
+    write(script(), "#!/bin/sh\nexport sh_ipaddr=192.168.001.010\nexport sh_netmask=255.255.000.000\n"
+                    "export sh_gateway=010.000.000.008\n#static\n");
+    nv::init();
+    EXPECT_EQ(blockValue(nv::IPADDR), "192.168.1.10");
+    EXPECT_EQ(blockValue(nv::NETMASK), "255.255.0.0");
+    EXPECT_EQ(blockValue(nv::GATEWAY), "10.0.0.8");
+}
+
 TEST_F(NvScriptsTest, MacScriptIsWrittenAndReadBack)
 {
     const std::string address = "00:1A:2b:3C:4d:5E";
@@ -189,7 +210,7 @@ TEST_F(NvScriptsTest, AScriptWithoutItsSettingsIsKeptAsideWithAnError)
             EXPECT_EQ(read(file + ".damaged"), text);
             EXPECT_FALSE(std::filesystem::exists(file));
         }
-        EXPECT_EQ(blockValue(nv::IPADDR), "127.000.000.001");
+        EXPECT_EQ(blockValue(nv::IPADDR), "127.0.0.1");
         EXPECT_EQ(blockValue(nv::MACADDR), MAC);
     }
 }

@@ -33,7 +33,7 @@ TEST_F(NvFixture, FirstStartAnswersTheDefaults)
     EXPECT_EQ(intValue(nv::REM_ENET_PORT), 3490);
     EXPECT_EQ(intValue(nv::DHCP_OR_STATIC), 1);
     EXPECT_EQ(blockValue(nv::SERNUM), "0000000000");
-    EXPECT_EQ(blockValue(nv::IPADDR), "127.000.000.001");
+    EXPECT_EQ(blockValue(nv::IPADDR), "127.0.0.1");
     EXPECT_EQ(blockValue(nv::REM_PUD), "NONE");
     EXPECT_EQ(blockValue(nv::MACADDR), MAC);
     EXPECT_FALSE(nv::isComplete(nv::REMSETUP_GROUP));
@@ -266,7 +266,7 @@ TEST_F(NvFixture, BlockIntoASmallBufferIsCutAndTerminated)
     EXPECT_EQ(nv::get(nv::SERNUM, buffer, 10, nv::CURRENT), 9u);
     EXPECT_STREQ(buffer, "000000000");
     EXPECT_EQ(nv::get(nv::REM_ADDR, buffer, 10, nv::CURRENT), 0u);
-    EXPECT_EQ(nv::itemBlockAsString(nv::IPADDR), "127.000.000.001");
+    EXPECT_EQ(nv::itemBlockAsString(nv::IPADDR), "127.0.0.1");
 }
 
 TEST_F(NvFixture, UnknownItemAnswersFalseAndQueuesAnError)

@@ -96,7 +96,10 @@ short command_handle_SYST_COMM_GPIB_ADDR(const NativeCall& call)
     unsigned int address = 0;
     if (const short error = extractValue(call.params, &address, 0))
         return error;
-    return REMsetInfo(REM_GS_GPIB_ADDRESS, address) ? short(0) : short(PARSER_ERR_OUT_OF_RANGE);
+    RemotePortsView* view = ports();
+    if (!view)
+        return PARSER_ERR_UNAVAILABLE;
+    return view->setGpibAddress(address) ? short(0) : short(PARSER_ERR_OUT_OF_RANGE);
 }
 
 short command_handle_SYST_COMM_GPIB_ADDRQRY(const NativeCall&)

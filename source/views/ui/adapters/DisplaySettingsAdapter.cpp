@@ -14,8 +14,7 @@ namespace {
 
 const QString AM = QStringLiteral("AM");
 const QString PM = QStringLiteral("PM");
-// "hh:mm AM"
-constexpr int TWELVE_HOUR_TEXT_LENGTH = 8;
+constexpr int HOURS_PER_HALF_DAY = 12;
 constexpr int DATE_FORMATS = 3;
 constexpr int TIME_FORMATS = 2;
 // The AM and PM keys, by their values.
@@ -252,13 +251,12 @@ void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
         onEditModeChanged(true);
         return;
     }
-    QString text = pClock->formattedTime();
-    if (text.contains(AM) || text.contains(PM)) {
-        text.chop(3);
-        // The blinking colon may be showing as a blank.
-        text.replace(QLatin1Char(' '), QLatin1Char(':'));
-        text += QLatin1Char(' ') + ((keyIndexes.value() & 0xFF) != 0 ? PM : AM);
-        pClock->setFormattedTime(text.rightJustified(TWELVE_HOUR_TEXT_LENGTH, QLatin1Char('0')));
+    // The clock's own time, not its text: the half of the day is written in
+    // the language in use.
+    if (!pClock->isTwentyFourHour()) {
+        const bool isPm = (keyIndexes.value() & 0xFF) != 0;
+        const QTime time = pClock->time();
+        pClock->setTime(QTime(time.hour() % HOURS_PER_HALF_DAY + (isPm ? HOURS_PER_HALF_DAY : 0), time.minute()));
         refreshRow(ROW_TIME, 1);
     }
     emit selectionChanged(keyIndexes);

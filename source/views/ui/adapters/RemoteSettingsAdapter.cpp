@@ -71,6 +71,7 @@ RemoteSettingsAdapter::RemoteSettingsAdapter(QObject* parent)
     gpibAddress.cells = {[] { return QString::number(ports()->gpibAddress()); }};
     gpibAddress.editColumn = 1;
     gpibAddress.conversion = EDIT_CONVERSION::COUNT;
+    gpibAddress.countMinimum = RemotePorts::MIN_GPIB_ADDRESS;
     gpibAddress.countMaximum = RemotePorts::MAX_GPIB_ADDRESS;
     gpibAddress.setValue = [](double value) { return ports()->setGpibAddress(int(value)); };
 

@@ -308,6 +308,7 @@ void SoftkeyManager::addFocusableMenu(FOCUSABLE_MENU_PROVIDER provider, ITEM_PTR
 void SoftkeyManager::addFocusableMenuForOpenItem(FOCUSABLE_MENU_PROVIDER provider, int row, int selectIndex)
 {
     pushHistory(-1);
+    m_history.last().breadcrumb = m_shownBreadcrumb;
     detachMenuLinks();
     openFocusableMenu(provider, row, selectIndex);
 }
@@ -440,6 +441,8 @@ void SoftkeyManager::onMenuBack()
         m_openItem = last.openItem.toWeakRef();
         if (last.openItem && last.openItem->isDefined())
             last.openItem->show();
+        if (!last.breadcrumb.isEmpty())
+            showBreadcrumb(last.breadcrumb);
         openMenu(node, m_selection.value());
     } catch (std::exception const& exception) {
         KESTRUNE_POST_EXCEPTION(exception);

@@ -62,6 +62,9 @@ public:
         KeyIndexes popupIndexes;
         KeyIndexes selection;
         int focusRow = -1;
+        // A further level of the open item: the title it had, which the
+        // item's own path lacks the level's step of. Empty elsewhere.
+        QVector<INTERNATIONAL_STRING> breadcrumb;
     };
 
     // A highlight index that highlights nothing.
@@ -86,6 +89,8 @@ public:
     void highlightButton(int index, bool isHighlighted);
     QString getSoftkeyLabelText(int index) const;
     void showBreadcrumb(QVector<INTERNATIONAL_STRING> const& title);
+    // The path the screen's title shows now; empty for a title of another kind.
+    void setShownBreadcrumb(QVector<INTERNATIONAL_STRING> const& title) { m_shownBreadcrumb = title; }
     void setItemFromIndex(int index);
     void closeItem();
     void detachMenuLinks();
@@ -138,6 +143,7 @@ private:
     FOCUSABLE_MENU_PROVIDER m_provider = nullptr;
     KeyIndexes m_popupIndexes;
     KeyIndexes m_selection;
+    QVector<INTERNATIONAL_STRING> m_shownBreadcrumb;
     int m_page = 0;
     int m_entryIndex = -1;
     bool m_isRemote = false;

@@ -10,6 +10,8 @@
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+#include <sys/utsname.h>
+
 #include <memory>
 
 using Kestrune::AccessControl;
@@ -97,7 +99,8 @@ TEST_F(CapabilitiesTest, VersionTexts)
     EXPECT_EQ(m_pCapabilities->inGuardVersion(), QStringLiteral("2.05"));
     m_pCapabilities->setInGuardVersion((1u << 16) | 10u);
     EXPECT_EQ(m_pCapabilities->inGuardVersion(), QStringLiteral("1.10"));
-    m_pCapabilities->setInGuardFpgaVersion(4711);
+    // Both words of the inguard's version report read alike.
+    m_pCapabilities->setInGuardFpgaVersion(1u << 16);
     m_pCapabilities->setFrontPanelVersion(7);
     m_pCapabilities->setDevOrizeFpgaVersion(0);
     const QString fpga = QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyMMdd hh:mm:ss"));
@@ -107,10 +110,12 @@ TEST_F(CapabilitiesTest, VersionTexts)
     ASSERT_EQ(full.size(), 7);
     EXPECT_EQ(full.at(0), QStringLiteral("OG v1.30 220519"));
     EXPECT_EQ(full.at(1), QStringLiteral("FPGA ") + fpga);
-    EXPECT_TRUE(full.at(2).startsWith(QStringLiteral("OS ")));
+    struct utsname system = {};
+    ASSERT_EQ(uname(&system), 0);
+    EXPECT_EQ(full.at(2), QStringLiteral("OS ") + QString::fromUtf8(system.release));
     EXPECT_EQ(full.at(3), QStringLiteral("FS 20220519-1130"));
     EXPECT_EQ(full.at(4), QStringLiteral("IG v1.10"));
-    EXPECT_EQ(full.at(5), QStringLiteral("FPGA 4711"));
+    EXPECT_EQ(full.at(5), QStringLiteral("FPGA 1.00"));
     EXPECT_EQ(full.at(6), QStringLiteral("FP 7"));
 }
 

@@ -115,6 +115,8 @@ TEST_F(RemotePortsTest, ConfirmedSettingsRefused)
     const Case cases[] = {
         {[this] { return m_ports.setGpibAddress(31); }, MR_INV_PARAM},
         {[this] { return m_ports.setGpibAddress(-1); }, MR_INV_PARAM},
+        // The remote side stores no address 0.
+        {[this] { return m_ports.setGpibAddress(0); }, MR_INV_PARAM},
         {[this] { return m_ports.setGpibAddress(18); }, MR_OK},
         {[this] { return m_ports.setPort(RemotePorts::REMOTE_PORT_TYPE(3)); }, MR_INV_PARAM},
         {[this] { return m_ports.setPort(RemotePorts::PORT_GPIB); }, MR_OK},

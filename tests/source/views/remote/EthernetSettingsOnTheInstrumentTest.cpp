@@ -6,6 +6,8 @@
 #include "setup/RemotePorts.h"
 #include "support/RecordingInterfaceRequests.h"
 
+#include <QRegularExpression>
+
 using namespace Kestrune;
 
 namespace {
@@ -64,6 +66,26 @@ TEST_F(EthernetSettingsOnTheInstrument, PageAndRemoteQueriesAgreeAndTheHostIsNev
     EXPECT_EQ(kept.gateway, "10.77.0.1");
     EXPECT_TRUE(kept.isDhcp);
     EXPECT_TRUE(host.calls().empty());
+}
+
+// System tools read an octet with a leading zero as octal, or refuse it: a
+// new instrument switched to its static address hands on none.
+TEST_F(EthernetSettingsOnTheInstrument, ANewInstrumentWithDhcpOffHandsOnNoLeadingZero)
+{
+    ASSERT_EQ(ports()->setEthernetDhcp(RemotePorts::DHCP_OFF), MR_OK);
+    EXPECT_EQ(query("SYST:COMM:LAN:IPAD?\n"), "127.0.0.1\n");
+    EXPECT_EQ(query("SYST:COMM:LAN:GAT?\n"), "192.168.1.1\n");
+    EXPECT_EQ(query("SYST:COMM:LAN:SMAS?\n"), "255.255.255.0\n");
+    const QString script = QString::fromUtf8(root.read(QStringLiteral("/home/Kestrune/config/ipenet")));
+    EXPECT_TRUE(script.contains(QStringLiteral("#static"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("export sh_ipaddr=127.0.0.1\n"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("[=.]0\\d")))) << script.toStdString();
+    const Quarl::network::InterfaceState kept = Quarl::network::StandInNetwork::state("eth0");
+    EXPECT_EQ(kept.address, "127.0.0.1");
+    EXPECT_EQ(kept.mask, "255.255.255.0");
+    EXPECT_EQ(kept.gateway, "192.168.1.1");
+    // The page keeps its fields of three digits.
+    EXPECT_EQ(ports()->ethernetIpAddressAsString(), QStringLiteral("127.000.000.001"));
 }
 
 TEST_F(EthernetSettingsOnTheInstrument, RefusedValuesAreRefusedOnBothSides)

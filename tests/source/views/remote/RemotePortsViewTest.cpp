@@ -180,6 +180,20 @@ TEST_F(RemotePortsViewHubTest, EachChangeReachesTheHubWholeAndInOrder)
     EXPECT_EQ(changes(), expected);
 }
 
+// The model is told the address the store holds, so a refused one leaves
+// the panel showing the one still in use.
+TEST_F(RemotePortsViewTest, GpibAddressConfirmedIsTheStoredOne)
+{
+    QSignalSpy confirmed(m_pView.get(), &RemotePortsView::gpibAddressChangeComplete);
+    for (unsigned int address : {9u, 0u, 31u}) {
+        SCOPED_TRACE(address);
+        m_pView->setGpibAddress(address);
+        EXPECT_EQ(REMgetInfo(REM_GS_GPIB_ADDRESS), 9);
+        ASSERT_EQ(confirmed.count(), 1);
+        EXPECT_EQ(confirmed.takeFirst().at(0).toInt(), 9);
+    }
+}
+
 TEST_F(RemotePortsViewTest, EthernetLineEndIsStoredOnlyForAKnownCode)
 {
     QSignalSpy confirmed(m_pView.get(), &RemotePortsView::ethernetEolChangeComplete);

@@ -3,6 +3,8 @@
 #include "ENETmgr.h"
 #include "NativeInstrumentFixture.h"
 #include "RemoteManager.h"
+#include "adapters/RemoteSettingsAdapter.h"
+#include "setup/GlobalSetupOperation.h"
 #include "remote/engine/FakeNetwork.h"
 
 using namespace Kestrune;
@@ -87,6 +89,24 @@ TEST_F(ViewCommandsOverTcp, AddressChangesReconfigureTheInterface)
     EXPECT_EQ(ask("SYST:COMM:LAN:IPAD?\n"), "10.1.2.3\n");
     m_client.send("SYST:COMM:GPIB:ADDR 12\n");
     EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+    EXPECT_EQ(ask("SYST:COMM:GPIB:ADDR?\n"), "12\n");
+}
+
+// The panel shows the address the remote side stored, set from either side.
+TEST_F(ViewCommandsOverTcp, PanelAndStoreAgreeOnTheGpibAddress)
+{
+    RemoteSettingsAdapter* pList = GlobalSetupOperation::instance()->remoteSettingsModel();
+    const QModelIndex shown = pList->index(RemoteSettingsAdapter::ROW_GPIB_ADDRESS, 1);
+    ASSERT_EQ(shown.data().toString(), QStringLiteral("7"));
+
+    m_client.send("SYST:COMM:GPIB:ADDR 9\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+    EXPECT_TRUE(waitFor([&] { return shown.data().toString() == QStringLiteral("9"); }));
+
+    // What the store refuses, the panel refuses too.
+    EXPECT_FALSE(pList->setData(shown, QStringLiteral("0")));
+    EXPECT_TRUE(pList->setData(shown, QStringLiteral("12")));
+    EXPECT_TRUE(waitFor([&] { return shown.data().toString() == QStringLiteral("12"); }));
     EXPECT_EQ(ask("SYST:COMM:GPIB:ADDR?\n"), "12\n");
 }
 

@@ -1,6 +1,7 @@
 #include "UiEditManager.h"
 #include "setup/DateAndTime.h"
 #include "adapters/DisplaySettingsAdapter.h"
+#include "language/Language.h"
 #include "support/FakeClocks.h"
 #include "support/TemporaryRoot.h"
 
@@ -60,6 +61,20 @@ TEST_F(DisplaySettingsAdapterTest, AmAndPmKeysMoveTheShownTimeToThatHalfOfTheDay
         showTime(c.shown);
         adapter.on12HrAmPmKeysAppend(key(c.key));
         EXPECT_EQ(clock.time(), c.set) << c.shown.toString().toStdString();
+    }
+}
+
+// The clock writes its half of the day in the language in use ("下午"):
+// the keys go by the time, not by that text.
+TEST_F(DisplaySettingsAdapterTest, AmAndPmKeysMoveTheTimeInEveryLanguage)
+{
+    for (INTERNATIONAL_STRING language : {STR_CHINESE, STR_JAPANESE, STR_KOREAN, STR_ENGLISH}) {
+        language::setDictionary(language);
+        showTime(QTime(14, 16, 1));
+        adapter.on12HrAmPmKeysAppend(key(0));
+        EXPECT_EQ(clock.time(), QTime(2, 16)) << language;
+        adapter.on12HrAmPmKeysAppend(key(1));
+        EXPECT_EQ(clock.time(), QTime(14, 16)) << language;
     }
 }
 

@@ -104,6 +104,25 @@ TEST_F(ScreenTestsFixture, PatternsAtTheScreensSize)
     EXPECT_EQ(shownPattern().pixelColor(1, 1), QColor(Qt::red));
 }
 
+// Under a window system the screen is larger than the instrument's window,
+// which stands anywhere on it: the patterns go over the window.
+TEST_F(ScreenTestsFixture, PatternsCoverTheInstrumentsWindow)
+{
+    screen.move(37, 21);
+    const QRect window(screen.mapToGlobal(QPoint(0, 0)), screen.size());
+    screen.setupDisplayTests();
+    screen.startDisplayTest();
+    // The offscreen platform may give either window a frame's margin.
+    constexpr int FRAME_MARGINS = 4;
+    for (int pattern = 0; pattern < tests()->patternCount(); ++pattern) {
+        ASSERT_EQ(tests()->patternIndex(), pattern);
+        const QRect shown = tests()->displayTestScreen()->geometry();
+        EXPECT_LE((shown.topLeft() - window.topLeft()).manhattanLength(), FRAME_MARGINS) << "pattern " << pattern;
+        EXPECT_EQ(shown.size(), window.size());
+        press(Qt::Key_Right);
+    }
+}
+
 TEST_F(ScreenTestsFixture, DisplayTestStepsWithinItsPatternsAndEndsOnAnyOtherKey)
 {
     screen.setupDisplayTests();

@@ -130,8 +130,10 @@ TEST_F(RemoteListsTest, GpibAddressIsTypedAndSelectOnEthernetOpensItsList)
 TEST_F(RemoteListsTest, RefusedEntriesSayWhy)
 {
     expectRefusedWithTheirMessages({
-        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "31", "Entered value outside limits (0 to 30)"},
-        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "-5", "Entered value outside limits (0 to 30)"},
+        // The remote side stores 1 to 30: the panel refuses what it would.
+        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "31", "Entered value outside limits (1 to 30)"},
+        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "0", "Entered value outside limits (1 to 30)"},
+        {remote(), RemoteSettingsAdapter::ROW_GPIB_ADDRESS, "-5", "Entered value outside limits (1 to 30)"},
         {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "70000", "Entered value outside limits (1024 to 65535)"},
         // The remote side listens on no port below 1024.
         {ethernet(), RemoteEthernetSettingsAdapter::ROW_PORT, "80", "Entered value outside limits (1024 to 65535)"},

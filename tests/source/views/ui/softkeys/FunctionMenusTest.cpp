@@ -318,6 +318,33 @@ TEST_F(FunctionMenusPanel, TheCounterRangeKeyFollowsTheInputPath)
     EXPECT_FALSE(menu->at(0).subMenu);
 }
 
+// A choice on the counter's input-path row keeps the list open, as a choice
+// on every other row does.
+TEST_F(FunctionMenusPanel, TheCounterMeasureSetupStaysOpenForEachInputPath)
+{
+    ASSERT_TRUE(choose(FN::FN_COUNTER));
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    auto* setup = qobject_cast<SoftkeyShowCatalogItem*>(root(FN::FN_COUNTER)->at(4).item.data());
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(waitFor([&] { return setup->popup()->isVisible(); }));
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return line1().at(1) == text(STR_SK_ACV_SIGNAL).section('|', 0, 0); }))
+        << line1().join(',').toStdString();
+    CounterOperation* counter = CounterOperation::instance();
+    for (auto path : {CounterOperation::PATH_ACV_SIGNAL, CounterOperation::PATH_ACI_SIGNAL,
+             CounterOperation::PATH_REAR_BNC, CounterOperation::PATH_ACV_SIGNAL}) {
+        SCOPED_TRACE(int(path));
+        ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+        ASSERT_TRUE(pressKey(QStringLiteral("F%1").arg(int(path) + 1)));
+        ASSERT_TRUE(waitFor([&] { return counter->counterInputPath() == path; }));
+        ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(setup->popup()->isVisible());
+        EXPECT_EQ(keys()->activeMenuPointer(), FunctionSettingsMenus::frequencyCounterSettingsMenu(3).data());
+    }
+}
+
 TEST_F(FunctionMenusPanel, TheOhmsApertureRowOpensTheAperturePopupAndBackReturns)
 {
     ASSERT_TRUE(choose(FN::FN_OHMS));

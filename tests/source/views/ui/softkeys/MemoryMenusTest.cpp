@@ -264,6 +264,33 @@ TEST_F(MemoryMenus, CopyAndDeleteShowTheirPathInTheTitle)
     }
 }
 
+// The answer to a question takes the keys back to the Delete Records menu,
+// and the title keeps that menu's step.
+TEST_F(MemoryMenus, AfterYesOrNoTheTitleStillNamesTheDeleteMenu)
+{
+    const QString manageRecords = language::translateToString(STR_MEMORY_SETUP) + ">"
+        + language::translateToString(STR_MANAGE_RECORDS);
+    const QString deleteRecords = manageRecords + ">" + language::translateToString(STR_DELETE);
+    writeRecords();
+    openDeleteRecords();
+    ASSERT_TRUE(waitFor([&] { return breadcrumb() == deleteRecords; })) << breadcrumb().toStdString();
+    struct Answer {
+        char const* question;
+        char const* answer;
+    };
+    for (Answer const& a : {Answer{"F4", "F2"}, Answer{"F5", "F2"}, Answer{"F4", "F1"}}) {
+        SCOPED_TRACE(std::string(a.question) + " " + a.answer);
+        ASSERT_TRUE(press(a.question));
+        ASSERT_TRUE(keyShows(1, STR_SK_NO));
+        ASSERT_TRUE(press(a.answer));
+        ASSERT_TRUE(keyShows(3, STR_SK_DELETE_RECORD));
+        EXPECT_EQ(breadcrumb(), deleteRecords);
+    }
+    ASSERT_TRUE(press("BACK"));
+    ASSERT_TRUE(keyShows(3, STR_SK_EDIT_COMMENT));
+    EXPECT_EQ(breadcrumb(), manageRecords);
+}
+
 // Deleting a record or saving a comment reads the list again; a row stays
 // highlighted, the one the keys then act on: the record that took the old
 // row's place, or the last one when the last was deleted.
