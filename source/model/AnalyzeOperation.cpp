@@ -367,10 +367,10 @@ void AnalyzeOperation::updateStats()
     SettingsSummary rows;
     rows.labels = {STR_STATISTICS_MAX, STR_STATISTICS_MIN, STR_STATISTICS_SPAN,
                    STR_STATISTICS_AVERAGE, STR_STATISTICS_STANDARD_DEVIATION, STR_READINGS};
-    // After a reading that was no number (an overload) the statistics stay
-    // invalid until they restart: the deviation says so, and the span, mean
-    // and deviation show no value rather than the zeros kept in their place.
-    const bool isValid = MeasurementStatus::isNotInfinite(summary.standardDeviation);
+    // Before the first reading, and after a reading that was no number (an
+    // overload) until they restart, the statistics hold no value: the span,
+    // mean and deviation show none rather than the zeros kept in their place.
+    const bool isValid = summary.count > 0 && MeasurementStatus::isNotInfinite(summary.standardDeviation);
     const auto statistic = [&](double value) {
         return pReading->asFormattedStringWithUnits(isValid ? value : MeasurementStatus::scpiNan());
     };
