@@ -11,6 +11,7 @@
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/Capabilities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrune {
@@ -200,10 +201,30 @@ MRESULT AnalyzeOperation::setVerticalMax(double value)
     return MR_OK;
 }
 
+// The entries take what the chart spans now, within their own limits: data
+// beyond the range would leave a value there that its entry refuses.
+void AnalyzeOperation::fixVerticalRange()
+{
+    m_chartModel.autoOnceVerticalRange();
+    const double lowest = verticalLowerBound();
+    if (!(lowest < m_rangeValue))
+        return;
+    const double minimum = std::clamp(m_chartModel.getVerticalMin(), lowest, m_rangeValue);
+    const double maximum = std::clamp(m_chartModel.getVerticalMax(), lowest, m_rangeValue);
+    if (minimum < maximum)
+        m_chartModel.setVerticalRange(minimum, maximum);
+    else
+        m_chartModel.setVerticalRange(lowest, m_rangeValue);
+}
+
+double AnalyzeOperation::verticalLowerBound() const
+{
+    return isAcFunction() ? 0.0 : -m_rangeValue;
+}
+
 MRESULT AnalyzeOperation::setVerticalMin(double value)
 {
-    const double lowerBound = isAcFunction() ? 0.0 : -m_rangeValue;
-    if (!(value >= lowerBound && value < m_chartModel.getVerticalMax()))
+    if (!(value >= verticalLowerBound() && value < m_chartModel.getVerticalMax()))
         return MR_INV_PARAM;
     m_chartModel.setVerticalMin(value);
     emit verticalMinChanged();
@@ -314,7 +335,7 @@ bool AnalyzeOperation::readDataFromBuffer()
     if (isChartHistogram())
         m_chartModel.calculateHistogram();
     else if (m_trendScale == TREND_SCALE_AUTO)
-        m_chartModel.autoOnceVerticalRange();
+        fixVerticalRange();
     if (isFunctionDigitize() && m_readIndex >= queued)
         m_chartModel.calculateHarmonics();
     return true;
@@ -348,10 +369,10 @@ void AnalyzeOperation::updateStats()
     SettingsSummary rows;
     rows.labels = {STR_STATISTICS_MAX, STR_STATISTICS_MIN, STR_STATISTICS_SPAN,
                    STR_STATISTICS_AVERAGE, STR_STATISTICS_STANDARD_DEVIATION, STR_READINGS};
-    // After a reading that was no number (an overload) the statistics stay
-    // invalid until they restart: the deviation says so, and the span, mean
-    // and deviation show no value rather than the zeros kept in their place.
-    const bool isValid = MeasurementStatus::isNotInfinite(summary.standardDeviation);
+    // Before the first reading, and after a reading that was no number (an
+    // overload) until they restart, the statistics hold no value: the span,
+    // mean and deviation show none rather than the zeros kept in their place.
+    const bool isValid = summary.count > 0 && MeasurementStatus::isNotInfinite(summary.standardDeviation);
     const auto statistic = [&](double value) {
         return pReading->asFormattedStringWithUnits(isValid ? value : MeasurementStatus::scpiNan());
     };
@@ -460,7 +481,7 @@ void AnalyzeOperation::onManualScalingSelected(KeyIndexes const& keyIndex)
     if (isChartTrend()) {
         // The chart keeps the range it shows now.
         if (m_trendScale == TREND_SCALE_AUTO)
-            m_chartModel.autoOnceVerticalRange();
+            fixVerticalRange();
         setTrendScaleType(TREND_SCALE_MANUAL);
     } else {
         setHistogramType(HISTOGRAM_BIN_MANUAL);
@@ -471,7 +492,7 @@ void AnalyzeOperation::onManualScalingSelected(KeyIndexes const& keyIndex)
 
 void AnalyzeOperation::onAutoOnceSelected(KeyIndexes const&)
 {
-    m_chartModel.autoOnceVerticalRange();
+    fixVerticalRange();
     setTrendScaleType(TREND_SCALE_MANUAL);
 }
 
@@ -482,7 +503,7 @@ void AnalyzeOperation::onResetVerticalMaxValue(KeyIndexes const&)
 
 void AnalyzeOperation::onResetVerticalMinValue(KeyIndexes const&)
 {
-    setVerticalMin(isAcFunction() ? 0.0 : -m_rangeValue);
+    setVerticalMin(verticalLowerBound());
 }
 
 INTERNATIONAL_STRING AnalyzeOperation::convertToStringEnum(CHART_TYPE type)

@@ -112,6 +112,8 @@ public:
     double getRangeValue() const { return m_rangeValue; }
     double getVerticalMin() const { return m_chartModel.getVerticalMin(); }
     double getVerticalMax() const { return m_chartModel.getVerticalMax(); }
+    // The least vertical minimum: 0 in the AC functions, else minus the range.
+    double verticalLowerBound() const;
     bool isInfinite() const { return m_chartModel.isInfinite(); }
     bool isFunctionDigitize() const;
     bool isAcFunction() const;
@@ -174,6 +176,7 @@ signals:
     void verticalMaxChanged();
 
 private:
+    void fixVerticalRange();
     PrimaryOperation* activeOperation() const;
     void postBufferingPrompt(unsigned queued, unsigned pending) const;
     // The key index with its item and value set, for the selection signals.

@@ -403,6 +403,11 @@ std::string RfPowerOperation::moduleIdentity() const
 
 QString RfPowerOperation::acDcDifferenceFrequencyAsString() const
 {
+    return frequencyText(referenceFrequency());
+}
+
+QString RfPowerOperation::frequencyText(double hertz)
+{
     struct SCALE
     {
         double below;
@@ -410,7 +415,6 @@ QString RfPowerOperation::acDcDifferenceFrequencyAsString() const
         char const* unit;
     };
     static const SCALE scales[] = {{1e3, 1.0, "Hz"}, {1e6, 1e-3, "kHz"}, {1e9, 1e-6, "MHz"}};
-    const double hertz = referenceFrequency();
     for (SCALE const& scale : scales) {
         if (hertz < scale.below)
             return DisplayNumbers::fixed(hertz * scale.factor, 1) + QLatin1Char(' ') + QLatin1String(scale.unit);

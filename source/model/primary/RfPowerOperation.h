@@ -85,6 +85,9 @@ public:
     QString referenceLevelAsFormattedString();
     std::string moduleIdentity() const;
     QString acDcDifferenceFrequencyAsString() const;
+    // A frequency as the reference frequency is shown: one decimal, in Hz,
+    // kHz, MHz or GHz.
+    static QString frequencyText(double hertz);
     RfPowerSettingsAdapter* settingsAdapter();
 
     static NumericUnit::UNIT_TYPE toUnit(int unit);

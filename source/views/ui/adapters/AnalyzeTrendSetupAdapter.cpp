@@ -2,6 +2,7 @@
 
 #include "AnalyzeOperation.h"
 #include "DisplayNumbers.h"
+#include "EntryMessage.h"
 
 namespace Kestrune {
 
@@ -18,9 +19,13 @@ TableStyle editableList()
 
 // The chart works in single precision, and so does the list.
 SettingRow limit(INTERNATIONAL_STRING name, AnalyzeOperation* pAnalyze, double (AnalyzeOperation::*value)() const,
-    MRESULT (AnalyzeOperation::*setValue)(double))
+    MRESULT (AnalyzeOperation::*setValue)(double), double (AnalyzeOperation::*lowest)() const,
+    double (AnalyzeOperation::*highest)() const)
 {
     SettingRow limit;
+    limit.limits = [pAnalyze, lowest, highest] {
+        return EntryMessage::limits((pAnalyze->*lowest)(), (pAnalyze->*highest)());
+    };
     limit.name = name;
     limit.cells = {[pAnalyze, value] { return DisplayNumbers::fixed(float((pAnalyze->*value)()), LIMIT_DECIMALS); }};
     limit.editColumn = 1;
@@ -35,8 +40,11 @@ AnalyzeTrendSetupAdapter::AnalyzeTrendSetupAdapter(QObject* parent)
     : SettingTableAdapter(editableList(), parent)
 {
     auto* pAnalyze = qobject_cast<AnalyzeOperation*>(parent);
-    setRows({limit(STR_VERTICAL_MAX, pAnalyze, &AnalyzeOperation::getVerticalMax, &AnalyzeOperation::setVerticalMax),
-        limit(STR_VERTICAL_MIN, pAnalyze, &AnalyzeOperation::getVerticalMin, &AnalyzeOperation::setVerticalMin)});
+    // Each bound lies between the other and the range.
+    setRows({limit(STR_VERTICAL_MAX, pAnalyze, &AnalyzeOperation::getVerticalMax, &AnalyzeOperation::setVerticalMax,
+                 &AnalyzeOperation::getVerticalMin, &AnalyzeOperation::getRangeValue),
+        limit(STR_VERTICAL_MIN, pAnalyze, &AnalyzeOperation::getVerticalMin, &AnalyzeOperation::setVerticalMin,
+            &AnalyzeOperation::verticalLowerBound, &AnalyzeOperation::getVerticalMax)});
 }
 
 void AnalyzeTrendSetupAdapter::onVerticalMinChanged()

@@ -37,7 +37,10 @@ RfPowerSettingsAdapter::RfPowerSettingsAdapter(QObject* parent)
     RfPowerOperation* pRf = m_pOperation;
     setRows({typed(STR_SK_FREQUENCY, [pRf] { return pRf->acDcDifferenceFrequencyAsString(); },
                  [pRf](double hertz) { return pRf->setReferenceFrequency(hertz); },
-                 [] { return EntryMessage::limits(0.0, RfPowerOperation::HIGHEST_REFERENCE_FREQUENCY); }),
+                 [] {
+                     return EntryMessage::limits(RfPowerOperation::frequencyText(0.0),
+                         RfPowerOperation::frequencyText(RfPowerOperation::HIGHEST_REFERENCE_FREQUENCY));
+                 }),
         typed(STR_REFERENCE_LEVEL, [pRf] { return pRf->referenceLevelAsFormattedString(); },
             [pRf](double level) { return pRf->setReferenceLevel(level); },
             [pRf] { return EntryMessage::limits(pRf->lowestReferenceLevel(), pRf->highestReferenceLevel()); })});

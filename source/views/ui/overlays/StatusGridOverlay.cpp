@@ -6,6 +6,7 @@
 #include "language/Language.h"
 #include "ui_StatusGridOverlay.h"
 
+#include <QFontMetrics>
 #include <QTimer>
 
 namespace Kestrune {
@@ -58,11 +59,23 @@ bool StatusGridOverlay::isBlinking() const
     return m_pBlinkTimer->isActive();
 }
 
+// A text wider than its cell (some languages' annunciators) is drawn in a
+// smaller size of the grid's font rather than cut.
+void StatusGridOverlay::showText(QLabel* label, QString const& text) const
+{
+    QFont font = this->font();
+    while (font.pixelSize() > SMALLEST_PIXEL_SIZE
+        && QFontMetrics(font).horizontalAdvance(text) > label->maximumWidth())
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    label->setText(text);
+}
+
 // A literal text leaves the cell's id alone: the same id again is ignored.
 void StatusGridOverlay::onStatusStringChanged(QString labelValue, int labelDigit)
 {
     if (QLabel* label = getLabelFromIndex(labelDigit))
-        label->setText(labelValue);
+        showText(label, labelValue);
 }
 
 void StatusGridOverlay::onStatusIdChanged(INTERNATIONAL_STRING labelValue, int labelDigit)
@@ -71,7 +84,7 @@ void StatusGridOverlay::onStatusIdChanged(INTERNATIONAL_STRING labelValue, int l
     if (label == nullptr || m_cellIds[labelDigit] == labelValue)
         return;
     m_cellIds[labelDigit] = labelValue;
-    label->setText(language::translateToString(labelValue));
+    showText(label, language::translateToString(labelValue));
 }
 
 void StatusGridOverlay::onUpdateStatusGrid()
@@ -124,7 +137,7 @@ void StatusGridOverlay::showEvent(QShowEvent* event)
     QFrame::showEvent(event);
     for (int cell = 0; cell < CELL_COUNT; ++cell) {
         if (m_cellIds[cell] != STR_NULL)
-            getLabelFromIndex(cell)->setText(language::translateToString(m_cellIds[cell]));
+            showText(getLabelFromIndex(cell), language::translateToString(m_cellIds[cell]));
     }
 }
 

@@ -50,7 +50,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Still readable on the display.
+    static constexpr int SMALLEST_PIXEL_SIZE = 9;
+
     static bool isCell(int index) { return index >= 0 && index < CELL_COUNT; }
+    void showText(QLabel* label, QString const& text) const;
 
     std::unique_ptr<Ui_StatusGridOverlay> m_pUi;
     PrimaryFunctionStatus* m_pStatus;

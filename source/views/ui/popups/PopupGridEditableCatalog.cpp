@@ -16,7 +16,9 @@ using Kestrune::UiHelpers;
 namespace {
 
 constexpr int EDITABLE_COLUMN = 2;
-const int COLUMN_WIDTHS[] = {200, 100, 160};
+// The value column takes the longest unit ("dB, Ref 1mW into 600Ω") in every
+// language; the state column needs only ON or OFF.
+const int COLUMN_WIDTHS[] = {170, 70, 220};
 
 } // namespace
 

@@ -395,6 +395,23 @@ TEST_F(AnalyzeTest, StatisticsAfterAnOverloadShowNoValueRatherThanZero)
     }
 }
 
+// Before the first reading there is no statistic at all: the mean and the
+// deviation show no value beside the extremes, not the zeros kept in their
+// place.
+TEST_F(AnalyzeTest, StatisticsOverNoReadingShowNoValue)
+{
+    ASSERT_TRUE(changeFunction(&FunctionManager::setDcv, FunctionManager::FN_DCV));
+    AnalyzeOperation::SettingsSummary last;
+    QObject::connect(analyze, &AnalyzeOperation::updateStatistics, screen(),
+                     [&](AnalyzeOperation::SettingsSummary const& rows) { last = rows; });
+    const QString noValue(QChar(0x2013));
+    io->restartMeasurements(0);
+    analyze->updateStats();
+    ASSERT_EQ(last.values[5], QStringLiteral("0"));
+    for (int row : {0, 1, 2, 3, 4})
+        EXPECT_TRUE(last.values[row].startsWith(noValue)) << row << ": " << last.values[row].toStdString();
+}
+
 // The statistics start over when the range or the math changes: a maximum
 // of another range does not stand beside nulled readings.
 TEST_F(AnalyzeTest, StatisticsStartOverOnARangeOrMathChange)

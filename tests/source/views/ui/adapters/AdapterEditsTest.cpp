@@ -151,7 +151,7 @@ TEST_F(AdapterEditsTest, RefusedNumbersNameTheLimitsOfTheirSetting)
             "Entered value outside limits (-1.99999999E+15 to 1.99999999E+15)", 2},
         {DigitizeOperation::instance()->digitizeMeasureModel(), DigitizeAdapter::ROW_APERTURE, "0.004",
             "Entered value outside limits (0 to 0.003)"},
-        {pRf, RfPowerSettingsAdapter::ROW_REFERENCE_FREQUENCY, "2e11", "Entered value outside limits (0 to 1E+11)"},
+        {pRf, RfPowerSettingsAdapter::ROW_REFERENCE_FREQUENCY, "2e11", "Entered value outside limits (0.0 Hz to 100.0 GHz)"},
         {pRf, RfPowerSettingsAdapter::ROW_REFERENCE_LEVEL, "100", "Entered value outside limits (-99 to 99)"},
         {pCounter, CounterSettingsAdapter::ROW_THRESHOLD, "6", "Entered value outside limits (-5 to 5)"},
         {pEpochStart, 0, "1969-12-31", "Entered value outside limits (1970-01-01 to 2037-12-31)"},

@@ -64,6 +64,46 @@ TEST_F(AnalyzeSetupTest, VerticalLimitsFollowTheOperationInSinglePrecision)
     EXPECT_EQ(describe(*pAdapter, 1, 0), QStringLiteral("Vertical Min: | 163 | black | -"));
 }
 
+// A refused bound names the values it may take: between the other bound
+// and the range.
+TEST_F(AnalyzeSetupTest, RefusedVerticalLimitsNameTheirLimits)
+{
+    AnalyzeTrendSetupAdapter* pAdapter = analyze()->trendSetupModel();
+    analyze()->updateUserInterface();
+    const double range = analyze()->getRangeValue();
+    ASSERT_GT(range, 0.0);
+    const QString message = QStringLiteral("Invalid parameter (%1 to %2)");
+    const std::string full = message.arg(-range).arg(range).toStdString();
+    expectRefusedWithTheirMessages({
+        {pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "1e9", full.c_str()},
+        {pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, "-1e9", full.c_str()},
+    });
+    ASSERT_EQ(analyze()->setVerticalMin(-range / 2), MR_OK);
+    const std::string aboveMinimum = message.arg(-range / 2).arg(range).toStdString();
+    expectRefusedWithTheirMessages({{pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "-1e9", aboveMinimum.c_str()}});
+}
+
+// Readings beyond the range widen the automatic scale, but the bounds it
+// leaves in the list stay values their own entries take.
+TEST_F(AnalyzeSetupTest, TheScaleFixedFromReadingsBeyondTheRangeStaysWithinTheLimits)
+{
+    AnalyzeTrendSetupAdapter* pAdapter = analyze()->trendSetupModel();
+    analyze()->updateUserInterface();
+    const double range = analyze()->getRangeValue();
+    ASSERT_GT(range, 0.0);
+    for (double reading : {2.1 * range, -2.1 * range}) {
+        SCOPED_TRACE(reading);
+        analyze()->clearDataPoints();
+        analyze()->getTrendChartModel().appendPoint(reading);
+        analyze()->onAutoOnceSelected(KeyIndexes());
+        EXPECT_LE(analyze()->getVerticalMax(), range);
+        EXPECT_GE(analyze()->getVerticalMin(), -range);
+        EXPECT_LT(analyze()->getVerticalMin(), analyze()->getVerticalMax());
+        EXPECT_TRUE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, shown(pAdapter, 0)))
+            << shown(pAdapter, 0).toStdString();
+    }
+}
+
 TEST_F(AnalyzeSetupTest, BinCountOutsideOneToAHundredIsRefused)
 {
     AnalyzeHistogramBinSetupAdapter* pAdapter = analyze()->histogramBinSetupModel();

@@ -13,6 +13,8 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -138,6 +140,9 @@ TEST_F(InputsAndSetupOverlayTest, EachVersionHasItsLineAndALongListScrolls)
     const QStringList own = Capabilities::instance()->fullVersion();
     EXPECT_EQ(versions()->toPlainText().split(QLatin1Char('\n')), own);
     EXPECT_EQ(versions()->document()->blockCount(), own.size());
+    // No version runs on into a second line that reads as one of its own.
+    for (QTextBlock block = versions()->document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
     EXPECT_EQ(text(setupPage, "m_pSerialNumberData"), Capabilities::instance()->serialNumber());
 
     QStringList ten;

@@ -145,6 +145,26 @@ TEST_F(StatusGridTest, ShowingTheGridAgainTranslatesCellsGivenById)
     EXPECT_EQ(cell(0)->text(), QStringLiteral("Math"));
 }
 
+// "Внеш. опорн. такт" is wider than its cell in the grid's font: it is
+// drawn whole in a smaller size; a text that fits keeps the grid's font.
+TEST_F(StatusGridTest, ATextWiderThanItsCellIsShownWhole)
+{
+    language::setDictionary(STR_RUSSIAN);
+    const QString clock = language::translateToString(STR_EXT_REF_CLOCK);
+    language::setDictionary(STR_ENGLISH);
+    ASSERT_GT(QFontMetrics(grid.font()).horizontalAdvance(clock), cell(8)->maximumWidth());
+    emit status.statusStringChanged(clock, 8);
+    emit status.statusIdChanged(STR_MATH, 7);
+    grid.show();
+    EXPECT_EQ(cell(8)->text(), clock);
+    EXPECT_LE(cell(8)->fontMetrics().horizontalAdvance(clock), cell(8)->width());
+    EXPECT_EQ(cell(7)->font().pixelSize(), grid.font().pixelSize());
+    // Nothing of the text touches the cell's right edge.
+    const QImage image = Testing::grabImage(cell(8));
+    const QRect rightEdge(image.width() - 1, 0, 1, image.height());
+    EXPECT_EQ(Testing::countPixels(image, rightEdge, [&](QColor const& c) { return c == grid.labelColor(); }), 0);
+}
+
 namespace {
 
 // The name and the value label of pair 1 to 6.

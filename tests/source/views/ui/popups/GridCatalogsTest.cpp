@@ -1,6 +1,7 @@
 #include "TestTable.h"
 
 #include "ModelAdapterBase.h"
+#include "language/Language.h"
 #include "popups/PopupGridEditableCatalog.h"
 #include "popups/PopupMathFormula.h"
 #include "popups/PopupMultiColumnCatalog.h"
@@ -8,6 +9,7 @@
 #include "support/ui/UiResources.h"
 
 #include <QBrush>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPen>
 #include <QTableView>
@@ -169,9 +171,10 @@ TEST_F(GridCatalogs, EditableGridVerdictColoursAndTheUsualYellow)
         popup.initialize(model.get());
         popup.setSelection(0);
         const QImage image = grabImage(popup.tableView());
-        // Column 2 starts at 300; the text 10 pixels in.
+        // The text stands 10 pixels into column 2.
+        const int left = popup.tableView()->columnViewportPosition(2) + 10;
         const int width = QFontMetrics(popup.tableView()->font()).horizontalAdvance(QStringLiteral("PASS"));
-        EXPECT_GT(countPixels(image, QRect(310, 0, width + 1, ROW), c.isHighlight), width * ROW / 2);
+        EXPECT_GT(countPixels(image, QRect(left, 0, width + 1, ROW), c.isHighlight), width * ROW / 2);
     }
 }
 
@@ -183,9 +186,9 @@ TEST_F(GridCatalogs, EditableGridColumnsFocusAndEditor)
     model->set(0, 2, Qt::EditRole, true);
     popup.initialize(model.get());
     QTableView* table = popup.tableView();
-    EXPECT_EQ(table->columnWidth(0), 200);
-    EXPECT_EQ(table->columnWidth(1), 100);
-    EXPECT_EQ(table->columnWidth(2), 160);
+    EXPECT_EQ(table->columnWidth(0), 170);
+    EXPECT_EQ(table->columnWidth(1), 70);
+    EXPECT_EQ(table->columnWidth(2), 220);
     EXPECT_EQ(table->height(), 5 * ROW);
 
     popup.setFocusToTable(3, 5);
@@ -198,6 +201,40 @@ TEST_F(GridCatalogs, EditableGridColumnsFocusAndEditor)
     QLineEdit* editor = openEditor(popup, QStringLiteral("PopupGridEditableCatalogDelegate__pLineEditor"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->width(), 70) << "a light editor is narrow";
+}
+
+// The math setup's names, states and units are not cut in any language:
+// "dB, Ref 1mW into 50Ω" once lost its last letter.
+TEST_F(GridCatalogs, EditableGridColumnsHoldTheMathTextsOfEveryLanguage)
+{
+    PopupGridEditableCatalog popup;
+    const auto model = grid(1, 3);
+    popup.initialize(model.get());
+    QTableView* table = popup.tableView();
+    const QFontMetrics metrics(table->font());
+    // The cell's text stands off its edges.
+    constexpr int PADDING = 8;
+    const struct {
+        int column;
+        QVector<INTERNATIONAL_STRING> texts;
+    } columns[] = {
+        {0, {STR_MATH_PARAMETER_C, STR_MATH_PARAMETER_Z, STR_MATH_PARAMETER_M, STR_MATH_AVERAGE,
+                STR_MATH_PARAMETER_UNIT, STR_MATH}},
+        {1, {STR_SK_ON, STR_SK_OFF}},
+        {2, {STR_PERCENTAGE, STR_AVERAGE_REFERENCE_50OHM, STR_AVERAGE_REFERENCE_75OHM,
+                STR_AVERAGE_REFERENCE_600OHM, STR_AVERAGE_REFERENCE_UNITY}},
+    };
+    for (INTERNATIONAL_STRING language : {STR_CHINESE, STR_FRENCH, STR_GERMAN, STR_JAPANESE, STR_KOREAN,
+             STR_RUSSIAN, STR_SPANISH, STR_ENGLISH}) {
+        language::setDictionary(language);
+        for (auto const& column : columns) {
+            for (INTERNATIONAL_STRING id : column.texts) {
+                const QString text = language::translateToString(id);
+                EXPECT_LE(metrics.horizontalAdvance(text) + PADDING, table->columnWidth(column.column))
+                    << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(GridCatalogs, TheFormulaPanelStandsAboveTheTable)
