@@ -57,6 +57,11 @@ optional_package lxi-tools "*Lxi*"
 # The display's texts in every language it offers: DejaVu Sans has no Chinese,
 # Japanese or Korean glyphs, which the display takes from Noto Sans CJK.
 optional_package fonts-noto-cjk "DisplayGlyphs.*"
+# Without a desktop scripts/run serves the screen from an X display of its own
+# (Xvfb) through a VNC server (x11vnc); the test of what a viewer sees there
+# needs both.
+optional_package xvfb "ScreenOverVnc.*"
+optional_package x11vnc "ScreenOverVnc.*"
 # The fuzz targets build with clang and its sanitizer runtimes: scripts/test
 # builds them (to keep them building), scripts/fuzz runs them.
 KESTRUNE_FUZZ_PACKAGES="clang libclang-rt-14-dev"

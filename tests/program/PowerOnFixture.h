@@ -44,6 +44,7 @@ protected:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(displayEnvironment);
         instrument.setProcessEnvironment(environment);
         instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
         EXPECT_TRUE(instrument.waitForStarted(EVENT_DEADLINE_MS));
@@ -59,6 +60,8 @@ protected:
         return log;
     }
 
+    // The program's display where it is not the offscreen one.
+    QProcessEnvironment displayEnvironment;
     // How long the power-on may take before the test fails.
     int powerOnDeadlineMs = EVENT_DEADLINE_MS;
     Testing::TemporaryRoot root;

@@ -1,0 +1,92 @@
+// The screen as scripts/run serves it without a desktop: the program on an X
+// display of its own, served by a VNC server. A viewer may ask for the screen
+// without ever setting a pixel format; it then reads the server's own, and
+// must neither stop the program nor see red and blue swapped.
+#include "RemoteControlFixture.h"
+#include "support/RealClients.h"
+
+#include <QStandardPaths>
+
+#include <regex>
+
+namespace {
+
+using namespace Testing;
+
+const std::regex IDENTITY("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n");
+// Areas of the main screen after the power-on and a colour each holds: the
+// function's name in the title bar is yellow, the settings lines at the left
+// are teal. With red and blue swapped neither colour is there.
+const std::vector<std::string> MAIN_SCREEN = {"--expect", "0,0,480,20,ffc20e", "--expect", "0,170,240,40,05b0a0"};
+
+class ScreenOverVnc : public RemoteControl
+{
+protected:
+    void TearDown() override
+    {
+        RemoteControl::TearDown();
+        display.terminate();
+        display.waitForFinished(20000);
+    }
+
+    // Starts the display served on the port; its DISPLAY value, empty when it
+    // did not start.
+    QString startDisplay(unsigned short port)
+    {
+        display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        display.start(QStringLiteral(VNC_DISPLAY), {QString::number(port)});
+        QByteArray line;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                line += display.readAllStandardOutput();
+                return line.contains('\n') || display.state() == QProcess::NotRunning;
+            },
+            60000);
+        return answered && line.startsWith("DISPLAY=") ? QString::fromUtf8(line.mid(8).trimmed()) : QString();
+    }
+
+    // What a viewer that keeps the server's pixel format finds in the main
+    // screen's areas: empty when it sees their colours.
+    std::string viewMainScreen(unsigned short port)
+    {
+        std::vector<std::string> arguments = {realclients::PYTHON, RFB_FRAME, "--port", std::to_string(port)};
+        arguments.insert(arguments.end(), MAIN_SCREEN.begin(), MAIN_SCREEN.end());
+        ClientProcess viewer(arguments);
+        const std::string output = viewer.output();
+        const int status = viewer.wait();
+        return status == 0 && output.rfind("480x272 ", 0) == 0 ? std::string() : output + "(status " + std::to_string(status) + ")";
+    }
+
+    QProcess display;
+};
+
+TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveTheProgramRunning)
+{
+    for (const auto& [program, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"x11vnc", "x11vnc"}}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is not installed (package " << package << "): the test is skipped";
+    }
+    const unsigned short vncPort = reservePort();
+    const QString xDisplay = startDisplay(vncPort);
+    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+    displayEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    displayEnvironment.insert(QStringLiteral("DISPLAY"), xDisplay);
+    const unsigned short port = powerOnWithEthernet();
+    ASSERT_FALSE(HasFailure());
+
+    // The main screen is drawn on the program's own time after the power-on.
+    std::string seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (seen = viewMainScreen(vncPort)).empty() || instrument.state() != QProcess::Running; }, 30000));
+    ASSERT_EQ(seen, "");
+    for (int viewer = 1; viewer <= 10; ++viewer) {
+        EXPECT_EQ(viewMainScreen(vncPort), "") << "viewer " << viewer;
+        ASSERT_EQ(instrument.state(), QProcess::Running) << "after viewer " << viewer;
+    }
+    TcpClient client;
+    ASSERT_TRUE(client.connect(port));
+    client.send("*IDN?\n");
+    const std::string identity = client.readThrough();
+    EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
+}
+
+} // namespace
