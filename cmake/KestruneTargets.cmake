@@ -14,6 +14,15 @@ function(kestrune_library name dir)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
+# A test case's time under CTest; the sanitizers slow the code several times.
+# Each case carries its program's name as its label, so that a run can be
+# narrowed to some programs (ctest -L).
+if(KESTRUNE_SANITIZE OR KESTRUNE_TSAN)
+    set(KESTRUNE_TEST_TIMEOUT 600)
+else()
+    set(KESTRUNE_TEST_TIMEOUT 120)
+endif()
+
 # One test program per area: every *.cpp in the folder, run by CTest one test
 # case at a time on the offscreen display in a temporary root.
 function(kestrune_test name dir)
@@ -23,7 +32,7 @@ function(kestrune_test name dir)
     target_link_libraries(${name} PRIVATE kestrune_test_support ${ARG_LINK})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${KESTRUNE_TEST_TIMEOUT} LABELS ${name})
 endfunction()
 
 # A test program for a core library without Qt: plain GoogleTest, one test
@@ -34,5 +43,5 @@ function(kestrune_core_test name dir)
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LINK})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${KESTRUNE_TEST_TIMEOUT} LABELS ${name})
 endfunction()

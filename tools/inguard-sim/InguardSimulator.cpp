@@ -234,7 +234,9 @@ QVector<InguardSimulator::FIRMWARE_LOAD> InguardSimulator::firmwareLoads() const
 QVector<InGuardMessage> InguardSimulator::receivedCommands() const
 {
     Lock lock(m_mutex);
-    return m_received;
+    // A copy of its own: a shared one would leave its last release by the
+    // reader unordered against the simulator's next append in place.
+    return QVector<InGuardMessage>(m_received.cbegin(), m_received.cend());
 }
 
 bool InguardSimulator::waitForCommands(int count, std::chrono::milliseconds deadline)
