@@ -166,10 +166,20 @@ std::string ENET_MGR::getIpaddr() const
     return m_ip;
 }
 
+// A MAC address never set leaves the interface its own: that is the one it
+// has.
 std::string ENET_MGR::getMacaddr() const
 {
-    std::lock_guard<std::mutex> lock(m_fieldMutex);
-    return m_mac;
+    {
+        std::lock_guard<std::mutex> lock(m_fieldMutex);
+        if (!m_mac.empty())
+            return m_mac;
+    }
+    std::string own;
+    Quarl::network::NetworkConfiguration* network = s_network;
+    if (!network || !network->getMacAddress(INTERFACE, own))
+        return std::string();
+    return own;
 }
 
 std::string ENET_MGR::getNetmask() const

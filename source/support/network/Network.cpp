@@ -100,6 +100,10 @@ public:
     {
         return chosen().setMacAddress(interface, mac);
     }
+    bool getMacAddress(std::string const& interface, std::string& mac) const override
+    {
+        return chosen().getMacAddress(interface, mac);
+    }
     bool setLinkUp(std::string const& interface, bool up) override { return chosen().setLinkUp(interface, up); }
 
 private:
@@ -304,6 +308,19 @@ bool Network::setMacAddress(std::string const& interface, std::string const& mac
     entry.ifr_hwaddr.sa_family = ARPHRD_ETHER;
     std::memcpy(entry.ifr_hwaddr.sa_data, bytes, sizeof bytes);
     return requests().request(SIOCSIFHWADDR, &entry);
+}
+
+bool Network::getMacAddress(std::string const& interface, std::string& mac) const
+{
+    ifreq entry{};
+    if (!namedRequest(interface, entry) || !requests().request(SIOCGIFHWADDR, &entry))
+        return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(entry.ifr_hwaddr.sa_data);
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3],
+                  bytes[4], bytes[5]);
+    mac = text;
+    return true;
 }
 
 bool Network::setLinkUp(std::string const& interface, bool up)

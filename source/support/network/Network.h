@@ -22,6 +22,8 @@ public:
     virtual bool setDhcp(std::string const& interface, bool on) = 0;
     // Six hexadecimal bytes joined by colons; the link must be down.
     virtual bool setMacAddress(std::string const& interface, std::string const& mac) = 0;
+    // The interface's hardware address, in that form with upper-case digits.
+    virtual bool getMacAddress(std::string const& interface, std::string& mac) const = 0;
     virtual bool setLinkUp(std::string const& interface, bool up) = 0;
 };
 
@@ -56,6 +58,7 @@ public:
     bool setGateway(std::string const& interface, std::string const& gateway) override;
     bool setDhcp(std::string const& interface, bool on) override;
     bool setMacAddress(std::string const& interface, std::string const& mac) override;
+    bool getMacAddress(std::string const& interface, std::string& mac) const override;
     bool setLinkUp(std::string const& interface, bool up) override;
     // The net mask of the interface while it is up.
     bool getMask(std::string const& interface, std::string& mask) const;

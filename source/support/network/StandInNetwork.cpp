@@ -185,6 +185,12 @@ bool StandInNetwork::setMacAddress(std::string const& interface, std::string con
     });
 }
 
+bool StandInNetwork::getMacAddress(std::string const& interface, std::string& mac) const
+{
+    mac = QString::fromStdString(state(interface).mac).toUpper().toStdString();
+    return true;
+}
+
 bool StandInNetwork::setLinkUp(std::string const& interface, bool up)
 {
     return setFlag(interface, &InterfaceState::isUp, up);

@@ -31,6 +31,7 @@ public:
     bool setGateway(std::string const& interface, std::string const& gateway) override;
     bool setDhcp(std::string const& interface, bool on) override;
     bool setMacAddress(std::string const& interface, std::string const& mac) override;
+    bool getMacAddress(std::string const& interface, std::string& mac) const override;
     bool setLinkUp(std::string const& interface, bool up) override;
 
     // The kept state; an interface never set has the instrument's factory

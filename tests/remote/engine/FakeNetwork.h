@@ -22,6 +22,11 @@ public:
     bool setGateway(std::string const& interface, std::string const& gateway) override { return record("gateway", interface, gateway); }
     bool setDhcp(std::string const& interface, bool on) override { return record("dhcp", interface, on ? "on" : "off"); }
     bool setMacAddress(std::string const& interface, std::string const& mac) override { return record("mac", interface, mac); }
+    bool getMacAddress(std::string const& interface, std::string& mac) const override
+    {
+        mac = interface == "eth0" ? "02:00:5E:10:20:30" : "00:00:00:00:00:00";
+        return true;
+    }
     bool setLinkUp(std::string const& interface, bool up) override { return record("link", interface, up ? "up" : "down"); }
 
     std::vector<std::string> take()

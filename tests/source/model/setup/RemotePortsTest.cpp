@@ -29,6 +29,7 @@ public:
     bool setGateway(std::string const& interface, std::string const& gateway) override { return apply("gateway", interface, gateway); }
     bool setDhcp(std::string const& interface, bool on) override { return apply("dhcp", interface, on ? "on" : "off"); }
     bool setMacAddress(std::string const& interface, std::string const& mac) override { return apply("mac", interface, mac); }
+    bool getMacAddress(std::string const&, std::string&) const override { return false; }
     bool setLinkUp(std::string const& interface, bool up) override { return apply("link", interface, up ? "up" : "down"); }
 
     QStringList take()

@@ -110,6 +110,14 @@ TEST_F(ViewCommandsOverTcp, PanelAndStoreAgreeOnTheGpibAddress)
     EXPECT_EQ(ask("SYST:COMM:GPIB:ADDR?\n"), "12\n");
 }
 
+// With no MAC address stored the interface keeps its own, and that is the
+// one reported.
+TEST_F(ViewCommandsOverTcp, MacQueryReportsTheInterfacesOwnWhenNoneIsStored)
+{
+    EXPECT_EQ(ask("SYST:COMM:LAN:MAC?\n"), "02:00:5E:10:20:30\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), NO_ERROR);
+}
+
 // Set commands whose handler once answered success whatever the model said
 // now report a request that never completed.
 TEST_F(ViewCommandsOverTcp, SettingsThatNeverCompleteAreReportedAsAborted)

@@ -26,6 +26,7 @@ public:
     bool setGateway(std::string const&, std::string const&) override { return true; }
     bool setDhcp(std::string const&, bool) override { return true; }
     bool setMacAddress(std::string const&, std::string const&) override { return true; }
+    bool getMacAddress(std::string const&, std::string&) const override { return false; }
     bool setLinkUp(std::string const&, bool) override { return true; }
 };
 
