@@ -42,8 +42,9 @@ TEST_F(CalibrationCommands, PasscodeMustBeAQuotedTextThatIsNotEmpty)
 {
     m_client.send("CAL:SEC:PASS \"\"\n");
     EXPECT_EQ(query("SYST:ERR?\n"), "-151,\"Invalid string data\"\n");
+    // An unquoted passcode fails to parse: a syntax error.
     m_client.send("CAL:SEC:PASS 2718\n");
-    EXPECT_EQ(query("SYST:ERR?\n").substr(0, 5), "-150,");
+    EXPECT_EQ(query("SYST:ERR?\n").substr(0, 5), "-102,");
     EXPECT_EQ(query("CAL:SEC?\n"), "NONE\n");
 }
 

@@ -42,8 +42,9 @@ TEST_F(NativeCommandSet, ParameterErrors)
     m_client.send("SYST:REM\n");
     m_client.send("VOLT:AC:FILT\n");
     EXPECT_EQ(query("SYST:ERR?\n"), "-104,\"Data type error;Wrong type of parameter(s)\"\n");
+    // A choice that fails to parse is a syntax error.
     m_client.send("RES:FILT MAYBE\n");
-    EXPECT_EQ(query("SYST:ERR?\n").substr(0, 5), "-104,");
+    EXPECT_EQ(query("SYST:ERR?\n").substr(0, 5), "-102,");
     // A query after an arbitrary response answers nothing.
     m_client.send("*IDN?;:VOLT:RANG?\n");
     m_client.readThrough();

@@ -271,8 +271,9 @@ TEST_F(FunctionViewSettings, ShuntCommandsBuildAndListTheRecords)
     EXPECT_EQ(ask("XCUR:SHUN? 0\n"), "\"\",\"\",\"\",\"\",+2.0E-1,+5.00000000E+0,+0.0E+0,+0.00000000E+0\n");
     m_client.send("XCUR:SHUN:MOD 1,\"\",\"M\",\"X\",\"S1\",0.1,10,1,0\n");
     EXPECT_EQ(ask("SYST:ERR?\n"), "-224,\"Illegal parameter value;Invalid shunt asset name\"\n");
+    // A parameter that fails to parse is a syntax error.
     m_client.send("XCUR:SHUN:ADD \"B2\",\"M\",\"X\",\"S2\",0.1,10,1,\"x\"\n");
-    EXPECT_EQ(ask("SYST:ERR?\n"), "-104,\"Data type error;Parameter is not a numeric type\"\n");
+    EXPECT_EQ(ask("SYST:ERR?\n"), "-102,\"Syntax error\"\n");
     EXPECT_EQ(ask("XCUR:SHUN:COUN?\n"), "2\n");
 
     m_client.send("XCUR:AC:SHUN:DIFF:ADD 1000,-0.0000125;ADD 10000,0.0000019\n");
