@@ -411,7 +411,6 @@ protected:
     {
         QDir().mkpath(QFileInfo(path()).absolutePath());
         GetParam().plant(path(), outside.path());
-        powerOnDeadlineMs = DAMAGED_POWER_ON_DEADLINE_MS;
         NativeCommandSet::SetUp();
     }
 

@@ -151,7 +151,7 @@ TEST_F(FrontPanelReadings, GoToLocalRefusesAReadingQueryThatWaits)
     // At most the line end of the refused query comes before the error.
     const std::string refused = client.readUntil(
         [](const std::string& got) { return got.find("\"\n") != std::string::npos; },
-        std::chrono::milliseconds(READING_DEADLINE_MS));
+        std::chrono::milliseconds(EVENT_DEADLINE_MS));
     EXPECT_TRUE(refused == "-200,\"Execution error;Operation aborted\"\n"
                 || refused == "\n-200,\"Execution error;Operation aborted\"\n")
         << refused;
