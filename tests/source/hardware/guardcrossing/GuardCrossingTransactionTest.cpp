@@ -326,7 +326,7 @@ TEST_F(PortWithFunctionManager, TheFirstAnswerGivesTheInguardVersions)
     completeList();
     EXPECT_EQ(port->inguardVersion(), 0x00020003u);
     EXPECT_EQ(Capabilities::instance()->inGuardVersion(), QStringLiteral("2.03"));
-    EXPECT_EQ(Capabilities::instance()->inGuardFpgaVersion(), QString::number(0x00040005));
+    EXPECT_EQ(Capabilities::instance()->inGuardFpgaVersion(), QStringLiteral("4.05"));
 }
 
 struct TIMEOUT_CASE
