@@ -3,6 +3,7 @@
 #include "PromptEvent.h"
 #include "ViewHooks.h"
 #include "support/RecordingScreen.h"
+#include "support/RootDevices.h"
 #include "support/TemporaryRoot.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <utility>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace Kestrune;
 
@@ -246,8 +246,7 @@ TEST_F(ErrorReporting, TheLogIsAFileOfItsOwnWhateverStandsAtItsName)
     const QString userFile = root.file(QStringLiteral("/home/user/notes.txt"));
     const QString outside = root.file(QStringLiteral("/outside/Kestrune.log"));
     // A device of the root's own: the log must never reach one of the host's.
-    const QString device = root.file(QStringLiteral("/dev/null"));
-    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const QString device = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
     root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
     struct Case
     {

@@ -5,6 +5,7 @@
 #include "StandInClock.h"
 #include "ViewHooks.h"
 #include "network/StandInNetwork.h"
+#include "support/RootDevices.h"
 #include "support/TemporaryRoot.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <thread>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using Quarl::StandInClock;
 using Quarl::network::InterfaceState;
@@ -51,14 +51,10 @@ void writeText(Testing::TemporaryRoot const& root, QString const& fixedPath, QBy
     root.write(fixedPath, bytes);
 }
 
-// A device node of the root's own, so that no test touches one of the host's.
+// The root's own zero device, so that no test touches one of the host's.
 QString rootDevice(Testing::TemporaryRoot const& root)
 {
-    const QString device = root.file(QStringLiteral("/dev/zero"));
-    if (!QFileInfo::exists(device)) {
-        EXPECT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
-    }
-    return device;
+    return Testing::rootDevice(root, QStringLiteral("/dev/zero"), Testing::MemoryDevice::ZERO);
 }
 
 void linkTo(Testing::TemporaryRoot const& root, QString const& fixedPath, QString const& target)
