@@ -435,10 +435,14 @@ TEST_F(AnalyzeTest, StatisticsStartOverOnARangeOrMathChange)
     int step = 0;
     for (auto const& change : changes) {
         SCOPED_TRACE(step++);
-        io->restartMeasurements(0);
-        push(3, 525.0);
-        analyze->updateStats();
-        ASSERT_EQ(last.values[5], QStringLiteral("3"));
+        // Readings pass the queue's gate once the inguard has confirmed the
+        // range in force, which can come after the function unlocks.
+        ASSERT_TRUE(waitFor([&] {
+            io->restartMeasurements(0);
+            push(3, 525.0);
+            analyze->updateStats();
+            return last.values[5] == QStringLiteral("3");
+        })) << last.values[5].toStdString();
         change();
         ASSERT_TRUE(waitFor([&] {
             analyze->updateStats();
