@@ -41,6 +41,9 @@ protected:
         io = IoManager::m_pInstance;
         ASSERT_NE(analyze, nullptr);
         ASSERT_NE(io, nullptr);
+        // Pushed readings are dropped until the inguard has confirmed the
+        // power-on's settings.
+        ASSERT_TRUE(waitFor([this] { return io->measurementQueue()->admitsReadings(); }));
         // The reset of the start-up's queue is taken before each case.
         analyze->readDataFromBuffer();
         analyze->clearDataPoints();
