@@ -354,9 +354,12 @@ int portSend(void*, const unsigned char* bytes, unsigned int n, bool end, unsign
     return 0;
 }
 
+// Without an enabled interface (the port starting, ending, or without a
+// device controller) no host can read the status byte: that it was not
+// handed over is nobody's error.
 int portStatusByte(void*, unsigned char status)
 {
-    return USBportRem.setStatusByte(status) ? 0 : -32587;
+    return USBportRem.setStatusByte(status) || !usbtmc488_interface_enabled() ? 0 : -32587;
 }
 
 int portRespond(void*, unsigned char status)
