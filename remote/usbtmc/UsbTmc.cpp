@@ -4,6 +4,7 @@
 #include "RemoteStatus.h"
 #include "StoredFiles.h"
 #include "event.h"
+#include "remmain.h"
 #include "rings.h"
 #include "umsgx.h"
 #include "utilities.h"
@@ -148,11 +149,15 @@ void dropPending()
     pendingEnd = false;
 }
 
-// Device clear through the message exchange; returns when it is done.
+// Device clear through the message exchange; returns when it is done. The
+// hub is told as by the other ports: it ends what a command in flight waits
+// for (a reading, an action), so the clear ends the command.
 void doDCAS()
 {
     usbDcasAbortSend = true;
     dropPending();
+    Udcas_pending = true;
+    EVTnotifier.notify(REM_EVENT_WORD, REM_EVENT_DEVICE_CLEAR).signal();
     Urequest_device_clear();
     Uwait_until([] { return !Udcas_pending; });
 }
