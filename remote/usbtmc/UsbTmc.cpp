@@ -39,6 +39,10 @@ std::atomic<unsigned char> usbtmc_remote_local_state{LOCS};
 std::atomic<unsigned short> usbtmc_flags{0};
 std::recursive_mutex remLocMutex;
 std::atomic<bool> usbCableConnectionStatus{true};
+// Set by a device clear, cleared by the host's next message: a read request
+// between the two belongs to the exchange the clear ended (the host may have
+// made it before the clear, the driver handing it over only now) and is not
+// answered, nor is it a read of nothing.
 std::atomic<bool> usbDcasAbortSend{false};
 
 // Response bytes taken from the output ring and not yet sent: the host gets
@@ -203,6 +207,7 @@ void receiveData(const USBTMC488_MESSAGE* message)
 {
     Umsgx_task();
     Uwait_until([] { return !Udcas_pending; });
+    usbDcasAbortSend = false;
     const USBTMC488_DATA* data = message->data;
     if (!data || !data->buffer) {
         RemoteStatus::instance().pushError(-32588);
@@ -311,11 +316,13 @@ void sendFailed()
 
 // The host asks for response bytes: they are collected from the output ring
 // until the message's END or the host's TransferSize is reached, or nothing
-// more can come; nothing at all is -420.
+// more can come; nothing at all is -420, unless a device clear since the
+// host's last message ended what it asked for.
 void answerRequest(const USBTMC488_MESSAGE* message)
 {
     USBportRem.setDriverBufferSize(message->data ? message->data->length : 0);
-    usbDcasAbortSend = false;
+    if (usbDcasAbortSend)
+        return;
     for (;;) {
         if (transferReady()) {
             if (!sendPending())
@@ -589,6 +596,8 @@ void USBTMCentry()
         usbtmc_remote_local_state = LOCS;
     }
     usbCableConnectionStatus = true;
+    // A new session: the last one's clear as it ended holds no read of it.
+    usbDcasAbortSend = false;
     if (!USBportRem.getUsbState() && USBportRem.init(gadget_callback) != USBTMC488_SUCCESS) {
         USBportRem.closeUsb();
         Iset_port_driver(REMPORT_USBTMC, nullptr);

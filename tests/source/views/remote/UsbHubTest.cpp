@@ -118,8 +118,16 @@ TEST_F(UsbHubTest, TheHubStartsTheUsbTaskAndTheHostGetsAnAnswer)
 // A device clear from the host ends a READ? in flight as on the other ports:
 // the READ? waiting for its trigger (no model here takes the action) ends at
 // once, the host's next query is answered, and the abort is the one error.
-TEST_F(UsbHubTest, InitiateClearEndsAReadInFlight)
+// The host's read request for the READ? ends with the clear, whether the
+// port was already waiting to answer it or the host makes it after the clear
+// (before its next message): it is no read of nothing (-420).
+class UsbClearOfARead : public UsbHubTest, public testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(UsbClearOfARead, EndsTheReadAndItsRequest)
+{
+    const bool readBeforeTheClear = GetParam();
     startManagerAndHost();
     ASSERT_FALSE(HasFailure());
     auto asked = std::make_shared<std::atomic<bool>>(false);
@@ -140,15 +148,25 @@ TEST_F(UsbHubTest, InitiateClearEndsAReadInFlight)
 
     ASSERT_TRUE(m_host.sendOut("READ?\n", 1));
     ASSERT_TRUE(QTest::qWaitFor([asked] { return asked->load(); }, Testing::EVENT_DEADLINE_MS));
-    ASSERT_TRUE(m_host.requestIn(2, 16384));
-    // The request stands: the exchange waits to answer it.
-    ASSERT_TRUE(QTest::qWaitFor([] { return (Umx_flags & UMX_READ_REQUEST) != 0; }, Testing::EVENT_DEADLINE_MS));
+    if (readBeforeTheClear) {
+        ASSERT_TRUE(m_host.requestIn(2, 16384));
+        // The request stands: the exchange waits to answer it.
+        ASSERT_TRUE(QTest::qWaitFor([] { return (Umx_flags & UMX_READ_REQUEST) != 0; }, Testing::EVENT_DEADLINE_MS));
+    }
     EXPECT_EQ(m_host.classRequest(5, 0, 1).data, (std::vector<std::uint8_t>{0x01}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_host.classRequest(6, 0, 2).data.at(0) == 0x01; },
                                 Testing::EVENT_DEADLINE_MS));
+    if (!readBeforeTheClear) {
+        ASSERT_TRUE(m_host.requestIn(2, 16384));
+    }
     EXPECT_EQ(answer("*IDN?\n", 3), "QUARL,STUB,0,0\n");
     EXPECT_EQ(answer("SYST:ERR?\n", 5), "-200,\"Execution error;Operation aborted\"\n");
     EXPECT_EQ(answer("SYST:ERR?\n", 7), "0,\"No error\"\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, UsbClearOfARead, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ReadBeforeTheClear" : "ReadAfterTheClear");
+                         });
 
 } // namespace
