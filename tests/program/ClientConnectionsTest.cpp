@@ -83,7 +83,9 @@ TEST_F(ClientConnections, FetchOfReadingsAClearEndedSendsNothingButItsError)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 2), QByteArray());
+    // The reading must have begun before the client leaves: what a client
+    // sent and the instrument has not begun is dropped when it goes.
+    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 5), QByteArray());
     EXPECT_EQ(askWithSocat(m_port, "*CLS\nSYST:REM\nFETC?\nSYST:ERR?\nSYST:ERR?\n").toStdString(),
               "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
 }

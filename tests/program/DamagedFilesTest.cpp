@@ -231,17 +231,24 @@ TEST_P(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
     ASSERT_TRUE(client.connect(gatewayPort));
     // The GPIB port drops what the bus held before it came up: the identity
     // is asked until answered.
+    long probes = 0;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
+            ++probes;
             client.send("*IDN?\n");
             return QString::fromStdString(client.readThrough()).count(QLatin1Char(',')) == 3;
         },
         GPIB_ANSWER_DEADLINE_MS));
-    EXPECT_EQ(queuedErrors([&client](std::string const& line) {
-                  client.send(line);
-                  return client.readThrough();
-              }),
-              DAMAGE_REPORTED);
+    std::vector<std::string> errors = queuedErrors([&client](std::string const& line) {
+        client.send(line);
+        return client.readThrough();
+    });
+    // A probe the instrument answers after the gateway's read wait is
+    // interrupted by the next probe: that error is the probing's own.
+    const std::string interrupted = "-410,\"Query INTERRUPTED\"\n";
+    EXPECT_LT(std::count(errors.begin(), errors.end(), interrupted), probes);
+    errors.erase(std::remove(errors.begin(), errors.end(), interrupted), errors.end());
+    EXPECT_EQ(errors, DAMAGE_REPORTED);
     expectLogNames(instrument, log, path);
     EXPECT_TRUE(isThere(path + DAMAGED_SUFFIX));
     stop(gateway);

@@ -7,6 +7,7 @@
 
 #include <QStandardPaths>
 
+#include <memory>
 #include <regex>
 
 namespace {
@@ -45,16 +46,24 @@ protected:
         return answered && line.startsWith("DISPLAY=") ? QString::fromUtf8(line.mid(8).trimmed()) : QString();
     }
 
-    // What a viewer that keeps the server's pixel format finds in the main
-    // screen's areas: empty when it sees their colours.
-    std::string viewMainScreen(unsigned short port)
+    // What each of a number of viewers, connected at once and keeping the
+    // server's pixel format, finds in the main screen's areas: empty for a
+    // viewer that sees their colours.
+    std::vector<std::string> viewMainScreen(unsigned short port, int viewers = 1)
     {
         std::vector<std::string> arguments = {realclients::PYTHON, RFB_FRAME, "--port", std::to_string(port)};
         arguments.insert(arguments.end(), MAIN_SCREEN.begin(), MAIN_SCREEN.end());
-        ClientProcess viewer(arguments);
-        const std::string output = viewer.output();
-        const int status = viewer.wait();
-        return status == 0 && output.rfind("480x272 ", 0) == 0 ? std::string() : output + "(status " + std::to_string(status) + ")";
+        std::vector<std::unique_ptr<ClientProcess>> running;
+        for (int viewer = 0; viewer < viewers; ++viewer)
+            running.push_back(std::make_unique<ClientProcess>(arguments));
+        std::vector<std::string> seen;
+        for (auto& viewer : running) {
+            const std::string output = viewer->output();
+            const int status = viewer->wait();
+            seen.push_back(status == 0 && output.rfind("480x272 ", 0) == 0 ? std::string()
+                                                                           : output + "(status " + std::to_string(status) + ")");
+        }
+        return seen;
     }
 
     QProcess display;
@@ -76,12 +85,14 @@ TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveT
 
     // The main screen is drawn on the program's own time after the power-on.
     std::string seen;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (seen = viewMainScreen(vncPort)).empty() || instrument.state() != QProcess::Running; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (seen = viewMainScreen(vncPort).front()).empty() || instrument.state() != QProcess::Running; },
+        EVENT_DEADLINE_MS));
     ASSERT_EQ(seen, "");
-    for (int viewer = 1; viewer <= 10; ++viewer) {
-        EXPECT_EQ(viewMainScreen(vncPort), "") << "viewer " << viewer;
-        ASSERT_EQ(instrument.state(), QProcess::Running) << "after viewer " << viewer;
-    }
+    const std::vector<std::string> viewers = viewMainScreen(vncPort, 10);
+    for (std::size_t viewer = 0; viewer < viewers.size(); ++viewer)
+        EXPECT_EQ(viewers[viewer], "") << "viewer " << viewer + 1;
+    ASSERT_EQ(instrument.state(), QProcess::Running);
     TcpClient client;
     ASSERT_TRUE(client.connect(port));
     client.send("*IDN?\n");

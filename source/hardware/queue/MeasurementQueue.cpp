@@ -222,6 +222,12 @@ bool MeasurementQueue::isAdmitted() const
     return m_gate.admits();
 }
 
+bool MeasurementQueue::admitsReadings() const
+{
+    Lock lock(m_mutex);
+    return isAdmitted();
+}
+
 template <typename Message>
 void MeasurementQueue::pushMessage(Message const& message, MESSAGE_PARTS const& parts, bool hasSecondaryAlways)
 {

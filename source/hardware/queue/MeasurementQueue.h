@@ -80,6 +80,9 @@ public:
     // display would move back to that range). It also opens the gate to the
     // readings of the settings the inguard was sent.
     void confirmRange(uint8_t inguardIndex);
+    // False from a configuration sent to the inguard until it confirms it:
+    // readings pushed meanwhile are dropped.
+    bool admitsReadings() const;
     void setRfPowerReference(bool isRelative, double level);
     void setShuntData(ShuntData const& shunt);
     void setShuntCorrections(bool isCorrecting);

@@ -30,7 +30,7 @@
 using namespace std::chrono_literals;
 
 // Polls cond until it holds or the deadline passes.
-inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = Testing::deadline(5000ms))
+inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!cond()) {

@@ -1,5 +1,6 @@
 // The host simulator under the fuzzer: its timer signals the thread that
 // reads, and a read cut short by a signal is no answer from the device.
+#include "../../support/Deadline.h"
 #include "FakeFunctionFs.h"
 #include "UsbHostSimulator.h"
 
@@ -27,7 +28,8 @@ TEST(UsbHostSimulatorTest, TransferIsReadThroughSignalsToTheReadingThread)
     functionfs::FakeFunctionFs functionFs;
     const int bulkIn = functionFs.open("/dev/gadget/ep1", 0);
     ASSERT_GE(bulkIn, 0);
-    UsbHostSimulator host(functionFs);
+    // The thousand signals take a while on a loaded machine.
+    UsbHostSimulator host(functionFs, std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS));
     struct sigaction action = {};
     action.sa_handler = countSignal;
     struct sigaction previous = {};

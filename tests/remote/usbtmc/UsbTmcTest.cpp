@@ -187,7 +187,7 @@ TEST_F(UsbFixture, ResponseLeftUnreadEndsWithTheNextMessage)
             // on to DONE once the answer is out of the ring (a DONE before the
             // read is the previous message's).
             const bool read = c.read > 0;
-            const auto limit = Testing::deadline(std::chrono::milliseconds(10000));
+            const auto limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS);
             const auto made = [read] { return Umx_state == UMX_RESPONSE || (read && Umx_state == UMX_DONE); };
             ASSERT_TRUE(Uwait_until_for(made, static_cast<unsigned int>(limit.count())));
         }
@@ -225,7 +225,7 @@ TEST_F(UsbFixture, AbortedBulkOutTransferLeavesThePortInStep)
          }},
         {"cut short by a zero-length packet, then aborted", [this](std::uint8_t tag) {
              ASSERT_TRUE(m_host.sendZeroLengthPacket());
-             const auto limit = Testing::deadline(std::chrono::milliseconds(5000));
+             const auto limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS);
              EXPECT_TRUE(Uwait_until_for([] { return Iinput.empty(); }, static_cast<unsigned int>(limit.count())))
                  << "what came of a transfer cut short is dropped";
              EXPECT_EQ(m_host.classRequest(1, tag, 2).data, (Bytes{0x80, tag})) << "bulk-out halted";
@@ -239,7 +239,7 @@ TEST_F(UsbFixture, AbortedBulkOutTransferLeavesThePortInStep)
         stub::clearCommandLog();
         ASSERT_TRUE(m_host.sendOutStart("*ESE 4;*ESE?;", tag, 200));
         // The part that came is with the instrument: the rest is awaited.
-        const auto limit = Testing::deadline(std::chrono::milliseconds(5000));
+        const auto limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS);
         ASSERT_TRUE(Uwait_until_for([] { return !Iinput.empty(); }, static_cast<unsigned int>(limit.count())));
         c.abort(tag);
         ++tag;

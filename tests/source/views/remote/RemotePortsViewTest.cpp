@@ -113,7 +113,7 @@ public:
     bool waitUntilHolding()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, Testing::deadline(5000ms), [this] { return m_isHolding; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS), [this] { return m_isHolding; });
     }
     void release()
     {

@@ -55,12 +55,13 @@ protected:
     bool changeFunction(MRESULT (FunctionManager::*setter)(), FunctionManager::FUNCTION fn)
     {
         FunctionManager* functions = FunctionManager::instance();
-        if (functions->activePrimaryFunction() == fn)
-            return true;
-        if ((functions->*setter)() != MR_PENDING)
+        if (functions->activePrimaryFunction() != fn && (functions->*setter)() != MR_PENDING)
             return false;
-        return waitFor([functions, fn] {
-            return functions->activePrimaryFunction() == fn && !functions->isFunctionInterfaceLocked();
+        // Readings pushed before the inguard has confirmed the new settings
+        // are dropped, and that can come after the function unlocks.
+        return waitFor([this, functions, fn] {
+            return functions->activePrimaryFunction() == fn && !functions->isFunctionInterfaceLocked()
+                && io->measurementQueue()->admitsReadings();
         });
     }
 

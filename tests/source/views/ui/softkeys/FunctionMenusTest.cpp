@@ -100,7 +100,11 @@ protected:
         if (!waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }))
             return false;
         FunctionManager::instance()->activatePrimaryOperation(fn);
-        return waitFor([&] { return keys()->activeMenuPointer() == root(fn).data(); });
+        // Keys that change settings are refused until the inguard has taken
+        // the function: that can come after its menu is shown.
+        return waitFor([&] {
+            return keys()->activeMenuPointer() == root(fn).data() && !FunctionManager::instance()->isFunctionInterfaceLocked();
+        });
     }
     int count(unsigned short type) const { return int(inguardCommands().count(type)); }
 };
