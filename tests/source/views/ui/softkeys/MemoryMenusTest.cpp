@@ -137,6 +137,11 @@ protected:
         ASSERT_TRUE(keyShows(0, STR_SK_YES));
         ASSERT_TRUE(press("F1"));
         ASSERT_TRUE(waitFor([before] { return grid()->rowCount() == before - 1; }));
+        // The index loses the record after its file: records written next
+        // under the same name must not meet that late write.
+        ASSERT_TRUE(waitFor([this, before] {
+            return Testing::parsed(root.read("/media/records.json")).size() == Json::ArrayIndex(before - 1);
+        }));
     }
 
     // The rows of the record list drawn highlighted.
