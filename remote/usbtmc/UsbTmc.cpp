@@ -4,6 +4,7 @@
 #include "RemoteStatus.h"
 #include "StoredFiles.h"
 #include "event.h"
+#include "remmain.h"
 #include "rings.h"
 #include "umsgx.h"
 #include "utilities.h"
@@ -38,6 +39,10 @@ std::atomic<unsigned char> usbtmc_remote_local_state{LOCS};
 std::atomic<unsigned short> usbtmc_flags{0};
 std::recursive_mutex remLocMutex;
 std::atomic<bool> usbCableConnectionStatus{true};
+// Set by a device clear, cleared by the host's next message: a read request
+// between the two belongs to the exchange the clear ended (the host may have
+// made it before the clear, the driver handing it over only now) and is not
+// answered, nor is it a read of nothing.
 std::atomic<bool> usbDcasAbortSend{false};
 
 // Response bytes taken from the output ring and not yet sent: the host gets
@@ -148,11 +153,15 @@ void dropPending()
     pendingEnd = false;
 }
 
-// Device clear through the message exchange; returns when it is done.
+// Device clear through the message exchange; returns when it is done. The
+// hub is told as by the other ports: it ends what a command in flight waits
+// for (a reading, an action), so the clear ends the command.
 void doDCAS()
 {
     usbDcasAbortSend = true;
     dropPending();
+    Udcas_pending = true;
+    EVTnotifier.notify(REM_EVENT_WORD, REM_EVENT_DEVICE_CLEAR).signal();
     Urequest_device_clear();
     Uwait_until([] { return !Udcas_pending; });
 }
@@ -198,6 +207,7 @@ void receiveData(const USBTMC488_MESSAGE* message)
 {
     Umsgx_task();
     Uwait_until([] { return !Udcas_pending; });
+    usbDcasAbortSend = false;
     const USBTMC488_DATA* data = message->data;
     if (!data || !data->buffer) {
         RemoteStatus::instance().pushError(-32588);
@@ -306,11 +316,13 @@ void sendFailed()
 
 // The host asks for response bytes: they are collected from the output ring
 // until the message's END or the host's TransferSize is reached, or nothing
-// more can come; nothing at all is -420.
+// more can come; nothing at all is -420, unless a device clear since the
+// host's last message ended what it asked for.
 void answerRequest(const USBTMC488_MESSAGE* message)
 {
     USBportRem.setDriverBufferSize(message->data ? message->data->length : 0);
-    usbDcasAbortSend = false;
+    if (usbDcasAbortSend)
+        return;
     for (;;) {
         if (transferReady()) {
             if (!sendPending())
@@ -354,9 +366,12 @@ int portSend(void*, const unsigned char* bytes, unsigned int n, bool end, unsign
     return 0;
 }
 
+// Without an enabled interface (the port starting, ending, or without a
+// device controller) no host can read the status byte: that it was not
+// handed over is nobody's error.
 int portStatusByte(void*, unsigned char status)
 {
-    return USBportRem.setStatusByte(status) ? 0 : -32587;
+    return USBportRem.setStatusByte(status) || !usbtmc488_interface_enabled() ? 0 : -32587;
 }
 
 int portRespond(void*, unsigned char status)
@@ -581,6 +596,8 @@ void USBTMCentry()
         usbtmc_remote_local_state = LOCS;
     }
     usbCableConnectionStatus = true;
+    // A new session: the last one's clear as it ended holds no read of it.
+    usbDcasAbortSend = false;
     if (!USBportRem.getUsbState() && USBportRem.init(gadget_callback) != USBTMC488_SUCCESS) {
         USBportRem.closeUsb();
         Iset_port_driver(REMPORT_USBTMC, nullptr);

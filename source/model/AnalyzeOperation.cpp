@@ -32,6 +32,15 @@ bool is6170A()
     return pCapabilities != nullptr && pCapabilities->is6170A();
 }
 
+// The chart and its setup list hold the vertical bounds in single precision,
+// so a bound is checked against the range as they hold it: the range itself,
+// typed as a refusal names it, is taken also where a float cannot hold it
+// exactly (20.2 on the 10 V range), and is kept as the range.
+bool isAtMost(double value, double limit)
+{
+    return float(value) <= float(limit);
+}
+
 } // namespace
 
 AnalyzeOperation::AnalyzeOperation()
@@ -194,9 +203,9 @@ MRESULT AnalyzeOperation::setTrendSetupHorizontalSpanType(TREND_SETUP_HORIZONTAL
 
 MRESULT AnalyzeOperation::setVerticalMax(double value)
 {
-    if (!(value <= m_rangeValue && value > m_chartModel.getVerticalMin()))
+    if (!(isAtMost(value, m_rangeValue) && value > m_chartModel.getVerticalMin()))
         return MR_INV_PARAM;
-    m_chartModel.setVerticalMax(value);
+    m_chartModel.setVerticalMax(std::min(value, m_rangeValue));
     emit verticalMaxChanged();
     return MR_OK;
 }
@@ -224,9 +233,9 @@ double AnalyzeOperation::verticalLowerBound() const
 
 MRESULT AnalyzeOperation::setVerticalMin(double value)
 {
-    if (!(value >= verticalLowerBound() && value < m_chartModel.getVerticalMax()))
+    if (!(isAtMost(verticalLowerBound(), value) && value < m_chartModel.getVerticalMax()))
         return MR_INV_PARAM;
-    m_chartModel.setVerticalMin(value);
+    m_chartModel.setVerticalMin(std::max(value, verticalLowerBound()));
     emit verticalMinChanged();
     return MR_OK;
 }

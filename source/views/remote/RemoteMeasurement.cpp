@@ -6,6 +6,7 @@
 #include "RemotePortsView.h"
 #include "RemoteStatus.h"
 #include "setup/TriggerSetupOperation.h"
+#include "umsgx.h"
 #include "uoutput.h"
 
 #include <QScopeGuard>
@@ -168,6 +169,12 @@ bool RemoteMeasurement::initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind
         cancelTriggerInitiation();
     else
         setMeasurementsPending();
+    // A device clear that came as the command began found no measurement
+    // pending to end, yet ended the command: its measurement ends here. The
+    // clear resets the parser before it looks for one, so either it sees this
+    // measurement pending or this sees the command cancelled.
+    if (m_isPending && Ucommand_cancelled())
+        notifyMeasurementAborted();
     return result >= 0;
 }
 

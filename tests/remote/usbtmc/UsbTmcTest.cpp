@@ -415,3 +415,21 @@ TEST_F(UsbFixture, UnpluggingInRemoteWithLockoutLeavesRemote)
     EXPECT_FALSE(RemoteStatus::instance().isRemote());
     EXPECT_TRUE(RemoteStatus::instance().isLockedOut());
 }
+
+// A status byte no host can read is nobody's error: a session that ends
+// changes the status byte as its interface goes, and without a device
+// controller the interface is never enabled, while the port's start and its
+// clear change the status byte all the same.
+TEST_F(UsbFixture, StatusByteNoHostCanReadQueuesNoError)
+{
+    startTask();
+    EXPECT_EQ(answer("*STB?\n", 1), "0\n");
+    stopTask();
+    EXPECT_EQ(RemoteStatus::instance().popError().code(), 0);
+
+    usb::USBportRem.setIdentity(usb::Identity{});
+    m_task = std::thread([] { usb::USBTMCentry(); });
+    m_task.join();
+    EXPECT_EQ(Iport_driver(REMPORT_USBTMC), nullptr) << "the task gave up its driver";
+    EXPECT_EQ(RemoteStatus::instance().popError().code(), 0);
+}

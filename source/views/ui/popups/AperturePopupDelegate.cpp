@@ -1,5 +1,6 @@
 #include "AperturePopupDelegate.h"
 
+#include "DelegatePainting.h"
 #include "RadioButton.h"
 #include "UiHelpers.h"
 
@@ -35,7 +36,7 @@ void AperturePopupDelegate::paint(QPainter* painter, QStyleOptionViewItem const&
     const bool hasFocus = option.state & QStyle::State_HasFocus;
     painter->fillRect(textBox, hasFocus ? UiHelpers::getQuarlYellowBrush() : UiHelpers::getWhiteBrush());
     painter->fillRect(QRect(QPoint(textBox.right() + 1, cell.top()), cell.bottomRight()), UiHelpers::getWhiteBrush());
-    painter->drawText(textBox, Qt::AlignLeft | Qt::AlignTop, text);
+    CustomWidget::DelegatePainting::drawText(painter, textBox, Qt::AlignLeft | Qt::AlignTop, text);
     painter->restore();
 }
 

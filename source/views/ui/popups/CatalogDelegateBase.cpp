@@ -84,7 +84,7 @@ void CatalogDelegateBase::paintSelectableNameField(QPainter* painter, QStyleOpti
     if (option.state & QStyle::State_Selected)
         painter->fillRect(Kestrune::UiHelpers::textPositionAndSizeArrow(text, *painter, option.rect),
                           Kestrune::UiHelpers::getQuarlYellowBrush());
-    painter->drawText(option.rect, Qt::AlignRight, text);
+    DelegatePainting::drawText(painter, option.rect, Qt::AlignRight, text);
 }
 
 void CatalogDelegateBase::paintArrowField(QPainter* painter, QStyleOptionViewItem const& option,

@@ -1,8 +1,10 @@
 #include "DelegatePainting.h"
 
 #include <QBrush>
+#include <QFontMetricsF>
 #include <QModelIndex>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVariant>
 
 namespace CustomWidget {
@@ -42,6 +44,41 @@ void fillBackground(QPainter* painter, QRect const& area, QModelIndex const& ind
 bool isGreyed(QPen const& pen)
 {
     return pen.color() == QColor(Qt::gray);
+}
+
+namespace {
+
+// Where a text line's baseline lies below the top of its box, for the
+// vertical alignment of the flags, given the line's ascent and descent.
+qreal baselineOffset(int flags, qreal boxHeight, qreal ascent, qreal descent)
+{
+    if (flags & Qt::AlignBottom)
+        return boxHeight - descent;
+    if (flags & Qt::AlignVCenter)
+        return (boxHeight - ascent - descent) / 2 + ascent;
+    return ascent;
+}
+
+} // namespace
+
+void drawText(QPainter* painter, QRect const& area, int flags, QString const& text)
+{
+    // The line as Qt lays it out, fallback fonts included.
+    QTextLayout layout(text, painter->font(), painter->device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        painter->drawText(area, flags, text);
+        return;
+    }
+    const QFontMetricsF own(painter->font(), painter->device());
+    const qreal shift = baselineOffset(flags, area.height(), own.ascent(), own.descent())
+        - baselineOffset(flags, area.height(), line.ascent(), line.descent());
+    if (shift == 0.0)
+        painter->drawText(area, flags, text);
+    else
+        painter->drawText(QRectF(area).translated(0.0, shift), flags, text);
 }
 
 void drawDottedLine(QPainter* painter, QRect const& area)

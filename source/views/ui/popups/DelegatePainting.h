@@ -6,6 +6,7 @@
 class QModelIndex;
 class QPainter;
 class QRect;
+class QString;
 
 namespace CustomWidget {
 
@@ -20,6 +21,12 @@ QPen foregroundPen(QModelIndex const& index);
 QColor backgroundColor(QModelIndex const& index);
 void fillBackground(QPainter* painter, QRect const& area, QModelIndex const& index);
 bool isGreyed(QPen const& pen);
+// Draws a one-line text as QPainter::drawText does, but with its baseline
+// where the painter's own font puts it for that alignment. A text that takes
+// glyphs from a fallback font (the Chinese, Japanese and Korean ones) gets
+// that font's taller ascent from Qt and would sit lower than a Latin text on
+// the same row; a text in the painter's font alone is drawn exactly as before.
+void drawText(QPainter* painter, QRect const& area, int flags, QString const& text);
 // A grey dotted line across the area at its vertical middle, in place of text.
 void drawDottedLine(QPainter* painter, QRect const& area);
 

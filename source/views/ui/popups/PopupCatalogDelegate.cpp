@@ -40,7 +40,7 @@ void PopupCatalogDelegate::paintNameField(QPainter* painter, QStyleOptionViewIte
 {
     fillBackground(painter, option.rect, index);
     painter->setPen(foregroundPen(index));
-    painter->drawText(option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
+    drawText(painter, option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
 }
 
 void PopupCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,
@@ -61,7 +61,7 @@ void PopupCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewIt
             painter->setPen(Qt::black);
         }
     }
-    painter->drawText(textArea, Qt::AlignLeft, text);
+    drawText(painter, textArea, Qt::AlignLeft, text);
 }
 
 } // namespace CustomWidget

@@ -1,5 +1,6 @@
 #include "PopupGridCatalogDelegate.h"
 
+#include "DelegatePainting.h"
 #include "UiHelpers.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ void PopupGridCatalogDelegate::paint(QPainter* painter, QStyleOptionViewItem con
     painter->setPen(Qt::black);
     if (option.state & QStyle::State_Selected)
         painter->fillRect(option.rect, Kestrune::UiHelpers::getQuarlYellowBrush());
-    painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    DelegatePainting::drawText(painter, option.rect, Qt::AlignCenter, index.data().toString());
     painter->restore();
 }
 

@@ -43,7 +43,7 @@ void PopupGridEditableCatalogDelegate::paintCell(QPainter* painter, QStyleOption
     case 0:
         painter->setPen(foregroundPen(index));
         fillBackground(painter, option.rect, index);
-        painter->drawText(option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
+        drawText(painter, option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
         break;
     case 1:
         paintValueField(painter, option, index);
@@ -68,7 +68,7 @@ void PopupGridEditableCatalogDelegate::paintValueField(QPainter* painter, QStyle
     else
         fillBackground(painter, option.rect, index);
     painter->setPen(foregroundPen(index));
-    painter->drawText(option.rect, Qt::AlignCenter, text);
+    drawText(painter, option.rect, Qt::AlignCenter, text);
 }
 
 void PopupGridEditableCatalogDelegate::paintEditableField(QPainter* painter, QStyleOptionViewItem const& option,
@@ -80,7 +80,7 @@ void PopupGridEditableCatalogDelegate::paintEditableField(QPainter* painter, QSt
     const QString text = index.data().toString();
     if (!text.isEmpty() && (option.state & QStyle::State_Selected))
         painter->fillRect(UiHelpers::textPositionAndSize(text, *painter, textArea), highlightBrush(index));
-    painter->drawText(textArea, Qt::AlignLeft, text);
+    drawText(painter, textArea, Qt::AlignLeft, text);
 }
 
 } // namespace CustomWidget

@@ -47,7 +47,7 @@ void PopupMultiColumnCatalogDelegate::paintCell(QPainter* painter, QStyleOptionV
     } else if (index.column() == 0) {
         fillBackground(painter, option.rect, index);
         painter->setPen(foregroundPen(index));
-        painter->drawText(option.rect, Qt::AlignRight, index.data().toString());
+        drawText(painter, option.rect, Qt::AlignRight, index.data().toString());
     } else if (isSelectable) {
         paintArrowField(painter, option, index);
     } else {
@@ -76,7 +76,7 @@ void PopupMultiColumnCatalogDelegate::paintValueField(QPainter* painter, QStyleO
             box = UiHelpers::textPositionAndSize(text, *painter, textArea);
         painter->fillRect(box, UiHelpers::getQuarlYellowBrush());
     }
-    painter->drawText(textArea, isRightAligned ? Qt::AlignRight : Qt::AlignLeft, text);
+    drawText(painter, textArea, isRightAligned ? Qt::AlignRight : Qt::AlignLeft, text);
 }
 
 } // namespace CustomWidget

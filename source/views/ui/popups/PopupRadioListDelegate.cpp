@@ -71,7 +71,7 @@ void PopupRadioListDelegate::paintLabelRow(QPainter* painter, QStyleOptionViewIt
     const bool hasFocus = option.state & QStyle::State_HasFocus;
     painter->fillRect(textBox, hasFocus ? UiHelpers::getQuarlYellowBrush() : UiHelpers::getWhiteBrush());
     painter->fillRect(QRect(QPoint(textBox.right() + 1, cell.top()), cell.bottomRight()), UiHelpers::getWhiteBrush());
-    painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawText(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void PopupRadioListDelegate::paintEditableRow(QPainter* painter, QStyleOptionViewItem const& option,
@@ -88,16 +88,16 @@ void PopupRadioListDelegate::paintEditableRow(QPainter* painter, QStyleOptionVie
     painter->fillRect(labelArea, UiHelpers::getWhiteBrush());
     drawRadioButton(painter, option, index);
     painter->setPen(foregroundPen(index));
-    painter->drawText(labelArea, Qt::AlignLeft | Qt::AlignVCenter, label);
+    drawText(painter, labelArea, Qt::AlignLeft | Qt::AlignVCenter, label);
 
     const QRect valueArea(QPoint(valueLeft, cell.top()), cell.bottomRight());
     if (option.state & QStyle::State_Selected) {
         const QRect box = UiHelpers::textPositionAndSize(value, *painter, valueArea);
         const bool hasFocus = option.state & QStyle::State_HasFocus;
         painter->fillRect(box, hasFocus ? UiHelpers::getQuarlYellowBrush() : UiHelpers::getWhiteBrush());
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, value);
+        drawText(painter, box, Qt::AlignLeft | Qt::AlignVCenter, value);
     } else {
-        painter->drawText(valueArea, Qt::AlignLeft | Qt::AlignVCenter, value);
+        drawText(painter, valueArea, Qt::AlignLeft | Qt::AlignVCenter, value);
     }
 }
 

@@ -25,7 +25,7 @@ bool isDashed(QModelIndex const& index)
 void drawElidedText(QPainter* painter, QRect const& area, QString const& text)
 {
     const QString elided = painter->fontMetrics().elidedText(text, Qt::ElideMiddle, area.width());
-    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, elided);
+    drawText(painter, area, Qt::AlignRight | Qt::AlignVCenter, elided);
 }
 
 } // namespace

@@ -351,6 +351,41 @@ TEST_F(RemoteFetchTest, DeviceClearWhileReadWaitsSendsNothingAndReportsTheAbort)
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
 }
 
+// A device clear that comes as READ? begins, before its measurement counts as
+// pending, ends that READ? too: it does not run on and wait for readings
+// whose answer the clear has dropped, and the port serves the next query.
+TEST_F(RemoteFetchTest, DeviceClearAsReadBeginsEndsIt)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    struct Steps
+    {
+        std::atomic<bool> begun{false};
+        std::atomic<bool> cleared{false};
+        std::atomic<bool> ended{false};
+    };
+    auto steps = std::make_shared<Steps>();
+    // The READ? of the stub language, held at its start until the clear the
+    // controller sends meanwhile has reached the command.
+    stub::setExtraCommand("READ?", [steps](const std::string&) -> short {
+        steps->begun = true;
+        steps->cleared = Uwait_until_for([] { return Ucommand_cancelled(); }, Testing::EVENT_DEADLINE_MS);
+        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+        const short result = pMeasurement->initiateRead() ? pMeasurement->fetchMeasurementsAsynchronously(1)
+                                                          : short(RemoteMeasurement::MR_TRIGGER_DEADLOCK);
+        steps->ended = true;
+        return result;
+    });
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->begun.load(); }, Testing::EVENT_DEADLINE_MS));
+    m_client.send("\x03");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->ended.load(); }, Testing::EVENT_DEADLINE_MS))
+        << "the READ? waits on for its readings";
+    EXPECT_TRUE(steps->cleared);
+    EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+    EXPECT_EQ(askLine("*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
 // The readings completed while READ? waits: the completion ends the wait and
 // the readings go out; one posted before the wait began is not lost.
 TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)

@@ -2,6 +2,7 @@
 #include "GadgetControl.h"
 #include "Paths.h"
 #include "RemoteManager.h"
+#include "RemoteMeasurement.h"
 #include "RemoteSettings.h"
 #include "RemoteStatus.h"
 #include "StubLanguage.h"
@@ -10,11 +11,16 @@
 #include "UsbTmc.h"
 #include "rings.h"
 #include "setup/SettingsFile.h"
+#include "support/Deadline.h"
 #include "umsgx.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace Kestrune;
 
@@ -56,6 +62,28 @@ protected:
         functionfs::GadgetControl::install(nullptr);
     }
 
+    // Starts the manager as the program does and lets the host enable the
+    // function.
+    void startManagerAndHost()
+    {
+        RemoteManager::m_pInstance = new RemoteManager;
+        RemoteManager::m_pInstance->startThread();
+        // Its thread may be done before a wait for its signal begins: the
+        // state it leaves is what is waited for.
+        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::m_pInstance->isInitialized(); }, 10000));
+        ASSERT_TRUE(m_functionFs.waitInitWrites(2, std::chrono::seconds(10)));
+        ASSERT_TRUE(m_host.enable());
+    }
+
+    std::string answer(const std::string& message, std::uint8_t tag)
+    {
+        EXPECT_TRUE(m_host.sendOut(message, tag));
+        std::string text;
+        for (const auto& transfer : m_host.readMessage(static_cast<std::uint8_t>(tag + 1), 16384))
+            text += transfer.payload;
+        return text;
+    }
+
     MemoryRemoteSettings m_settings;
     functionfs::RecordingGadgetControl m_gadget;
     functionfs::FakeFunctionFs m_functionFs;
@@ -86,5 +114,59 @@ TEST_F(UsbHubTest, TheHubStartsTheUsbTaskAndTheHostGetsAnAnswer)
     EXPECT_EQ(commands[0][2], "idVendor=0x1234");
     EXPECT_EQ(commands[0][3], "idProduct=0xABCD");
 }
+
+// A device clear from the host ends a READ? in flight as on the other ports:
+// the READ? waiting for its trigger (no model here takes the action) ends at
+// once, the host's next query is answered, and the abort is the one error.
+// The host's read request for the READ? ends with the clear, whether the
+// port was already waiting to answer it or the host makes it after the clear
+// (before its next message): it is no read of nothing (-420).
+class UsbClearOfARead : public UsbHubTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UsbClearOfARead, EndsTheReadAndItsRequest)
+{
+    const bool readBeforeTheClear = GetParam();
+    startManagerAndHost();
+    ASSERT_FALSE(HasFailure());
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(
+        RemoteManager::m_pInstance, &RemoteManager::remoteAction, RemoteManager::m_pInstance,
+        [asked](CMD_ACTION_PTR pAction) {
+            *asked = true;
+            delete pAction;
+        },
+        Qt::DirectConnection);
+    stub::setExtraCommand("READ?", [](const std::string&) -> short {
+        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+        if (!pMeasurement->initiateRead())
+            return RemoteMeasurement::MR_TRIGGER_DEADLOCK;
+        return pMeasurement->fetchMeasurementsAsynchronously(1);
+    });
+    const auto removed = qScopeGuard([] { stub::setExtraCommand("READ?", nullptr); });
+
+    ASSERT_TRUE(m_host.sendOut("READ?\n", 1));
+    ASSERT_TRUE(QTest::qWaitFor([asked] { return asked->load(); }, Testing::EVENT_DEADLINE_MS));
+    if (readBeforeTheClear) {
+        ASSERT_TRUE(m_host.requestIn(2, 16384));
+        // The request stands: the exchange waits to answer it.
+        ASSERT_TRUE(QTest::qWaitFor([] { return (Umx_flags & UMX_READ_REQUEST) != 0; }, Testing::EVENT_DEADLINE_MS));
+    }
+    EXPECT_EQ(m_host.classRequest(5, 0, 1).data, (std::vector<std::uint8_t>{0x01}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_host.classRequest(6, 0, 2).data.at(0) == 0x01; },
+                                Testing::EVENT_DEADLINE_MS));
+    if (!readBeforeTheClear) {
+        ASSERT_TRUE(m_host.requestIn(2, 16384));
+    }
+    EXPECT_EQ(answer("*IDN?\n", 3), "QUARL,STUB,0,0\n");
+    EXPECT_EQ(answer("SYST:ERR?\n", 5), "-200,\"Execution error;Operation aborted\"\n");
+    EXPECT_EQ(answer("SYST:ERR?\n", 7), "0,\"No error\"\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, UsbClearOfARead, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ReadBeforeTheClear" : "ReadAfterTheClear");
+                         });
 
 } // namespace

@@ -83,6 +83,40 @@ TEST_F(AnalyzeSetupTest, RefusedVerticalLimitsNameTheirLimits)
     expectRefusedWithTheirMessages({{pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "-1e9", aboveMinimum.c_str()}});
 }
 
+// The list reads a bound in single precision. On the 10 V range the bounds a
+// refusal names, -20.2 and 20.2, are no float: typed as named, or as the
+// list shows them after a reset, they are still the range's own bounds.
+TEST_F(AnalyzeSetupTest, TheRangesOwnBoundsAreTakenAsTyped)
+{
+    AnalyzeTrendSetupAdapter* pAdapter = analyze()->trendSetupModel();
+    m_pManager->activePrimaryOperation()->activeRanges()->setRangeFromValue(10.0);
+    analyze()->updateUserInterface();
+    const double range = analyze()->getRangeValue();
+    ASSERT_NE(double(float(range)), range) << "the range's bound is a float: this range shows nothing";
+    struct Case
+    {
+        int row;
+        QString typed;
+    };
+    const Case cases[] = {
+        {AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, QString::number(range)},
+        {AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, QString::number(-range)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_TRUE(edit(pAdapter, c.row, c.typed));
+    }
+    // Kept as the range, so that a refusal names the range's bounds.
+    EXPECT_EQ(analyze()->getVerticalMax(), range);
+    EXPECT_EQ(analyze()->getVerticalMin(), -range);
+    analyze()->onResetVerticalMaxValue(KeyIndexes());
+    analyze()->onResetVerticalMinValue(KeyIndexes());
+    for (int row : {0, 1})
+        EXPECT_TRUE(edit(pAdapter, row, shown(pAdapter, row))) << shown(pAdapter, row).toStdString();
+    EXPECT_FALSE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, QString::number(range * 1.001)));
+    EXPECT_FALSE(edit(pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, QString::number(-range * 1.001)));
+}
+
 // Readings beyond the range widen the automatic scale, but the bounds it
 // leaves in the list stay values their own entries take.
 TEST_F(AnalyzeSetupTest, TheScaleFixedFromReadingsBeyondTheRangeStaysWithinTheLimits)
