@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "StoredFile.h"
+#include "ThreadHandOver.h"
 #include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/InGuardCommands.h"
@@ -157,6 +158,8 @@ IoManager::IoManager()
     // a comment or the index removal never overtakes a deletion asked before.
     m_storagePool.setMaxThreadCount(1);
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
+    // The thread's last step of ours: what it did is seen after the join.
+    connect(m_pThread, &QThread::finished, this, [this] { annotateHappensBefore(m_pThread); }, Qt::DirectConnection);
     moveToThread(m_pThread);
     m_pRfSensor->moveToThread(m_pThread);
     m_pThread->setObjectName(QStringLiteral("IoManager"));
@@ -174,9 +177,10 @@ void IoManager::stopThread()
     // Everything the thread created is released on the thread itself before
     // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
-        QMetaObject::invokeMethod(this, &IoManager::releaseResources, Qt::BlockingQueuedConnection);
+        invokeBlocking(this, [this] { releaseResources(); });
         m_pThread->quit();
         m_pThread->wait();
+        annotateHappensAfter(m_pThread);
     } else {
         releaseResources();
     }
@@ -187,7 +191,7 @@ void IoManager::releaseResources()
     m_pUsbDevice.reset();
     Quarl::usb::UsbDevice::deviceAdded = nullptr;
     Quarl::usb::UsbDevice::deviceRemoved = nullptr;
-    m_storagePool.waitForDone();
+    waitForPool(m_storagePool);
     delete m_pDisplayTimer;
     delete m_pTemperatureTimer;
     delete m_pFanTimer;

@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QMutex;
@@ -483,7 +484,8 @@ private:
     bool m_isAwaitingFirstModelReply = false;
 
     // Keeps deletion, the USB copy and the flush apart; guards the stick path.
-    QMutex m_storageMutex;
+    // A standard mutex: ThreadSanitizer sees it, unlike Qt's.
+    std::mutex m_storageMutex;
     QString m_usbDevicePath = QStringLiteral("/dev/sda1");
     std::unique_ptr<Quarl::usb::UsbDevice> m_pUsbDevice;
     // Deletion, flushing and the copy run here, off this object's thread;

@@ -7,6 +7,7 @@
 #include "guardcrossing/InGuardCommands.h"
 #include "PromptEvent.h"
 #include "StoredFile.h"
+#include "ThreadHandOver.h"
 #include "language/Language.h"
 #include "queue/MeasurementQueue.h"
 #include "queue/RecordFiles.h"
@@ -82,7 +83,7 @@ void IoManager::initializeStorage()
 void IoManager::onDeviceAdded(Quarl::usb::UsbDeviceInfo info)
 {
     {
-        QMutexLocker lock(&m_storageMutex);
+        std::lock_guard<std::mutex> lock(m_storageMutex);
         m_usbDevicePath = QString::fromStdString(info.deviceNode);
     }
     emit deviceAdded(info);
@@ -91,7 +92,7 @@ void IoManager::onDeviceAdded(Quarl::usb::UsbDeviceInfo info)
 void IoManager::onDeviceRemoved(Quarl::usb::UsbDeviceInfo info)
 {
     {
-        QMutexLocker lock(&m_storageMutex);
+        std::lock_guard<std::mutex> lock(m_storageMutex);
         m_usbDevicePath = QString::fromStdString(info.deviceNode);
     }
     emit deviceRemoved(info);
@@ -136,12 +137,12 @@ void IoManager::onDeleteRecord(QString const& fileName)
         postError(ERROR_INVALID_PARAMETER);
         return;
     }
-    m_storagePool.start([this, path] { deleteRecord(path); });
+    startInPool(m_storagePool, [this, path] { deleteRecord(path); });
 }
 
 void IoManager::deleteRecord(QString const& path)
 {
-    QMutexLocker lock(&m_storageMutex);
+    std::lock_guard<std::mutex> lock(m_storageMutex);
     try {
         if (!QFileInfo::exists(path))
             return;
@@ -172,13 +173,13 @@ void IoManager::onCopyRecord(QString const& fileName)
         postError(ERROR_INVALID_PARAMETER);
         return;
     }
-    m_storagePool.start([this, path] { copyRecordToUsb(path); });
+    startInPool(m_storagePool, [this, path] { copyRecordToUsb(path); });
 }
 
 void IoManager::onResynchronizeRecords()
 {
-    m_storagePool.start([this] {
-        QMutexLocker lock(&m_storageMutex);
+    startInPool(m_storagePool, [this] {
+        std::lock_guard<std::mutex> lock(m_storageMutex);
         ::sync();
     });
 }
@@ -190,8 +191,8 @@ void IoManager::onSaveRecordComment(QString const& fileName, QString const& comm
         postError(ERROR_INVALID_PARAMETER);
         return;
     }
-    m_storagePool.start([this, fileName, comment] {
-        QMutexLocker lock(&m_storageMutex);
+    startInPool(m_storagePool, [this, fileName, comment] {
+        std::lock_guard<std::mutex> lock(m_storageMutex);
         if (!RecordIndex(MeasurementQueue::storageDirectory()).setComment(fileName, comment))
             postError(ERROR_IO_FAILED);
     });
@@ -199,8 +200,8 @@ void IoManager::onSaveRecordComment(QString const& fileName, QString const& comm
 
 void IoManager::onRemoveRecordIndex()
 {
-    m_storagePool.start([this] {
-        QMutexLocker lock(&m_storageMutex);
+    startInPool(m_storagePool, [this] {
+        std::lock_guard<std::mutex> lock(m_storageMutex);
         if (!RecordIndex(MeasurementQueue::storageDirectory()).removeIndex())
             postError(ERROR_IO_FAILED);
     });
@@ -208,7 +209,7 @@ void IoManager::onRemoveRecordIndex()
 
 void IoManager::copyRecordToUsb(QString const& path)
 {
-    QMutexLocker lock(&m_storageMutex);
+    std::lock_guard<std::mutex> lock(m_storageMutex);
     const QString device = m_usbDevicePath;
     if (device.isEmpty() || !QFileInfo::exists(Quarl::Paths::resolve(device))) {
         PromptEvent::postSelfCancellingPrompt(STR_INSERT_USB);

@@ -1,6 +1,7 @@
 #include "KestruneApplication.h"
 
 #include "Errors.h"
+#include "ThreadHandOver.h"
 
 #include <exception>
 
@@ -11,6 +12,8 @@ KestruneApplication::KestruneApplication(int& argc, char** argv)
 
 bool KestruneApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Events posted from other threads were announced when posted.
+    Kestrune::annotateHappensAfter(event);
     try {
         return QApplication::notify(receiver, event);
     } catch (std::exception const& exception) {

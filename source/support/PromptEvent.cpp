@@ -1,6 +1,7 @@
 #include "PromptEvent.h"
 
 #include "Errors.h"
+#include "ThreadHandOver.h"
 #include "language/Language.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,11 @@ std::atomic<int> m_stringIndex{STR_NULL};
 // Caller holds s_promptMutex.
 void postToTarget(QString const& text, int timeout)
 {
-    if (s_pTargetWidget)
-        QCoreApplication::postEvent(s_pTargetWidget, new PromptEvent(text, timeout), Qt::HighEventPriority);
+    if (s_pTargetWidget) {
+        auto* event = new PromptEvent(text, timeout);
+        annotateHappensBefore(event); // for KestruneApplication::notify
+        QCoreApplication::postEvent(s_pTargetWidget, event, Qt::HighEventPriority);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TraceEvent.h"
 
+#include "ThreadHandOver.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
@@ -65,8 +67,11 @@ void TraceEvent::detach()
 void TraceEvent::logEvent(QString const& text)
 {
     QMutexLocker lock(&s_loggingMutex);
-    if (s_pTargetWidget)
-        QCoreApplication::postEvent(s_pTargetWidget, new TraceEvent(text), Qt::NormalEventPriority);
+    if (s_pTargetWidget) {
+        auto* event = new TraceEvent(text);
+        annotateHappensBefore(event); // for KestruneApplication::notify
+        QCoreApplication::postEvent(s_pTargetWidget, event, Qt::NormalEventPriority);
+    }
 }
 
 } // namespace Kestrune

@@ -2,13 +2,15 @@
 
 #include "RemoteManager.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace Testing {
 
 // Stands in for the remote status registers: records every condition change
-// the remote manager is told of while it is alive.
+// the remote manager is told of while it is alive. The I/O thread records,
+// the test thread reads.
 class RecordingRemoteConditions : public Kestrune::RemoteConditionSink
 {
 public:
@@ -19,29 +21,39 @@ public:
 
     void setOperationalCondition(Kestrune::CONDITION_REGISTER_EVENTS event, bool set) override
     {
-        operational.emplace_back(event, set);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_operational.emplace_back(event, set);
     }
     void setQuestionableCondition(Kestrune::CONDITION_REGISTER_EVENTS event, bool set) override
     {
-        questionable.emplace_back(event, set);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_questionable.emplace_back(event, set);
     }
 
+    std::vector<Change> operational() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_operational;
+    }
+    std::vector<Change> questionable() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_questionable;
+    }
     std::vector<Change> operationalChanges(Kestrune::CONDITION_REGISTER_EVENTS event) const
     {
-        return changesOf(operational, event);
+        return changesOf(operational(), event);
     }
     std::vector<Change> questionableChanges(Kestrune::CONDITION_REGISTER_EVENTS event) const
     {
-        return changesOf(questionable, event);
+        return changesOf(questionable(), event);
     }
     void clear()
     {
-        operational.clear();
-        questionable.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_operational.clear();
+        m_questionable.clear();
     }
-
-    std::vector<Change> operational;
-    std::vector<Change> questionable;
 
 private:
     static std::vector<Change> changesOf(std::vector<Change> const& changes, Kestrune::CONDITION_REGISTER_EVENTS event)
@@ -52,6 +64,10 @@ private:
                 result.push_back(change);
         return result;
     }
+
+    mutable std::mutex m_mutex;
+    std::vector<Change> m_operational;
+    std::vector<Change> m_questionable;
 };
 
 } // namespace Testing

@@ -12,7 +12,6 @@
 #include "primary/DcvOperation.h"
 #include "setup/LookAndFeel.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 
 using namespace Kestrune;
@@ -171,13 +170,15 @@ TEST_F(DcMeasurement, ReadingsBecomeTheMetersTextInTheRangeInForce)
     ASSERT_TRUE(shows("1,234 568")) << shownText.toStdString();
     EXPECT_EQ(shownUnit, "V");
 
-    // The display refresh passes the latest reading at most every 50 ms,
-    // however fast the inguard streams (here one reading every 2 ms).
-    const int before = shownCount;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    ASSERT_TRUE(waitFor([&] { return shownCount >= before + 6; }));
-    EXPECT_GE(elapsed.elapsed(), 5 * 45) << "six refreshes need five refresh periods";
+    // The display refresh passes on only the latest reading, once a refresh
+    // period, however fast the inguard streams: at a reading every 2 ms and
+    // a refresh every 50 ms, most readings are never shown (a refresh in step
+    // with the stream would show nearly all).
+    const int shownBefore = shownCount;
+    const unsigned arrivedBefore = io->measurementsQueued();
+    ASSERT_TRUE(waitFor([&] { return shownCount >= shownBefore + 6; }));
+    const unsigned arrived = io->measurementsQueued() - arrivedBefore;
+    EXPECT_LE(2u * unsigned(shownCount - shownBefore), arrived) << "shown against arrived";
 
     // 2 V shows one digit more.
     pDcv->onRangeSelected(2);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Kestrune;
 using Testing::typesOf;
 using Kestrune::simulation::InguardSimulator;
@@ -50,6 +52,8 @@ protected:
     void TearDown() override
     {
         IoManagerTest::TearDown();
+        // Only once the I/O thread, which reports, is gone.
+        ViewHooks::installStoredFileDamageReporter(nullptr);
         UiManager::m_pInstance = nullptr;
     }
 
@@ -170,7 +174,7 @@ const UnloadableImage UNLOADABLE_IMAGES[] = {
     {"NoHexadecimal", [](QString const& path) { writeBytes(path, "0011\n:10000000GG\n"); }},
 };
 
-int s_damageReports = 0;
+std::atomic<int> s_damageReports{0};
 
 class UnloadableImageAtStartUp : public IoManagerFirmwareTest, public ::testing::WithParamInterface<UnloadableImage>
 {
@@ -189,7 +193,6 @@ TEST_P(UnloadableImageAtStartUp, IsSetAsideReportedAndStartUpGoesOn)
 
     ASSERT_TRUE(waitFor([this] { return received().size() >= 4; }));
     EXPECT_EQ(typesOf(received().mid(0, 4)), NEUTRAL_AND_MODEL_QUERY);
-    ViewHooks::installStoredFileDamageReporter(nullptr);
     EXPECT_TRUE(splash.isEmpty());
     EXPECT_EQ(s_damageReports, 1);
     QCoreApplication::processEvents();

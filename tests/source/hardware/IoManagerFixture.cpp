@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
+#include "ThreadHandOver.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "support/Deadline.h"
 
@@ -112,7 +113,7 @@ void IoManagerTest::startUp()
 
 void IoManagerTest::onIoThread(std::function<void()> const& call)
 {
-    QMetaObject::invokeMethod(io, call, Qt::BlockingQueuedConnection);
+    invokeBlocking(io, call);
 }
 
 bool IoManagerTest::waitUntilReadingsCount()

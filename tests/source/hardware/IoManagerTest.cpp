@@ -319,10 +319,10 @@ TEST_F(IoManagerTest, TriggerSubStateNotifiesOnlyOnChange)
         SCOPED_TRACE(step.word);
         conditions.clear();
         io->onTriggerStateChange(step.word);
-        EXPECT_EQ(conditions.operational, step.operational);
+        EXPECT_EQ(conditions.operational(), step.operational);
         EXPECT_EQ(RemoteManager::isMeasuring(), step.inProgress);
     }
-    EXPECT_EQ(conditions.questionable, (std::vector<Change>{{TRIGGER_STATE_BIT7, true}}));
+    EXPECT_EQ(conditions.questionable(), (std::vector<Change>{{TRIGGER_STATE_BIT7, true}}));
     EXPECT_EQ(triggerStates, (QVector<uint16_t>{0x0002, 0x0012, 0x0000, 0x0003, 0x0083}));
 }
 

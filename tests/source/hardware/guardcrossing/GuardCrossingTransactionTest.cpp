@@ -5,6 +5,7 @@
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
 #include "InguardEncoder.h"
+#include "ThreadHandOver.h"
 #include "setup/Capabilities.h"
 
 #include <QSignalSpy>
@@ -523,8 +524,7 @@ TEST_F(PortWithFunctionManager, AcknowledgementsReachTheFunctionManagerFromTheIo
     ASSERT_TRUE(waitFor([&] { return !confirmations.isEmpty() && !isLocked(); }));
     EXPECT_EQ(confirmations, (QList<QPair<uint16_t, quint8>>{{2, 6}}));
 
-    QMetaObject::invokeMethod(port, [this] { port->moveToThread(QCoreApplication::instance()->thread()); },
-                              Qt::BlockingQueuedConnection);
+    invokeBlocking(port, [this] { port->moveToThread(QCoreApplication::instance()->thread()); });
     ioThread.quit();
     ioThread.wait();
 }
