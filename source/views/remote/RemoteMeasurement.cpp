@@ -201,6 +201,12 @@ bool RemoteMeasurement::notifyMeasurementAborted()
     return true;
 }
 
+void RemoteMeasurement::endIfLeftRemote()
+{
+    if (!RemoteStatus::instance().isRemote())
+        notifyMeasurementAborted();
+}
+
 void RemoteMeasurement::abort()
 {
     if (m_isPending)

@@ -90,6 +90,13 @@ public:
     void setMeasurementsPending();
     void cancelTriggerInitiation() { m_isPending = false; }
     bool notifyMeasurementAborted();
+    // After a reading query that needs remote control has started its
+    // measurement: a Go to Local that came since its check of remote control
+    // found nothing pending to end, so the measurement ends here and the
+    // query is refused rather than left waiting for readings local control
+    // never brings. Go to Local leaves remote before it looks for a pending
+    // measurement: either it sees this one or this sees local.
+    void endIfLeftRemote();
     bool isPending() const { return m_isPending; }
     // Pending readings no fetch has sent yet: a fetch sends the same ones
     // again, but a controller that had them waits for nothing.

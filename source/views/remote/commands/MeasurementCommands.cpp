@@ -125,6 +125,7 @@ short command_handle_READQRY(const NativeCall& call)
         return refused;
     if (!pMeasurement->initiateRead())
         return answerInvalid(ERR_TRIGGER_DEADLOCK);
+    pMeasurement->endIfLeftRemote();
     return pMeasurement->fetchMeasurementsAsynchronously(source);
 }
 
@@ -149,6 +150,7 @@ short command_handle_MEAS(const NativeCall& call)
     pMeasurement->abort();
     if (!pMeasurement->initiate())
         return answerInvalid(ERR_TRIGGER_DEADLOCK);
+    pMeasurement->endIfLeftRemote();
     return pMeasurement->fetchMeasurementsAsynchronously(SOURCE_PRIMARY);
 }
 

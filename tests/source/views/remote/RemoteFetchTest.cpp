@@ -386,6 +386,54 @@ TEST_F(RemoteFetchTest, DeviceClearAsReadBeginsEndsIt)
     EXPECT_EQ(askLine("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
+// The panel's Go to Local that comes as READ? begins, after its check of
+// remote control and before its measurement counts as pending, finds nothing
+// to end: the READ? ends its measurement itself and is refused, not left
+// waiting for readings local control never brings.
+TEST_F(RemoteFetchTest, GoToLocalAsReadBeginsEndsIt)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    struct Steps
+    {
+        std::atomic<bool> remote{false};
+        std::atomic<bool> local{false};
+        std::atomic<bool> begun{false};
+        std::atomic<bool> leftRemote{false};
+        std::atomic<bool> ended{false};
+        std::atomic<short> result{0};
+    };
+    auto steps = std::make_shared<Steps>();
+    // Reported once the manager has carried out what leaving remote ends.
+    QObject::connect(RemoteManager::m_pInstance, &RemoteManager::remoteChange, RemoteManager::m_pInstance,
+                     [steps](bool remote, bool) { (remote ? steps->remote : steps->local) = true; }, Qt::DirectConnection);
+    RemoteStatus::instance().setRemote(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->remote.load(); }, Testing::EVENT_DEADLINE_MS));
+    // The READ? of the stub language, past its check of remote control and
+    // held until leaving remote control has been carried out.
+    stub::setExtraCommand("READ?", [steps](const std::string&) -> short {
+        steps->begun = true;
+        steps->leftRemote = eventually([steps] { return steps->local.load(); });
+        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+        if (!pMeasurement->initiateRead()) {
+            steps->ended = true;
+            return RemoteMeasurement::MR_TRIGGER_DEADLOCK;
+        }
+        pMeasurement->endIfLeftRemote();
+        steps->result = pMeasurement->fetchMeasurementsAsynchronously(1);
+        steps->ended = true;
+        return steps->result;
+    });
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->begun.load(); }, Testing::EVENT_DEADLINE_MS));
+    QMetaObject::invokeMethod(RemoteManager::m_pInstance, &RemoteManager::onGotoLocal, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->ended.load(); }, Testing::EVENT_DEADLINE_MS))
+        << "the READ? waits on for its readings";
+    EXPECT_TRUE(steps->leftRemote);
+    EXPECT_EQ(steps->result, RemoteMeasurement::MR_ABORTED);
+    EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+}
+
 // The readings completed while READ? waits: the completion ends the wait and
 // the readings go out; one posted before the wait began is not lost.
 TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
