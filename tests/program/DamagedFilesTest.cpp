@@ -86,14 +86,6 @@ void writeBytes(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
-// A link to an endless file: the zero device of the test's own root, never
-// the host's, which a write through the link or a move would reach.
-void linkToDevZero(QString const& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(QFile::link(deviceOfTheRoot(QStringLiteral("/dev/zero"), MemoryDevice::ZERO), path));
-}
-
 const DamageShape DAMAGE_SHAPES[] = {
     {"Empty", [](QString const& path) { writeBytes(path, QByteArray()); }, false},
     {"Truncated", [](QString const& path) { writeBytes(path, "[Sh\n{ \"Shunts\": [ 12\nSERNUM: \"40"); }, true},
@@ -104,7 +96,7 @@ const DamageShape DAMAGE_SHAPES[] = {
     {"Nuls", [](QString const& path) { writeBytes(path, QByteArray(200, '\0')); }, false},
     {"InvalidUtf8", [](QString const& path) { writeBytes(path, "\xc3\x28\xa0\xa1\n"); }, false},
     {"Folder", [](QString const& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false},
-    {"LinkToDevZero", linkToDevZero, false},
+    {"LinkToDevZero", [](QString const& path) { ASSERT_TRUE(linkToEndlessFile(path)); }, false},
     {"Fifo",
      [](QString const& path) {
          QDir().mkpath(QFileInfo(path).absolutePath());

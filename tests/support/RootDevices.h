@@ -39,4 +39,13 @@ inline QString deviceOfTheRoot(QString const& fixedPath, MemoryDevice device)
     return makeDeviceAt(Quarl::Paths::resolve(fixedPath), device);
 }
 
+// A link at a real path to an endless file: a zero-device node the temporary
+// root in force holds under a name of the tests' own, never the host's, which
+// a write through the link or a move would reach. True once made.
+inline bool linkToEndlessFile(QString const& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return QFile::link(deviceOfTheRoot(QStringLiteral("/test-devices/zero"), MemoryDevice::ZERO), path);
+}
+
 } // namespace Testing

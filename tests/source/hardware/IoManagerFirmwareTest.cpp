@@ -165,10 +165,7 @@ const UnloadableImage UNLOADABLE_IMAGES[] = {
     {"Nuls", [](QString const& path) { writeBytes(path, QByteArray(4096, '\0')); }},
     {"InvalidUtf8", [](QString const& path) { writeBytes(path, "0011\n\xc3\x28\n"); }},
     {"LinkToDevZero",
-     [](QString const& path) {
-         QDir().mkpath(QFileInfo(path).absolutePath());
-         QFile::link(Testing::deviceOfTheRoot(QStringLiteral("/dev/zero"), Testing::MemoryDevice::ZERO), path);
-     }},
+     [](QString const& path) { ASSERT_TRUE(Testing::linkToEndlessFile(path)); }},
     {"Folder", [](QString const& path) { QDir().mkpath(path); }},
     {"LineOf5000Characters", [](QString const& path) { writeBytes(path, "0011\n" + QByteArray(5000, 'x') + "\n"); }},
     {"NoHexadecimal", [](QString const& path) { writeBytes(path, "0011\n:10000000GG\n"); }},
