@@ -189,6 +189,9 @@ TEST_F(PanelKeysWithoutActivation, TheTrigKeyTakesADigitizerCaptureToItsEnd)
     ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
     const QString pressTrig = language::translateToString(STR_PRESS_TRIG_KEY);
     ASSERT_TRUE(waitFor([&] { return prompt() == pressTrig; })) << prompt().toStdString();
+    // The prompt comes with the menus, while the panel still drops keys: it
+    // takes them again once the inguard has the function.
+    ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
 
     ASSERT_TRUE(pressKey(QStringLiteral("TRIG")));
     const QString completed = language::translateToString(STR_DIGITIZE_ACQUISITION_COMPLETED);
