@@ -14,6 +14,21 @@ namespace Testing {
 // The kernel's memory devices, by their minor numbers.
 enum class MemoryDevice : unsigned { NUL = 3, ZERO = 5, FULL = 7 };
 
+// Where a test's root keeps its own node of the device: under a name of the
+// tests' own, never one that reads as the host's.
+inline std::string testDevicePath(MemoryDevice device)
+{
+    switch (device) {
+    case MemoryDevice::NUL:
+        return "/test-devices/null";
+    case MemoryDevice::ZERO:
+        return "/test-devices/zero";
+    case MemoryDevice::FULL:
+        break;
+    }
+    return "/test-devices/full";
+}
+
 // Makes a node of the device at path, whose folder exists; true once made.
 inline bool makeDeviceNode(std::string const& path, MemoryDevice device)
 {

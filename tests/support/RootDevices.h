@@ -30,6 +30,12 @@ inline QString rootDevice(TemporaryRoot const& root, QString const& fixedPath, M
     return makeDeviceAt(root.file(fixedPath), device);
 }
 
+// The root's own node of the device; its real location.
+inline QString rootDevice(TemporaryRoot const& root, MemoryDevice device)
+{
+    return rootDevice(root, QString::fromStdString(testDevicePath(device)), device);
+}
+
 // The same in the temporary root in force, for a test step that is handed a
 // real path only.
 inline QString deviceOfTheRoot(QString const& fixedPath, MemoryDevice device)
@@ -45,7 +51,8 @@ inline QString deviceOfTheRoot(QString const& fixedPath, MemoryDevice device)
 inline bool linkToEndlessFile(QString const& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return QFile::link(deviceOfTheRoot(QStringLiteral("/test-devices/zero"), MemoryDevice::ZERO), path);
+    const QString zero = QString::fromStdString(testDevicePath(MemoryDevice::ZERO));
+    return QFile::link(deviceOfTheRoot(zero, MemoryDevice::ZERO), path);
 }
 
 } // namespace Testing

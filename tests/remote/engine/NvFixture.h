@@ -49,12 +49,13 @@ protected:
 
     std::string path(const std::string& fixedPath) const { return m_root + fixedPath; }
     std::string nvFile(const std::string& group) const { return path("/home/Kestrune/nv/" + group + ".yml"); }
-    // A node of the device made in the root: a test never links to the host's.
-    std::string device(const std::string& fixedPath, Testing::MemoryDevice device) const
+    // The root's own node of the device: a test never links to the host's.
+    std::string device(Testing::MemoryDevice device) const
     {
-        std::filesystem::create_directories(std::filesystem::path(path(fixedPath)).parent_path());
-        EXPECT_TRUE(Testing::makeDeviceNode(path(fixedPath), device)) << fixedPath;
-        return path(fixedPath);
+        const std::string node = path(Testing::testDevicePath(device));
+        std::filesystem::create_directories(std::filesystem::path(node).parent_path());
+        EXPECT_TRUE(std::filesystem::is_character_file(node) || Testing::makeDeviceNode(node, device)) << node;
+        return node;
     }
 
     static std::string read(const std::string& file)

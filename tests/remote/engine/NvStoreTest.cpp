@@ -168,7 +168,7 @@ TEST_F(NvFixture, WhatIsNoFileIsKeptAsideAndNeverWaitedOn)
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
         {"a link to the zero device",
          [this](const std::string& path) {
-             std::filesystem::create_symlink(device("/dev/zero", Testing::MemoryDevice::ZERO), path);
+             std::filesystem::create_symlink(device(Testing::MemoryDevice::ZERO), path);
          }},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
     };
@@ -211,7 +211,7 @@ TEST_F(NvFixture, SavesReplaceALinkInsteadOfWritingThroughIt)
 
     // A link to a device: the write goes neither to the device nor beside it.
     std::filesystem::remove(nvFile("REMSETUP"));
-    const std::string nul = device("/dev/null", Testing::MemoryDevice::NUL);
+    const std::string nul = device(Testing::MemoryDevice::NUL);
     std::filesystem::create_symlink(nul, nvFile("REMSETUP"));
     ASSERT_TRUE(nv::set(nv::REM_ADDR, 6, nv::CURRENT, true));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nvFile("REMSETUP"))));

@@ -55,7 +55,7 @@ TEST_P(LinkedStoredFile, IsReplacedNotWrittenThrough)
     root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
     // A device of the root's own: a write through the link must never reach
     // one of the host's.
-    const QString device = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
+    const QString device = Testing::rootDevice(root, Testing::MemoryDevice::NUL);
     for (QString const& target : {userFile, device}) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(path());

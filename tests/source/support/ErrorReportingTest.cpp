@@ -246,7 +246,7 @@ TEST_F(ErrorReporting, TheLogIsAFileOfItsOwnWhateverStandsAtItsName)
     const QString userFile = root.file(QStringLiteral("/home/user/notes.txt"));
     const QString outside = root.file(QStringLiteral("/outside/Kestrune.log"));
     // A device of the root's own: the log must never reach one of the host's.
-    const QString device = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
+    const QString device = Testing::rootDevice(root, Testing::MemoryDevice::NUL);
     root.write(QStringLiteral("/home/user/notes.txt"), "the user's own\n");
     struct Case
     {

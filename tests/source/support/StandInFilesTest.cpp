@@ -54,7 +54,7 @@ void writeText(Testing::TemporaryRoot const& root, QString const& fixedPath, QBy
 // The root's own zero device, so that no test touches one of the host's.
 QString rootDevice(Testing::TemporaryRoot const& root)
 {
-    return Testing::rootDevice(root, QStringLiteral("/dev/zero"), Testing::MemoryDevice::ZERO);
+    return Testing::rootDevice(root, Testing::MemoryDevice::ZERO);
 }
 
 void linkTo(Testing::TemporaryRoot const& root, QString const& fixedPath, QString const& target)

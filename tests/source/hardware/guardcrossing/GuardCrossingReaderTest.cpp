@@ -277,7 +277,7 @@ TEST_F(GuardCrossingPortTest, ALineThatIsGoneIsReportedOnceAndNoLongerRead)
     simulator.stop();
     // Closes the master end in place; the fixture's own close then finds
     // a harmless descriptor.
-    const QString nul = Testing::rootDevice(root, QStringLiteral("/dev/null"), Testing::MemoryDevice::NUL);
+    const QString nul = Testing::rootDevice(root, Testing::MemoryDevice::NUL);
     const int nothing = ::open(QFile::encodeName(nul).constData(), O_RDONLY);
     ASSERT_GE(::dup2(nothing, terminal.master()), 0);
     ::close(nothing);

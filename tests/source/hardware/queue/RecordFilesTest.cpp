@@ -431,7 +431,7 @@ TEST(RecordIndexTest, AnIndexOfAnyOtherShapeIsSetAsideAndRebuilt)
     }
     // Not a file at all: moved aside, never read.
     QFile::remove(root.file("/media/records.json"));
-    const QString zero = Testing::rootDevice(root, "/dev/zero", Testing::MemoryDevice::ZERO);
+    const QString zero = Testing::rootDevice(root, Testing::MemoryDevice::ZERO);
     ASSERT_TRUE(QFile::link(zero, root.file("/media/records.json")));
     ASSERT_TRUE(index.setComment("RECORD_20240102030405.rec", QStringLiteral("kept")));
     EXPECT_TRUE(QFileInfo(root.file("/media/records.json.damaged-6")).isSymLink());
