@@ -1,11 +1,15 @@
 // The screen as scripts/run serves it without a desktop: the program on an X
 // display of its own, served by a VNC server. A viewer may ask for the screen
 // without ever setting a pixel format; it then reads the server's own, and
-// must neither stop the program nor see red and blue swapped.
+// must neither stop the program nor see red and blue swapped. The program
+// starts on the display without waiting for the server.
 #include "RemoteControlFixture.h"
 #include "support/RealClients.h"
 
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <regex>
@@ -69,12 +73,22 @@ protected:
     QProcess display;
 };
 
+// Why a test that needs these programs cannot run; empty when all are installed.
+std::string missingPrograms(std::initializer_list<std::pair<char const*, char const*>> programsAndPackages)
+{
+    std::string missing;
+    for (const auto& [program, package] : programsAndPackages) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            missing += std::string(program) + " is not installed (package " + package + "). ";
+    }
+    return missing;
+}
+
 TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveTheProgramRunning)
 {
-    for (const auto& [program, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"x11vnc", "x11vnc"}}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed (package " << package << "): the test is skipped";
-    }
+    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << "The test is skipped";
     const unsigned short vncPort = reservePort();
     const QString xDisplay = startDisplay(vncPort);
     ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
@@ -98,6 +112,27 @@ TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveT
     client.send("*IDN?\n");
     const std::string identity = client.readThrough();
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
+}
+
+// A VNC server slow to come up, as under a heavy load, or one that never
+// listens, holds up neither the display nor so the program's start.
+TEST_F(ScreenOverVnc, TheDisplayIsHandedOutBeforeTheVncServerListens)
+{
+    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << "The test is skipped";
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    QFile server(programs.filePath(QStringLiteral("x11vnc")));
+    ASSERT_TRUE(server.open(QIODevice::WriteOnly));
+    server.write("#!/bin/sh\nexec sleep 600\n");
+    server.close();
+    ASSERT_TRUE(server.setPermissions(server.permissions() | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), programs.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    display.setProcessEnvironment(environment);
+
+    EXPECT_FALSE(startDisplay(reservePort()).isEmpty());
 }
 
 } // namespace
