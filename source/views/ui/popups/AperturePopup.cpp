@@ -207,9 +207,11 @@ void AperturePopup::onEditApertureComplete()
     completeEntry(apertureField(), false);
 }
 
-// The setter's result is not examined: the settings' texts, when they
-// change, refresh both fields. A value with its unit is no number and stays
-// in the field, in edit.
+// The setter's result is not examined: whether the settings took, rounded or
+// refused the number, both fields then show what they hold, even where the
+// validator took a number the settings' limits no longer allow (its NPLC
+// limits are those of the line frequency when the popup opened). A value with
+// its unit is no number and stays in the field, in edit.
 void AperturePopup::completeEntry(QLineEdit* field, bool isNplc)
 {
     if (!isVisible() || !UiEditManager::instance()->isEditEnabled() || m_pSettings == nullptr)
@@ -222,6 +224,7 @@ void AperturePopup::completeEntry(QLineEdit* field, bool isNplc)
             m_pSettings->setNplc(value);
         else
             m_pSettings->setApertureTime(value);
+        restoreValues();
     }
     setFocusToList(m_cursor.activeRow());
 }

@@ -13,6 +13,7 @@
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
+#include "setup/GlobalSetupOperation.h"
 #include "softkeys/MenuManager.h"
 #include "softkeys/SoftkeyManager.h"
 #include "softkeys/SoftkeyShowApertureItem.h"
@@ -92,13 +93,15 @@ protected:
         ASSERT_TRUE(waitFor([this] { return popup()->isVisible(); }));
     }
 
-    // The item's popup lives on the main screen: it goes first.
+    // The item's popup lives on the main screen: it goes first. The line
+    // frequency is shared by every function, and a test may have changed it.
     void TearDown() override
     {
         manager()->closeMenu();
         menu.reset();
         item.reset();
         PopupItemsPanel::TearDown();
+        AcquisitionSettings::setLineFrequencyTo60Hz();
     }
 
     AperturePopup* popup() const { return item->popup(); }
@@ -180,6 +183,38 @@ TEST_F(AperturePanel, BackDuringAnEntryRefillsBothFields)
     EXPECT_EQ(time()->text(), settings->apertureAsFormattedString());
     EXPECT_TRUE(popup()->isVisible()) << "BACK only ended the entry";
     EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
+}
+
+// The NPLC validator keeps the limits of the line frequency the popup opened
+// at. Once the frequency falls to 50 Hz it still takes 550 PLC, which the
+// settings now refuse: the fields then show what the settings hold, the NPLC
+// at the new frequency, and nothing reaches the inguard.
+TEST_F(AperturePanel, AnEntryTheSettingsRefuseLeavesTheStoredValuesShown)
+{
+    startNplcEntry();
+    ASSERT_FALSE(AcquisitionSettings::islineFrequency50Hz());
+    const double aperture = settings->apertureTime();
+    GlobalSetupOperation::instance()->setLineFrequency(GlobalSetupOperation::LINE_FREQUENCY_50HZ);
+    ASSERT_TRUE(waitFor([] { return AcquisitionSettings::islineFrequency50Hz(); }));
+    const int commands = apertureCommands();
+
+    for (char const* key : {"5", "5", "0"})
+        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
+    ASSERT_TRUE(waitFor([this] { return nplc()->text() == QStringLiteral("550"); }));
+    ASSERT_TRUE(nplc()->hasAcceptableInput()) << "the validator takes it";
+    ASSERT_GT(550.0, settings->maximumNplc()) << "the settings do not";
+    ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+    ASSERT_TRUE(waitFor([this] { return popup()->tableView()->hasFocus(); }));
+
+    EXPECT_FALSE(isEditColours(nplc()));
+    EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
+    EXPECT_EQ(settings->apertureTime(), aperture);
+    EXPECT_EQ(apertureCommands(), commands);
+    EXPECT_EQ(time()->text(), settings->apertureAsFormattedString());
+    // The NPLC held is the aperture at 50 Hz, as the popup shows it when opened again.
+    settings->recalculate();
+    EXPECT_EQ(nplc()->text(), settings->nplcAsFormattedString());
+    EXPECT_NEAR(settings->nplc(), aperture * 50.0, 1e-9);
 }
 
 TEST_F(AperturePanel, ASelectedModelIndexIsAnnouncedAndRemembered)
