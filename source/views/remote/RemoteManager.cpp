@@ -9,6 +9,7 @@
 #include "RemoteActions.h"
 #include "RemoteMetaTypes.h"
 #include "RemoteStatus.h"
+#include "ThreadHandOver.h"
 #include "UsbPortSetup.h"
 #include "setup/AccessControl.h"
 #include "setup/RemotePorts.h"
@@ -131,6 +132,8 @@ RemoteManager::RemoteManager(QObject* parent)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
+    // The thread's last step of ours: what it did is seen after the join.
+    connect(&m_thread, &QThread::finished, this, [this] { annotateHappensBefore(&m_thread); }, Qt::DirectConnection);
 }
 
 // A wait on the manager's thread or the parser thread may need the thread
@@ -144,6 +147,7 @@ RemoteManager::~RemoteManager()
     wakeEveryWait(MR_OPERATION_ABORTED);
     m_thread.quit();
     m_thread.wait();
+    annotateHappensAfter(&m_thread);
     if (m_isInitialized)
         REMstopTask();
 }
