@@ -13,13 +13,14 @@ namespace {
 
 // GUI thread only: the popups and validators that refuse entries live there.
 bool s_isShown = false;
-unsigned s_shownCount = 0;
+bool s_isOutlastingEntry = false;
 // The instruction the first message of an entry replaced, back when it goes.
 INTERNATIONAL_STRING s_replacedPrompt = STR_NULL;
 
 void restore()
 {
     s_isShown = false;
+    s_isOutlastingEntry = false;
     if (s_replacedPrompt != STR_NULL)
         PromptEvent::postPrompt(s_replacedPrompt, 0);
     else
@@ -35,17 +36,22 @@ QString text(short code, QString const& limits)
     return limits.isEmpty() ? error : QStringLiteral("%1 (%2)").arg(error, limits);
 }
 
+// The editor that a refusal closed checks its text once more as it loses
+// the focus: the refusal stays as it was.
 void show(short code, QString const& limits)
 {
+    if (s_isOutlastingEntry)
+        return;
     if (!s_isShown)
         s_replacedPrompt = PromptEvent::standingPrompt();
     PromptEvent::postPrompt(text(code, limits), 0);
     s_isShown = true;
-    ++s_shownCount;
 }
 
 void clear()
 {
+    if (s_isOutlastingEntry)
+        return;
     if (s_isShown)
         restore();
     else
@@ -54,13 +60,24 @@ void clear()
 
 void withdraw()
 {
-    if (s_isShown)
+    if (s_isShown && !s_isOutlastingEntry)
         restore();
 }
 
-unsigned shownCount()
+void outlastEntry()
 {
-    return s_shownCount;
+    s_isOutlastingEntry = s_isShown;
+}
+
+bool isOutlastingEntry()
+{
+    return s_isOutlastingEntry;
+}
+
+void dismiss()
+{
+    if (s_isOutlastingEntry)
+        restore();
 }
 
 QString limits(QString const& low, QString const& high)

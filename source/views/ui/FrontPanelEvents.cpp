@@ -1,5 +1,6 @@
 #include "FrontPanelEvents.h"
 
+#include "EntryMessage.h"
 #include "MainScreen.h"
 #include "PromptEvent.h"
 #include "TraceEvent.h"
@@ -81,6 +82,10 @@ FrontPanelEvents::~FrontPanelEvents()
 
 bool FrontPanelEvents::eventFilter(QObject* watched, QEvent* event)
 {
+    // Any key, a typed character included, moves on from a refusal that
+    // ended its entry.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+        EntryMessage::dismiss();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);

@@ -2,6 +2,7 @@
 
 #include "AnalyzeOperation.h"
 #include "BackNavigation.h"
+#include "EntryMessage.h"
 #include "Errors.h"
 #include "FontRepository.h"
 #include "FrontPanelEvents.h"
@@ -365,8 +366,8 @@ void MainScreen::onSoftkeySelect(int softkeyIndex)
 void MainScreen::onSoftkeyRelease()
 {
     m_isSoftkeyBusy = false;
-    // A press that left a refused entry open leaves its message on the line.
-    if (!UiEditManager::instance()->isEditEnabled())
+    // The refusal of an entry the press wrote stays until the next key.
+    if (!EntryMessage::isOutlastingEntry())
         PromptEvent::clearPrompt();
     m_pSoftkeyManager->onItemAction(m_selectedSoftkey);
     if (FrontPanelManager* pPanel = FrontPanelManager::instance())
@@ -472,8 +473,10 @@ void MainScreen::onLocalControl()
 void MainScreen::onPrimaryFunction(FunctionManager::FUNCTION fn)
 {
     m_isSoftkeyBusy = false;
-    // Leaving the page abandons the entry open on it, as BACK does.
+    // Leaving the page abandons the entry open on it, as BACK does, and
+    // the refusal that ended the last one.
     UiEditManager::instance()->endEdit();
+    EntryMessage::dismiss();
     m_currentPrimaryFunction = fn;
     onShowShrunkenMeasurements(false);
     if (m_pFunctionManager != nullptr)
@@ -592,6 +595,7 @@ void MainScreen::onSecondaryFunction(FunctionManager::SUB_FUNCTION sub)
 {
     m_isSoftkeyBusy = false;
     UiEditManager::instance()->endEdit();
+    EntryMessage::dismiss();
     hideBreadCrumbTitle();
     PromptEvent::clearPrompt();
     setFunctionTitle(m_currentPrimaryFunction);

@@ -22,7 +22,8 @@ UiEditManager* UiEditManager::instance()
 
 void UiEditManager::onEditModeChanged(bool isBeginEdit)
 {
-    // Whatever ended the entry, the message of a refusal goes with it.
+    // Whatever ended the entry, the message of a refusal goes with it,
+    // unless that refusal ended it.
     if (m_isEditEnabled && !isBeginEdit)
         EntryMessage::withdraw();
     setEditEnabled(isBeginEdit);
@@ -60,14 +61,8 @@ void UiEditManager::onBackSelected()
 // way.
 void UiEditManager::onSoftkeySelect(int softkeyIndex)
 {
-    if (m_isEditEnabled) {
-        const unsigned shownBefore = EntryMessage::shownCount();
+    if (m_isEditEnabled)
         emit softkeyPressedDuringEdit(softkeyIndex);
-        // A key that wrote the entry and had it refused leaves it open, as a
-        // refused ENTER does.
-        if (EntryMessage::shownCount() != shownBefore)
-            return;
-    }
     endEdit();
 }
 

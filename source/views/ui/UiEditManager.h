@@ -29,8 +29,7 @@ signals:
     // The edit flag changed, whatever changed it.
     void editModeChanged(bool isBeginEdit);
     // A soft key pressed during an edit, just before the press ends it: a
-    // key that completes the entry can still write it. A refusal shown
-    // meanwhile keeps the entry open.
+    // key that completes the entry can still write it.
     void softkeyPressedDuringEdit(int softkeyIndex);
     void editLeftItem();
     void editRightItem();

@@ -245,10 +245,10 @@ void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)
         emit selectionChanged(keyIndexes);
         return;
     }
-    // The press left a refused entry open: the clock keeps its time, and
-    // the entry's AM stays lit.
-    if (isEditInProgress()) {
-        onEditModeChanged(true);
+    // An entry still open, or the typed time this press wrote refused: the
+    // clock keeps its time, and the key of the entry's half stays lit.
+    if (isEditInProgress() || EntryMessage::isOutlastingEntry()) {
+        onEditModeChanged(isEditInProgress());
         return;
     }
     // The clock's own time, not its text: the half of the day is written in

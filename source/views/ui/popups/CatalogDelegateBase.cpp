@@ -1,6 +1,7 @@
 #include "CatalogDelegateBase.h"
 
 #include "DelegatePainting.h"
+#include "EntryMessage.h"
 #include "ModelAdapterBase.h"
 #include "UiHelpers.h"
 
@@ -130,12 +131,8 @@ void CatalogDelegateBase::setModelData(QWidget* editor, QAbstractItemModel* mode
     auto* lineEdit = qobject_cast<QLineEdit*>(editor);
     if (lineEdit == nullptr || model == nullptr)
         return;
-    m_isRefused = !commit(model, index, lineEdit->text());
-    // A refused passcode is typed again from the start.
-    if (m_isRefused && lineEdit->echoMode() == QLineEdit::Password)
-        lineEdit->clear();
-    if (!m_isRefused)
-        m_pEditor = nullptr;
+    commit(model, index, lineEdit->text());
+    m_pEditor = nullptr;
 }
 
 void CatalogDelegateBase::writeEntryWith(QString const& text, QAbstractItemModel* model,
@@ -145,13 +142,14 @@ void CatalogDelegateBase::writeEntryWith(QString const& text, QAbstractItemModel
         commit(model, index, m_pEditor->text() + text);
 }
 
-bool CatalogDelegateBase::commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const
+void CatalogDelegateBase::commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const
 {
-    // The repaint of a refused entry leaves what was typed.
     m_isCommitting = true;
     const bool isAccepted = model->setData(index, text, Qt::EditRole);
     m_isCommitting = false;
-    return isAccepted;
+    // The user reads why until the next key.
+    if (!isAccepted)
+        Kestrune::EntryMessage::outlastEntry();
 }
 
 bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)
@@ -162,10 +160,8 @@ bool CatalogDelegateBase::eventFilter(QObject* object, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return QStyledItemDelegate::eventFilter(object, event);
-    m_isRefused = false;
     emit commitData(editor);
-    if (!m_isRefused)
-        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
     return true;
 }
 

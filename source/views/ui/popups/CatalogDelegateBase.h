@@ -51,8 +51,8 @@ public:
                               QModelIndex const& index) const override;
     // ENTER hands the typed text to the model however far the editor's mask
     // or validator got: the model refuses what it cannot take, with a
-    // message, and the editor stays open for another try or BACK. Only an
-    // accepted value closes it.
+    // message. The editor closes either way, and the cell shows what the
+    // model holds.
     bool eventFilter(QObject* object, QEvent* event) override;
 
     // Appends a soft key's text (a unit) to the editor once the typed value
@@ -83,17 +83,16 @@ protected:
     static constexpr int EMPTY_VALUE_BLOCK = 50;
 
 private:
-    // Writes the text to the model as the entry; true when it is taken.
-    bool commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const;
+    // Writes the text to the model as the entry, which ends with it.
+    void commit(QAbstractItemModel* model, QModelIndex const& index, QString const& text) const;
 
     DelegateStyle m_style;
     SharedImages::User m_arrows;
     mutable LineEditFocus m_lineEditFocus;
     mutable QPointer<QLineEdit> m_pEditor;
-    // Whether the model refused the last text written back.
-    mutable bool m_isRefused = false;
     // While the text is written back: the cell's repaint leaves the editor
-    // as typed, so a refused entry can be mended.
+    // as typed, since an emptied editor is checked again and would take a
+    // refusal's message away.
     mutable bool m_isCommitting = false;
 };
 

@@ -1,10 +1,13 @@
 #include "support/ui/InstrumentFixture.h"
 
 #include "FrontPanelManager.h"
+#include "EntryMessage.h"
 #include "FunctionManager.h"
+#include "MResult.h"
 #include "MainScreen.h"
 #include "UiHelpers.h"
 #include "UiEditManager.h"
+#include "adapters/DigitizeAdapter.h"
 #include "adapters/DisplaySettingsAdapter.h"
 #include "adapters/InstrumentSettingsAdapter.h"
 #include "guardcrossing/MessageTypes.h"
@@ -200,6 +203,51 @@ TEST_F(PanelKeysWithoutActivation, TheTrigKeyTakesADigitizerCaptureToItsEnd)
     EXPECT_TRUE(DigitizeOperation::instance()->isDigitizeDataAvailable());
 }
 
+// DIGITIZE, Measure Setup, the aperture row: 5 is refused with the limits of
+// the aperture. ENTER ends the entry whatever the outcome: the editor closes
+// and the list shows the stored aperture again, as before the entry. The
+// message stays until the next key, which brings the digitizer's own
+// instruction back.
+TEST_F(PanelKeysWithoutActivation, ARefusedDigitizerApertureClosesOnTheStoredValueWithItsMessage)
+{
+    DigitizeAdapter* measureSetup = DigitizeOperation::instance()->digitizeMeasureModel();
+    AcquisitionSettings const* acquisition = DigitizeOperation::instance()->acquisitionSettings();
+    ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
+    const QString pressTrig = language::translateToString(STR_PRESS_TRIG_KEY);
+    ASSERT_TRUE(waitFor([&] { return prompt() == pressTrig && !FrontPanelManager::areFrontPanelKeysLocked(); }))
+        << prompt().toStdString();
+    ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+    ASSERT_TRUE(waitFor([&] { return shownPopupOf(measureSetup) != nullptr; }));
+    QTableView* table = shownPopupOf(measureSetup)->tableView();
+    ASSERT_TRUE(pressKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitFor([&] { return table->currentIndex().row() == DigitizeAdapter::ROW_APERTURE; }));
+    const double stored = acquisition->apertureTime();
+    const QString storedText = acquisition->apertureAsFormattedString();
+    const QImage listBefore = table->grab().toImage();
+    const int commandsBefore = apertureCommands();
+
+    ASSERT_TRUE(pressKey(QStringLiteral("5")));
+    ASSERT_TRUE(
+        waitFor([&] { return shownEditor(table) != nullptr && shownEditor(table)->text() == QStringLiteral("5"); }));
+    ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+    const QString refusal =
+        EntryMessage::text(MR_OUTSIDE_LIMITS,
+                           EntryMessage::limits(acquisition->minimumApertureTime(), acquisition->maximumApertureTime()));
+    EXPECT_TRUE(waitFor([&] { return prompt() == refusal; })) << prompt().toStdString();
+    EXPECT_TRUE(waitFor([&] { return shownEditor(table) == nullptr && !UiEditManager::instance()->isEditEnabled(); }))
+        << "the editor still holds " << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "");
+    EXPECT_EQ(measureSetup->index(DigitizeAdapter::ROW_APERTURE, 1).data().toString(), storedText);
+    EXPECT_TRUE(waitFor([&] { return table->grab().toImage() == listBefore; }))
+        << "the list differs from before the entry";
+    EXPECT_EQ(prompt(), refusal) << "the closing editor took the message away";
+    EXPECT_EQ(acquisition->apertureTime(), stored);
+    EXPECT_EQ(apertureCommands(), commandsBefore);
+
+    ASSERT_TRUE(pressKey(QStringLiteral("Up")));
+    EXPECT_TRUE(waitFor([&] { return prompt() == pressTrig; })) << prompt().toStdString();
+    EXPECT_TRUE(waitFor([&] { return table->currentIndex().row() == DigitizeAdapter::ROW_LOW_PASS_FILTER; }));
+}
+
 // A digit on a highlighted editable row opens the editor with that digit as
 // its first character, in a plain field and in a masked one.
 TEST_F(PanelKeysWithoutActivation, TheDigitThatOpensAnEditorIsItsFirstCharacter)
@@ -313,9 +361,10 @@ protected:
     }
 
     // Types the keys into the row the table opened at, checks the field
-    // shows them and ENTER is refused with that message, then presses the
-    // leaving key: no entry stays open, the prompt line is drawn again as
-    // it was before the entry, and the setting keeps its value.
+    // shows them and ENTER is refused with that message: the entry ends with
+    // the setting's value kept and the message stays. Then presses the
+    // leaving key: the prompt line is drawn again as it was before the
+    // entry.
     void enterRefuseAndLeave(QTableView* table, QStringList const& keys, QString const& shown,
                              QString const& refusal, std::function<QString()> const& value)
     {
@@ -330,6 +379,11 @@ protected:
             << (shownEditor(table) != nullptr ? shownEditor(table)->text().toStdString() : "no editor");
         ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
         EXPECT_TRUE(waitFor([&] { return prompt() == refusal; })) << prompt().toStdString();
+        EXPECT_TRUE(waitFor([&] {
+            return shownEditor(table) == nullptr && !UiEditManager::instance()->isEditEnabled();
+        })) << "the refused entry is still open";
+        EXPECT_EQ(value(), kept);
+        EXPECT_EQ(prompt(), refusal) << "the closing editor took the message away";
 
         ASSERT_TRUE(pressKey(QString::fromLatin1(GetParam().leavingKey)));
         ASSERT_TRUE(waitFor([&] { return !table->isVisible() || shownEditor(table) == nullptr; }));

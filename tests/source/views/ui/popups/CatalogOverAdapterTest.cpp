@@ -1,12 +1,13 @@
 #include "support/ui/InstrumentFixture.h"
 
+#include "EntryMessage.h"
 #include "FunctionManager.h"
+#include "MResult.h"
 #include "MainScreen.h"
 #include "UiEditManager.h"
 #include "adapters/DigitizeAdapter.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "guardcrossing/MessageTypes.h"
-#include "language/Language.h"
 #include "popups/PopupCatalog.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/DigitizeOperation.h"
@@ -117,25 +118,27 @@ TEST_F(CatalogOverAdapter, AValidApertureTypedOnThePanelReachesTheInguard)
 }
 
 // The aperture cell has no validator: the setter alone refuses the value. The
-// refusal says why and leaves the editor open; BACK ends the entry, and the
-// message goes with it.
-TEST_F(CatalogOverAdapter, AnApertureOutOfRangeIsRefusedWithAMessageUntilTheEntryEnds)
+// refusal says why, with the limits, and ends the entry as ENTER always does:
+// the cell shows the stored aperture. The message stays until the next key.
+TEST_F(CatalogOverAdapter, AnApertureOutOfRangeIsRefusedWithItsLimitsUntilTheNextKey)
 {
     const double stored = acquisition()->apertureTime();
     const QString storedText = apertureCell();
-    // The digitizer's own instruction comes back once the entry ends.
+    // The digitizer's own instruction comes back after the message.
     const QString promptBefore = prompt();
-    const QString refused = language::translateToString(STR_ERROR_OUTSIDE_LIMITS);
+    AcquisitionSettings const* settings = acquisition();
+    const QString refused = EntryMessage::text(
+        MR_OUTSIDE_LIMITS, EntryMessage::limits(settings->minimumApertureTime(), settings->maximumApertureTime()));
     ASSERT_TRUE(type({"5"}, QStringLiteral("5")));
     ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
-    EXPECT_TRUE(waitFor([&] { return prompt().startsWith(refused); })) << prompt().toStdString();
-    ASSERT_NE(editor(), nullptr) << "the editor stays for another try";
-    EXPECT_EQ(editor()->text(), QStringLiteral("5"));
-    EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
+    EXPECT_TRUE(waitFor([&] { return prompt() == refused; })) << prompt().toStdString();
+    ASSERT_TRUE(waitFor([this] { return editor() == nullptr && !UiEditManager::instance()->isEditEnabled(); }));
+    EXPECT_FALSE(popup->isEditing());
+    EXPECT_EQ(apertureCell(), storedText);
     EXPECT_EQ(acquisition()->apertureTime(), stored);
+    EXPECT_EQ(prompt(), refused) << "the closing editor took the message away";
 
     ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
-    ASSERT_TRUE(waitFor([this] { return editor() == nullptr && !UiEditManager::instance()->isEditEnabled(); }));
     EXPECT_TRUE(waitFor([&] { return prompt() == promptBefore; })) << prompt().toStdString();
     EXPECT_EQ(apertureCell(), storedText);
     EXPECT_EQ(acquisition()->apertureTime(), stored);

@@ -208,37 +208,46 @@ TEST_F(SetupMenus, TheLitAmOrPmKeyIsTheHalfOfTheDayTheTimeGets)
 }
 
 // A typed time that AM or PM cannot set is refused as ENTER refuses it: the
-// entry stays open with the message, and the clock keeps its own time.
-TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmStaysOpenWithItsMessage)
+// key ends the entry, the message outlasts the key's click until the next
+// key, and the clock keeps its own time.
+TEST_F(SetupMenus, ATypedTimeRefusedWithAmOrPmEndsWithItsMessage)
 {
     ASSERT_NO_FATAL_FAILURE(openTwelveHourTime(QStringLiteral("09:30 AM")));
     DateAndTime* clock = DateAndTime::m_pInstance;
     QLabel* promptLine = screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"));
     ASSERT_NE(promptLine, nullptr);
     const QString refused = QStringLiteral("Entered value outside limits (01:00 to 12:59)");
-    auto typed = [this] {
+    auto editor = [this]() -> QLineEdit* {
         for (QLineEdit* editor : screen()->findChildren<QLineEdit*>()) {
             if (editor->isVisible())
-                return editor->text();
+                return editor;
         }
-        return QString();
+        return nullptr;
     };
+    auto typed = [&] { return editor() != nullptr ? editor()->text() : QString(); };
+    // The AM and PM keys act once their click ends.
+    QSignalSpy keyActions(MenuManager::instance(), &MenuManager::editModeSoftKeyTextChange);
 
-    // The keys typed after the refusal go on with the same entry, as typed.
-    for (char const* key : {"1", "3", "0", "0", "F2", "Bksp", "Bksp", "1", "5"})
+    for (char const* key : {"1", "3", "0", "0"})
         ASSERT_TRUE(press(key));
-    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("13:15"); })) << typed().toStdString();
-    // The keys were typed as the PM key's click ended; what that click
-    // posted to the prompt line is shown once the events are handled.
+    ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("13:00"); })) << typed().toStdString();
+    ASSERT_TRUE(press("F2"));
     EXPECT_TRUE(waitFor([&] { return promptLine->text() == refused; })) << promptLine->text().toStdString();
-    EXPECT_TRUE(UiEditManager::instance()->isEditEnabled());
-    EXPECT_EQ(highlights(), QStringLiteral("10000"));
+    ASSERT_TRUE(waitFor([&] { return keyActions.count() == 1; }));
+    // What the click posted to the prompt line is shown once the events are
+    // handled.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(promptLine->text(), refused) << "the key's click took the message away";
+    EXPECT_EQ(editor(), nullptr) << "the entry holds " << typed().toStdString();
+    EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
+    EXPECT_TRUE(waitFor([&] { return highlights() == QStringLiteral("10000"); })) << highlights().toStdString();
     EXPECT_EQ(clock->time().hour(), 9);
 
-    for (char const* key : {"Bksp", "Bksp", "Bksp", "Bksp", "1", "1", "4", "5"})
+    // The next key starts a new entry and takes the message away.
+    for (char const* key : {"1", "1", "4", "5"})
         ASSERT_TRUE(press(key));
     ASSERT_TRUE(waitFor([&] { return typed() == QStringLiteral("11:45"); })) << typed().toStdString();
-
+    EXPECT_TRUE(waitFor([&] { return promptLine->text() != refused; }));
     ASSERT_TRUE(press("F2"));
     EXPECT_TRUE(waitFor([clock] { return clock->time().hour() == 23 && clock->time().minute() == 45; }))
         << clock->time().toString().toStdString();
