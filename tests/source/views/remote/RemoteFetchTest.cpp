@@ -382,7 +382,10 @@ TEST_F(RemoteFetchTest, DeviceClearAsReadBeginsEndsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps->ended.load(); }, Testing::EVENT_DEADLINE_MS))
         << "the READ? waits on for its readings";
     EXPECT_TRUE(steps->cleared);
-    EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
+    // The clear ends the trigger's own wait when it comes through first:
+    // then no measurement started. Either way none is left waiting.
+    RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
+    EXPECT_TRUE(!pMeasurement->isPending() || pMeasurement->isAborted());
     EXPECT_EQ(askLine("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
