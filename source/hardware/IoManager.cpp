@@ -158,8 +158,7 @@ IoManager::IoManager()
     // a comment or the index removal never overtakes a deletion asked before.
     m_storagePool.setMaxThreadCount(1);
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
-    // The thread's last step of ours: what it did is seen after the join.
-    connect(m_pThread, &QThread::finished, this, [this] { annotateHappensBefore(m_pThread); }, Qt::DirectConnection);
+    announceThreadEnd(m_pThread);
     moveToThread(m_pThread);
     m_pRfSensor->moveToThread(m_pThread);
     m_pThread->setObjectName(QStringLiteral("IoManager"));
@@ -178,9 +177,7 @@ void IoManager::stopThread()
     // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
         invokeBlocking(this, [this] { releaseResources(); });
-        m_pThread->quit();
-        m_pThread->wait();
-        annotateHappensAfter(m_pThread);
+        joinThread(m_pThread);
     } else {
         releaseResources();
     }

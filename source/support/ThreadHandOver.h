@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 
 #include <functional>
@@ -59,6 +60,22 @@ void invokeBlocking(QObject* target, Call&& call)
         },
         Qt::BlockingQueuedConnection);
     annotateHappensAfter(&key);
+}
+
+// What `thread` did, up to its end, is seen after joinThread. Called once,
+// before the thread starts.
+inline void announceThreadEnd(QThread* thread)
+{
+    QObject::connect(thread, &QThread::finished, thread, [thread] { annotateHappensBefore(thread); },
+                     Qt::DirectConnection);
+}
+
+// Ends `thread`'s event loop and returns when the thread has ended.
+inline void joinThread(QThread* thread)
+{
+    thread->quit();
+    thread->wait();
+    annotateHappensAfter(thread);
 }
 
 // Hands `job` to a thread of `pool`.

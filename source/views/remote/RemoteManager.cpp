@@ -132,8 +132,7 @@ RemoteManager::RemoteManager(QObject* parent)
 {
     m_thread.setObjectName(QStringLiteral("RemoteManager"));
     connect(&m_thread, &QThread::started, this, &RemoteManager::onStart);
-    // The thread's last step of ours: what it did is seen after the join.
-    connect(&m_thread, &QThread::finished, this, [this] { annotateHappensBefore(&m_thread); }, Qt::DirectConnection);
+    announceThreadEnd(&m_thread);
 }
 
 // A wait on the manager's thread or the parser thread may need the thread
@@ -145,9 +144,7 @@ RemoteManager::~RemoteManager()
         m_isEnding = true;
     }
     wakeEveryWait(MR_OPERATION_ABORTED);
-    m_thread.quit();
-    m_thread.wait();
-    annotateHappensAfter(&m_thread);
+    joinThread(&m_thread);
     if (m_isInitialized)
         REMstopTask();
 }
