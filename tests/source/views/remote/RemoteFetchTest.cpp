@@ -175,6 +175,38 @@ std::string bytes(std::initializer_list<int> values)
     return text;
 }
 
+// A READ? of the stub language held at its start until `release` holds:
+// then it starts its measurement, takes `afterStart`, and fetches, as the
+// real one does.
+struct HeldRead
+{
+    std::atomic<bool> begun{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> ended{false};
+    std::atomic<short> result{0};
+};
+
+std::shared_ptr<HeldRead> holdReadUntil(std::function<bool()> release,
+                                        std::function<void(RemoteMeasurement&)> afterStart = {})
+{
+    auto read = std::make_shared<HeldRead>();
+    stub::setExtraCommand("READ?", [read, release, afterStart](const std::string&) -> short {
+        read->begun = true;
+        read->released = eventually(release);
+        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
+        if (!pMeasurement->initiateRead()) {
+            read->result = RemoteMeasurement::MR_TRIGGER_DEADLOCK;
+        } else {
+            if (afterStart)
+                afterStart(*pMeasurement);
+            read->result = pMeasurement->fetchMeasurementsAsynchronously(1);
+        }
+        read->ended = true;
+        return read->result;
+    });
+    return read;
+}
+
 } // namespace
 
 // The remote manager started as in the program, its hub serving Ethernet on
@@ -234,6 +266,17 @@ protected:
             5000))
             << "the answer to " << message << " is incomplete: " << got;
         return got;
+    }
+
+    // Sends READ?, held as holdReadUntil gives, does `meanwhile` once it has
+    // begun, and waits for its end.
+    void readWhile(HeldRead const& read, std::function<void()> const& meanwhile)
+    {
+        m_client.send("READ?\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read.begun.load(); }, Testing::EVENT_DEADLINE_MS));
+        meanwhile();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read.ended.load(); }, Testing::EVENT_DEADLINE_MS))
+            << "the READ? waits on for its readings";
     }
 
     std::string askLine(const std::string& message)
@@ -358,30 +401,11 @@ TEST_F(RemoteFetchTest, DeviceClearAsReadBeginsEndsIt)
 {
     m_readings.expected = 3;
     m_readings.queued = 0;
-    struct Steps
-    {
-        std::atomic<bool> begun{false};
-        std::atomic<bool> cleared{false};
-        std::atomic<bool> ended{false};
-    };
-    auto steps = std::make_shared<Steps>();
-    // The READ? of the stub language, held at its start until the clear the
-    // controller sends meanwhile has reached the command.
-    stub::setExtraCommand("READ?", [steps](const std::string&) -> short {
-        steps->begun = true;
-        steps->cleared = Uwait_until_for([] { return Ucommand_cancelled(); }, Testing::EVENT_DEADLINE_MS);
-        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
-        const short result = pMeasurement->initiateRead() ? pMeasurement->fetchMeasurementsAsynchronously(1)
-                                                          : short(RemoteMeasurement::MR_TRIGGER_DEADLOCK);
-        steps->ended = true;
-        return result;
-    });
-    m_client.send("READ?\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->begun.load(); }, Testing::EVENT_DEADLINE_MS));
-    m_client.send("\x03");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->ended.load(); }, Testing::EVENT_DEADLINE_MS))
-        << "the READ? waits on for its readings";
-    EXPECT_TRUE(steps->cleared);
+    // Held until the clear the controller sends meanwhile has reached the
+    // command.
+    const auto read = holdReadUntil([] { return Ucommand_cancelled(); });
+    ASSERT_NO_FATAL_FAILURE(readWhile(*read, [this] { m_client.send("\x03"); }));
+    EXPECT_TRUE(read->released);
     // The clear ends the trigger's own wait when it comes through first:
     // then no measurement started. Either way none is left waiting.
     RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
@@ -397,43 +421,23 @@ TEST_F(RemoteFetchTest, GoToLocalAsReadBeginsEndsIt)
 {
     m_readings.expected = 3;
     m_readings.queued = 0;
-    struct Steps
-    {
-        std::atomic<bool> remote{false};
-        std::atomic<bool> local{false};
-        std::atomic<bool> begun{false};
-        std::atomic<bool> leftRemote{false};
-        std::atomic<bool> ended{false};
-        std::atomic<short> result{0};
-    };
-    auto steps = std::make_shared<Steps>();
+    auto remote = std::make_shared<std::atomic<bool>>(false);
+    auto local = std::make_shared<std::atomic<bool>>(false);
     // Reported once the manager has carried out what leaving remote ends.
     QObject::connect(RemoteManager::m_pInstance, &RemoteManager::remoteChange, RemoteManager::m_pInstance,
-                     [steps](bool remote, bool) { (remote ? steps->remote : steps->local) = true; }, Qt::DirectConnection);
+                     [remote, local](bool isRemote, bool) { *(isRemote ? remote : local) = true; },
+                     Qt::DirectConnection);
     RemoteStatus::instance().setRemote(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->remote.load(); }, Testing::EVENT_DEADLINE_MS));
-    // The READ? of the stub language, past its check of remote control and
-    // held until leaving remote control has been carried out.
-    stub::setExtraCommand("READ?", [steps](const std::string&) -> short {
-        steps->begun = true;
-        steps->leftRemote = eventually([steps] { return steps->local.load(); });
-        RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();
-        if (!pMeasurement->initiateRead()) {
-            steps->ended = true;
-            return RemoteMeasurement::MR_TRIGGER_DEADLOCK;
-        }
-        pMeasurement->endIfLeftRemote();
-        steps->result = pMeasurement->fetchMeasurementsAsynchronously(1);
-        steps->ended = true;
-        return steps->result;
-    });
-    m_client.send("READ?\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->begun.load(); }, Testing::EVENT_DEADLINE_MS));
-    QMetaObject::invokeMethod(RemoteManager::m_pInstance, &RemoteManager::onGotoLocal, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->ended.load(); }, Testing::EVENT_DEADLINE_MS))
-        << "the READ? waits on for its readings";
-    EXPECT_TRUE(steps->leftRemote);
-    EXPECT_EQ(steps->result, RemoteMeasurement::MR_ABORTED);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote->load(); }, Testing::EVENT_DEADLINE_MS));
+    // Past its check of remote control and held until leaving remote
+    // control has been carried out.
+    const auto read = holdReadUntil([local] { return local->load(); },
+                                    [](RemoteMeasurement& measurement) { measurement.endIfLeftRemote(); });
+    ASSERT_NO_FATAL_FAILURE(readWhile(*read, [] {
+        QMetaObject::invokeMethod(RemoteManager::m_pInstance, &RemoteManager::onGotoLocal, Qt::QueuedConnection);
+    }));
+    EXPECT_TRUE(read->released);
+    EXPECT_EQ(read->result, RemoteMeasurement::MR_ABORTED);
     EXPECT_TRUE(RemoteManager::measurementConfiguration()->isAborted());
 }
 
