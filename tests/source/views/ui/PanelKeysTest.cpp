@@ -148,6 +148,17 @@ protected:
     }
 
     QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
+
+    static QString pressTrigPrompt() { return language::translateToString(STR_PRESS_TRIG_KEY); }
+
+    // DIGITIZE, until the digitizer asks for TRIG and the panel takes keys:
+    // the prompt comes with the menus, while the panel still drops keys until
+    // the inguard has the function.
+    bool enterTheDigitizer()
+    {
+        return pressKey(QStringLiteral("DIGITIZE"))
+            && waitFor([this] { return prompt() == pressTrigPrompt() && !FrontPanelManager::areFrontPanelKeysLocked(); });
+    }
 };
 
 } // namespace
@@ -189,12 +200,7 @@ TEST_F(PanelKeysWithoutActivation, TheTrigKeyTakesADigitizerCaptureToItsEnd)
 {
     inguard.setReadingKind(simulation::InguardSimulator::BY_FUNCTION);
     inguard.setStreaming(true);
-    ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
-    const QString pressTrig = language::translateToString(STR_PRESS_TRIG_KEY);
-    ASSERT_TRUE(waitFor([&] { return prompt() == pressTrig; })) << prompt().toStdString();
-    // The prompt comes with the menus, while the panel still drops keys: it
-    // takes them again once the inguard has the function.
-    ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
+    ASSERT_TRUE(enterTheDigitizer()) << prompt().toStdString();
 
     ASSERT_TRUE(pressKey(QStringLiteral("TRIG")));
     const QString completed = language::translateToString(STR_DIGITIZE_ACQUISITION_COMPLETED);
@@ -212,10 +218,7 @@ TEST_F(PanelKeysWithoutActivation, ARefusedDigitizerApertureClosesOnTheStoredVal
 {
     DigitizeAdapter* measureSetup = DigitizeOperation::instance()->digitizeMeasureModel();
     AcquisitionSettings const* acquisition = DigitizeOperation::instance()->acquisitionSettings();
-    ASSERT_TRUE(pressKey(QStringLiteral("DIGITIZE")));
-    const QString pressTrig = language::translateToString(STR_PRESS_TRIG_KEY);
-    ASSERT_TRUE(waitFor([&] { return prompt() == pressTrig && !FrontPanelManager::areFrontPanelKeysLocked(); }))
-        << prompt().toStdString();
+    ASSERT_TRUE(enterTheDigitizer()) << prompt().toStdString();
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
     ASSERT_TRUE(waitFor([&] { return shownPopupOf(measureSetup) != nullptr; }));
     QTableView* table = shownPopupOf(measureSetup)->tableView();
@@ -244,7 +247,7 @@ TEST_F(PanelKeysWithoutActivation, ARefusedDigitizerApertureClosesOnTheStoredVal
     EXPECT_EQ(apertureCommands(), commandsBefore);
 
     ASSERT_TRUE(pressKey(QStringLiteral("Up")));
-    EXPECT_TRUE(waitFor([&] { return prompt() == pressTrig; })) << prompt().toStdString();
+    EXPECT_TRUE(waitFor([&] { return prompt() == pressTrigPrompt(); })) << prompt().toStdString();
     EXPECT_TRUE(waitFor([&] { return table->currentIndex().row() == DigitizeAdapter::ROW_LOW_PASS_FILTER; }));
 }
 
