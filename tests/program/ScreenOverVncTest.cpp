@@ -114,6 +114,34 @@ TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveT
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 
+// The keys reach the program through its panel and never through a viewer,
+// so the VNC server must not take the session for idle, nor for bogged down
+// under load, and poll the screen only now and then: a viewer would trail the
+// keys by seconds. The running server is asked for those settings.
+TEST_F(ScreenOverVnc, TheVncServerKeepsPollingWithoutViewerInput)
+{
+    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << "The test is skipped";
+    const QString xDisplay = startDisplay(reservePort());
+    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+
+    // The server comes up beside the display; until then a query goes
+    // unanswered.
+    QString answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QProcess query;
+            query.start(QStringLiteral("x11vnc"), {QStringLiteral("-display"), xDisplay, QStringLiteral("-Q"),
+                                                   QStringLiteral("nap,sb,wait_bog")});
+            query.waitForFinished(EVENT_DEADLINE_MS);
+            answer = QString::fromLatin1(query.readAllStandardOutput()).trimmed();
+            return answer.startsWith(QStringLiteral("ans=")) || display.state() != QProcess::Running;
+        },
+        EVENT_DEADLINE_MS));
+    EXPECT_EQ(answer.toStdString(), "ans=nap:0,ans=sb:0,ans=wait_bog:0");
+}
+
 // A VNC server slow to come up, as under a heavy load, or one that never
 // listens, holds up neither the display nor so the program's start.
 TEST_F(ScreenOverVnc, TheDisplayIsHandedOutBeforeTheVncServerListens)
