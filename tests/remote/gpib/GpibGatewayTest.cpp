@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<int> s_readings{0};
+std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
 
@@ -25,6 +26,36 @@ int countedReading(bool send)
     const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
     Iprint_eoi(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
     return 0;
+}
+
+// Continuous triggering with END off: a new reading each time one is to be
+// sent; every time the instrument asks, sent or only prepared, is counted.
+int continuousReading(bool send)
+{
+    ++s_asked;
+    if (!send)
+        return -1;
+    const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+    Iprint_raw(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
+    return 0;
+}
+
+// The same as binary items of four bytes, none of them the last.
+int continuousItems(bool send)
+{
+    ++s_asked;
+    if (!send)
+        return -1;
+    const unsigned char item[4] = {0x41, 0x20, 0x00, static_cast<unsigned char>(++s_readings)};
+    Iprint_raw(item, sizeof item);
+    return 0;
+}
+
+// The instrument asks for a reading to send, or to prepare, many times more.
+bool askedManyTimesMore()
+{
+    const int asked = s_asked;
+    return eventually([asked] { return s_asked >= asked + 10; });
 }
 
 } // namespace
@@ -251,6 +282,45 @@ TEST_F(GpibGatewayTest, ATalkWithoutAnEndEndsAtItsLineEnd)
     m_client.shutdownWrite();
     EXPECT_EQ(m_client.readToEnd(), "+5.250000000E+02\r\n");
     EXPECT_TRUE(m_client.closedByPeer());
+}
+
+// In continuous triggering the instrument has a reading to send whenever it
+// is addressed to talk, and sends one only while a read waits for it: once a
+// ++read has its reading, later answers come with no reading before them, in
+// the same session and in the next client's.
+TEST_F(GpibGatewayTest, ContinuousReadingsGoOutOnlyAsReadsTakeThem)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(continuousReading);
+    s_readings = 0;
+    connect();
+    m_client.send("TRIG AUTO\n");
+    EXPECT_EQ(ask("++read\n"), "+1.000000000E+00\r\n");
+    ASSERT_TRUE(askedManyTimesMore());
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+    EXPECT_EQ(ask("++read\n"), "+2.000000000E+00\r\n");
+    m_client.close();
+    ASSERT_TRUE(askedManyTimesMore());
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+}
+
+// A client that leaves while ++read eoi passes on a run of binary items
+// leaves none of them for the next client.
+TEST_F(GpibGatewayTest, AClientLeavingDuringAReadEoiLeavesNoItemsForTheNext)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(continuousItems);
+    s_readings = 0;
+    connect();
+    m_client.send("TRIG AUTO\n++read eoi\n");
+    EXPECT_EQ(m_client.readBytes(8).substr(0, 4), std::string("\x41\x20\x00\x01", 4));
+    m_client.close();
+    ASSERT_TRUE(askedManyTimesMore());
+    TcpClient next;
+    ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
+    next.send("*IDN?\n");
+    EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\r\n");
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
