@@ -15,8 +15,9 @@
 
 namespace {
 
-// Bus reads are cut into slices so that a client that has gone is seen.
-constexpr unsigned int READ_SLICE_MS = 20;
+// Waits on the bus are cut into slices so that a client that has gone is
+// seen.
+constexpr unsigned int SLICE_MS = 20;
 constexpr unsigned int READ_CHUNK = 4096;
 
 bool sendAll(int fd, const std::string& bytes)
@@ -104,11 +105,15 @@ void GpibGateway::serve(int client)
 {
     m_isAutoRead = false;
     m_isAnswerOpen = false;
+    m_isLineOpen = false;
     m_pending.clear();
     char bytes[4096];
     while (!m_stop) {
         std::size_t newline;
         while ((newline = m_pending.find('\n')) != std::string::npos) {
+            // The lines of a client that has gone are not sent.
+            if (clientGone(client))
+                return leaveInstrumentFree();
             const std::string line = m_pending.substr(0, newline);
             m_pending.erase(0, newline + 1);
             if (!handleLine(client, line))
@@ -125,13 +130,17 @@ void GpibGateway::serve(int client)
     }
 }
 
-// An answer the client left before its end would hold the instrument: it is
-// still busy with the query, or talks on. The next client finds it cleared.
+// An answer the client left before its end, a line the instrument has not
+// taken whole, or lines not yet sent, whose forerunners may still wait in the
+// instrument, would hold it up: it is still busy with the client's messages.
+// The next client finds it cleared.
 void GpibGateway::leaveInstrumentFree()
 {
-    if (m_isAnswerOpen)
+    if (m_isAnswerOpen || m_isLineOpen || m_pending.find('\n') != std::string::npos)
         m_bus.clear();
     m_isAnswerOpen = false;
+    m_isLineOpen = false;
+    m_pending.clear();
 }
 
 bool GpibGateway::handleLine(int client, const std::string& rawLine)
@@ -146,9 +155,32 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     // The gateway is the system controller: remote enable stays asserted,
     // also on a bus that came up after the client did.
     m_bus.setRen(true);
-    m_bus.write(line + "\n", true, writeWaitMs);
+    if (!writeLine(client, line))
+        return false;
     if (line.find('?') != std::string::npos || m_isAutoRead)
         return passAnswer(client, AnswerEnd::END_OR_LINE_END);
+    return true;
+}
+
+// What the instrument has not taken when a slice ends is sent again in the
+// next, up to the write wait.
+bool GpibGateway::writeLine(int client, const std::string& line)
+{
+    m_isLineOpen = true;
+    std::string rest = line + "\n";
+    for (unsigned int waited = 0; waited < writeWaitMs; waited += SLICE_MS) {
+        const long taken = m_bus.write(rest, true, std::min(SLICE_MS, writeWaitMs - waited));
+        // No bus: the line goes nowhere.
+        if (taken < 0)
+            return true;
+        rest.erase(0, static_cast<std::size_t>(taken));
+        if (rest.empty()) {
+            m_isLineOpen = false;
+            return true;
+        }
+        if (clientGone(client))
+            return false;
+    }
     return true;
 }
 
@@ -184,7 +216,7 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
     m_isAnswerOpen = true;
     unsigned int silent = 0;
     while (!m_stop && silent < readWaitMs) {
-        const gpibio::BusRead part = m_bus.read(READ_CHUNK, READ_SLICE_MS);
+        const gpibio::BusRead part = m_bus.read(READ_CHUNK, SLICE_MS);
         if (!part.bytes.empty()) {
             silent = 0;
             if (!sendAll(client, part.bytes))
@@ -195,7 +227,7 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
             return true;
         }
         if (part.timedOut) {
-            silent += READ_SLICE_MS;
+            silent += SLICE_MS;
             if (clientGone(client))
                 return false;
         }
@@ -204,15 +236,18 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
 }
 
 // A broken link, or a client that has ended its side (socat does once it has
-// sent) while another client waits to be served: nobody waits for the answer.
+// sent), whatever it sent before, while another client waits to be served:
+// nobody waits for the answer or for the lines still to go out.
 bool GpibGateway::clientGone(int client) const
 {
-    char byte;
-    const ssize_t n = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0)
+    pollfd link{client, POLLRDHUP, 0};
+    if (::poll(&link, 1, 0) < 0)
+        return errno != EINTR;
+    if (link.revents & (POLLERR | POLLHUP | POLLNVAL))
+        return true;
+    if (!(link.revents & POLLRDHUP))
         return false;
-    if (n < 0)
-        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     pollfd newcomer{m_listener, POLLIN, 0};
     return ::poll(&newcomer, 1, 0) > 0;
 }
+

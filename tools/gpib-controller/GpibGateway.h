@@ -5,11 +5,12 @@
 // up to END or a line end; in auto mode it does so after every line. A read
 // also ends when the instrument stays silent for the read wait; the client's
 // next line waits for the read's end, so a script sent in one piece gets
-// every answer. A client that leaves before an answer's end leaves the
-// instrument cleared for the next one. Lines starting with "++" are the
-// gateway's own: ++read [eoi] (one read, up to a line end or END; with eoi up
-// to END only; for what the instrument says without a query),
-// ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
+// every answer. Between reads the gateway takes nothing from the instrument.
+// A client that leaves before an answer's end, or before all its lines went
+// out, leaves the instrument cleared for the next one. Lines starting with
+// "++" are the gateway's own: ++read [eoi] (one read, up to a line end or
+// END; with eoi up to END only; for what the instrument says without a
+// query), ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
 // (answers the serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc,
 // ++llo. Every client starts with auto mode off, whatever the instrument's
 // language: a line that is not a query brings nothing back.
@@ -48,6 +49,8 @@ private:
     // False when the client has gone.
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
+    // False when the client has gone before the instrument took the line.
+    bool writeLine(int client, const std::string& line);
     // What ends an answer: END alone (++read eoi), or END or a line end.
     enum class AnswerEnd { END, END_OR_LINE_END };
     bool passAnswer(int client, AnswerEnd end);
@@ -63,6 +66,8 @@ private:
     bool m_isAutoRead = false;
     // A read for the client ended short of its answer's end.
     bool m_isAnswerOpen = false;
+    // The instrument has not taken all of the client's last line.
+    bool m_isLineOpen = false;
     // What the client sent that has not been handled yet.
     std::string m_pending;
 };

@@ -98,6 +98,22 @@ protected:
         return m_client.readThrough();
     }
 
+    // A stub command the parser holds on to until a device clear ends it
+    // (or the test's end, should it fail).
+    void holdUntilCleared(const std::string& header)
+    {
+        const int clears = m_listener.count("aborted");
+        s_holdReleased = false;
+        const bool isQuery = header.back() == '?';
+        stub::setExtraCommand(header, [this, clears, isQuery](const std::string&) -> short {
+            if (short refused = isQuery ? stub::queryPreamble() : 0)
+                return refused;
+            while (m_listener.count("aborted") == clears && !s_holdReleased)
+                Uwait_until_for([] { return false; }, 10);
+            return 0;
+        });
+    }
+
     std::unique_ptr<gpibio::GpibBusClient> m_bus;
     std::unique_ptr<gpibio::GpibBusServer> m_server;
     std::unique_ptr<GpibGateway> m_gateway;
@@ -191,21 +207,12 @@ TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
 TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
 {
     m_gateway->readWaitMs = 600000;
-    // Like a reading that never comes: only a device clear ends it (or the
-    // test's end, should it fail).
-    const int clears = m_listener.count("aborted");
-    s_holdReleased = false;
+    // Like a reading that never comes.
     struct Release
     {
         ~Release() { s_holdReleased = true; }
     } release;
-    stub::setExtraCommand("HOLD?", [this, clears](const std::string&) -> short {
-        if (short refused = stub::queryPreamble())
-            return refused;
-        while (m_listener.count("aborted") == clears && !s_holdReleased)
-            Uwait_until_for([] { return false; }, 10);
-        return 0;
-    });
+    holdUntilCleared("HOLD?");
     connect();
     m_client.send("HOLD?\n");
     ASSERT_TRUE(eventually([this] { return logged("HOLD?"); }));
@@ -321,6 +328,48 @@ TEST_F(GpibGatewayTest, AClientLeavingDuringAReadEoiLeavesNoItemsForTheNext)
     ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
     next.send("*IDN?\n");
     EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\r\n");
+}
+
+// A client that sends a burst without reading and leaves holds up no one:
+// what it sent that the instrument has not taken is dropped, and the next
+// client's query is answered, whether the burst's first query gets no answer
+// or the instrument is slow to take the burst's lines.
+TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
+{
+    m_gateway->readWaitMs = 600000;
+    m_gateway->writeWaitMs = 600000;
+    struct Release
+    {
+        ~Release() { s_holdReleased = true; }
+    } release;
+    stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
+    const struct {
+        const char* first; // the line the burst is held up by
+        std::string rest;  // repeated after it
+    } rows[] = {
+        {"MUTE?", std::string("MUTE?\n\0\xff*CLS\n", 13)},
+        {"HOLD", "*CLS\n"},
+    };
+    startHub();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        holdUntilCleared("HOLD");
+        std::string burst = std::string(row.first) + "\n";
+        while (burst.size() < 27000)
+            burst += row.rest;
+        TcpClient client;
+        ASSERT_TRUE(eventually([&] { return client.connect(m_gateway->port()); }));
+        client.send(burst);
+        ASSERT_TRUE(eventually([&] { return logged(row.first); }));
+        client.close();
+        TcpClient next;
+        ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
+        next.send("*IDN?\n");
+        EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\n");
+        stub::clearCommandLog();
+    }
+    stub::setExtraCommand("MUTE?", nullptr);
+    stub::setExtraCommand("HOLD", nullptr);
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
