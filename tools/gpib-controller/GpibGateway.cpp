@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -104,6 +106,7 @@ void GpibGateway::run()
 void GpibGateway::serve(int client)
 {
     m_isAutoRead = false;
+    m_readTimeoutMs = DEFAULT_READ_TIMEOUT_MS;
     m_isAnswerOpen = false;
     m_isLineOpen = false;
     m_pending.clear();
@@ -157,8 +160,10 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     m_bus.setRen(true);
     if (!writeLine(client, line))
         return false;
-    if (line.find('?') != std::string::npos || m_isAutoRead)
-        return passAnswer(client, AnswerEnd::END_OR_LINE_END);
+    if (line.find('?') != std::string::npos)
+        return passAnswer(client, AnswerEnd::END_OR_LINE_END, readWaitMs);
+    if (m_isAutoRead)
+        return passAnswer(client, AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
     return true;
 }
 
@@ -188,14 +193,18 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 {
     const std::string word = upper(command);
     if (word == "READ" || word == "READ EOI")
-        return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END);
+        return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
+    if (word == "READ_TMO_MS")
+        return sendAll(client, std::to_string(m_readTimeoutMs) + "\n");
     if (word == "AUTO")
         return sendAll(client, m_isAutoRead ? "1\n" : "0\n");
-    if (word == "AUTO 0" || word == "AUTO 1")
-        m_isAutoRead = word.back() == '1';
-    else if (word == "SPOLL")
+    if (word == "SPOLL")
         return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
-    if (word == "CLR")
+    if (word.compare(0, 12, "READ_TMO_MS ") == 0)
+        setReadTimeout(trimmed(word.substr(12)));
+    else if (word == "AUTO 0" || word == "AUTO 1")
+        m_isAutoRead = word.back() == '1';
+    else if (word == "CLR")
         m_bus.clear();
     else if (word == "TRG")
         m_bus.trigger();
@@ -209,14 +218,15 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 }
 
 // The client's next line goes to the instrument only once this answer has
-// ended, or the read wait has run out: a line sent meanwhile would interrupt
-// the answer. The wait looks at the client between slices.
-bool GpibGateway::passAnswer(int client, AnswerEnd end)
+// ended, or waitMs has run out: a line sent meanwhile would interrupt the
+// answer. The wait looks at the client between slices.
+bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
 {
     m_isAnswerOpen = true;
     unsigned int silent = 0;
-    while (!m_stop && silent < readWaitMs) {
-        const gpibio::BusRead part = m_bus.read(READ_CHUNK, SLICE_MS);
+    while (!m_stop && silent < waitMs) {
+        const unsigned int slice = std::min(SLICE_MS, waitMs - silent);
+        const gpibio::BusRead part = m_bus.read(READ_CHUNK, slice);
         if (!part.bytes.empty()) {
             silent = 0;
             if (!sendAll(client, part.bytes))
@@ -227,7 +237,7 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
             return true;
         }
         if (part.timedOut) {
-            silent += SLICE_MS;
+            silent += slice;
             if (clientGone(client))
                 return false;
         }
@@ -251,3 +261,13 @@ bool GpibGateway::clientGone(int client) const
     return ::poll(&newcomer, 1, 0) > 0;
 }
 
+// N milliseconds, 1 or more; anything else leaves the time-out as it was.
+void GpibGateway::setReadTimeout(const std::string& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long ms = std::strtoul(value.c_str(), &end, 10);
+    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) && *end == '\0' && errno == 0 && ms > 0
+        && ms <= std::numeric_limits<unsigned int>::max())
+        m_readTimeoutMs = static_cast<unsigned int>(ms);
+}

@@ -193,12 +193,11 @@ TEST_F(GpibGatewayTest, OnlyQueriesAreReadUnlessTheClientAsksForMore)
 
 // Lines that arrive together go out one by one: each once the read before
 // it has ended, at the answer's end or, for a line with no answer, when the
-// read wait has run out.
+// client's read time-out has run out.
 TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
 {
-    m_gateway->readWaitMs = 200;
     connect();
-    EXPECT_EQ(ask("++auto 1\n++auto\n"), "1\n");
+    EXPECT_EQ(ask("++read_tmo_ms 200\n++auto 1\n++auto\n"), "1\n");
     EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
@@ -370,6 +369,49 @@ TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
     }
     stub::setExtraCommand("MUTE?", nullptr);
     stub::setExtraCommand("HOLD", nullptr);
+}
+
+// A ++read that finds nothing ends after the client's read time-out, short
+// of the time-outs clients give up after (pyvisa's default is 2 s), not
+// after the read wait of a query: the lines after it are not held. A query's
+// answer is still waited for whatever the time-out, so a script sent in one
+// piece gets it whole. Each client starts with the default.
+TEST_F(GpibGatewayTest, AReadThatFindsNothingEndsAfterTheClientsReadTimeout)
+{
+    m_gateway->readWaitMs = 600000;
+    s_slowAnswerDue = false;
+    stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
+        Ustart_response();
+        Uprint_aard("1");
+        Uend_aard_response();
+        return 0;
+    });
+    connect();
+    m_client.send("++read\n++read\n");
+    ASSERT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+    const std::string byDefault = ask("++read_tmo_ms\n");
+    EXPECT_LT(std::stoul(byDefault), 2000u) << byDefault;
+
+    // Only a count of milliseconds from 1 up changes it.
+    for (const char* setting : {"++read_tmo_ms 1", "++read_tmo_ms 0", "++read_tmo_ms x", "++read_tmo_ms -5", "++READ_TMO_MS 2x"})
+        m_client.send(std::string(setting) + "\n");
+    EXPECT_EQ(ask("++read_tmo_ms\n"), "1\n");
+    m_client.send("SLOW?\n*IDN?\n");
+    ASSERT_TRUE(eventually([this] { return logged("SLOW?"); }));
+    const unsigned long looks = m_board.timedOutReads();
+    ASSERT_TRUE(eventually([&] { return m_board.timedOutReads() >= looks + 3; }));
+    s_slowAnswerDue = true;
+    Uwake();
+    EXPECT_EQ(m_client.readThrough(), "1\n");
+    EXPECT_EQ(m_client.readThrough(), "QUARL,STUB,0,0\n");
+
+    m_client.close();
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("++read_tmo_ms\n"), byDefault);
+    stub::setExtraCommand("SLOW?", nullptr);
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)
