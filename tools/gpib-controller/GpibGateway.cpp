@@ -176,9 +176,7 @@ bool GpibGateway::writeLine(int client, const std::string& line)
     for (unsigned int waited = 0; waited < writeWaitMs; waited += SLICE_MS) {
         const long taken = m_bus.write(rest, true, std::min(SLICE_MS, writeWaitMs - waited));
         // No bus: the line goes nowhere.
-        if (taken < 0)
-            return true;
-        rest.erase(0, static_cast<std::size_t>(taken));
+        rest.erase(0, taken < 0 ? rest.size() : static_cast<std::size_t>(taken));
         if (rest.empty()) {
             m_isLineOpen = false;
             return true;
