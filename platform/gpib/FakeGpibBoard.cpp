@@ -2,7 +2,6 @@
 
 #include "GpibBoard.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace gpibio {
@@ -256,6 +255,7 @@ long FakeGpibBoard::write(const std::string& bytes, bool eoi, unsigned int timeo
     std::unique_lock<std::mutex> lock(m_mutex);
     m_talking = false;
     m_listening = true;
+    m_talk.clear();
     addressToListen();
     const unsigned long before = m_listenTaken;
     const unsigned int aborts = m_aborts;
@@ -278,7 +278,9 @@ BusRead FakeGpibBoard::read(unsigned int maxBytes, unsigned int timeoutMs)
     m_changed.notify_all();
     BusRead result;
     const unsigned int aborts = m_aborts;
+    m_reading = true;
     const bool came = waitFor(m_changed, lock, timeoutMs, [&] { return !m_talk.empty() || m_aborts != aborts; });
+    m_reading = false;
     if (!came || m_talk.empty()) {
         result.timedOut = true;
         m_talking = false;
@@ -367,11 +369,9 @@ int FakeGpibBoard::linesLocked() const
         lines |= BUS_REN;
     if (!m_listening && !m_talking)
         lines |= BUS_ATN;
-    // The controller holds off data unless it is reading, and past the END
-    // byte it has still to take: there its read stops.
-    const bool endQueued =
-        std::any_of(m_talk.begin(), m_talk.end(), [](const auto& byte) { return byte.eoi; });
-    if (!m_talking || endQueued)
+    // The controller holds off data unless a read of its waits for it; a
+    // byte still queued has not been taken (past an END the read stops).
+    if (!m_reading || !m_talk.empty())
         lines |= BUS_NRFD;
     return lines;
 }

@@ -6,9 +6,11 @@
 // The bus keeps the handshake's promises without its timing: a controller
 // write returns once the device has read every byte; what the device writes
 // waits in the board (at most TALK_BUFFER bytes, then the device's write
-// waits) until the controller reads it. A controller reading stops at END:
-// while an END byte waits for it, the lines show NRFD, as after the handshake
-// of that byte.
+// waits) until the controller reads it. The lines show the controller ready
+// for data (NRFD clear) only while one of its reads waits with nothing
+// queued for it: between reads, and while a byte waits to be taken, the
+// handshake holds. A talker that the controller takes the bus from to
+// address it to listen loses what it sent and the controller did not read.
 #pragma once
 
 #include "GpibBoard.h"
@@ -107,6 +109,7 @@ private:
     std::deque<Byte> m_talk;     // device to controller
     bool m_listening = false;    // LACS
     bool m_talking = false;      // TACS
+    bool m_reading = false;      // a controller read waits for bytes
     bool m_ren = false;
     bool m_remote = false;
     bool m_lockout = false;

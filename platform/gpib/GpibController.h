@@ -20,12 +20,14 @@ public:
 
     // Addresses the device to listen and sends bytes, the last with EOI when
     // eoi; returns once the device has taken them all, or after timeoutMs
-    // (0: no limit). The count the device took.
+    // (0: no limit). The count the device took. What the device had sent and
+    // no read took is dropped.
     virtual long write(const std::string& bytes, bool eoi, unsigned int timeoutMs) = 0;
     // Addresses the device to talk and takes what it has sent, waiting up to
     // timeoutMs for the first byte; at most maxBytes, never past an EOI. The
     // device stays addressed to talk while a read stops short of END (the
-    // next read goes on); END or a time-out unaddresses it.
+    // next read goes on); END or a time-out unaddresses it. Only while a read
+    // waits does the controller take data: between reads the handshake holds.
     virtual BusRead read(unsigned int maxBytes, unsigned int timeoutMs) = 0;
     // Serial poll: the device's status byte.
     virtual int serialPoll() = 0;

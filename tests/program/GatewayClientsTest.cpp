@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing back, so every query reads its own answer; the 3458A takes no
 // reading while its arm is held, exactly NRDGS readings for one TARM SGL, and
 // none of those it took on the range before (the simulated inguard reads
-// 525 V on the 1000 V range and 10.1 V on the 10 V range). A ++read that
-// brings nothing holds the lines after it for the gateway's read wait.
+// 525 V on the 1000 V range and 10.1 V on the 10 V range). Each ++read waits
+// at the gateway as long as pyvisa waits for it.
 TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
 {
     if (const std::string missing = realclients::missingPyvisa(); !missing.empty())
@@ -135,6 +135,7 @@ TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
                      "    inst.timeout = 30000\n"
                      "    print(line + ': ' + inst.query(line).rstrip('\\r'))\n"
                      "def read_once(seconds):\n"
+                     "    inst.write('++read_tmo_ms %d' % (seconds * 1000))\n"
                      "    inst.write('++read')\n"
                      "    inst.timeout = seconds * 1000\n"
                      "    try:\n"

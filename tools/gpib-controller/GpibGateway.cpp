@@ -12,11 +12,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
-// Bus reads are cut into slices so that a client that has gone is seen.
-constexpr unsigned int READ_SLICE_MS = 20;
+// Waits on the bus are cut into slices so that a client that has gone is
+// seen.
+constexpr unsigned int SLICE_MS = 20;
 constexpr unsigned int READ_CHUNK = 4096;
 
 bool sendAll(int fd, const std::string& bytes)
@@ -103,12 +106,17 @@ void GpibGateway::run()
 void GpibGateway::serve(int client)
 {
     m_isAutoRead = false;
+    m_readTimeoutMs = DEFAULT_READ_TIMEOUT_MS;
     m_isAnswerOpen = false;
+    m_isLineOpen = false;
     m_pending.clear();
     char bytes[4096];
     while (!m_stop) {
         std::size_t newline;
         while ((newline = m_pending.find('\n')) != std::string::npos) {
+            // The lines of a client that has gone are not sent.
+            if (clientGone(client))
+                return leaveInstrumentFree();
             const std::string line = m_pending.substr(0, newline);
             m_pending.erase(0, newline + 1);
             if (!handleLine(client, line))
@@ -125,13 +133,17 @@ void GpibGateway::serve(int client)
     }
 }
 
-// An answer the client left before its end would hold the instrument: it is
-// still busy with the query, or talks on. The next client finds it cleared.
+// An answer the client left before its end, a line the instrument has not
+// taken whole, or lines not yet sent, whose forerunners may still wait in the
+// instrument, would hold it up: it is still busy with the client's messages.
+// The next client finds it cleared.
 void GpibGateway::leaveInstrumentFree()
 {
-    if (m_isAnswerOpen)
+    if (m_isAnswerOpen || m_isLineOpen || m_pending.find('\n') != std::string::npos)
         m_bus.clear();
     m_isAnswerOpen = false;
+    m_isLineOpen = false;
+    m_pending.clear();
 }
 
 bool GpibGateway::handleLine(int client, const std::string& rawLine)
@@ -146,9 +158,32 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
     // The gateway is the system controller: remote enable stays asserted,
     // also on a bus that came up after the client did.
     m_bus.setRen(true);
-    m_bus.write(line + "\n", true, writeWaitMs);
-    if (line.find('?') != std::string::npos || m_isAutoRead)
-        return passAnswer(client, AnswerEnd::END_OR_LINE_END);
+    if (!writeLine(client, line))
+        return false;
+    if (line.find('?') != std::string::npos)
+        return passAnswer(client, AnswerEnd::END_OR_LINE_END, readWaitMs);
+    if (m_isAutoRead)
+        return passAnswer(client, AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
+    return true;
+}
+
+// What the instrument has not taken when a slice ends is sent again in the
+// next, up to the write wait.
+bool GpibGateway::writeLine(int client, const std::string& line)
+{
+    m_isLineOpen = true;
+    std::string rest = line + "\n";
+    for (unsigned int waited = 0; waited < writeWaitMs; waited += SLICE_MS) {
+        const long taken = m_bus.write(rest, true, std::min(SLICE_MS, writeWaitMs - waited));
+        // No bus: the line goes nowhere.
+        rest.erase(0, taken < 0 ? rest.size() : static_cast<std::size_t>(taken));
+        if (rest.empty()) {
+            m_isLineOpen = false;
+            return true;
+        }
+        if (clientGone(client))
+            return false;
+    }
     return true;
 }
 
@@ -156,14 +191,18 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 {
     const std::string word = upper(command);
     if (word == "READ" || word == "READ EOI")
-        return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END);
+        return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
+    if (word == "READ_TMO_MS")
+        return sendAll(client, std::to_string(m_readTimeoutMs) + "\n");
     if (word == "AUTO")
         return sendAll(client, m_isAutoRead ? "1\n" : "0\n");
-    if (word == "AUTO 0" || word == "AUTO 1")
-        m_isAutoRead = word.back() == '1';
-    else if (word == "SPOLL")
+    if (word == "SPOLL")
         return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
-    if (word == "CLR")
+    if (word.compare(0, 12, "READ_TMO_MS ") == 0)
+        setReadTimeout(trimmed(word.substr(12)));
+    else if (word == "AUTO 0" || word == "AUTO 1")
+        m_isAutoRead = word.back() == '1';
+    else if (word == "CLR")
         m_bus.clear();
     else if (word == "TRG")
         m_bus.trigger();
@@ -177,14 +216,15 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 }
 
 // The client's next line goes to the instrument only once this answer has
-// ended, or the read wait has run out: a line sent meanwhile would interrupt
-// the answer. The wait looks at the client between slices.
-bool GpibGateway::passAnswer(int client, AnswerEnd end)
+// ended, or waitMs has run out: a line sent meanwhile would interrupt the
+// answer. The wait looks at the client between slices.
+bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
 {
     m_isAnswerOpen = true;
     unsigned int silent = 0;
-    while (!m_stop && silent < readWaitMs) {
-        const gpibio::BusRead part = m_bus.read(READ_CHUNK, READ_SLICE_MS);
+    while (!m_stop && silent < waitMs) {
+        const unsigned int slice = std::min(SLICE_MS, waitMs - silent);
+        const gpibio::BusRead part = m_bus.read(READ_CHUNK, slice);
         if (!part.bytes.empty()) {
             silent = 0;
             if (!sendAll(client, part.bytes))
@@ -195,7 +235,7 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
             return true;
         }
         if (part.timedOut) {
-            silent += READ_SLICE_MS;
+            silent += slice;
             if (clientGone(client))
                 return false;
         }
@@ -204,15 +244,28 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end)
 }
 
 // A broken link, or a client that has ended its side (socat does once it has
-// sent) while another client waits to be served: nobody waits for the answer.
+// sent), whatever it sent before, while another client waits to be served:
+// nobody waits for the answer or for the lines still to go out.
 bool GpibGateway::clientGone(int client) const
 {
-    char byte;
-    const ssize_t n = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0)
+    pollfd link{client, POLLRDHUP, 0};
+    if (::poll(&link, 1, 0) < 0)
+        return errno != EINTR;
+    if (link.revents & (POLLERR | POLLHUP | POLLNVAL))
+        return true;
+    if (!(link.revents & POLLRDHUP))
         return false;
-    if (n < 0)
-        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     pollfd newcomer{m_listener, POLLIN, 0};
     return ::poll(&newcomer, 1, 0) > 0;
+}
+
+// N milliseconds, 1 or more; anything else leaves the time-out as it was.
+void GpibGateway::setReadTimeout(const std::string& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long ms = std::strtoul(value.c_str(), &end, 10);
+    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) && *end == '\0' && errno == 0 && ms > 0
+        && ms <= std::numeric_limits<unsigned int>::max())
+        m_readTimeoutMs = static_cast<unsigned int>(ms);
 }

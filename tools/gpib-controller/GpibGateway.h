@@ -3,16 +3,20 @@
 // as one write with EOI. After a query (a line holding '?') the gateway
 // addresses the instrument to talk and passes on what it says, as it comes,
 // up to END or a line end; in auto mode it does so after every line. A read
-// also ends when the instrument stays silent for the read wait; the client's
+// also ends when the instrument stays silent for the read wait (after a
+// query) or for the client's read time-out (any other read); the client's
 // next line waits for the read's end, so a script sent in one piece gets
-// every answer. A client that leaves before an answer's end leaves the
-// instrument cleared for the next one. Lines starting with "++" are the
-// gateway's own: ++read [eoi] (one read, up to a line end or END; with eoi up
-// to END only; for what the instrument says without a query),
-// ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
+// every answer. Between reads the gateway takes nothing from the instrument.
+// A client that leaves before an answer's end, or before all its lines went
+// out, leaves the instrument cleared for the next one. Lines starting with
+// "++" are the gateway's own: ++read [eoi] (one read, up to a line end or
+// END; with eoi up to END only; for what the instrument says without a
+// query), ++read_tmo_ms N (the read time-out; ++read_tmo_ms alone answers
+// it), ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
 // (answers the serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc,
 // ++llo. Every client starts with auto mode off, whatever the instrument's
-// language: a line that is not a query brings nothing back.
+// language, and with the default read time-out: a line that is not a query
+// brings nothing back.
 #pragma once
 
 #include "GpibController.h"
@@ -24,6 +28,10 @@ class GpibGateway
 {
 public:
     static constexpr unsigned short DEFAULT_PORT = 1234;
+    // A client's read time-out until it sets one: short of the time-outs
+    // clients commonly give up after, so that a read that finds nothing has
+    // ended when the client sends its next line.
+    static constexpr unsigned int DEFAULT_READ_TIMEOUT_MS = 1000;
 
     // Listens on address:port (port 0: any free one).
     GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address = "127.0.0.1");
@@ -38,8 +46,8 @@ public:
     void run();
     void stop();
 
-    // How long a read waits for the instrument's next byte (10 s) and a
-    // write for the instrument to take a line (10 s).
+    // How long the read after a query waits for the instrument's next byte
+    // (10 s) and a write for the instrument to take a line (10 s).
     std::atomic<unsigned int> readWaitMs{10000};
     std::atomic<unsigned int> writeWaitMs{10000};
 
@@ -48,21 +56,27 @@ private:
     // False when the client has gone.
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
+    // False when the client has gone before the instrument took the line.
+    bool writeLine(int client, const std::string& line);
     // What ends an answer: END alone (++read eoi), or END or a line end.
     enum class AnswerEnd { END, END_OR_LINE_END };
-    bool passAnswer(int client, AnswerEnd end);
+    bool passAnswer(int client, AnswerEnd end, unsigned int waitMs);
     bool clientGone(int client) const;
     void leaveInstrumentFree();
+    void setReadTimeout(const std::string& value);
 
     gpibio::GpibController& m_bus;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};
-    // The client's own ++auto choice.
+    // The client's own ++auto and ++read_tmo_ms choices.
     bool m_isAutoRead = false;
+    unsigned int m_readTimeoutMs = DEFAULT_READ_TIMEOUT_MS;
     // A read for the client ended short of its answer's end.
     bool m_isAnswerOpen = false;
+    // The instrument has not taken all of the client's last line.
+    bool m_isLineOpen = false;
     // What the client sent that has not been handled yet.
     std::string m_pending;
 };

@@ -14,10 +14,12 @@ constexpr const char* USAGE =
     "usage: gpib-controller [--port N] [--read-wait MS]\n"
     "  The LAN/GPIB gateway onto the bus of the instrument's GPIB board (below KESTRUNE_ROOT).\n"
     "  --port N        TCP port on 127.0.0.1 to listen on (default 1234, 0 for any free one)\n"
-    "  --read-wait MS  how long a read waits for the instrument's next byte (default 10000)\n"
+    "  --read-wait MS  how long the answer to a query waits for the instrument's next byte\n"
+    "                  (default 10000)\n"
     "  A client's lines go to the instrument; after a query (a line with '?') its answer comes\n"
-    "  back. ++auto 1 reads after every line, ++read reads once, ++spoll, ++clr, ++trg, ++ifc,\n"
-    "  ++loc and ++llo act on the bus.\n";
+    "  back. ++auto 1 reads after every line, ++read reads once, each waiting up to the client's\n"
+    "  read time-out (++read_tmo_ms N, default 1000); ++spoll, ++clr, ++trg, ++ifc, ++loc and\n"
+    "  ++llo act on the bus.\n";
 
 struct Options
 {

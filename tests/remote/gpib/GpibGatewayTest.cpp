@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<int> s_readings{0};
+std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
 
@@ -25,6 +26,36 @@ int countedReading(bool send)
     const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
     Iprint_eoi(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
     return 0;
+}
+
+// Continuous triggering with END off: a new reading each time one is to be
+// sent; every time the instrument asks, sent or only prepared, is counted.
+int continuousReading(bool send)
+{
+    ++s_asked;
+    if (!send)
+        return -1;
+    const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+    Iprint_raw(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
+    return 0;
+}
+
+// The same as binary items of four bytes, none of them the last.
+int continuousItems(bool send)
+{
+    ++s_asked;
+    if (!send)
+        return -1;
+    const unsigned char item[4] = {0x41, 0x20, 0x00, static_cast<unsigned char>(++s_readings)};
+    Iprint_raw(item, sizeof item);
+    return 0;
+}
+
+// The instrument asks for a reading to send, or to prepare, many times more.
+bool askedManyTimesMore()
+{
+    const int asked = s_asked;
+    return eventually([asked] { return s_asked >= asked + 10; });
 }
 
 } // namespace
@@ -65,6 +96,22 @@ protected:
     {
         m_client.send(line);
         return m_client.readThrough();
+    }
+
+    // A stub command the parser holds on to until a device clear ends it
+    // (or the test's end, should it fail).
+    void holdUntilCleared(const std::string& header)
+    {
+        const int clears = m_listener.count("aborted");
+        s_holdReleased = false;
+        const bool isQuery = header.back() == '?';
+        stub::setExtraCommand(header, [this, clears, isQuery](const std::string&) -> short {
+            if (short refused = isQuery ? stub::queryPreamble() : 0)
+                return refused;
+            while (m_listener.count("aborted") == clears && !s_holdReleased)
+                Uwait_until_for([] { return false; }, 10);
+            return 0;
+        });
     }
 
     std::unique_ptr<gpibio::GpibBusClient> m_bus;
@@ -146,12 +193,11 @@ TEST_F(GpibGatewayTest, OnlyQueriesAreReadUnlessTheClientAsksForMore)
 
 // Lines that arrive together go out one by one: each once the read before
 // it has ended, at the answer's end or, for a line with no answer, when the
-// read wait has run out.
+// client's read time-out has run out.
 TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
 {
-    m_gateway->readWaitMs = 200;
     connect();
-    EXPECT_EQ(ask("++auto 1\n++auto\n"), "1\n");
+    EXPECT_EQ(ask("++read_tmo_ms 200\n++auto 1\n++auto\n"), "1\n");
     EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
@@ -160,21 +206,12 @@ TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
 TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
 {
     m_gateway->readWaitMs = 600000;
-    // Like a reading that never comes: only a device clear ends it (or the
-    // test's end, should it fail).
-    const int clears = m_listener.count("aborted");
-    s_holdReleased = false;
+    // Like a reading that never comes.
     struct Release
     {
         ~Release() { s_holdReleased = true; }
     } release;
-    stub::setExtraCommand("HOLD?", [this, clears](const std::string&) -> short {
-        if (short refused = stub::queryPreamble())
-            return refused;
-        while (m_listener.count("aborted") == clears && !s_holdReleased)
-            Uwait_until_for([] { return false; }, 10);
-        return 0;
-    });
+    holdUntilCleared("HOLD?");
     connect();
     m_client.send("HOLD?\n");
     ASSERT_TRUE(eventually([this] { return logged("HOLD?"); }));
@@ -251,6 +288,130 @@ TEST_F(GpibGatewayTest, ATalkWithoutAnEndEndsAtItsLineEnd)
     m_client.shutdownWrite();
     EXPECT_EQ(m_client.readToEnd(), "+5.250000000E+02\r\n");
     EXPECT_TRUE(m_client.closedByPeer());
+}
+
+// In continuous triggering the instrument has a reading to send whenever it
+// is addressed to talk, and sends one only while a read waits for it: once a
+// ++read has its reading, later answers come with no reading before them, in
+// the same session and in the next client's.
+TEST_F(GpibGatewayTest, ContinuousReadingsGoOutOnlyAsReadsTakeThem)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(continuousReading);
+    s_readings = 0;
+    connect();
+    m_client.send("TRIG AUTO\n");
+    EXPECT_EQ(ask("++read\n"), "+1.000000000E+00\r\n");
+    ASSERT_TRUE(askedManyTimesMore());
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+    EXPECT_EQ(ask("++read\n"), "+2.000000000E+00\r\n");
+    m_client.close();
+    ASSERT_TRUE(askedManyTimesMore());
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+}
+
+// A client that leaves while ++read eoi passes on a run of binary items
+// leaves none of them for the next client.
+TEST_F(GpibGatewayTest, AClientLeavingDuringAReadEoiLeavesNoItemsForTheNext)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(continuousItems);
+    s_readings = 0;
+    connect();
+    m_client.send("TRIG AUTO\n++read eoi\n");
+    EXPECT_EQ(m_client.readBytes(8).substr(0, 4), std::string("\x41\x20\x00\x01", 4));
+    m_client.close();
+    ASSERT_TRUE(askedManyTimesMore());
+    TcpClient next;
+    ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
+    next.send("*IDN?\n");
+    EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\r\n");
+}
+
+// A client that sends a burst without reading and leaves holds up no one:
+// what it sent that the instrument has not taken is dropped, and the next
+// client's query is answered, whether the burst's first query gets no answer
+// or the instrument is slow to take the burst's lines.
+TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
+{
+    m_gateway->readWaitMs = 600000;
+    m_gateway->writeWaitMs = 600000;
+    struct Release
+    {
+        ~Release() { s_holdReleased = true; }
+    } release;
+    stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
+    const struct {
+        const char* first; // the line the burst is held up by
+        std::string rest;  // repeated after it
+    } rows[] = {
+        {"MUTE?", std::string("MUTE?\n\0\xff*CLS\n", 13)},
+        {"HOLD", "*CLS\n"},
+    };
+    startHub();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        holdUntilCleared("HOLD");
+        std::string burst = std::string(row.first) + "\n";
+        while (burst.size() < 27000)
+            burst += row.rest;
+        TcpClient client;
+        ASSERT_TRUE(eventually([&] { return client.connect(m_gateway->port()); }));
+        client.send(burst);
+        ASSERT_TRUE(eventually([&] { return logged(row.first); }));
+        client.close();
+        TcpClient next;
+        ASSERT_TRUE(eventually([&] { return next.connect(m_gateway->port()); }));
+        next.send("*IDN?\n");
+        EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\n");
+        stub::clearCommandLog();
+    }
+    stub::setExtraCommand("MUTE?", nullptr);
+    stub::setExtraCommand("HOLD", nullptr);
+}
+
+// A ++read that finds nothing ends after the client's read time-out, short
+// of the time-outs clients give up after (pyvisa's default is 2 s), not
+// after the read wait of a query: the lines after it are not held. A query's
+// answer is still waited for whatever the time-out, so a script sent in one
+// piece gets it whole. Each client starts with the default.
+TEST_F(GpibGatewayTest, AReadThatFindsNothingEndsAfterTheClientsReadTimeout)
+{
+    m_gateway->readWaitMs = 600000;
+    s_slowAnswerDue = false;
+    stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
+        Ustart_response();
+        Uprint_aard("1");
+        Uend_aard_response();
+        return 0;
+    });
+    connect();
+    m_client.send("++read\n++read\n");
+    ASSERT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+    const std::string byDefault = ask("++read_tmo_ms\n");
+    EXPECT_LT(std::stoul(byDefault), 2000u) << byDefault;
+
+    // Only a count of milliseconds from 1 up changes it.
+    for (const char* setting : {"++read_tmo_ms 1", "++read_tmo_ms 0", "++read_tmo_ms x", "++read_tmo_ms -5", "++READ_TMO_MS 2x"})
+        m_client.send(std::string(setting) + "\n");
+    EXPECT_EQ(ask("++read_tmo_ms\n"), "1\n");
+    m_client.send("SLOW?\n*IDN?\n");
+    ASSERT_TRUE(eventually([this] { return logged("SLOW?"); }));
+    const unsigned long looks = m_board.timedOutReads();
+    ASSERT_TRUE(eventually([&] { return m_board.timedOutReads() >= looks + 3; }));
+    s_slowAnswerDue = true;
+    Uwake();
+    EXPECT_EQ(m_client.readThrough(), "1\n");
+    EXPECT_EQ(m_client.readThrough(), "QUARL,STUB,0,0\n");
+
+    m_client.close();
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("++read_tmo_ms\n"), byDefault);
+    stub::setExtraCommand("SLOW?", nullptr);
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)

@@ -1,6 +1,7 @@
 #include "GpibFixture.h"
 
 #include <algorithm>
+#include <thread>
 
 using gpibio::BoardCall;
 
@@ -260,29 +261,41 @@ TEST_F(GpibFixture, TalkWithoutQueryIn3458SendsAReadingWhenTheControllerTakesDat
     EXPECT_EQ(RemoteStatus::instance().popEmulated3458Error().code(), 0);
 }
 
-// The controller takes nothing past an END byte it has still to read: to the
-// device, whose writes the board buffers, the bus shows NRFD from then on, as
-// it would once the controller had taken that byte.
-TEST(FakeGpibBoardLines, NotReadyForDataPastAnEndStillQueued)
+// The controller takes data only while a read of its waits with nothing
+// queued for it: to the device, whose writes the board buffers, the bus shows
+// NRFD between reads, while a byte waits to be taken and past an END byte, as
+// the handshake would. What the device sent and no read took is gone once the
+// controller addresses it to listen.
+TEST(FakeGpibBoardLines, ReadyForDataOnlyWhileAReadWaitsForIt)
 {
     gpibio::FakeGpibBoard board;
     const auto notReady = [&board] { return (board.lines() & gpibio::BUS_NRFD) != 0; };
     EXPECT_TRUE(notReady()); // not reading
 
+    gpibio::BusRead waited;
+    std::thread reader([&] { waited = board.read(16, Testing::EVENT_DEADLINE_MS); });
+    EXPECT_TRUE(eventually([&] { return !notReady(); })); // a read waits
+    ASSERT_EQ(board.write("a", 1).count, 1);
+    reader.join();
+    EXPECT_EQ(waited.bytes, "a");
+    EXPECT_TRUE(notReady()); // still addressed to talk, the read over
+
+    ASSERT_EQ(board.write("b", 1).count, 1);
+    EXPECT_TRUE(notReady()); // a byte waits to be taken
+    EXPECT_EQ(board.read(16, 1000).bytes, "b");
+
     board.setEot(true);
     ASSERT_EQ(board.write("1\n", 2).count, 2);
     EXPECT_EQ(board.read(1, 1000).bytes, "1");
-    EXPECT_TRUE(notReady()); // reading, the END byte queued
-
+    EXPECT_TRUE(notReady()); // the END byte queued
     const gpibio::BusRead rest = board.read(1, 1000);
     EXPECT_EQ(rest.bytes, "\n");
     EXPECT_TRUE(rest.end);
     EXPECT_TRUE(notReady()); // the read ended
 
-    board.setEot(false);
-    ASSERT_EQ(board.write("ab", 2).count, 2);
-    EXPECT_EQ(board.read(1, 1000).bytes, "a");
-    EXPECT_FALSE(notReady()); // reading, no END queued
+    ASSERT_EQ(board.write("stale\n", 6).count, 6);
+    EXPECT_EQ(board.write("*IDN?\n", true, 1), 0); // the device reads none of it
+    EXPECT_TRUE(board.read(16, 1).timedOut);
 }
 
 TEST_F(GpibFixture, PortClassAddressAndStatusByte)
