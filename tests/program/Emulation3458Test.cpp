@@ -273,6 +273,52 @@ TEST_F(Emulation3458, MathOnThePresentReadingDoesNotWaitWhileHeld)
     EXPECT_EQ(query("ERR?;MATH?"), "0;9,0");
 }
 
+// RMATH answers each register's text, by word and by number: the limits, the
+// math constants, the dB reference and the extremes as the 4470A answers
+// them. A line that already holds RMATH? is refused and answers nothing.
+TEST_F(Emulation3458, MathRegistersAnswerTheirTexts)
+{
+    // The percent reference 8 is the divisor 8 and the subtracted 800.
+    send("RESET;PRESET NORM;SMATH PERC,8");
+    ASSERT_EQ(query("ERR?"), "0");
+    const struct {
+        const char* name;
+        const char* text;
+    } registers[] = {
+        {"DEGREE", "\" \""},
+        {"LOWER", "-1.99999999E+15"},
+        // No statistics yet: the 4470A's no-reading value.
+        {"MAX", "+2.0000000E+37"},
+        {"MEAN", "+0.000000E+0"},
+        {"MIN", "+2.0000000E+37"},
+        {"NSAMP", "+0.000000E+0"},
+        {"OFFSET", "+8.00000000E+2"},
+        {"PERC", "+1.000E+2"},
+        {"REF", "+8.00000000E+0"},
+        {"RES", "+1.00000000E+0"},
+        {"SCALE", "+8.00000000E+2"},
+        {"SDEV", "+0.000000E+0"},
+        {"UPPER", "+1.99999999E+15"},
+        {"HIRES", "\" \""},
+        {"PFAILNUM", "\" \""},
+    };
+    int number = 0;
+    for (const auto& reg : registers) {
+        ++number;
+        SCOPED_TRACE(reg.name);
+        EXPECT_EQ(query(std::string("RMATH ") + reg.name), reg.text);
+        EXPECT_EQ(query("RMATH " + std::to_string(number)), reg.text) << number;
+    }
+    for (const char* line : {"RMATH 0", "RMATH 16"})
+        EXPECT_EQ(query(line), "") << line;
+    send("QFORMAT ALPHA");
+    EXPECT_EQ(query("RMATH RES"), "RMATH +1.00000000E+0");
+    EXPECT_EQ(query("RMATH"), "RMATH \" \"");
+    send("QFORMAT NORM");
+    send("RMATH? MEAN");
+    EXPECT_EQ(query("ERR?"), "8");
+}
+
 // FUNC? names the function the presets and the reset leave in force.
 TEST_F(Emulation3458, TheFunctionReportedIsTheOneInForce)
 {
