@@ -273,6 +273,24 @@ TEST_F(Emulation3458, MathOnThePresentReadingDoesNotWaitWhileHeld)
     EXPECT_EQ(query("ERR?;MATH?"), "0;9,0");
 }
 
+// AUTO and -1 select a counter function with auto-ranging, as the command
+// alone does, whatever function was in force.
+TEST_F(Emulation3458, TheCounterFunctionsTakeAutoRanging)
+{
+    for (const char* function : {"FREQ", "PER"}) {
+        send(std::string("RESET;") + function);
+        const std::string alone = query("FUNC?");
+        for (const char* range : {" AUTO", ",AUTO", " -1", " AUTO,0.001"}) {
+            const std::string line = function + std::string(range);
+            SCOPED_TRACE(line);
+            send("DCV 10");
+            send(line);
+            EXPECT_EQ(query("ERR?"), "0");
+            EXPECT_EQ(query("FUNC?"), alone);
+        }
+    }
+}
+
 // RMATH answers each register's text, by word and by number: the limits, the
 // math constants, the dB reference and the extremes as the 4470A answers
 // them. A line that already holds RMATH? is refused and answers nothing.
