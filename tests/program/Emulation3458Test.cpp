@@ -9,17 +9,53 @@
 
 #include <QDirIterator>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace {
 
 using namespace Testing;
 
 constexpr unsigned READ_WAIT_MS = EVENT_DEADLINE_MS;
+
+// The binary output formats: the bytes of an item and whether it is an
+// integer or an IEEE real.
+struct BinaryFormat
+{
+    const char* name;
+    std::size_t size;
+    bool isReal;
+};
+
+const BinaryFormat BINARY_FORMATS[] = {{"SINT", 2, false}, {"DINT", 4, false}, {"SREAL", 4, true}, {"DREAL", 8, true}};
+
+// An item as sent, most significant byte first; integers are sign-extended
+// from the item's width.
+double itemValue(const std::string& item, const BinaryFormat& format)
+{
+    std::uint64_t bits = 0;
+    for (const char byte : item)
+        bits = bits << 8 | static_cast<unsigned char>(byte);
+    if (format.isReal && format.size == 4) {
+        const std::uint32_t narrow = std::uint32_t(bits);
+        float single = 0;
+        std::memcpy(&single, &narrow, sizeof single);
+        return single;
+    }
+    if (format.isReal) {
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const unsigned shift = unsigned(64 - 8 * format.size);
+    return double(std::int64_t(bits << shift) >> shift);
+}
 
 class Emulation3458 : public PowerOn
 {
@@ -471,38 +507,45 @@ TEST_F(Emulation3458Readings, ABusTriggerTakesAReadingWithoutAnError)
 // the items that follow are sent with.
 TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAreSentWith)
 {
-    enum Kind { INTEGER, REAL };
-    const struct {
-        const char* format;
-        std::size_t size;
-        Kind kind;
-    } rows[] = {{"SINT", 2, INTEGER}, {"DINT", 4, INTEGER}, {"SREAL", 4, REAL}, {"DREAL", 8, REAL}};
     send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.format);
-        send(std::string("OFORMAT ") + row.format);
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        SCOPED_TRACE(format.name);
+        send(std::string("OFORMAT ") + format.name);
         const double scale = std::stod(query("ISCALE?"));
         send("TRIG SGL");
         const gpibio::BusRead item = plainRead();
-        ASSERT_EQ(item.bytes.size(), row.size);
-        // Most significant byte first.
-        std::uint64_t bits = 0;
-        for (const char byte : item.bytes)
-            bits = bits << 8 | static_cast<unsigned char>(byte);
-        double value = 0;
-        if (row.kind == REAL && row.size == 4) {
-            const std::uint32_t narrow = std::uint32_t(bits);
-            float single = 0;
-            std::memcpy(&single, &narrow, sizeof single);
-            value = single;
-        } else if (row.kind == REAL) {
-            std::memcpy(&value, &bits, sizeof value);
-        } else {
-            // Sign-extended from the item's width.
-            const unsigned shift = unsigned(64 - 8 * row.size);
-            value = double(std::int64_t(bits << shift) >> shift);
+        ASSERT_EQ(item.bytes.size(), format.size);
+        EXPECT_NEAR(itemValue(item.bytes, format) * scale, 1.25, 1e-3);
+    }
+}
+
+// A math result goes out in every binary format over a scale that holds it:
+// the item times ISCALE? is the reading the ASCII format sends. The first
+// reading after math goes on or off goes over the scale of its own
+// configuration, and the scale then reported holds for the next reading.
+TEST_F(Emulation3458Readings, MathResultsGoOutOverTheScaleOfTheirOwnRange)
+{
+    // 1.25 V is -87.5 percent of 10 V.
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD;DCV 10;SMATH PERC,10;MATH PERC");
+    send("TRIG SGL");
+    ASSERT_EQ(plainRead().bytes, "-8.750000000E+01\r\n");
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        SCOPED_TRACE(format.name);
+        for (const auto& [math, reading] : {std::pair{"MATH PERC", -87.5}, std::pair{"MATH OFF", 1.25}}) {
+            SCOPED_TRACE(math);
+            send(std::string("OFORMAT ") + format.name + ";" + math);
+            double scale = 0;
+            for (const char* which : {"first", "next"}) {
+                SCOPED_TRACE(which);
+                send("TRIG SGL");
+                const gpibio::BusRead item = plainRead();
+                ASSERT_EQ(item.bytes.size(), format.size);
+                if (scale == 0)
+                    scale = std::stod(query("ISCALE?"));
+                EXPECT_NEAR(itemValue(item.bytes, format) * scale, reading, std::max(scale, 1e-6 * std::fabs(reading)));
+                EXPECT_EQ(std::stod(query("ISCALE?")), scale);
+            }
         }
-        EXPECT_NEAR(value * scale, 1.25, 1e-3);
     }
 }
 
