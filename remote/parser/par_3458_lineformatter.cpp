@@ -47,6 +47,13 @@ std::string foldCase(const char* line)
     return folded;
 }
 
+// The word is the query written without its question mark, or with it: that
+// one gets a second, so the matcher refuses it as an unknown header.
+bool takesQuestionMark(const std::string& word, const std::string& command)
+{
+    return word == command || word == command + '?';
+}
+
 std::string trimmed(const std::string& text)
 {
     std::size_t begin = 0;
@@ -68,7 +75,7 @@ std::size_t formatCommand(const std::string& line, std::size_t at, std::string& 
     while (at < size && !isBlank(line[at]) && line[at] != ',' && line[at] != ';' && !isQuote(line[at]))
         out += line[at++];
     const std::string word = line.substr(wordStart, at - wordStart);
-    if (word == RMATH_COMMAND || word == RSTATE_COMMAND)
+    if (takesQuestionMark(word, RMATH_COMMAND) || takesQuestionMark(word, RSTATE_COMMAND))
         out += '?';
     // The first blank or comma after the word separates it from its parameters.
     bool separated = false;

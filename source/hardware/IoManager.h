@@ -137,6 +137,7 @@ public:
     bool nextMeasurement(std::string& text);
     bool nextMeasurement(double& value);
     bool nextMeasurement(unsigned char* out, unsigned& length);
+    bool nextMeasurement(double& value, unsigned char* out, unsigned& length);
     bool nextTimestamp(std::string& text);
     bool nextPrimaryMeasurement(double& value);
     bool nextSecondaryMeasurement(double& value);

@@ -40,6 +40,11 @@ bool IoManager::nextMeasurement(unsigned char* out, unsigned& length)
     return withQueue(m_pQueue, false, [&](MeasurementQueue& q) { return q.nextMeasurement(out, length); });
 }
 
+bool IoManager::nextMeasurement(double& value, unsigned char* out, unsigned& length)
+{
+    return withQueue(m_pQueue, false, [&](MeasurementQueue& q) { return q.nextMeasurement(value, out, length); });
+}
+
 bool IoManager::nextTimestamp(std::string& text)
 {
     return withQueue(m_pQueue, false, [&](MeasurementQueue& q) { return q.nextTimestamp(text); });

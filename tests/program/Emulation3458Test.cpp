@@ -9,17 +9,53 @@
 
 #include <QDirIterator>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace {
 
 using namespace Testing;
 
 constexpr unsigned READ_WAIT_MS = EVENT_DEADLINE_MS;
+
+// The binary output formats: the bytes of an item and whether it is an
+// integer or an IEEE real.
+struct BinaryFormat
+{
+    const char* name;
+    std::size_t size;
+    bool isReal;
+};
+
+const BinaryFormat BINARY_FORMATS[] = {{"SINT", 2, false}, {"DINT", 4, false}, {"SREAL", 4, true}, {"DREAL", 8, true}};
+
+// An item as sent, most significant byte first; integers are sign-extended
+// from the item's width.
+double itemValue(const std::string& item, const BinaryFormat& format)
+{
+    std::uint64_t bits = 0;
+    for (const char byte : item)
+        bits = bits << 8 | static_cast<unsigned char>(byte);
+    if (format.isReal && format.size == 4) {
+        const std::uint32_t narrow = std::uint32_t(bits);
+        float single = 0;
+        std::memcpy(&single, &narrow, sizeof single);
+        return single;
+    }
+    if (format.isReal) {
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const unsigned shift = unsigned(64 - 8 * format.size);
+    return double(std::int64_t(bits << shift) >> shift);
+}
 
 class Emulation3458 : public PowerOn
 {
@@ -273,6 +309,70 @@ TEST_F(Emulation3458, MathOnThePresentReadingDoesNotWaitWhileHeld)
     EXPECT_EQ(query("ERR?;MATH?"), "0;9,0");
 }
 
+// AUTO and -1 select a counter function with auto-ranging, as the command
+// alone does, whatever function was in force.
+TEST_F(Emulation3458, TheCounterFunctionsTakeAutoRanging)
+{
+    for (const char* function : {"FREQ", "PER"}) {
+        send(std::string("RESET;") + function);
+        const std::string alone = query("FUNC?");
+        for (const char* range : {" AUTO", ",AUTO", " -1", " AUTO,0.001"}) {
+            const std::string line = function + std::string(range);
+            SCOPED_TRACE(line);
+            send("DCV 10");
+            send(line);
+            EXPECT_EQ(query("ERR?"), "0");
+            EXPECT_EQ(query("FUNC?"), alone);
+        }
+    }
+}
+
+// RMATH answers each register's text, by word and by number: the limits, the
+// math constants, the dB reference and the extremes as the 4470A answers
+// them. A line that already holds RMATH? is refused and answers nothing.
+TEST_F(Emulation3458, MathRegistersAnswerTheirTexts)
+{
+    // The percent reference 8 is the divisor 8 and the subtracted 800.
+    send("RESET;PRESET NORM;SMATH PERC,8");
+    ASSERT_EQ(query("ERR?"), "0");
+    const struct {
+        const char* name;
+        const char* text;
+    } registers[] = {
+        {"DEGREE", "\" \""},
+        {"LOWER", "-1.99999999E+15"},
+        // No statistics yet: the 4470A's no-reading value.
+        {"MAX", "+2.0000000E+37"},
+        {"MEAN", "+0.000000E+0"},
+        {"MIN", "+2.0000000E+37"},
+        {"NSAMP", "+0.000000E+0"},
+        {"OFFSET", "+8.00000000E+2"},
+        {"PERC", "+1.000E+2"},
+        {"REF", "+8.00000000E+0"},
+        {"RES", "+1.00000000E+0"},
+        {"SCALE", "+8.00000000E+2"},
+        {"SDEV", "+0.000000E+0"},
+        {"UPPER", "+1.99999999E+15"},
+        {"HIRES", "\" \""},
+        {"PFAILNUM", "\" \""},
+    };
+    int number = 0;
+    for (const auto& reg : registers) {
+        ++number;
+        SCOPED_TRACE(reg.name);
+        EXPECT_EQ(query(std::string("RMATH ") + reg.name), reg.text);
+        EXPECT_EQ(query("RMATH " + std::to_string(number)), reg.text) << number;
+    }
+    for (const char* line : {"RMATH 0", "RMATH 16"})
+        EXPECT_EQ(query(line), "") << line;
+    send("QFORMAT ALPHA");
+    EXPECT_EQ(query("RMATH RES"), "RMATH +1.00000000E+0");
+    EXPECT_EQ(query("RMATH"), "RMATH \" \"");
+    send("QFORMAT NORM");
+    send("RMATH? MEAN");
+    EXPECT_EQ(query("ERR?"), "8");
+}
+
 // FUNC? names the function the presets and the reset leave in force.
 TEST_F(Emulation3458, TheFunctionReportedIsTheOneInForce)
 {
@@ -407,38 +507,45 @@ TEST_F(Emulation3458Readings, ABusTriggerTakesAReadingWithoutAnError)
 // the items that follow are sent with.
 TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAreSentWith)
 {
-    enum Kind { INTEGER, REAL };
-    const struct {
-        const char* format;
-        std::size_t size;
-        Kind kind;
-    } rows[] = {{"SINT", 2, INTEGER}, {"DINT", 4, INTEGER}, {"SREAL", 4, REAL}, {"DREAL", 8, REAL}};
     send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.format);
-        send(std::string("OFORMAT ") + row.format);
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        SCOPED_TRACE(format.name);
+        send(std::string("OFORMAT ") + format.name);
         const double scale = std::stod(query("ISCALE?"));
         send("TRIG SGL");
         const gpibio::BusRead item = plainRead();
-        ASSERT_EQ(item.bytes.size(), row.size);
-        // Most significant byte first.
-        std::uint64_t bits = 0;
-        for (const char byte : item.bytes)
-            bits = bits << 8 | static_cast<unsigned char>(byte);
-        double value = 0;
-        if (row.kind == REAL && row.size == 4) {
-            const std::uint32_t narrow = std::uint32_t(bits);
-            float single = 0;
-            std::memcpy(&single, &narrow, sizeof single);
-            value = single;
-        } else if (row.kind == REAL) {
-            std::memcpy(&value, &bits, sizeof value);
-        } else {
-            // Sign-extended from the item's width.
-            const unsigned shift = unsigned(64 - 8 * row.size);
-            value = double(std::int64_t(bits << shift) >> shift);
+        ASSERT_EQ(item.bytes.size(), format.size);
+        EXPECT_NEAR(itemValue(item.bytes, format) * scale, 1.25, 1e-3);
+    }
+}
+
+// A math result goes out in every binary format over a scale that holds it:
+// the item times ISCALE? is the reading the ASCII format sends. The first
+// reading after math goes on or off goes over the scale of its own
+// configuration, and the scale then reported holds for the next reading.
+TEST_F(Emulation3458Readings, MathResultsGoOutOverTheScaleOfTheirOwnRange)
+{
+    // 1.25 V is -87.5 percent of 10 V.
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD;DCV 10;SMATH PERC,10;MATH PERC");
+    send("TRIG SGL");
+    ASSERT_EQ(plainRead().bytes, "-8.750000000E+01\r\n");
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        SCOPED_TRACE(format.name);
+        for (const auto& [math, reading] : {std::pair{"MATH PERC", -87.5}, std::pair{"MATH OFF", 1.25}}) {
+            SCOPED_TRACE(math);
+            send(std::string("OFORMAT ") + format.name + ";" + math);
+            double scale = 0;
+            for (const char* which : {"first", "next"}) {
+                SCOPED_TRACE(which);
+                send("TRIG SGL");
+                const gpibio::BusRead item = plainRead();
+                ASSERT_EQ(item.bytes.size(), format.size);
+                if (scale == 0)
+                    scale = std::stod(query("ISCALE?"));
+                EXPECT_NEAR(itemValue(item.bytes, format) * scale, reading, std::max(scale, 1e-6 * std::fabs(reading)));
+                EXPECT_EQ(std::stod(query("ISCALE?")), scale);
+            }
         }
-        EXPECT_NEAR(value * scale, 1.25, 1e-3);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "RemoteControlFixture.h"
 
+#include <cstdint>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -191,6 +193,52 @@ TEST_F(CounterReadings, KeepTheCountersResolutionAfterAnyOtherFunction)
         EXPECT_EQ(query("FETC?\n"), frequency) << before;
         query(before);
         EXPECT_EQ(query("MEAS:PER?\n"), period) << before;
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
+// Packed items carry the readings the text list carries, over the scale the
+// format query reports: the scale of the range the counter ranged each
+// frequency to, not that of the range in force before the first reading.
+TEST_F(CounterReadings, PackedItemsCarryTheFrequencyOverTheReportedScale)
+{
+    const struct {
+        const char* format;
+        std::size_t itemSize;
+    } rows[] = {{"PACK,2", 2}, {"PACK,4", 4}};
+    m_client.send("CONF:FREQ;:TRIG:COUN 3\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        m_client.send("FORM ASC\n");
+        std::istringstream text(query("READ?\n"));
+        m_client.send(std::string("FORM ") + row.format + "\n");
+        // A definite-length block: #, the count of length digits, the length,
+        // the items and the line end.
+        m_client.send("READ?\n");
+        const std::string block = m_client.readUntil([](const std::string& got) {
+            const std::size_t digits = got.size() >= 2 ? std::size_t(got[1] - '0') : 0;
+            return digits > 0 && digits < 10 && got.size() >= 2 + digits
+                   && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
+        });
+        ASSERT_GE(block.size(), 3u) << block;
+        ASSERT_EQ(block[0], '#');
+        const std::size_t digits = std::size_t(block[1] - '0');
+        const std::size_t length = std::stoul(block.substr(2, digits));
+        ASSERT_EQ(length, 3 * row.itemSize);
+        ASSERT_EQ(block.size(), 2 + digits + length + 1);
+        const std::string items = block.substr(2 + digits, length);
+        const double scale = std::stod(query("FORM:SCAL?\n"));
+        for (std::size_t at = 0; at < length; at += row.itemSize) {
+            std::string reading;
+            ASSERT_TRUE(std::getline(text, reading, ','));
+            // Most significant byte first, sign-extended from the item's width.
+            std::uint64_t bits = 0;
+            for (std::size_t byte = 0; byte < row.itemSize; ++byte)
+                bits = bits << 8 | static_cast<unsigned char>(items[at + byte]);
+            const unsigned shift = unsigned(64 - 8 * row.itemSize);
+            const double item = double(std::int64_t(bits << shift) >> shift);
+            EXPECT_NEAR(item * scale, std::stod(reading), scale) << "item " << item << " scale " << scale;
+        }
     }
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }

@@ -147,6 +147,8 @@ public:
     bool nextMeasurement(double& value);
     bool nextMeasurement(std::string& text);
     bool nextMeasurement(uint8_t* out, unsigned& length);
+    // The reading and its binary item, taken together.
+    bool nextMeasurement(double& value, uint8_t* out, unsigned& length);
     bool nextTimestamp(std::string& text);
     unsigned rawMeasurements(uint8_t** data, unsigned count);
 

@@ -59,12 +59,23 @@ bool MeasurementQueue::nextMeasurement(std::string& text)
 
 bool MeasurementQueue::nextMeasurement(uint8_t* out, unsigned& length)
 {
-    Lock lock(m_mutex);
     double value = 0.0;
+    return nextMeasurement(value, out, length);
+}
+
+bool MeasurementQueue::nextMeasurement(double& value, uint8_t* out, unsigned& length)
+{
+    Lock lock(m_mutex);
     length = 0;
-    if (!popMeasurement(m_remoteFormatter.source(), value))
+    uint8_t row = m_remoteFormatter.primaryIndex();
+    const unsigned source = m_remoteFormatter.source();
+    if (source < PRIMARY_FIELD || source > TIMESTAMP_FIELD) {
+        value = MeasurementStatus::scpiNan();
         return false;
-    m_remoteFormatter.toBinary(value, out, length);
+    }
+    if (!popMeasurement(READING_FIELD(source), value, nullptr, &row))
+        return false;
+    m_remoteFormatter.toBinary(value, row, out, length);
     return true;
 }
 
@@ -95,6 +106,12 @@ RemoteFormattedReading::BINARY_SCALING MeasurementQueue::reconfigureMeasurements
     Lock lock(m_mutex);
     m_remoteFormatter.setResolutionFromSource(source);
     m_remoteFormatter.setBinaryScalingFromFormat(format, littleEndian);
+    // Items go over the scale of the range their reading was taken on: the
+    // scale reported is that of the last reading the configuration in force
+    // took, once there is one (the counter ranges each reading by its value).
+    const bool isOfConfiguration = m_store.storedCount() > m_gate.firstRecord();
+    if (source == PRIMARY_FIELD && isOfConfiguration && MeasurementStatus::isNotInfinite(m_lastPrimary.value))
+        m_remoteFormatter.scaleItemsFor(m_lastPrimary.value, m_lastPrimary.rangeIndex);
     return m_remoteFormatter.binaryScaling();
 }
 

@@ -173,12 +173,56 @@ uint8_t RemoteFormattedReading::primaryRowFor(double value) const
 
 std::string RemoteFormattedReading::toNR3(double value, uint8_t primaryRow)
 {
-    if (m_source == PRIMARY_FIELD && m_pActiveRanges != nullptr && m_pActiveRanges == m_pPrimaryRanges.get())
-        m_formatter.setResolution(m_pPrimaryRanges->resolution(primaryRow));
-    return toNR3(value);
+    selectRangesFor(value, primaryRow);
+    return m_formatter.toNR3(value);
 }
 
 std::string RemoteFormattedReading::toNR3(double value)
+{
+    selectRangesFor(value);
+    return m_formatter.toNR3(value);
+}
+
+void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
+{
+    if (!isBinaryFormat())
+        return;
+    selectRangesFor(value, primaryRow);
+    BINARY_FORMAT const& binary = s_binaryFormats[m_dataFormat - 1];
+    configureBinaryScaling(binary.itemSize, binary.largestValue);
+}
+
+void RemoteFormattedReading::toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length)
+{
+    scaleItemsFor(value, primaryRow);
+    auto copy = [&](auto const& item) {
+        std::memcpy(out, item.data(), item.size());
+        length = unsigned(item.size());
+    };
+    switch (m_dataFormat) {
+    case RemotePorts::FORMAT_PACKED_16:
+        copy(QueryResponse::to16Bit(value, m_binaryScale, m_isLittleEndian));
+        break;
+    case RemotePorts::FORMAT_PACKED_32:
+        copy(QueryResponse::to32Bit(value, m_binaryScale, m_isLittleEndian));
+        break;
+    case RemotePorts::FORMAT_REAL_32:
+        copy(QueryResponse::toSReal(value, m_binaryScale, m_isLittleEndian));
+        break;
+    default:
+        copy(QueryResponse::toDReal(value, m_binaryScale, m_isLittleEndian));
+        break;
+    }
+}
+
+void RemoteFormattedReading::selectRangesFor(double value, uint8_t primaryRow)
+{
+    if (m_source == PRIMARY_FIELD && m_pActiveRanges != nullptr && m_pActiveRanges == m_pPrimaryRanges.get())
+        m_formatter.setResolution(m_pPrimaryRanges->resolution(primaryRow));
+    selectRangesFor(value);
+}
+
+void RemoteFormattedReading::selectRangesFor(double value)
 {
     if (m_source == SECONDARY_FIELD || m_source == TIMESTAMP_FIELD) {
         if (m_source == SECONDARY_FIELD)
@@ -206,29 +250,6 @@ std::string RemoteFormattedReading::toNR3(double value)
             m_pMathEngineeringRanges->devorizeAutoRange(value, index);
         }
         activate(m_pMathEngineeringRanges.get());
-    }
-    return m_formatter.toNR3(value);
-}
-
-void RemoteFormattedReading::toBinary(double value, uint8_t* out, unsigned& length) const
-{
-    auto copy = [&](auto const& item) {
-        std::memcpy(out, item.data(), item.size());
-        length = unsigned(item.size());
-    };
-    switch (m_dataFormat) {
-    case RemotePorts::FORMAT_PACKED_16:
-        copy(QueryResponse::to16Bit(value, m_binaryScale, m_isLittleEndian));
-        break;
-    case RemotePorts::FORMAT_PACKED_32:
-        copy(QueryResponse::to32Bit(value, m_binaryScale, m_isLittleEndian));
-        break;
-    case RemotePorts::FORMAT_REAL_32:
-        copy(QueryResponse::toSReal(value, m_binaryScale, m_isLittleEndian));
-        break;
-    default:
-        copy(QueryResponse::toDReal(value, m_binaryScale, m_isLittleEndian));
-        break;
     }
 }
 

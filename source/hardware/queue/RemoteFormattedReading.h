@@ -69,10 +69,17 @@ public:
     // A primary reading at the row it was stored with, not the row of the
     // moment; other sources as toNR3(value).
     std::string toNR3(double value, uint8_t primaryRow);
+    // A binary item goes over the scale of the range its reading is written
+    // on, as its text: the row it was stored with, or the math range that
+    // holds the result. The binary scaling then reports that scale.
+    void scaleItemsFor(double value, uint8_t primaryRow);
     // Writes at most 8 bytes.
-    void toBinary(double value, uint8_t* out, unsigned& length) const;
+    void toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length);
 
 private:
+    // The ranges and the resolution a reading is written with.
+    void selectRangesFor(double value, uint8_t primaryRow);
+    void selectRangesFor(double value);
     void refresh();
     void refreshActiveDisplayRanges();
     void refreshActiveResolution();

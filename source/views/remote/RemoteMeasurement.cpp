@@ -42,7 +42,10 @@ public:
     {
         return m_pIo->nextMeasurement(out, length);
     }
-    bool nextPrimaryMeasurement(double& value) override { return m_pIo->nextPrimaryMeasurement(value); }
+    bool nextMeasurement(double& value, unsigned char* out, unsigned& length) override
+    {
+        return m_pIo->nextMeasurement(value, out, length);
+    }
     bool nextTimestamp(std::string& text) override { return m_pIo->nextTimestamp(text); }
     unsigned rawMeasurements(unsigned char** data, unsigned count) override
     {
@@ -315,9 +318,13 @@ short RemoteMeasurement::sendBinaryItems(unsigned count)
     batch.reserve(std::min<std::size_t>(std::size_t(count) * itemBytes(format), BATCH_BYTES + 8));
     short result = 0;
     for (unsigned i = 0; i < count; ++i) {
-        double value = MeasurementStatus::scpiNan();
-        const bool isDelivered = m_pSource->nextPrimaryMeasurement(value);
-        appendItem(batch, format, isDelivered ? value : MeasurementStatus::scpiNan(), m_scaling);
+        unsigned char item[8];
+        unsigned length = 0;
+        const bool isDelivered = m_pSource->nextMeasurement(item, length);
+        if (isDelivered)
+            batch.insert(batch.end(), item, item + length);
+        else
+            appendItem(batch, format, MeasurementStatus::scpiNan(), m_scaling);
         if (batch.size() >= BATCH_BYTES) {
             Uprint_raw(batch.data(), unsigned(batch.size()));
             batch.clear();
@@ -499,12 +506,14 @@ bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)
         m_readingsRemaining = 0;
     }
     if (!m_isHeld) {
-        if (m_readingsRemaining == 0) {
-            m_readingsRemaining = expectedMeasurements();
+        // The run may have begun under another format, when a talk addressing
+        // found no reading yet: the reading is taken in the format in force.
+        if (m_readingsRemaining == 0 || m_scalingFormat != format)
             reconfigure(1, format);
-        }
+        if (m_readingsRemaining == 0)
+            m_readingsRemaining = expectedMeasurements();
         double value = MeasurementStatus::scpiNan();
-        m_isHeld = m_pSource->nextMeasurement(value);
+        m_isHeld = m_pSource->nextMeasurement(value, m_heldItem, m_heldItemLength);
         m_heldReading = MeasurementStatus::to3458Double(value);
     }
     if (!m_isHeld || !send)
@@ -523,13 +532,15 @@ bool RemoteMeasurement::fetchMeasurementsFor3458(bool send)
         withEnd ? Uprint_eoi(bytes, unsigned(length)) : Uprint_raw(bytes, unsigned(length));
     } else {
         withEnd = end != 0 && isLast;
-        // The run may have begun under another format, when a talk addressing
-        // found no reading yet: the item goes with the scale of the format in
-        // force, the one the scale query reports.
-        if (m_scalingFormat != format)
+        // The item goes over the scale of the reading's own range, the one the
+        // scale query reports for it; a reading held across a format change
+        // goes over the scale the new format reports.
+        std::vector<unsigned char> item(m_heldItem, m_heldItem + m_heldItemLength);
+        if (m_scalingFormat != format) {
             reconfigure(1, format);
-        std::vector<unsigned char> item;
-        appendItem(item, format, m_heldReading, m_scaling);
+            item.clear();
+            appendItem(item, format, m_heldReading, m_scaling);
+        }
         withEnd ? Uprint_eoi(item.data(), unsigned(item.size())) : Uprint_raw(item.data(), unsigned(item.size()));
     }
     m_isHeld = false;

@@ -25,9 +25,11 @@ public:
     virtual unsigned measurementsQueued() const = 0;
     virtual bool nextMeasurement(std::string& text) = 0;
     virtual bool nextMeasurement(double& value) = 0;
-    // The reading as its binary item (at most 8 bytes) in the configured form.
+    // The reading as its binary item (at most 8 bytes) in the configured form,
+    // over the scale of the range the reading was taken on.
     virtual bool nextMeasurement(unsigned char* out, unsigned& length) = 0;
-    virtual bool nextPrimaryMeasurement(double& value) = 0;
+    // The reading and its binary item, taken together.
+    virtual bool nextMeasurement(double& value, unsigned char* out, unsigned& length) = 0;
     virtual bool nextTimestamp(std::string& text) = 0;
     virtual unsigned rawMeasurements(unsigned char** data, unsigned count) = 0;
     virtual void resetReadCursor() = 0;
@@ -164,10 +166,13 @@ private:
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;
-    // The 3458A reading held between the talk handler's calls, and the run
-    // it and the count of readings still to come belong to.
+    // The 3458A reading held between the talk handler's calls, with its item
+    // in the format it was taken in, and the run it and the count of
+    // readings still to come belong to.
     bool m_isHeld = false;
     double m_heldReading = 0.0;
+    unsigned char m_heldItem[8] = {};
+    unsigned m_heldItemLength = 0;
     unsigned m_readingsRemaining = 0;
     unsigned m_run = 0;
 };

@@ -26,7 +26,7 @@ TEST(LineFormatter3458, EachCommandOfTheLineIsRewrittenOnItsOwn)
     const FormatCase cases[] = {
         // Every RMATH and RSTATE gets its question mark once.
         {"DCV 10;RMATH MEAN", "DCV 10;RMATH? MEAN;"},
-        {"RMATH? MEAN", "RMATH? MEAN;"},
+        {"RMATH? MEAN", "RMATH?? MEAN;"},
         {"RMATH MEAN;RMATH SDEV;RSTATE \"A\"", "RMATH? MEAN;RMATH? SDEV;RSTATE? \"A\";"},
         {"RMATH,MEAN", "RMATH? MEAN;"},
         {"SMATH MEAN;RMATHX", "SMATH MEAN;RMATHX;"},

@@ -27,13 +27,17 @@ RemoteFunctionView* native()
 
 // The range step of the function commands and RANGE: AUTO or -1 switch
 // auto-ranging on, another number selects the 3458A range that holds it.
-// A word other than AUTO is the wrong type; any other kind does nothing.
+// The counter ranges its readings by itself: for it auto-ranging is the
+// input range the command alone selects. A word other than AUTO is the wrong
+// type; any other kind does nothing.
 short rangeStep(View& view, const strParam& param, REMOTE_FUNCTION function)
 {
     const Choice range = choiceOf(param);
     if (range.isWord() && range.value() != AUTO_WORD)
         return WRONG_TYPE;
     if (range.isWord() || (range.isNumber() && range.isAbout(-1.0))) {
+        if (isCounter(function))
+            return view.setCounterRange(view.counterRange());
         RemoteFunctionView* pNative = native();
         return pNative != nullptr ? pNative->setAutoRangingInguard(true, function) : short(UNAVAILABLE);
     }

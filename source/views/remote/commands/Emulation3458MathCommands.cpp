@@ -3,7 +3,7 @@
 #include "Emulation3458Handlers.h"
 #include "parser_extract.h"
 
-#include "RemoteMathView.h"
+#include "Remote4470FunctionView.h"
 #include "RemoteMeasurement.h"
 #include "queue/QueryResponse.h"
 
@@ -110,9 +110,11 @@ enum Register { DEGREE, LOWER, MAX, MEAN, MIN, NSAMP, OFFSET, PERC, REF, RES, SC
 
 const std::string QUOTED_BLANK = "\" \"";
 
+// The limits, the math constants, the dB reference and the extremes read as
+// the 4470A answers them; the mean, the count and the deviation with the
+// 3458A's digits.
 std::string recallRMathValue(View& view, int reg)
 {
-    RemoteMathView* pMath = RemoteManager::mathConfiguration();
     switch (reg) {
     case DEGREE:
     case HIRES:
@@ -129,22 +131,25 @@ std::string recallRMathValue(View& view, int reg)
     default:
         break;
     }
-    if (pMath == nullptr)
+    Remote4470FunctionView const* p4470 = RemoteManager::quarl4470Configuration();
+    if (p4470 == nullptr)
         return std::string();
     switch (reg) {
     case LOWER:
-        return pMath->lowerLimitAsString();
+        return p4470->lowLimitAsString();
     case UPPER:
-        return pMath->upperLimitAsString();
+        return p4470->highLimitAsString();
     case MAX:
-        return pMath->statisticsMaximumAsString();
+        return p4470->statisticsMaxAsString();
     case MIN:
-        return pMath->statisticsMinimumAsString();
+        return p4470->statisticsMinAsString();
     case OFFSET:
     case SCALE:
-        return pMath->factorCAsString();
+        return p4470->mathSubConstAsString();
     case REF:
-        return pMath->factorZAsString();
+        return p4470->mathDivConstAsString();
+    case RES:
+        return p4470->mathDbReferenceAsString();
     default:
         return std::string();
     }

@@ -51,7 +51,7 @@ TEST_F(RemoteFormattedReadingTest, BinaryScaleMapsFullScaleToTheLargestItem)
         EXPECT_TRUE(scaling.littleEndian);
         uint8_t out[8];
         unsigned length = 0;
-        reading.toBinary(2.02, out, length);
+        reading.toBinary(2.02, 0, out, length);
         EXPECT_EQ(length, c.itemSize);
     }
     // Text keeps the last binary scaling.

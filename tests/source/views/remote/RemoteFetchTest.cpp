@@ -8,6 +8,7 @@
 #include "RemoteManager.h"
 #include "StubLanguage.h"
 #include "gpibtask.h"
+#include "queue/QueryResponse.h"
 #include "setup/RemotePorts.h"
 
 #include <QTest>
@@ -50,14 +51,25 @@ public:
     bool nextMeasurement(unsigned char* out, unsigned& length) override
     {
         double value = 0;
+        return nextMeasurement(value, out, length);
+    }
+    // The item of the format last configured, over the fake's scale.
+    bool nextMeasurement(double& value, unsigned char* out, unsigned& length) override
+    {
         if (!nextMeasurement(value))
             return false;
-        out[0] = 0;
-        out[1] = static_cast<unsigned char>(value);
-        length = 2;
+        auto copy = [&](auto const& item) {
+            std::memcpy(out, item.data(), item.size());
+            length = unsigned(item.size());
+        };
+        switch (m_format) {
+        case RemotePorts::FORMAT_PACKED_16: copy(QueryResponse::to16Bit(value, m_scale, m_swapped)); break;
+        case RemotePorts::FORMAT_PACKED_32: copy(QueryResponse::to32Bit(value, m_scale, m_swapped)); break;
+        case RemotePorts::FORMAT_REAL_32: copy(QueryResponse::toSReal(value, m_scale, m_swapped)); break;
+        default: copy(QueryResponse::toDReal(value, m_scale, m_swapped)); break;
+        }
         return true;
     }
-    bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
     bool nextTimestamp(std::string& text) override
     {
         double value = 0;
@@ -78,6 +90,8 @@ public:
                                                                    bool swapped) override
     {
         m_cursor = 0;
+        m_format = format;
+        m_swapped = swapped;
         if (format != RemotePorts::FORMAT_ASCII)
             m_scale = binaryScale;
         return {m_scale, 0, directTransfer, swapped, {0, 0}};
@@ -127,6 +141,8 @@ public:
 private:
     unsigned m_cursor = 0;
     double m_scale = 1.0;
+    RemotePorts::DATA_FORMAT m_format = RemotePorts::FORMAT_ASCII;
+    bool m_swapped = false;
 };
 
 // The fetch commands a test adds to the stub language.
