@@ -485,6 +485,30 @@ TEST_F(MeasurementQueueTest, ReadingsOfARangeNotYetConfirmedStopAtTheGate)
     EXPECT_EQ(queue.getStatsSummary(false).count, 1u);
 }
 
+// A function change begins on the model's thread, before the I/O side has
+// the new function, while the inguard still measures the one before and may
+// still answer a list sent earlier: from its beginning nothing of the
+// function left is held or taken, until the inguard confirms the list that
+// brings it the new function.
+TEST_F(MeasurementQueueTest, NothingOfTheFunctionLeftIsHeldOnceItsChangeBegins)
+{
+    constexpr uint8_t INGUARD_1050_V = 6, INGUARD_30_A = 5;
+    queue.confirmRange(INGUARD_1050_V);
+    queue.push(525.0);
+    queue.leaveFunction();
+    EXPECT_EQ(queue.numberOfMeasurements(), 0u);
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
+
+    queue.confirmRange(INGUARD_1050_V); // the answer to a list sent before
+    queue.push(525.0);
+    queue.setPrimaryFunction(FunctionManager::FN_DCI);
+    queue.push(525.0);
+    EXPECT_EQ(queue.numberOfMeasurements(), 0u);
+    queue.confirmRange(INGUARD_30_A);
+    queue.push(15.1);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{15.1}));
+}
+
 // A reading is written for the remote side with the range it was taken on,
 // not with the range of the moment it is fetched.
 TEST_F(MeasurementQueueTest, AFetchedReadingIsWrittenWithTheRangeItWasTakenOn)
