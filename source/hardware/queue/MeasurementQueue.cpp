@@ -426,7 +426,7 @@ void MeasurementQueue::dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore)
         return;
     m_lastPrimary = NO_READING;
     m_lastSecondary = NO_READING;
-    m_hasChanged = false;
+    m_hasChanged = true;
 }
 
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)

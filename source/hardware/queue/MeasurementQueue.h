@@ -81,8 +81,9 @@ public:
     void setTerminals(int inputType);
     // The inguard's range from now on: readings are stored with it at once,
     // and the last one, taken on the range before, is not shown again (the
-    // display would move back to that range). It also opens the gate to the
-    // readings of the settings the inguard was sent.
+    // display would move back to that range): no reading is, until the next.
+    // It also opens the gate to the readings of the settings the inguard was
+    // sent.
     void confirmRange(uint8_t inguardIndex);
     // False from a configuration sent to the inguard until it confirms it:
     // readings pushed meanwhile are dropped.
@@ -239,7 +240,9 @@ private:
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
     template <typename Handover>
     void takeDisplayRanges(DevorizeRanges const* pPrimary, Handover handover);
-    // The last readings are shown only with the primary row they were taken on.
+    // The last readings are shown only with the primary row they were taken
+    // on: another row shows no reading until one of its own arrives, even
+    // when none comes (trigger Hold).
     void dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore);
     void prepareStorage();
     bool isStorageReady() const;

@@ -406,7 +406,7 @@ TEST_F(MeasurementQueueTest, AConfirmedRangeChangeIsNotFollowedByTheReadingOfThe
 
     queue.push(525.0);
     queue.confirmRange(INGUARD_20_V);
-    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown again";
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown in place of the 1050 V one";
     EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
     queue.push(10.1);
     EXPECT_TRUE(queue.hasChanged());
@@ -426,7 +426,7 @@ TEST_F(MeasurementQueueTest, AChosenRangeIsNotFollowedByTheReadingOfTheRangeBefo
     queue.setDisplayRanges(dcvRangesOn(ROW_1050_V), nullptr, callerMutex);
     queue.push(525.0);
     queue.setPrimaryDisplayRange(dcvRangesOn(ROW_20_V), callerMutex);
-    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown after 20 V was chosen";
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown in place of the 1050 V one after 20 V was chosen";
     EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
     queue.confirmRange(INGUARD_20_V);
     EXPECT_FALSE(queue.hasChanged());
@@ -475,6 +475,7 @@ TEST_F(MeasurementQueueTest, ReadingsOfARangeNotYetConfirmedStopAtTheGate)
     queue.confirmRange(INGUARD_1050_V);
     queue.push(525.0);
     queue.setDisplayRanges(dcvRangesOn(ROW_20_V), nullptr, callerMutex);
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown on 20 V";
     queue.supersedeConfiguration();
     queue.push(525.0);
     EXPECT_EQ(queue.numberOfMeasurements(), 1u) << "the 1050 V reading after 20 V was requested";
