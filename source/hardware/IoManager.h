@@ -148,7 +148,9 @@ public:
     bool hasReset() override;
     // The queue's run: it changes when the readings held are dropped.
     unsigned readingRunNumber() const;
+    unsigned readingConfigurationNumber() const;
     void restartMeasurements(unsigned count);
+    void leaveFunction() override;
     bool setBlockSize(unsigned size);
     unsigned blockSize() const;
     double blockData(unsigned index) const;

@@ -82,6 +82,11 @@ unsigned IoManager::readingRunNumber() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.runNumber(); });
 }
 
+unsigned IoManager::readingConfigurationNumber() const
+{
+    return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.configurationNumber(); });
+}
+
 void IoManager::resetReadCursor()
 {
     withQueue(m_pQueue, [](MeasurementQueue& q) { q.resetReadCursor(); });
@@ -95,6 +100,11 @@ bool IoManager::hasReset()
 void IoManager::restartMeasurements(unsigned count)
 {
     withQueue(m_pQueue, [&](MeasurementQueue& q) { q.restart(count); });
+}
+
+void IoManager::leaveFunction()
+{
+    withQueue(m_pQueue, [](MeasurementQueue& q) { q.leaveFunction(); });
 }
 
 bool IoManager::setBlockSize(unsigned size)

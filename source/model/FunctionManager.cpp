@@ -106,6 +106,17 @@ QVariant resultCode(MRESULT code)
     return QVariant::fromValue<short>(code);
 }
 
+// The queries name the next function once it is enabled, a turn of the loop
+// later, long before the inguard measures it: from here on no reading of the
+// function left is answered.
+void leaveActivePrimaryOperation(FunctionManager& manager)
+{
+    manager.lockFunctionChanges();
+    manager.activePrimaryOperation()->setDisabled();
+    if (MeasurementIo* pIo = MeasurementIo::ioManager())
+        pIo->leaveFunction();
+}
+
 unsigned nextRingIndex(unsigned index)
 {
     return (index + 1) % FunctionManager::ACTION_RING_CAPACITY;
@@ -524,8 +535,7 @@ MRESULT FunctionManager::startPrimaryOperationChange(FUNCTION fn)
         emit primaryFunctionChanged(fn);
         return MR_NO_CHANGE;
     }
-    lockFunctionChanges();
-    activePrimaryOperation()->setDisabled();
+    leaveActivePrimaryOperation(*this);
     if (fn == FN_ADJUST && m_isInRemote) {
         // The lock is already set: switch the secondary operation directly.
         switchSecondaryOperation(SUB_FN_SETUP);
@@ -563,8 +573,7 @@ MRESULT FunctionManager::gotoLastPrimaryFunction()
     if (m_isFunctionChangeLocked)
         return MR_OPERATION_BUSY;
     if (m_activePrimaryFunction != FN_NONE && m_activePrimaryFunction != m_lastPrimaryFunction) {
-        lockFunctionChanges();
-        activePrimaryOperation()->setDisabled();
+        leaveActivePrimaryOperation(*this);
         emit completePrimaryFunctionChange(m_lastPrimaryFunction);
         return MR_PENDING;
     }

@@ -37,6 +37,9 @@ public:
     virtual bool nextPrimaryMeasurementWithTimestamp(double& value, double& seconds) = 0;
     virtual void resetReadCursor() = 0;
     virtual bool hasReset() = 0;
+    // A function change begins: no reading of the function before is
+    // answered from here on.
+    virtual void leaveFunction() = 0;
     virtual StatisticsCalculation::STATISTICS_SUMMARY getStatsSummary(bool inPpm) const = 0;
     virtual bool areReadingsTimestamped() const = 0;
 

@@ -374,9 +374,17 @@ void MeasurementQueue::checkThreshold()
     m_countThreshold = m_defaultThreshold;
 }
 
+void MeasurementQueue::leaveFunction()
+{
+    Lock lock(m_mutex);
+    m_gate.leaveFunction();
+    restartRun(m_timestampMode);
+}
+
 void MeasurementQueue::setPrimaryFunction(FunctionManager::FUNCTION function)
 {
     Lock lock(m_mutex);
+    m_gate.enterFunction();
     const bool isKnown = function >= 0 && std::size_t(function) < m_processors.size();
     Measurement* pProcessor = isKnown ? m_processors[std::size_t(function)].get() : nullptr;
     m_isCheckLower = false;
@@ -418,7 +426,7 @@ void MeasurementQueue::dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore)
         return;
     m_lastPrimary = NO_READING;
     m_lastSecondary = NO_READING;
-    m_hasChanged = false;
+    m_hasChanged = true;
 }
 
 void MeasurementQueue::setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType)
@@ -578,6 +586,7 @@ void MeasurementQueue::supersedeConfiguration()
 
 void MeasurementQueue::startConfiguration()
 {
+    ++m_configurationNumber;
     m_statistics.reset();
     m_gate.start(m_store.storedCount());
     m_hasReset = true;

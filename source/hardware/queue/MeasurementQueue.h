@@ -68,6 +68,10 @@ public:
     void push(uint8_t const* data, unsigned bytes, uint16_t itemSize);
     void push(uint8_t const* data, unsigned bytes, uint16_t itemSize, uint16_t count);
 
+    // A function change begins (from the model's thread, before any query
+    // can name the new function): the run starts over, and the gate holds
+    // back what the inguard still measures of the function before.
+    void leaveFunction();
     // Settings of the active processor, from the I/O thread.
     void setPrimaryFunction(FunctionManager::FUNCTION function);
     void setPrimaryUnitType(NumericUnit::UNIT_TYPE unitType);
@@ -77,8 +81,9 @@ public:
     void setTerminals(int inputType);
     // The inguard's range from now on: readings are stored with it at once,
     // and the last one, taken on the range before, is not shown again (the
-    // display would move back to that range). It also opens the gate to the
-    // readings of the settings the inguard was sent.
+    // display would move back to that range): no reading is, until the next.
+    // It also opens the gate to the readings of the settings the inguard was
+    // sent.
     void confirmRange(uint8_t inguardIndex);
     // False from a configuration sent to the inguard until it confirms it:
     // readings pushed meanwhile are dropped.
@@ -110,6 +115,10 @@ public:
     void supersedeConfiguration();
     // Counts the runs started: a reading taken out of an earlier run is stale.
     unsigned runNumber() const { return m_runNumber; }
+    // Counts the configurations started (a run, a function, a range chosen,
+    // math): readings held from an earlier one were taken under settings no
+    // longer in force.
+    unsigned configurationNumber() const { return m_configurationNumber; }
     void setTimestampMode(TIMESTAMP_MODE mode);
     TIMESTAMP_MODE timestampMode() const;
     void timestampAndSetScale(double scale);
@@ -233,7 +242,9 @@ private:
     void withCallerMutex(std::mutex& callerMutex, Setter setter);
     template <typename Handover>
     void takeDisplayRanges(DevorizeRanges const* pPrimary, Handover handover);
-    // The last readings are shown only with the primary row they were taken on.
+    // The last readings are shown only with the primary row they were taken
+    // on: another row shows no reading until one of its own arrives, even
+    // when none comes (trigger Hold).
     void dropLastReadingsOfRowBefore(uint8_t primaryIndexBefore);
     void prepareStorage();
     bool isStorageReady() const;
@@ -272,6 +283,7 @@ private:
     std::atomic<bool> m_hasChanged{false};
     bool m_hasReset = false;
     std::atomic<unsigned> m_runNumber{0};
+    std::atomic<unsigned> m_configurationNumber{0};
     int64_t m_startTime = 0;
     TIMESTAMP_MODE m_timestampMode = NOT_TIMESTAMPED;
     EMULATION_MODE m_emulationMode = NATIVE_EMULATION;

@@ -10,18 +10,30 @@ namespace Kestrune {
 // its readings. A range or trigger setting sent to the inguard and not yet
 // confirmed leaves the configuration superseded: readings still arriving were
 // taken under the one before, and the gate drops them until the inguard
-// confirms its ranges, as it does at the end of every list.
+// confirms its ranges, as it does at the end of every list. A function change
+// closes it from the moment it begins, before the I/O side has the new
+// function: the inguard measures the function before until that function's
+// list reaches it.
 //
 // No lock of its own: the measurement queue uses it under its mutex.
 class ReadingGate
 {
 public:
-    bool admits() const { return !m_isAwaitingInguard; }
+    bool admits() const { return !m_isAwaitingInguard && !m_isLeavingFunction; }
     // The first record of the configuration in force.
     unsigned firstRecord() const { return m_firstRecord; }
     void start(unsigned firstRecord) { m_firstRecord = firstRecord; }
 
     void awaitInguard() { m_isAwaitingInguard = true; }
+    void leaveFunction() { m_isLeavingFunction = true; }
+    // The I/O side takes the new function into the list it builds: from here
+    // on the inguard's confirmation opens the gate.
+    void enterFunction()
+    {
+        if (m_isLeavingFunction)
+            m_isAwaitingInguard = true;
+        m_isLeavingFunction = false;
+    }
     // True when the inguard confirms another range than it did before.
     bool confirm(uint8_t inguardIndex)
     {
@@ -36,6 +48,7 @@ private:
     // None before the first confirmation.
     uint8_t m_confirmedInguardIndex = 0;
     bool m_isAwaitingInguard = false;
+    bool m_isLeavingFunction = false;
 };
 
 } // namespace Kestrune

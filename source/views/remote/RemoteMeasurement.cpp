@@ -53,6 +53,8 @@ public:
     }
     void resetReadCursor() override { m_pIo->resetReadCursor(); }
     unsigned runNumber() const override { return m_pIo->readingRunNumber(); }
+    unsigned configurationNumber() const override { return m_pIo->readingConfigurationNumber(); }
+    void restartMeasurements() override { m_pIo->restartMeasurements(0); }
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned source, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
     {
@@ -191,6 +193,20 @@ void RemoteMeasurement::setMeasurementsPending()
     m_isPending = true;
     m_isAborted = false;
     m_isFetched = false;
+    if (m_pSource != nullptr)
+        m_configuration = m_pSource->configurationNumber();
+}
+
+// A configuration changed since the measurement began: the readings it holds
+// were taken under one no longer in force, and those it awaits never come.
+// It ends as after an abort, its readings dropped.
+void RemoteMeasurement::endIfReconfigured()
+{
+    if ((!m_isPending && !m_isFetched) || m_pSource->configurationNumber() == m_configuration)
+        return;
+    m_isPending = false;
+    m_pSource->restartMeasurements();
+    m_configuration = m_pSource->configurationNumber();
 }
 
 bool RemoteMeasurement::notifyMeasurementAborted()
@@ -229,6 +245,7 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
     const unsigned expected = expectedMeasurements();
     const RemotePorts::DATA_FORMAT format = dataFormat();
     reconfigure(source, format);
+    endIfReconfigured();
 
     // The count is read after the ticket is taken: readings completed
     // in between end the wait at once.

@@ -35,6 +35,11 @@ public:
     virtual void resetReadCursor() = 0;
     // Changes whenever the readings held are dropped (a new run).
     virtual unsigned runNumber() const = 0;
+    // Changes whenever another configuration starts: a run, a function, a
+    // range chosen, math.
+    virtual unsigned configurationNumber() const = 0;
+    // Drops the readings held: the run starts over.
+    virtual void restartMeasurements() = 0;
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     // The last primary or secondary reading as the 4470A sends it.
@@ -153,6 +158,7 @@ private:
     // Waits until take() delivers or an abort; false after an abort.
     template <typename Take>
     bool nextStoredReading(Take take);
+    void endIfReconfigured();
 
     RemoteManager* m_pManager;
     RemotePortsView* m_pPortsView;
@@ -163,6 +169,8 @@ private:
     std::atomic<bool> m_isAborted{false};
     std::atomic<bool> m_isFetching{false};
     std::atomic<bool> m_isFetched{false};
+    // The configuration the measurement was started under.
+    unsigned m_configuration = 0;
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;

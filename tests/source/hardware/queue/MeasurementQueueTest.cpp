@@ -406,7 +406,7 @@ TEST_F(MeasurementQueueTest, AConfirmedRangeChangeIsNotFollowedByTheReadingOfThe
 
     queue.push(525.0);
     queue.confirmRange(INGUARD_20_V);
-    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown again";
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown in place of the 1050 V one";
     EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
     queue.push(10.1);
     EXPECT_TRUE(queue.hasChanged());
@@ -426,7 +426,7 @@ TEST_F(MeasurementQueueTest, AChosenRangeIsNotFollowedByTheReadingOfTheRangeBefo
     queue.setDisplayRanges(dcvRangesOn(ROW_1050_V), nullptr, callerMutex);
     queue.push(525.0);
     queue.setPrimaryDisplayRange(dcvRangesOn(ROW_20_V), callerMutex);
-    EXPECT_FALSE(queue.hasChanged()) << "the 1050 V reading is not shown after 20 V was chosen";
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown in place of the 1050 V one after 20 V was chosen";
     EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
     queue.confirmRange(INGUARD_20_V);
     EXPECT_FALSE(queue.hasChanged());
@@ -475,6 +475,7 @@ TEST_F(MeasurementQueueTest, ReadingsOfARangeNotYetConfirmedStopAtTheGate)
     queue.confirmRange(INGUARD_1050_V);
     queue.push(525.0);
     queue.setDisplayRanges(dcvRangesOn(ROW_20_V), nullptr, callerMutex);
+    EXPECT_TRUE(queue.hasChanged()) << "no reading is shown on 20 V";
     queue.supersedeConfiguration();
     queue.push(525.0);
     EXPECT_EQ(queue.numberOfMeasurements(), 1u) << "the 1050 V reading after 20 V was requested";
@@ -483,6 +484,30 @@ TEST_F(MeasurementQueueTest, ReadingsOfARangeNotYetConfirmedStopAtTheGate)
     queue.push(10.1);
     EXPECT_EQ(readPrimaries(), (std::vector<double>{525.0, 10.1}));
     EXPECT_EQ(queue.getStatsSummary(false).count, 1u);
+}
+
+// A function change begins on the model's thread, before the I/O side has
+// the new function, while the inguard still measures the one before and may
+// still answer a list sent earlier: from its beginning nothing of the
+// function left is held or taken, until the inguard confirms the list that
+// brings it the new function.
+TEST_F(MeasurementQueueTest, NothingOfTheFunctionLeftIsHeldOnceItsChangeBegins)
+{
+    constexpr uint8_t INGUARD_1050_V = 6, INGUARD_30_A = 5;
+    queue.confirmRange(INGUARD_1050_V);
+    queue.push(525.0);
+    queue.leaveFunction();
+    EXPECT_EQ(queue.numberOfMeasurements(), 0u);
+    EXPECT_FALSE(MeasurementStatus::isNotInfinite(queue.primaryMeasurement().value));
+
+    queue.confirmRange(INGUARD_1050_V); // the answer to a list sent before
+    queue.push(525.0);
+    queue.setPrimaryFunction(FunctionManager::FN_DCI);
+    queue.push(525.0);
+    EXPECT_EQ(queue.numberOfMeasurements(), 0u);
+    queue.confirmRange(INGUARD_30_A);
+    queue.push(15.1);
+    EXPECT_EQ(readPrimaries(), (std::vector<double>{15.1}));
 }
 
 // A reading is written for the remote side with the range it was taken on,

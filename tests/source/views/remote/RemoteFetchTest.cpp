@@ -85,6 +85,13 @@ public:
     }
     void resetReadCursor() override { m_cursor = 0; }
     unsigned runNumber() const override { return run; }
+    unsigned configurationNumber() const override { return configuration; }
+    // The new run holds no readings.
+    void restartMeasurements() override
+    {
+        queued = 0;
+        ++restarts;
+    }
     // ASCII leaves the scale as it was.
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
@@ -131,6 +138,8 @@ public:
     std::atomic<unsigned> expected{1};
     std::atomic<unsigned> queued{10};
     std::atomic<unsigned> run{0};
+    std::atomic<unsigned> configuration{0};
+    std::atomic<unsigned> restarts{0};
     std::atomic<unsigned> overloadAt{0};
     std::atomic<bool> directTransfer{false};
     std::atomic<unsigned> itemSize{16};
@@ -381,6 +390,32 @@ TEST_F(RemoteFetchTest, FetchNowSendsWhatIsQueued)
     m_readings.directTransfer = true;
     m_readings.queued = 0;
     EXPECT_EQ(askLine("FNOW? 10\n"), "#10\n");
+}
+
+// A configuration changed after READ? (a function, a range, math): FETC?
+// neither sends the readings taken under the one before, whether they are
+// still held or already dropped by a new run, nor waits for those of the
+// measurement the change ended. It answers at once, as after an abort.
+TEST_F(RemoteFetchTest, AFetchAfterAConfigurationChangeSendsNoReadingOfTheOneBefore)
+{
+    for (const unsigned heldAfterTheChange : {10u, 0u}) {
+        SCOPED_TRACE(heldAfterTheChange);
+        m_readings.queued = 10;
+        EXPECT_EQ(askLine("READ?\n"), "+1.0E+0\n");
+        m_readings.queued = heldAfterTheChange;
+        ++m_readings.configuration;
+        EXPECT_EQ(askLine("FETC?\n"), "+9.91E+37\n");
+        EXPECT_EQ(askLine("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
+        EXPECT_EQ(askLine("FETC?\n"), "+9.91E+37\n");
+        EXPECT_EQ(m_readings.restarts, 1u) << "the readings held are dropped once";
+        m_readings.restarts = 0;
+    }
+    // A measurement started under the configuration in force is fetched as
+    // ever, again and again.
+    m_readings.queued = 10;
+    EXPECT_EQ(askLine("READ?\n"), "+1.0E+0\n");
+    EXPECT_EQ(askLine("FETC?\n"), "+1.0E+0\n");
+    EXPECT_EQ(m_readings.restarts, 0u);
 }
 
 TEST_F(RemoteFetchTest, TimeStampsAndSecondaryReadingsAreListsInAnyFormat)

@@ -9,6 +9,8 @@
 #include "UiHelpers.h"
 #include "UiManager.h"
 #include "primary/DcvOperation.h"
+#include "setup/TriggerSettings.h"
+#include "setup/TriggerSetupOperation.h"
 #include "widgets/DigitalMeter.h"
 #include "widgets/MeasurementIndicator.h"
 #include "widgets/SoftkeyButton.h"
@@ -102,6 +104,42 @@ TEST_F(LiveReading, ANulledReadingKeepsItsResolutionAndUnit)
     EXPECT_EQ(exponent->text(), QString());
     EXPECT_EQ(Testing::countPixels(Testing::grabImage(exponent), exponent->rect(), Testing::isWhitish), 0);
     math->setActivation(false);
+}
+
+// Under trigger Hold no reading follows a range change: the meter shows the
+// dashes of no reading in the range chosen, not the last reading in the
+// format of the range it was taken on, whether the range before was a fixed
+// one or Auto.
+TEST_F(LiveReading, ARangeChosenUnderHoldShowsNoReadingUntilOneComes)
+{
+    powerOn();
+    inguard.setReadingValues(0.5, 0.0);
+    inguard.setStreaming(true);
+    auto* meter = shownChild<CustomWidget::DigitalMeter>("m_pPrimaryReading");
+    ASSERT_NE(meter, nullptr);
+    TriggerSettings* events = TriggerSetupOperation::instance()->layerSettings(TriggerSettings::TRIGGER_EVENT_LAYER);
+    const auto isNoReading = [](QString const& text) {
+        return text.contains(QChar(0x2013)) && !text.contains(QLatin1Char('5')) && !text.contains(QLatin1Char('0'));
+    };
+    // Indexes of the range list: Auto, 200 mV, 2 V, 20 V, 200 V, 1000 V.
+    const struct
+    {
+        int before;
+        int chosen;
+        const char* onChosen;
+    } rows[] = {{2, 3, "0.500 000"}, {0, 4, "0.500 00"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.before << " to " << row.chosen);
+        const QString onChosen = QString::fromLatin1(row.onChosen);
+        ASSERT_GE(events->setEventSource(TriggerSettings::EVENT_IMMEDIATE), 0);
+        DcvOperation::instance()->onRangeSelected(row.before);
+        ASSERT_TRUE(waitFor([&] {
+            return meter->text().startsWith(QStringLiteral("0.5")) && meter->text() != onChosen;
+        })) << meter->text().toStdString();
+        ASSERT_GE(events->setEventSource(TriggerSettings::EVENT_HOLD), 0);
+        DcvOperation::instance()->onRangeSelected(row.chosen);
+        EXPECT_TRUE(waitFor([&] { return isNoReading(meter->text()); })) << meter->text().toStdString();
+    }
 }
 
 TEST_F(LiveReading, TheScreenIsLaidOutInItsBands)

@@ -1,0 +1,145 @@
+// The reading queries meet a configuration change in the whole instrument:
+// whatever the timing, no reading taken under the configuration before is
+// answered once a query can name the new one.
+#include "NativeInstrumentFixture.h"
+
+#include "FrontPanelManager.h"
+#include "FunctionManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <string>
+
+using namespace Kestrune;
+using Kestrune::simulation::InguardSimulator;
+
+namespace {
+
+const std::string NO_READING = "+9.91E+37\n";
+
+// What each function key reads when the simulated inguard measures by
+// function with no signal applied: half the full scale of the range the
+// function starts on.
+struct FUNCTION_KEY
+{
+    const char* key;
+    std::string name;
+    double reading;
+};
+
+const FUNCTION_KEY FUNCTION_KEYS[] = {
+    {"OHMS", "\"RES\"", 10.1e3},
+    {"DCI", "\"CURR\"", 15.1},
+    {"DCV", "\"VOLT\"", 525.0},
+};
+
+class ReadingsOfTheConfigurationInForce : public Testing::NativeInstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        NativeInstrumentFixture::SetUp();
+        inguard.setReadingKind(InguardSimulator::BY_FUNCTION);
+        inguard.setReadingInterval(std::chrono::milliseconds(1));
+        inguard.setStreaming(true);
+        powerOn();
+        connectClient();
+    }
+
+    void TearDown() override
+    {
+        inguard.holdEndAcknowledgement(false);
+        NativeInstrumentFixture::TearDown();
+    }
+
+    // The first reading FETC? answers, once one is there.
+    std::string fetchedReading()
+    {
+        std::string reading;
+        EXPECT_TRUE(waitFor([&] { return (reading = ask("FETC?\n")) != NO_READING; }));
+        return reading;
+    }
+
+    static double value(std::string const& reading) { return std::stod(reading); }
+};
+
+// The panel's function change: FUNC? names the new function as soon as it is
+// enabled, while its settings still wait for the inguard, which measures the
+// function before until they reach it.
+TEST_F(ReadingsOfTheConfigurationInForce, NoReadingOfTheFunctionLeftWhileTheInguardTakesTheNewOne)
+{
+    ASSERT_EQ(ask("FUNC?\n"), "\"VOLT\"\n");
+    m_client.send("INIT:CONT ON\n");
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 525.0);
+
+    inguard.holdEndAcknowledgement(true);
+    ASSERT_TRUE(pressKey(QStringLiteral("OHMS")));
+    ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == "\"RES\"\n"; }));
+    EXPECT_EQ(ask("FETC?\n"), NO_READING);
+    EXPECT_EQ(ask("FNOW? 1\n"), NO_READING);
+    EXPECT_EQ(ask("FETC?\n"), NO_READING);
+
+    inguard.holdEndAcknowledgement(false);
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1e3);
+}
+
+// Function keys pressed one after another, each followed at once by FUNC?
+// and FETC?: the reading, when there is one, is of the function named.
+TEST_F(ReadingsOfTheConfigurationInForce, EveryReadingAfterAFunctionKeyIsOfTheFunctionNamed)
+{
+    m_client.send("INIT:CONT ON\n");
+    for (int change = 0; change < 200; ++change) {
+        FUNCTION_KEY const& pressed = FUNCTION_KEYS[change % std::size(FUNCTION_KEYS)];
+        SCOPED_TRACE(testing::Message() << "change " << change << " to " << pressed.name);
+        ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
+        ASSERT_TRUE(pressKey(QString::fromLatin1(pressed.key)));
+        const std::string answer = ask("FUNC?;:FETC?\n");
+        const std::size_t separator = answer.find(';');
+        ASSERT_NE(separator, std::string::npos) << answer;
+        const std::string name = answer.substr(0, separator);
+        const std::string reading = answer.substr(separator + 1);
+        const auto named = std::find_if(std::begin(FUNCTION_KEYS), std::end(FUNCTION_KEYS),
+                                        [&](FUNCTION_KEY const& function) { return function.name == name; });
+        ASSERT_NE(named, std::end(FUNCTION_KEYS)) << answer;
+        if (reading != NO_READING) {
+            EXPECT_DOUBLE_EQ(value(reading), named->reading) << answer;
+        }
+        ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == pressed.name + '\n'; }));
+    }
+}
+
+// READ?, then another configuration: FETC? sent with the change, while the
+// inguard takes it, or once it is in force, answers at once as after ABOR,
+// with no reading of the configuration before.
+TEST_F(ReadingsOfTheConfigurationInForce, FetchAfterReadAndAConfigurationChangeAnswersNoReading)
+{
+    const struct
+    {
+        const char* change;
+        bool isAwaited;
+    } rows[] = {
+        {"CONF:RES 1", false},
+        {"CONF:RES 1", true},
+        {"CONF:VOLT 1", false},
+        {"CALC:MATH:CFAC:STAT ON", true},
+    };
+    m_client.send("SYST:REM\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.change << (row.isAwaited ? ", in force" : ", at once"));
+        const std::string reading = ask("CONF:VOLT:DC 10;:READ?\n");
+        ASSERT_NE(reading, NO_READING);
+        EXPECT_DOUBLE_EQ(value(reading), 10.1) << reading;
+        if (row.isAwaited) {
+            ASSERT_EQ(ask(std::string(row.change) + ";*OPC?\n"), "1\n");
+            ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isFunctionInterfaceLocked(); }));
+            EXPECT_EQ(ask("FETC?\n"), NO_READING);
+        } else {
+            EXPECT_EQ(ask(std::string(row.change) + ";:FETC?\n"), NO_READING);
+        }
+        EXPECT_EQ(ask("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
+        m_client.send("CALC:MATH:CFAC:STAT OFF\n");
+    }
+}
+
+} // namespace
