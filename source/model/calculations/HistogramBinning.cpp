@@ -29,6 +29,11 @@ short storeIfValid(T& field, T value, bool valid)
     return MR_OK;
 }
 
+bool isWithin(double value, std::pair<double, double> const& limits)
+{
+    return limits.first <= value && value <= limits.second;
+}
+
 } // namespace
 
 HistogramBinning::HistogramBinning(QObject* parent)
@@ -49,12 +54,18 @@ void HistogramBinning::setFunctionRange(double low, double high)
 
 short HistogramBinning::setLowRange(double value)
 {
-    return storeIfValid(m_low, value, m_functionLow <= value && value <= m_high);
+    return storeIfValid(m_low, value, isWithin(value, lowRangeLimits()));
 }
 
 short HistogramBinning::setHighRange(double value)
 {
-    return storeIfValid(m_high, value, m_low <= value && value <= m_functionHigh);
+    return storeIfValid(m_high, value, isWithin(value, highRangeLimits()));
+}
+
+// The window centre +/- span/2 stays inside the function's range.
+std::pair<double, double> HistogramBinning::spanRangeLimits() const
+{
+    return {0.0, 2.0 * std::min(m_centre - m_functionLow, m_functionHigh - m_centre)};
 }
 
 short HistogramBinning::setSpanRange(double value)
@@ -71,7 +82,7 @@ short HistogramBinning::setCentreRange(double value)
         m_centre = value;
         return MR_OK;
     }
-    if (!(m_functionLow <= value && value <= m_functionHigh))
+    if (!isWithin(value, centreRangeLimits()))
         return MR_INV_PARAM;
     // Shrink the window so that it stays inside the function's range.
     m_centre = value;

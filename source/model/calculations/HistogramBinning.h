@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Kestrune {
@@ -33,6 +34,13 @@ public:
     short setSpanRange(double value);
     short setCentreRange(double value);
     void setSpanRangeUnchecked(double value);
+    // What each limit may be set to now, low to high: within the function's
+    // range and, for low and high, on its side of the other limit. A span
+    // must also be above 0.
+    std::pair<double, double> lowRangeLimits() const { return {m_functionLow, m_high}; }
+    std::pair<double, double> highRangeLimits() const { return {m_low, m_functionHigh}; }
+    std::pair<double, double> centreRangeLimits() const { return {m_functionLow, m_functionHigh}; }
+    std::pair<double, double> spanRangeLimits() const;
     short setManualBinCount(unsigned char count);
     short setAutoBinning(AUTO_BINNING value);
     short updateHistogramBinType(bool automatic);

@@ -17,6 +17,7 @@ QValidator::State DoubleValidatorWithPrompt::validate(QString& input, int& pos) 
     // An empty field is acceptable so that Return can commit it.
     if (!isGlobalEditEnabled() || isNoEntry(input))
         return Acceptable;
+    takeCurrentRange();
     QString testable = testableString(input);
     State state = QDoubleValidator::validate(testable, pos);
     // A minus sign that the range cannot take stays in the field, so the
@@ -29,6 +30,17 @@ QValidator::State DoubleValidatorWithPrompt::validate(QString& input, int& pos) 
     }
     showPromptFor(state, EntryMessage::limits(bottom(), top()));
     return state;
+}
+
+// The editor checks through a const validator; the range it holds is only a
+// copy of the setting's, brought up to date here.
+void DoubleValidatorWithPrompt::takeCurrentRange() const
+{
+    if (!m_range)
+        return;
+    const auto [low, high] = m_range();
+    if (low != bottom() || high != top())
+        const_cast<DoubleValidatorWithPrompt*>(this)->setRange(low, high, decimals());
 }
 
 bool DoubleValidatorWithPrompt::isGlobalEditEnabled() const

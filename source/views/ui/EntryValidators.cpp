@@ -4,10 +4,12 @@
 #include "AnalyzeOperation.h"
 #include "DoubleValidatorWithPrompt.h"
 #include "IntValidatorWithPrompt.h"
+#include "MResult.h"
 #include "OwnedView.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/LookAndFeel.h"
 
+#include <utility>
 
 namespace Kestrune {
 
@@ -19,11 +21,13 @@ constexpr int ANALYZE_INPUT_MAXIMUM = 9999999;
 // An entry may keep its unit after a blank ("10 ms", "1.00 PLC").
 const QString ENTRY_UNIT_DELIMITER = QStringLiteral(" ");
 
+// A refused entry is named as the lists name it, with the limits.
 OwnedView<DoubleValidatorWithPrompt> entryValidator(
     double minimum, double maximum, int decimals, QObject* pParent)
 {
     auto pValidator = makeOwnedView<DoubleValidatorWithPrompt>(minimum, maximum, decimals, pParent);
     pValidator->setIgnoreAnnotationDelimiter(ENTRY_UNIT_DELIMITER);
+    pValidator->setErrorPrompt(MR_OUTSIDE_LIMITS);
     return pValidator;
 }
 
@@ -32,6 +36,7 @@ OwnedView<DoubleValidatorWithPrompt> entryValidator(
 DoubleValidatorWithPrompt* AcquisitionSettings::validatorForNplc()
 {
     m_pNplcValidator = entryValidator(minimumNplc(), maximumNplc(), NPLC_ENTRY_DECIMALS, this);
+    m_pNplcValidator->followRange([this] { return std::make_pair(minimumNplc(), maximumNplc()); });
     return m_pNplcValidator.get();
 }
 

@@ -71,6 +71,7 @@ public:
     void setShrunkSecondaryReading(QString const& text);
     void setShrunkPrimaryAndSecondaryReading();
     void setSecondaryReadingLabelStatus(bool isVisible) { m_isSecondaryReadingVisible = isVisible; }
+    bool isSecondaryReadingLabelShown() const { return m_isSecondaryReadingVisible; }
     static QString formatReading(QString const& value, NumericUnit const& unit);
     struct SetupEntry;
 

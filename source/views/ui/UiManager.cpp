@@ -13,6 +13,7 @@
 #include "ViewHooks.h"
 #include "WidgetStyle.h"
 #include "language/Language.h"
+#include "FormattedReading.h"
 #include "primary/PrimaryOperation.h"
 #include "setup/Capabilities.h"
 #include "setup/DateAndTime.h"
@@ -267,6 +268,13 @@ void UiManager::onLanguageChanged()
 {
     if (PrimaryOperation* pOperation = activePrimaryOperation()) {
         pOperation->refreshLanguageDependentText();
+        // The readings on show, held ones and placeholders too, are written
+        // again with the new language's decimal point.
+        if (FormattedReading* pReading = pOperation->primaryReading())
+            pReading->redisplayMeasurement();
+        FormattedReading* pSecondary = pOperation->secondaryReading();
+        if (pSecondary != nullptr && m_pMainScreen != nullptr && m_pMainScreen->isSecondaryReadingLabelShown())
+            pSecondary->redisplayMeasurement();
         if (SecondaryOperation* pSecondary = FunctionManager::instance()->activeSecondaryOperation())
             pSecondary->refreshLanguageDependentText();
     }

@@ -2,6 +2,7 @@
 
 #include "AnalyzeOperation.h"
 #include "DisplayNumbers.h"
+#include "EntryMessage.h"
 #include "language/Language.h"
 
 namespace Kestrune {
@@ -44,12 +45,14 @@ SettingRow binCount()
     return count;
 }
 
-// A limit row: its name and setter follow the limit mode, which either row's
-// keys switch for both.
+using Limits = std::pair<double, double> (HistogramBinning::*)() const;
+
+// A limit row: its name, setter and limits follow the limit mode, which
+// either row's keys switch for both.
 SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, INTERNATIONAL_STRING centreSpanName,
     double (HistogramBinning::*lowHigh)() const, double (HistogramBinning::*centreSpan)() const,
     short (HistogramBinning::*setLowHigh)(double), short (HistogramBinning::*setCentreSpan)(double),
-    std::function<void(bool)> setMode)
+    Limits lowHighLimits, Limits centreSpanLimits, std::function<void(bool)> setMode)
 {
     SettingRow limit;
     limit.name = name;
@@ -69,6 +72,10 @@ SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, IN
     limit.setValue = [setLowHigh, setCentreSpan](double value) {
         return (bins()->*(isCentreSpan() ? setCentreSpan : setLowHigh))(value);
     };
+    limit.limits = [lowHighLimits, centreSpanLimits] {
+        const auto [low, high] = (bins()->*(isCentreSpan() ? centreSpanLimits : lowHighLimits))();
+        return EntryMessage::limits(low, high);
+    };
     return limit;
 }
 
@@ -79,13 +86,14 @@ AnalyzeHistogramBinSetupAdapter::AnalyzeHistogramBinSetupAdapter(QObject* parent
 {
     setRows({binCount(),
         limit(STR_LOW_CENTER, STR_LOW, STR_CENTER, &HistogramBinning::getLowRange, &HistogramBinning::getCentreRange,
-            &HistogramBinning::setLowRange, &HistogramBinning::setCentreRange,
-            [](bool isCentre) {
+            &HistogramBinning::setLowRange, &HistogramBinning::setCentreRange, &HistogramBinning::lowRangeLimits,
+            &HistogramBinning::centreRangeLimits, [](bool isCentre) {
                 bins()->setHistogramLowCentreBin(
                     isCentre ? HistogramBinning::HISTOGRAM_BIN_CENTRE : HistogramBinning::HISTOGRAM_BIN_LOW);
             }),
         limit(STR_HIGH_SPAN, STR_HIGH, STR_SPAN, &HistogramBinning::getHighRange, &HistogramBinning::getSpanRange,
-            &HistogramBinning::setHighRange, &HistogramBinning::setSpanRange, [](bool isSpan) {
+            &HistogramBinning::setHighRange, &HistogramBinning::setSpanRange, &HistogramBinning::highRangeLimits,
+            &HistogramBinning::spanRangeLimits, [](bool isSpan) {
                 bins()->setHistogramHighSpanBin(
                     isSpan ? HistogramBinning::HISTOGRAM_BIN_SPAN : HistogramBinning::HISTOGRAM_BIN_HIGH);
             })});

@@ -1,7 +1,9 @@
 #include "adapters/MathSetupAdapter.h"
 
 #include "DisplayNumbers.h"
+#include "EntryMessage.h"
 #include "MathOperation.h"
+#include "MeasurementStatus.h"
 #include "adapters/MathReferenceAdapter.h"
 #include "language/Language.h"
 
@@ -17,6 +19,7 @@ constexpr int AVERAGE_CHOICES = 3;
 constexpr int AVERAGE_OFF = 2;
 constexpr double FIXED_NOTATION_LIMIT = 19.9999999;
 constexpr int NUMBER_DECIMALS = 8;
+const QChar NOT_EQUAL_TO(0x2260);
 
 MathOperation* math()
 {
@@ -63,14 +66,24 @@ SettingRow part(INTERNATIONAL_STRING name, int row, bool (MathOperation::*isActi
     return part;
 }
 
+// A factor is any ordinary number, short of the overload value; the divisor
+// Z is never 0.
+QString factorLimits(bool isDivisor)
+{
+    const double largest = MeasurementStatus::scpiOverRange();
+    const QString limits = EntryMessage::limits(-largest, largest);
+    return isDivisor ? limits + QStringLiteral(", ") + NOT_EQUAL_TO + QStringLiteral(" 0") : limits;
+}
+
 SettingRow factor(INTERNATIONAL_STRING name, int row, bool (MathOperation::*isActivated)() const,
     MRESULT (MathOperation::*setActivation)(bool), double (MathOperation::*value)() const,
-    MRESULT (MathOperation::*setValue)(double))
+    MRESULT (MathOperation::*setValue)(double), bool isDivisor = false)
 {
     SettingRow factor = part(name, row, isActivated, setActivation);
     factor.cells.push_back([value] { return MathSetupAdapter::numberText((math()->*value)()); });
     factor.editColumn = MathSetupAdapter::COLUMN_VALUE;
     factor.setValue = [setValue](double number) { return (math()->*setValue)(number); };
+    factor.limits = [isDivisor] { return factorLimits(isDivisor); };
     return factor;
 }
 
@@ -139,7 +152,8 @@ MathSetupAdapter::MathSetupAdapter(QObject* parent)
         factor(STR_MATH_PARAMETER_C, ROW_C, &MathOperation::isParameterCActivated,
             &MathOperation::setParameterCActivation, &MathOperation::parameterCValue, &MathOperation::setParameterCValue),
         factor(STR_MATH_PARAMETER_Z, ROW_Z, &MathOperation::isParameterZActivated,
-            &MathOperation::setParameterZActivation, &MathOperation::parameterZValue, &MathOperation::setParameterZValue),
+            &MathOperation::setParameterZActivation, &MathOperation::parameterZValue, &MathOperation::setParameterZValue,
+            true),
         factor(STR_MATH_PARAMETER_M, ROW_M, &MathOperation::isParameterMActivated,
             &MathOperation::setParameterMActivation, &MathOperation::parameterMValue, &MathOperation::setParameterMValue),
         average(),
@@ -148,10 +162,12 @@ MathSetupAdapter::MathSetupAdapter(QObject* parent)
     });
 }
 
+// Qt's own exponent ("5.00000000e+01"), with the display's decimal separator.
 QString MathSetupAdapter::numberText(double value)
 {
-    return std::fabs(value) <= FIXED_NOTATION_LIMIT ? DisplayNumbers::fixed(value, NUMBER_DECIMALS)
-                                                    : DisplayNumbers::exponent(value, NUMBER_DECIMALS);
+    const char format = std::fabs(value) <= FIXED_NOTATION_LIMIT ? 'f' : 'e';
+    return QString::number(value, format, NUMBER_DECIMALS)
+        .replace(QLatin1Char('.'), DisplayNumbers::decimalSeparator());
 }
 
 void MathSetupAdapter::onParameterCStatusChanged(KeyIndexes const& keyIndex)

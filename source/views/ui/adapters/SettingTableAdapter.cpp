@@ -165,8 +165,13 @@ bool SettingTableAdapter::setData(QModelIndex const& index, QVariant const& valu
         return false;
     double number = 0.0;
     MRESULT result = row.setText ? row.setText(value.toString()) : convert(row, value, number);
-    if (!row.setText && isSuccess(result))
+    if (!row.setText && isSuccess(result)) {
         result = row.setValue(number);
+        // A number that the setter refuses lies outside the limits the row
+        // names, and is called so whatever the setter's code for it.
+        if (result == MR_INV_PARAM && row.limits)
+            result = MR_OUTSIDE_LIMITS;
+    }
     const bool isAccepted = isSuccess(result);
     // The limits explain a value refused as such, not a failure to apply it.
     const bool isValueRefused = result == MR_OUTSIDE_LIMITS || result == MR_INV_PARAM;

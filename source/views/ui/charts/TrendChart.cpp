@@ -71,7 +71,7 @@ void TrendChart::onRepaintTimeout()
 void TrendChart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_plotWidth = PLOT_WIDTH;
+    m_plotWidth = PLOT_RIGHT - m_plotLeft;
     m_plotHeight = height() - AXIS_SPACE;
     update();
 }
@@ -152,15 +152,19 @@ void TrendChart::paintEvent(QPaintEvent*)
         return;
 
     QPainter painter(this);
+    painter.setFont(FontRepository::chartFont());
+    const QString maximum = m_pAdapter->getVerticalMaxAsString();
+    const QString minimum = m_pAdapter->getVerticalMinAsString();
+    fitPlotBeside(painter.fontMetrics(), maximum, minimum);
     painter.setPen(Qt::gray);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(PLOT_LEFT, PLOT_TOP, m_plotWidth - 1, m_plotHeight - 1);
+    painter.drawRect(m_plotLeft, PLOT_TOP, m_plotWidth - 1, m_plotHeight - 1);
     setAxisValues(int(m_pAdapter->getPrimaryData().size()));
-    drawAxis(painter);
+    drawAxis(painter, maximum, minimum);
 
     painter.setPen(m_pAdapter->isInfinite() ? QColor(Qt::red) : UiHelpers::getQuarlYellowColor());
     painter.save();
-    painter.translate(PLOT_LEFT, PLOT_TOP);
+    painter.translate(m_plotLeft, PLOT_TOP);
     painter.setClipRect(0, 0, m_plotWidth, m_plotHeight);
     m_lastPlotPath = plot(painter);
     painter.restore();
@@ -198,30 +202,37 @@ QString TrendChart::horizontalEndLabel() const
     return isTimeScale() ? timeLabel(m_windowEnd) : QString::number(m_lastIndex + 1);
 }
 
-void TrendChart::drawAxis(QPainter& painter) const
+// The vertical labels end left of the ticks: a label wider than the room
+// beside the plot moves the plot's left edge right, and the plot narrows,
+// so that every label is read whole.
+void TrendChart::fitPlotBeside(QFontMetrics const& metrics, QString const& maximum, QString const& minimum)
 {
-    painter.setFont(FontRepository::chartFont());
+    const int widest = std::max(metrics.size(0, maximum).width(), metrics.size(0, minimum).width());
+    m_plotLeft = std::max(PLOT_LEFT, widest + LABEL_GAP);
+    m_plotWidth = PLOT_RIGHT - m_plotLeft;
+}
+
+void TrendChart::drawAxis(QPainter& painter, QString const& maximum, QString const& minimum) const
+{
     const QFontMetrics metrics(painter.font());
+    const int left = m_plotLeft;
     const int bottom = PLOT_TOP + m_plotHeight;
-    const int right = PLOT_LEFT + m_plotWidth;
-    painter.drawLine(PLOT_LEFT - 2, PLOT_TOP, PLOT_LEFT - 5, PLOT_TOP);
-    painter.drawLine(PLOT_LEFT - 2, bottom, PLOT_LEFT - 5, bottom);
-    painter.drawLine(PLOT_LEFT, bottom + 2, PLOT_LEFT, bottom + 5);
+    const int right = left + m_plotWidth;
+    painter.drawLine(left - 2, PLOT_TOP, left - 5, PLOT_TOP);
+    painter.drawLine(left - 2, bottom, left - 5, bottom);
+    painter.drawLine(left, bottom + 2, left, bottom + 5);
     painter.drawLine(right, bottom + 2, right, bottom + 5);
 
-    const QString maximum = m_pAdapter->getVerticalMaxAsString();
-    const QSize maximumSize = metrics.size(0, maximum);
-    painter.drawText(QRect(QPoint(PLOT_LEFT - maximumSize.width() - 7, PLOT_TOP - maximumSize.height() / 2),
-                           maximumSize),
-                     Qt::AlignRight, maximum);
-    const QString minimum = m_pAdapter->getVerticalMinAsString();
+    QRect maximumArea(QPoint(), metrics.size(0, maximum));
+    maximumArea.moveTopRight(QPoint(left - LABEL_GAP, PLOT_TOP - maximumArea.height() / 2));
+    painter.drawText(maximumArea, Qt::AlignRight, maximum);
     const int minimumHeight = metrics.height();
-    painter.drawText(QRect(0, bottom - minimumHeight / 2, PLOT_LEFT - 8, minimumHeight), Qt::AlignRight, minimum);
+    painter.drawText(QRect(0, bottom - minimumHeight / 2, left - LABEL_GAP, minimumHeight), Qt::AlignRight, minimum);
 
     const QString start = horizontalStartLabel();
     const QString end = horizontalEndLabel();
     const QSize startSize = metrics.size(0, start);
-    painter.drawText(QRect(QPoint(PLOT_LEFT - startSize.width() / 2, bottom + 8), startSize), Qt::AlignCenter, start);
+    painter.drawText(QRect(QPoint(left - startSize.width() / 2, bottom + 8), startSize), Qt::AlignCenter, start);
     const QSize endSize = metrics.size(0, end);
     painter.drawText(QRect(QPoint(right - endSize.width(), bottom + 8), endSize), Qt::AlignRight, end);
 }

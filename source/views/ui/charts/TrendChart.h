@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QFontMetrics;
 class QPainter;
 
 namespace Kestrune {
@@ -41,7 +42,7 @@ public:
     // The horizontal axis texts of the last repaint.
     QString horizontalStartLabel() const;
     QString horizontalEndLabel() const;
-    QRect plotRect() const { return QRect(PLOT_LEFT, PLOT_TOP, m_plotWidth, m_plotHeight); }
+    QRect plotRect() const { return QRect(m_plotLeft, PLOT_TOP, m_plotWidth, m_plotHeight); }
 
 public slots:
     void receiveNewData() { markForUpdate(); }
@@ -55,14 +56,20 @@ protected:
 
 private:
     static constexpr int PLOT_WIDTH = 380;
+    // The plot's left edge unless a vertical label needs more room; its
+    // right edge stays put.
     static constexpr int PLOT_LEFT = 90;
+    static constexpr int PLOT_RIGHT = PLOT_LEFT + PLOT_WIDTH;
     static constexpr int PLOT_TOP = 5;
+    // From a vertical label's right edge to the plot, past the ticks.
+    static constexpr int LABEL_GAP = 8;
     // Widget height less the plot height: the margins and the axis labels.
     static constexpr int AXIS_SPACE = 31;
 
     void onRepaintTimeout();
     void setAxisValues(int sampleCount);
-    void drawAxis(QPainter& painter) const;
+    void fitPlotBeside(QFontMetrics const& metrics, QString const& maximum, QString const& minimum);
+    void drawAxis(QPainter& painter, QString const& maximum, QString const& minimum) const;
     PLOT_PATH plot(QPainter& painter) const;
     int rowOf(double value) const;
     int columnOf(double position) const;
@@ -82,6 +89,7 @@ private:
     AnalyzeOperation::TREND_MODE_TYPE m_trendMode = AnalyzeOperation::TREND_MODE_ALL;
     bool m_needsUpdate = true;
     PLOT_PATH m_lastPlotPath = NOTHING_PLOTTED;
+    int m_plotLeft = PLOT_LEFT;
     int m_plotWidth = PLOT_WIDTH;
     int m_plotHeight = 70;
     int m_pointCount = 0;

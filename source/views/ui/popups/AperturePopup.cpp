@@ -208,10 +208,8 @@ void AperturePopup::onEditApertureComplete()
 }
 
 // The setter's result is not examined: whether the settings took, rounded or
-// refused the number, both fields then show what they hold, even where the
-// validator took a number the settings' limits no longer allow (its NPLC
-// limits are those of the line frequency when the popup opened). A value with
-// its unit is no number and stays in the field, in edit.
+// refused the number, both fields then show what they hold. A value with its
+// unit is no number and stays in the field, in edit.
 void AperturePopup::completeEntry(QLineEdit* field, bool isNplc)
 {
     if (!isVisible() || !UiEditManager::instance()->isEditEnabled() || m_pSettings == nullptr)

@@ -401,8 +401,9 @@ TEST_F(AcquisitionSettingsTest, NplcEntryRefusesAFourthDecimalWithThePrompt)
     entry = QStringLiteral("0.123 PLC");
     EXPECT_EQ(pValidator->validate(entry, pos), QValidator::Acceptable);
     QCoreApplication::processEvents();
-    // The refusal names the NPLC limits at the fixture's 60 Hz.
-    EXPECT_EQ(screen.prompts, (QStringList{QStringLiteral("Invalid parameter (0 to 600)"), QString()}));
+    // The refusal names the NPLC limits at the fixture's 60 Hz, in the words
+    // the lists use.
+    EXPECT_EQ(screen.prompts, (QStringList{QStringLiteral("Entered value outside limits (0 to 600)"), QString()}));
 
     UiEditManager::instance()->onEditModeChanged(false);
     PromptEvent::detach();

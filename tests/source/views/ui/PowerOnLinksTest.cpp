@@ -8,6 +8,7 @@
 #include "PromptEvent.h"
 #include "UiManager.h"
 #include "language/Language.h"
+#include "overlays/FunctionOverlay.h"
 #include "setup/DateAndTime.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/LookAndFeel.h"
@@ -87,6 +88,36 @@ TEST_F(PowerOnLinks, GermanRetranslatesTheTitlesAndThePromptShown)
     // The UI manager has the inputs operation translate its routing text.
     EXPECT_EQ(label("m_pInputText")->text(),
               language::translateToString(InputsOperation::convertToStringEnum(InputsOperation::instance()->terminals())));
+}
+
+// A language change writes the reading on show again at once, with the new
+// language's decimal point, also where no reading follows: in the meter and
+// in the corner of a setup screen.
+TEST_F(PowerOnLinks, ALanguageChangeWritesTheReadingOnShowWithItsDecimalPoint)
+{
+    powerOn();
+    screen()->onShowShrunkenMeasurements(true);
+    QLabel* corner = label("m_pShrunkPrimaryReading");
+    ASSERT_TRUE(waitFor([corner] { return corner->text().contains(QLatin1Char('.')); })) << corner->text().toStdString();
+    FunctionOverlay const* overlay = screen()->findChild<FunctionOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    const FunctionManager::FUNCTION dcv = FunctionManager::FN_DCV;
+    const struct
+    {
+        LookAndFeel::LANGUAGE language;
+        QChar point;
+    } rows[] = {{LookAndFeel::FRENCH, QLatin1Char(',')}, {LookAndFeel::CHINESE, QLatin1Char('.')},
+                {LookAndFeel::GERMAN, QLatin1Char(',')}, {LookAndFeel::ENGLISH, QLatin1Char('.')}};
+    for (auto const& row : rows) {
+        SCOPED_TRACE(int(row.language));
+        const QChar other = row.point == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        // No event is handled in between: no new reading can have come.
+        ASSERT_EQ(LookAndFeel::instance()->setLanguage(row.language), MR_OK);
+        EXPECT_TRUE(corner->text().contains(row.point) && !corner->text().contains(other)) << corner->text().toStdString();
+        const QString meter = overlay->primaryReadingAsText(dcv);
+        EXPECT_TRUE(meter.contains(row.point) && !meter.contains(other)) << meter.toStdString();
+    }
+    screen()->onShowShrunkenMeasurements(false);
 }
 
 TEST_F(PowerOnLinks, TheFinalStepResendsTheGlobalSettingsAndAnnouncesTheDate)

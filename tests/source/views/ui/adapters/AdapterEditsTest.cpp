@@ -52,9 +52,9 @@ TEST_F(AdapterEditsTest, TypedNumbersAreReadOrRefusedBeforeAnySetter)
     // Each cell starts from C = 5, a rolling count of 16 and a high limit of 100.
     const CASE cases[] = {
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("0.5"), true, "0.50000000"},
-        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("25"), true, "2.50000000E+1"},
+        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("25"), true, "2.50000000e+01"},
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-19.9999999"), true, "-19.99999990"},
-        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-20"), true, "-2.00000000E+1"},
+        {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral("-20"), true, "-2.00000000e+01"},
         {"math", MathSetupAdapter::ROW_C, 2, QStringLiteral(" 2,5 "), true, "2.50000000"},
         {"math", MathSetupAdapter::ROW_C, 2, 0.25, true, "0.25000000"},
         // Never passed on as 0.
@@ -76,9 +76,9 @@ TEST_F(AdapterEditsTest, TypedNumbersAreReadOrRefusedBeforeAnySetter)
         {"math", MathSetupAdapter::ROW_C, 1, QStringLiteral("1"), false, "OFF"},
         {"math", MathSetupAdapter::ROW_UNIT, 2, QStringLiteral("1"), false, "dB, Ref unity"},
         {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("5"), true, "5.00000000"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("1.5e3"), true, "1.50000000E+3"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("2e15"), false, "1.00000000E+2"},
-        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("abc"), false, "1.00000000E+2"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("1.5e3"), true, "1.50000000e+03"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("2e15"), false, "1.00000000e+02"},
+        {"limits", LimitsAdapter::ROW_HIGH_LIMIT, 2, QStringLiteral("abc"), false, "1.00000000e+02"},
         {"limits", LimitsAdapter::ROW_LOW_LIMIT, 2, QStringLiteral("-7,25"), true, "-7.25000000"},
         {"limits", LimitsAdapter::ROW_LOW_LIMIT, 1, QStringLiteral("1"), false, "OFF"},
     };
@@ -142,7 +142,7 @@ TEST_F(AdapterEditsTest, RefusedNumbersNameTheLimitsOfTheirSetting)
     expectRefusedWithTheirMessages({
         {pTimer, 0, "-1", periods},
         {pTimer, 0, "5e6", periods},
-        {pLayerTimer, 2, "4000001", "Invalid parameter (0 to 4000000.001)"},
+        {pLayerTimer, 2, "4000001", periods},
         {pDelay, 1, "4000002", periods, 0},
         {pHoldoff, 1, "101", "Entered value outside limits (0 to 100)", 0},
         {pInputDelay, 1, "65001", "Entered value outside limits (0 to 65000)", 0},
@@ -162,6 +162,43 @@ TEST_F(AdapterEditsTest, RefusedNumbersNameTheLimitsOfTheirSetting)
         {pTimer, 0, "-0,5", "Eingegebener Wert außerhalb der Grenzen (0 bis 4000000,001)"},
         {pCounter, CounterSettingsAdapter::ROW_THRESHOLD, "201",
             "Eingegebener Wert außerhalb der Grenzen (-200 bis 200)"},
+    });
+}
+
+// The math factors take every ordinary number, the divisor Z all but 0; the
+// histogram limits lie in the function's range, each on its side of the
+// other, and follow the limit mode. A refusal names them as they are now.
+TEST_F(AdapterEditsTest, RefusedFactorsAndHistogramLimitsNameTheLimitsTheyHoldNow)
+{
+    const int value = MathSetupAdapter::COLUMN_VALUE;
+    const char* const factors = "Entered value outside limits (-9.9E+37 to 9.9E+37)";
+    expectRefusedWithTheirMessages({
+        {math(), MathSetupAdapter::ROW_Z, "0", "Entered value outside limits (-9.9E+37 to 9.9E+37, \xe2\x89\xa0 0)", value},
+        {math(), MathSetupAdapter::ROW_C, "1e38", factors, value},
+        {math(), MathSetupAdapter::ROW_M, "-9.9e37", factors, value},
+    });
+
+    HistogramBinning* pBins = AnalyzeOperation::instance()->histogramSettings();
+    QAbstractItemModel* pList = AnalyzeOperation::instance()->histogramBinSetupModel();
+    const int first = AnalyzeHistogramBinSetupAdapter::ROW_LOW_CENTRE;
+    const int second = AnalyzeHistogramBinSetupAdapter::ROW_HIGH_SPAN;
+    pBins->setFunctionRange(-0.12, 0.12);
+    ASSERT_EQ(pBins->setHistogramLowCentreBin(HistogramBinning::HISTOGRAM_BIN_LOW), MR_OK);
+    expectRefusedWithTheirMessages({
+        {pList, first, "99999", "Entered value outside limits (-0.12 to 0.12)"},
+        {pList, second, "-0.5", "Entered value outside limits (-0.12 to 0.12)"},
+    });
+    ASSERT_EQ(pBins->setHighRange(0.05), MR_OK);
+    ASSERT_EQ(pBins->setLowRange(-0.1), MR_OK);
+    expectRefusedWithTheirMessages({
+        {pList, first, "0.06", "Entered value outside limits (-0.12 to 0.05)"},
+        {pList, second, "-0.11", "Entered value outside limits (-0.1 to 0.12)"},
+    });
+    ASSERT_EQ(pBins->setHistogramLowCentreBin(HistogramBinning::HISTOGRAM_BIN_CENTRE), MR_OK);
+    ASSERT_EQ(pBins->setCentreRange(0.02), MR_OK);
+    expectRefusedWithTheirMessages({
+        {pList, first, "0.2", "Entered value outside limits (-0.12 to 0.12)"},
+        {pList, second, "0.3", "Entered value outside limits (0 to 0.2)"},
     });
 }
 

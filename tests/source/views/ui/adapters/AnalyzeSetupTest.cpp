@@ -72,7 +72,7 @@ TEST_F(AnalyzeSetupTest, RefusedVerticalLimitsNameTheirLimits)
     analyze()->updateUserInterface();
     const double range = analyze()->getRangeValue();
     ASSERT_GT(range, 0.0);
-    const QString message = QStringLiteral("Invalid parameter (%1 to %2)");
+    const QString message = QStringLiteral("Entered value outside limits (%1 to %2)");
     const std::string full = message.arg(-range).arg(range).toStdString();
     expectRefusedWithTheirMessages({
         {pAdapter, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "1e9", full.c_str()},

@@ -372,7 +372,7 @@ TEST_F(SettingListsTest, LimitKeysSwitchTheLimitAndRepaintItsState)
     EXPECT_EQ(selection.count(), 2);
     expectCells(*pAdapter,
         {{0, 0, "Main High Limit:  | 161 | black | 0/0=0"}, {0, 1, "ON | 161 | black | 0/0=0"},
-            {0, 2, "1.99999999E+15 | 163 | black | 0/0=0"}, {1, 1, "ON | 161 | black | 0/0=0"}},
+            {0, 2, "1.99999999e+15 | 163 | black | 0/0=0"}, {1, 1, "ON | 161 | black | 0/0=0"}},
         "limits on");
     pAdapter->onPrimaryUpperLimitsItemChanged(key(1));
     EXPECT_FALSE(GlobalSetupOperation::instance()->isPrimaryUpperLimitEnabled());

@@ -2,14 +2,23 @@
 #include "charts/TrendChart.h"
 
 #include "AnalyzeOperation.h"
+#include "FontRepository.h"
 #include "MeasurementStatus.h"
+#include "adapters/AnalyzeTrendSetupAdapter.h"
 #include "charts/AnalyzeChartAdapter.h"
+#include "primary/ranges/DevorizeRanges.h"
+#include "primary/ranges/RangeFactories.h"
 #include "UiHelpers.h"
 #include "support/ui/GrabHelpers.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Kestrune;
 using Testing::countPixels;
@@ -20,6 +29,53 @@ namespace {
 bool isReddish(QColor const& c)
 {
     return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+}
+
+// The text's ink as the chart draws an axis label: grey on black.
+QImage labelInk(QString const& text)
+{
+    const QFont font = FontRepository::chartFont();
+    QPixmap label(QFontMetrics(font).size(0, text));
+    label.fill(Qt::black);
+    {
+        QPainter painter(&label);
+        painter.setFont(font);
+        painter.setPen(Qt::gray);
+        painter.drawText(label.rect(), Qt::AlignRight, text);
+    }
+    const QImage image = label.toImage().convertToFormat(QImage::Format_RGB32);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return image.copy(ink);
+}
+
+bool isAt(QImage const& image, QImage const& part, int left, int top)
+{
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            if (image.pixel(left + x, top + y) != part.pixel(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Where the label's ink lies whole in the image; null where it does not.
+QRect findLabel(QImage const& image, QString const& text)
+{
+    const QImage ink = labelInk(text);
+    for (int y = 0; y + ink.height() <= image.height(); ++y) {
+        for (int x = 0; x + ink.width() <= image.width(); ++x) {
+            if (isAt(image, ink, x, y))
+                return QRect(QPoint(x, y), ink.size());
+        }
+    }
+    return QRect();
 }
 
 // A chart 480 x 101, so its plot is 380 x 70 at (90, 5).
@@ -273,5 +329,67 @@ TEST_F(TrendChartTest, TimeRecentDrawsTheLastMinuteAtTheRightEdge)
         chart.onTrendModeChanged(AnalyzeOperation::TREND_MODE_ALL);
         ASSERT_EQ(analyze.setTrendSetupHorizontalSpanType(AnalyzeOperation::TREND_SETUP_HORIZONTAL_SPAN_READINGS),
                   MR_OK);
+    }
+}
+
+// On the 100 mV range at 8.5 digits the axis labels are wider than the room
+// left of the plot's usual edge: a steady 101 mV spans 90.9 to 111.1 mV, and
+// manual limits typed in single precision are labelled with the digits they
+// hold (0.2 is not 0.200000003). The plot moves right, so that each label is
+// drawn whole beside its edge, clear of the ticks.
+TEST_F(TrendChartTest, AxisLabelsWiderThanTheRoomBesideThePlotAreDrawnWhole)
+{
+    std::unique_ptr<DevorizeRanges> ranges(dcvRangeFactory());
+    ranges->initialize(false);
+    ranges->setRangeFromValue(0.1);
+    ranges->setResolutionAsDigits(8);
+    adapter.setRanges(ranges.get());
+    analyze.setRangeValue(1.0);
+    AnalyzeTrendSetupAdapter* limits = analyze.trendSetupModel();
+    const struct
+    {
+        char const* scale;
+        char const* typedMaximum;
+        char const* typedMinimum;
+        char const* maximum;
+        char const* minimum;
+    } rows[] = {
+        {"automatic", nullptr, nullptr, "111.100000 mV", "90.900000 mV"},
+        {"manual", "0.2", "0.0909", "200.000000 mV", "90.900000 mV"},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.scale);
+        adapter.reset();
+        appendSeries(20, [](int) { return 0.101; });
+        if (row.typedMaximum != nullptr) {
+            ASSERT_EQ(analyze.setTrendScaleType(AnalyzeOperation::TREND_SCALE_MANUAL), MR_OK);
+            ASSERT_TRUE(limits->setData(limits->index(AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, 1),
+                                        QString::fromLatin1(row.typedMaximum)));
+            ASSERT_TRUE(limits->setData(limits->index(AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, 1),
+                                        QString::fromLatin1(row.typedMinimum)));
+        }
+        const QString maximum = QString::fromLatin1(row.maximum);
+        const QString minimum = QString::fromLatin1(row.minimum);
+        EXPECT_EQ(adapter.getVerticalMaxAsString(), maximum);
+        EXPECT_EQ(adapter.getVerticalMinAsString(), minimum);
+        ASSERT_GT(QFontMetrics(FontRepository::chartFont()).size(0, maximum).width(), plot.left() - 7)
+            << "the label would fit beside the plot's usual edge";
+
+        const QImage image = grab();
+        const QRect area = chart.plotRect();
+        const QRect top = findLabel(image, maximum);
+        const QRect bottom = findLabel(image, minimum);
+        ASSERT_FALSE(top.isNull()) << "the top label is not drawn whole";
+        ASSERT_FALSE(bottom.isNull()) << "the bottom label is not drawn whole";
+        // The ticks reach from 5 to 2 pixels left of the plot.
+        EXPECT_LT(top.right(), area.left() - 5);
+        EXPECT_LT(bottom.right(), area.left() - 5);
+        EXPECT_TRUE(top.top() <= area.top() && area.top() <= top.bottom());
+        EXPECT_TRUE(bottom.top() <= area.bottom() && area.bottom() <= bottom.bottom());
+        // The plot keeps its right edge and height, and the trace spans it.
+        EXPECT_EQ(area.right(), plot.right());
+        EXPECT_EQ(area.height(), plot.height());
+        EXPECT_EQ(countPixels(image, area, isYellowish), area.width());
+        ASSERT_EQ(analyze.setTrendScaleType(AnalyzeOperation::TREND_SCALE_AUTO), MR_OK);
     }
 }

@@ -193,6 +193,25 @@ TEST_F(PagedPopups, ColumnWidthsOfTheRadioListAndTheGrid)
     EXPECT_EQ(grid.tableView()->columnWidth(0), 50);
 }
 
+// The grid's header is drawn alike whether a row is selected or none is
+// left, as after the last record is deleted: the selection does not embolden
+// it.
+TEST_F(PagedPopups, TheGridsHeaderLooksTheSameWithAndWithoutASelectedRow)
+{
+    const auto model = list(3, 3);
+    PopupGridCatalog grid(SELECT_ROW);
+    grid.initialize(model.get(), SELECT_ROW);
+    ASSERT_TRUE(showActive(grid));
+    grid.setFocusToList(0);
+    ASSERT_EQ(selectedRows(grid), QList<int>{0});
+    QHeaderView* header = grid.tableView()->horizontalHeader();
+    const QImage withSelection = grabImage(header);
+
+    model->readAgain(0);
+    ASSERT_TRUE(selectedRows(grid).isEmpty());
+    EXPECT_EQ(grabImage(header), withSelection);
+}
+
 TEST_F(PagedPopups, ArrowReleasesByMode)
 {
     struct Case

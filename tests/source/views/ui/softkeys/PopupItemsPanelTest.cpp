@@ -108,6 +108,7 @@ protected:
     QLineEdit* nplc() const { return popup()->nplcField(); }
     QLineEdit* time() const { return popup()->apertureField(); }
     static bool isEditColours(QLineEdit* field) { return field->palette().color(QPalette::Base) == Qt::black; }
+    QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
 
     // Manual, and an entry of the NPLC started from its key.
     void startNplcEntry()
@@ -185,11 +186,11 @@ TEST_F(AperturePanel, BackDuringAnEntryRefillsBothFields)
     EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
 }
 
-// The NPLC validator keeps the limits of the line frequency the popup opened
-// at. Once the frequency falls to 50 Hz it still takes 550 PLC, which the
-// settings now refuse: the fields then show what the settings hold, the NPLC
-// at the new frequency, and nothing reaches the inguard.
-TEST_F(AperturePanel, AnEntryTheSettingsRefuseLeavesTheStoredValuesShown)
+// The NPLC limits follow the line frequency while the popup is open, even
+// during an entry: once it falls to 50 Hz, 550 PLC is refused as it is typed,
+// in the lists' words and with the limits now in force, and Return sends
+// nothing. The highest NPLC at 50 Hz is then taken.
+TEST_F(AperturePanel, AnNplcEntryIsCheckedAgainstTheLimitsOfTheLineFrequencyNow)
 {
     startNplcEntry();
     ASSERT_FALSE(AcquisitionSettings::islineFrequency50Hz());
@@ -201,20 +202,31 @@ TEST_F(AperturePanel, AnEntryTheSettingsRefuseLeavesTheStoredValuesShown)
     for (char const* key : {"5", "5", "0"})
         ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
     ASSERT_TRUE(waitFor([this] { return nplc()->text() == QStringLiteral("550"); }));
-    ASSERT_TRUE(nplc()->hasAcceptableInput()) << "the validator takes it";
-    ASSERT_GT(550.0, settings->maximumNplc()) << "the settings do not";
+    const QString refusal = QStringLiteral("Entered value outside limits (0 to 500)");
+    EXPECT_TRUE(waitFor([&] { return prompt() == refusal; })) << prompt().toStdString();
+    EXPECT_FALSE(nplc()->hasAcceptableInput());
     ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
-    ASSERT_TRUE(waitFor([this] { return popup()->tableView()->hasFocus(); }));
-
-    EXPECT_FALSE(isEditColours(nplc()));
-    EXPECT_FALSE(UiEditManager::instance()->isEditEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(isEditColours(nplc())) << "the entry goes on";
     EXPECT_EQ(settings->apertureTime(), aperture);
     EXPECT_EQ(apertureCommands(), commands);
-    EXPECT_EQ(time()->text(), settings->apertureAsFormattedString());
-    // The NPLC held is the aperture at 50 Hz, as the popup shows it when opened again.
-    settings->recalculate();
-    EXPECT_EQ(nplc()->text(), settings->nplcAsFormattedString());
+
+    // Back ends the entry: the field shows the NPLC held, that at 50 Hz.
+    ASSERT_TRUE(pressKey(QStringLiteral("BACK")));
+    ASSERT_TRUE(waitFor([this] { return !isEditColours(nplc()); }));
     EXPECT_NEAR(settings->nplc(), aperture * 50.0, 1e-9);
+    EXPECT_EQ(nplc()->text(), settings->nplcAsFormattedString());
+    ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+    ASSERT_TRUE(waitFor([this] { return nplc()->text().isEmpty() && nplc()->hasFocus(); }));
+    for (char const* key : {"5", "0", "0"})
+        ASSERT_TRUE(pressKey(QString::fromLatin1(key)));
+    ASSERT_TRUE(waitFor([this] { return nplc()->text() == QStringLiteral("500"); }));
+    EXPECT_TRUE(nplc()->hasAcceptableInput());
+    ASSERT_TRUE(pressKey(QStringLiteral("ENTER")));
+    EXPECT_TRUE(waitFor([&] { return apertureCommands() == commands + 1; }));
+    EXPECT_NEAR(settings->apertureTime(), 10.0, 1e-9);
+    EXPECT_EQ(nplc()->text(), settings->nplcAsFormattedString());
+    EXPECT_EQ(time()->text(), settings->apertureAsFormattedString());
 }
 
 TEST_F(AperturePanel, ASelectedModelIndexIsAnnouncedAndRemembered)
