@@ -35,6 +35,8 @@ public:
     unsigned expectedMeasurements() const override { return count; }
     unsigned measurementsQueued() const override { return count; }
     unsigned runNumber() const override { return 0; }
+    unsigned configurationNumber() const override { return 0; }
+    void restartMeasurements() override { m_cursor = 0; }
     bool nextMeasurement(std::string& text) override
     {
         if (m_cursor >= count)
@@ -53,13 +55,16 @@ public:
     bool nextMeasurement(unsigned char* out, unsigned& length) override
     {
         double value = 0;
+        return nextMeasurement(value, out, length);
+    }
+    bool nextMeasurement(double& value, unsigned char* out, unsigned& length) override
+    {
         if (!nextMeasurement(value))
             return false;
         std::memcpy(out, &value, sizeof value);
         length = sizeof value;
         return true;
     }
-    bool nextPrimaryMeasurement(double& value) override { return nextMeasurement(value); }
     bool nextTimestamp(std::string& text) override { return nextMeasurement(text); }
     unsigned rawMeasurements(unsigned char** data, unsigned) override
     {
