@@ -90,6 +90,25 @@ TEST_F(ClientConnections, FetchOfReadingsAClearEndedSendsNothingButItsError)
               "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
 }
 
+// A clear once READ? has answered ends nothing: no query waits, and the
+// readings were taken and sent. It reports nothing (a controller's usual
+// first step is a clear).
+TEST_F(ClientConnections, ClearAfterTheReadingWasAnsweredReportsNothing)
+{
+    const std::regex reading("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n");
+    TcpClient client;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(m_port); }, EVENT_DEADLINE_MS));
+    client.send("SYST:REM\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        client.send("READ?\n");
+        const std::string answer = client.readThrough();
+        ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
+        client.send("\x03SYST:ERR?\n");
+        ASSERT_EQ(client.readThrough(), "+0,\"No error\"\n");
+    }
+}
+
 // The return to local and the close reach the remote side together; the
 // clear that the close asks for must not be lost to the local change.
 TEST_F(ClientConnections, ReturnToLocalThenCloseLeavesThePortServing)

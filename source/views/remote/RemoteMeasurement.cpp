@@ -192,7 +192,7 @@ void RemoteMeasurement::setMeasurementsPending()
 
 bool RemoteMeasurement::notifyMeasurementAborted()
 {
-    if (!m_isPending)
+    if (!isAwaited())
         return false;
     m_isAborted = true;
     RemoteManager::notifyActionComplete(short(RemoteManager::MR_MEASUREMENT_ABORTED));

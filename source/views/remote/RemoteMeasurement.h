@@ -89,6 +89,9 @@ public:
     void abort();
     void setMeasurementsPending();
     void cancelTriggerInitiation() { m_isPending = false; }
+    // A device clear, the end of remote control or a cancelled command ends
+    // the awaited measurement; true when there was one. Readings a fetch has
+    // sent stay to be sent again: nothing of theirs runs that could end.
     bool notifyMeasurementAborted();
     // After a reading query that needs remote control has started its
     // measurement: a Go to Local that came since its check of remote control
