@@ -147,6 +147,9 @@ public:
     bool hasReset() override;
     // The queue's run: it changes when the readings held are dropped.
     unsigned readingRunNumber() const;
+    // The last primary reading, the no-reading value when there is none.
+    // Any thread.
+    double lastPrimaryMeasurement() const;
     void restartMeasurements(unsigned count);
     bool setBlockSize(unsigned size);
     unsigned blockSize() const;

@@ -77,6 +77,12 @@ unsigned IoManager::readingRunNumber() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.runNumber(); });
 }
 
+double IoManager::lastPrimaryMeasurement() const
+{
+    return withQueue(m_pQueue, MeasurementStatus::scpiNan(),
+                     [](MeasurementQueue& q) { return q.primaryMeasurement().value; });
+}
+
 void IoManager::resetReadCursor()
 {
     withQueue(m_pQueue, [](MeasurementQueue& q) { q.resetReadCursor(); });
