@@ -35,6 +35,7 @@ public:
     unsigned expectedMeasurements() const override { return count; }
     unsigned measurementsQueued() const override { return count; }
     unsigned runNumber() const override { return 0; }
+    bool hasConfigurationReading() const override { return true; }
     bool nextMeasurement(std::string& text) override
     {
         if (m_cursor >= count)

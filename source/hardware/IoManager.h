@@ -147,6 +147,9 @@ public:
     bool hasReset() override;
     // The queue's run: it changes when the readings held are dropped.
     unsigned readingRunNumber() const;
+    // Whether the last reading is one taken under the configuration in
+    // force. Any thread.
+    bool hasConfigurationReading() const;
     // The last primary reading, the no-reading value when there is none.
     // Any thread.
     double lastPrimaryMeasurement() const;

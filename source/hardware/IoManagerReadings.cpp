@@ -77,6 +77,11 @@ unsigned IoManager::readingRunNumber() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.runNumber(); });
 }
 
+bool IoManager::hasConfigurationReading() const
+{
+    return withQueue(m_pQueue, false, [](MeasurementQueue& q) { return q.hasConfigurationReading(); });
+}
+
 double IoManager::lastPrimaryMeasurement() const
 {
     return withQueue(m_pQueue, MeasurementStatus::scpiNan(),

@@ -33,6 +33,9 @@ public:
     virtual void resetReadCursor() = 0;
     // Changes whenever the readings held are dropped (a new run).
     virtual unsigned runNumber() const = 0;
+    // Whether a reading taken under the configuration in force (function,
+    // range, math) is stored yet.
+    virtual bool hasConfigurationReading() const = 0;
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     // The last primary or secondary reading as the 4470A sends it.
@@ -121,15 +124,19 @@ public:
     double synchronousReading();
 
     // The 4470A's reading queries: the last reading's text once the awaited
-    // readings are stored.
-    short fetchPrimaryMeasurementFor4470(std::string& text);
-    short fetchSecondaryMeasurementFor4470(std::string& text);
+    // readings are stored. The internal trigger takes readings by itself:
+    // under it the text is that of a reading taken under the configuration in
+    // force, the first one awaited after a function or range change.
+    short fetchPrimaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
+    short fetchSecondaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
     // With a group execute trigger the measurement is started afresh first;
-    // MR_TRIGGER_IGNORED when that trigger is refused.
+    // MR_TRIGGER_IGNORED when that trigger is refused. A reading trigger is
+    // the internal one.
     short fetchGroupExecuteMeasurementfor4470(std::string& text, RemoteTriggerAction::REMOTE_TRIGGER trigger);
-    // Waits while readings are pending or the instrument measures, until a
-    // result is posted (readings complete, an abort, a clear).
-    void waitFor4470Measurements();
+    // Waits while readings are pending or the instrument measures, or, under
+    // the internal trigger, while no reading of the configuration in force is
+    // stored, until a result is posted (readings complete, an abort, a clear).
+    void waitFor4470Measurements(bool isInternallyTriggered);
 
     // The reading memory, as the 3458A memory queries report it.
     unsigned measurementItemSize() const;
