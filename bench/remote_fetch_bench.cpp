@@ -37,6 +37,7 @@ public:
     unsigned runNumber() const override { return 0; }
     unsigned configurationNumber() const override { return 0; }
     void restartMeasurements() override { m_cursor = 0; }
+    bool hasConfigurationReading() const override { return true; }
     bool nextMeasurement(std::string& text) override
     {
         if (m_cursor >= count)

@@ -29,6 +29,9 @@
 std::atomic<unsigned int> ENET_accept_wait_ms{1000};
 std::atomic<unsigned int> ENET_read_wait_ms{2000};
 std::atomic<unsigned int> ENET_input_room_ms{5000};
+// How long the bytes of a new line, or a new client, wait for the hub to carry
+// out a device clear (it settles 100 ms) before this task carries it out.
+std::atomic<unsigned int> ENET_clear_wait_ms{1000};
 
 namespace {
 
@@ -70,9 +73,6 @@ bool waitFor(const std::function<bool()>& done, unsigned int ms)
 }
 
 constexpr unsigned int FOREVER = ~0u;
-// How long the bytes of a new line, or a new client, wait for the hub to carry
-// out a device clear (it settles 100 ms) before this task carries it out.
-constexpr unsigned int CLEAR_WAIT_MS = 1000;
 // How long a newcomer's connect may have overtaken the served client's close.
 constexpr int CLOSE_OVERTAKEN_MS = 20;
 
@@ -151,7 +151,7 @@ void finishDeviceClear()
 {
     if (!Udcas_pending)
         return;
-    waitFor([] { return !Udcas_pending; }, CLEAR_WAIT_MS);
+    waitFor([] { return !Udcas_pending; }, ENET_clear_wait_ms);
     if (Udcas_pending)
         Umsgx_task();
 }
@@ -431,7 +431,7 @@ void closeClientAndClearWhatIsLeft()
     if (!Udcas_pending)
         LineAssembler::requestDeviceClear();
     finishDeviceClear();
-    waitFor([] { return !Uparse_running; }, CLEAR_WAIT_MS);
+    waitFor([] { return !Uparse_running; }, ENET_clear_wait_ms);
 }
 
 // Serves the connected client until it leaves or the task ends.

@@ -28,8 +28,10 @@ unsigned short ENETcontrol();
 void ENETset_listen_address(const char* address);
 
 // Waits of the task: for a client (1 s), for bytes (2 s), for room in the
-// input ring before a line is dropped (5 s). Each wait ends early for a
-// port change.
+// input ring before a line is dropped (5 s), for the hub to carry out a
+// device clear before the task carries it out itself (1 s). Each wait ends
+// early for a port change.
 extern std::atomic<unsigned int> ENET_accept_wait_ms;
 extern std::atomic<unsigned int> ENET_read_wait_ms;
 extern std::atomic<unsigned int> ENET_input_room_ms;
+extern std::atomic<unsigned int> ENET_clear_wait_ms;

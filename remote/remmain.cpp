@@ -176,11 +176,10 @@ void handleEventWord(Hub& hub, unsigned int bits, HubListener* listener)
     }
     if (bits & REM_EVENT_REMOTE_CHANGED)
         reportRemoteChange(hub, listener);
-    if (bits & REM_EVENT_DEVICE_CLEAR) {
-        if (listener)
-            REMsetParserDclHasRan(listener->measurementAborted());
+    // The exchange carries the clear out, with the listener's part, unless
+    // another thread already has.
+    if (bits & REM_EVENT_DEVICE_CLEAR)
         Umsgx_task();
-    }
 }
 
 void handleLanguage(unsigned int bits, HubListener* listener)
@@ -261,6 +260,12 @@ bool storeLineEnd(nv::NV_ITEM item, unsigned int value)
 void HubListener::remoteChangesReported(unsigned count)
 {
     RemoteStatus::instance().markRemoteChangesTakenOver(count);
+}
+
+void REMdeviceClearCarriedOut()
+{
+    if (HubListener* listener = s_listener)
+        REMsetParserDclHasRan(listener->measurementAborted());
 }
 
 bool REMmeasurementPending()

@@ -56,7 +56,7 @@ public:
     // carries them out later marks them itself when done.
     virtual void remoteChangesReported(unsigned count);
     // A device clear: aborts a running remote measurement; true when one was
-    // running.
+    // running. Called by the thread that carries the clear out, as it does.
     virtual bool measurementAborted() = 0;
     // Whether a remote measurement a command started is still awaited.
     virtual bool measurementPending() { return false; }
@@ -80,6 +80,8 @@ void REMstopTask();
 bool REMready();
 // Whether the listener awaits a remote measurement (false without one).
 bool REMmeasurementPending();
+// A device clear is being carried out: the listener ends what it ends.
+void REMdeviceClearCarriedOut();
 // Rings, message exchange, remote and lockout state to their start.
 void REMreset();
 // The remote power-on sequence.

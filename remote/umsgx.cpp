@@ -665,6 +665,12 @@ void Udcas()
     if (Udcas_running)
         return;
     Udcas_running = true;
+    // What the clear ends (a command's wait, a running measurement) ends as
+    // it is carried out, by whichever thread gets to it first: the hub, or a
+    // port that could not wait for the hub. Later, it would land in the
+    // session after the clear.
+    if (Udcas_pending)
+        REMdeviceClearCarriedOut();
     // A running command gets the settling time to see the clear and end.
     // With none running there is nothing to settle: clears asked for back to
     // back settle once, and a stream of them holds nobody.

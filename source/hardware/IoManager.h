@@ -149,6 +149,12 @@ public:
     // The queue's run: it changes when the readings held are dropped.
     unsigned readingRunNumber() const;
     unsigned readingConfigurationNumber() const;
+    // Whether the last reading is one taken under the configuration in
+    // force. Any thread.
+    bool hasConfigurationReading() const;
+    // The last primary reading, the no-reading value when there is none.
+    // Any thread.
+    double lastPrimaryMeasurement() const;
     void restartMeasurements(unsigned count);
     void leaveFunction() override;
     bool setBlockSize(unsigned size);

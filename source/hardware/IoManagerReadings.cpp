@@ -87,6 +87,17 @@ unsigned IoManager::readingConfigurationNumber() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.configurationNumber(); });
 }
 
+bool IoManager::hasConfigurationReading() const
+{
+    return withQueue(m_pQueue, false, [](MeasurementQueue& q) { return q.hasConfigurationReading(); });
+}
+
+double IoManager::lastPrimaryMeasurement() const
+{
+    return withQueue(m_pQueue, MeasurementStatus::scpiNan(),
+                     [](MeasurementQueue& q) { return q.primaryMeasurement().value; });
+}
+
 void IoManager::resetReadCursor()
 {
     withQueue(m_pQueue, [](MeasurementQueue& q) { q.resetReadCursor(); });

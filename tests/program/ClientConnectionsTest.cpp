@@ -77,17 +77,42 @@ TEST_F(ClientConnections, SocatClientAfterAnUnansweredReadIsServed)
     EXPECT_TRUE(std::regex_match(identity, IDENTITY)) << identity;
 }
 
-// The client that left ended its reading with a clear: a FETCh? of the
-// readings the clear ended sends nothing but its error, not even a line end.
+// The client that left ended its reading with a clear: a FETCh? or FNOW? of
+// the readings the clear ended sends nothing but its error, not even a line
+// end.
 TEST_F(ClientConnections, FetchOfReadingsAClearEndedSendsNothingButItsError)
 {
     if (!QFileInfo::exists(SOCAT))
         GTEST_SKIP() << "socat is not installed";
-    // The reading must have begun before the client leaves: what a client
-    // sent and the instrument has not begun is dropped when it goes.
-    EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 5), QByteArray());
-    EXPECT_EQ(askWithSocat(m_port, "*CLS\nSYST:REM\nFETC?\nSYST:ERR?\nSYST:ERR?\n").toStdString(),
-              "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
+    for (const char* fetch : {"FETC?", "FNOW? 3"}) {
+        SCOPED_TRACE(fetch);
+        // The reading must have begun before the client leaves: what a
+        // client sent and the instrument has not begun is dropped when it
+        // goes.
+        EXPECT_EQ(askWithSocat(m_port, UNANSWERED_READING, 5), QByteArray());
+        const QByteArray next = QByteArray("*CLS\nSYST:REM\n") + fetch + "\nSYST:ERR?\nSYST:ERR?\n";
+        EXPECT_EQ(askWithSocat(m_port, next).toStdString(),
+                  "-200,\"Execution error;Operation aborted\"\n+0,\"No error\"\n");
+    }
+}
+
+// A clear once READ? has answered ends nothing: no query waits, and the
+// readings were taken and sent. It reports nothing (a controller's usual
+// first step is a clear).
+TEST_F(ClientConnections, ClearAfterTheReadingWasAnsweredReportsNothing)
+{
+    const std::regex reading("[+-][0-9]\\.[0-9]+E[+-][0-9]+\n");
+    TcpClient client;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(m_port); }, EVENT_DEADLINE_MS));
+    client.send("SYST:REM\n");
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        client.send("READ?\n");
+        const std::string answer = client.readThrough();
+        ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
+        client.send("\x03SYST:ERR?\n");
+        ASSERT_EQ(client.readThrough(), "+0,\"No error\"\n");
+    }
 }
 
 // The return to local and the close reach the remote side together; the

@@ -112,6 +112,26 @@ TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
+// "LREading" makes the reading the instrument took last the factor, whoever
+// asked for it: the one READ? has just answered, which the screen shows only
+// at its next refresh, or never with the display off. The configuration
+// change before READ? leaves the screen no reading to fall back on.
+TEST_F(MeasurementCommands, LastReadingFactorsTakeTheReadingReadJustAnswered)
+{
+    for (const char* display : {"ON", "OFF"}) {
+        for (const std::string factor : {"CFAC", "ZFAC"}) {
+            for (const char* range : {"1", "10"}) {
+                SCOPED_TRACE(std::string("display ") + display + ", " + factor + ", range " + range);
+                m_client.send(std::string("DISP ") + display + ";:CONF:VOLT:DC " + range + "\n");
+                const std::string reading = query("READ?\n");
+                ASSERT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+                EXPECT_EQ(query("CALC:MATH:" + factor + " LRE;:SYST:ERR?\n"), NO_ERROR);
+                EXPECT_EQ(std::stod(query("CALC:MATH:" + factor + "?\n")), std::stod(reading));
+            }
+        }
+    }
+}
+
 // Volts left behind by a function change, a reading on its way or the range
 // confirmed for the volts' last settings, must not lend their range to the
 // temperature that follows: its readings keep the temperature's resolution.

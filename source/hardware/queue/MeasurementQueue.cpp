@@ -753,6 +753,13 @@ SINGLE_MEASUREMENT MeasurementQueue::primaryMeasurement() const
     return m_lastPrimary;
 }
 
+bool MeasurementQueue::hasConfigurationReading() const
+{
+    Lock lock(m_mutex);
+    return isAdmitted() && m_store.storedCount() > m_gate.firstRecord()
+           && !MeasurementStatus::isScpiNan(m_lastPrimary.value);
+}
+
 SINGLE_MEASUREMENT MeasurementQueue::secondaryMeasurement() const
 {
     Lock lock(m_mutex);

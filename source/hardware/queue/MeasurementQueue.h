@@ -141,6 +141,9 @@ public:
     // the last call.
     bool hasReset();
     SINGLE_MEASUREMENT primaryMeasurement() const;
+    // Whether the last primary reading is one taken under the configuration
+    // in force.
+    bool hasConfigurationReading() const;
     SINGLE_MEASUREMENT secondaryMeasurement() const;
     RECORD_TYPE recordType() const;
     unsigned measurementItemSize() const;

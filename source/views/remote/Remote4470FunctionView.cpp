@@ -591,7 +591,7 @@ short Remote4470FunctionView::fetchBlockMeasurements(unsigned first, unsigned la
 short Remote4470FunctionView::fetchMeasurement()
 {
     std::string text;
-    const short result = m_measurement.fetchPrimaryMeasurementFor4470(text);
+    const short result = m_measurement.fetchPrimaryMeasurementFor4470(text, isInternallyTriggered());
     Uprintfast_comma(text.c_str());
     return result;
 }
@@ -599,7 +599,7 @@ short Remote4470FunctionView::fetchMeasurement()
 short Remote4470FunctionView::fetchSecondaryMeasurement()
 {
     std::string text;
-    const short result = m_measurement.fetchSecondaryMeasurementFor4470(text);
+    const short result = m_measurement.fetchSecondaryMeasurementFor4470(text, isInternallyTriggered());
     Uprintfast_comma(text.c_str());
     return result;
 }
@@ -608,7 +608,7 @@ short Remote4470FunctionView::fetchGroupExecutedTriggerMeasurement()
 {
     std::string text;
     const auto trigger =
-        m_triggerModel == 1 ? RemoteTriggerAction::READING : RemoteTriggerAction::GROUP_EXECUTE_TRIGGER;
+        isInternallyTriggered() ? RemoteTriggerAction::READING : RemoteTriggerAction::GROUP_EXECUTE_TRIGGER;
     const short result = m_measurement.fetchGroupExecuteMeasurementfor4470(text, trigger);
     Uprintfast_comma(text.c_str());
     return result;

@@ -116,6 +116,8 @@ public:
     // Triggering.
     short setTriggerSource(unsigned char index);
     unsigned triggerModel() const { return m_triggerModel; }
+    // The internal trigger (model 1) takes readings without a trigger event.
+    bool isInternallyTriggered() const { return m_triggerModel == 1; }
     short setTriggerDelay(double seconds);
     short setDefaultTriggerDelay();
 

@@ -374,11 +374,11 @@ bool RemoteManager::deviceClear()
 {
     Uparser_reset();
     const bool wasFetching = m_measurement.isFetching();
-    const bool wasPending = m_measurement.notifyMeasurementAborted();
+    const bool wasAwaited = m_measurement.notifyMeasurementAborted();
     const int endedWaits = RemoteStatus::instance().endRemoteChangeWaits();
     if (wakeEveryWait(MR_OPERATION_ABORTED) + endedWaits > 0 || wasFetching)
         RemoteStatus::instance().pushError(MR_OPERATION_ABORTED);
-    return wasPending;
+    return wasAwaited;
 }
 
 void RemoteManager::leaveRemoteControl()

@@ -145,7 +145,7 @@ public:
     static std::string const& undefinedValueAsString();
 
     // A device clear: every waiting action and reading fetch ends with
-    // MR_OPERATION_ABORTED; true when a remote measurement was pending.
+    // MR_OPERATION_ABORTED; true when a remote measurement was awaited.
     bool deviceClear();
     // Leaving remote control: a remote query still waiting for readings or
     // for its action is refused (MR_OPERATION_ABORTED), since local control

@@ -2,6 +2,7 @@
 
 #include "IoManager.h"
 #include "MathOperation.h"
+#include "MeasurementStatus.h"
 #include "RemoteModelCalls.h"
 #include "queue/QueryResponse.h"
 #include "setup/GlobalSetupOperation.h"
@@ -96,9 +97,16 @@ short RemoteMathView::setFactorC(double value)
     return request(m_pManager, [value] { return math()->setParameterCValue(value); });
 }
 
+// The reading the instrument took last, whichever side asked for it: the
+// screen shows it only at its next refresh (and never with the display off).
+double RemoteMathView::lastReading() const
+{
+    return m_pIoManager != nullptr ? m_pIoManager->lastPrimaryMeasurement() : MeasurementStatus::scpiNan();
+}
+
 short RemoteMathView::setFactorCFromReading()
 {
-    return request(m_pManager, [] { return math()->setParameterCFromReading(); });
+    return setFactorC(lastReading());
 }
 
 short RemoteMathView::setFactorZ(double value)
@@ -108,7 +116,7 @@ short RemoteMathView::setFactorZ(double value)
 
 short RemoteMathView::setFactorZFromReading()
 {
-    return request(m_pManager, [] { return math()->setParameterZFromReading(); });
+    return setFactorZ(lastReading());
 }
 
 short RemoteMathView::setAveragingCount(unsigned count)

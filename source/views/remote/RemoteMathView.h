@@ -31,6 +31,7 @@ public:
     short resetMathFactors();
     short setFactorM(double value);
     short setFactorC(double value);
+    // The last reading becomes the factor.
     short setFactorCFromReading();
     short setFactorZ(double value);
     short setFactorZFromReading();
@@ -73,6 +74,7 @@ public:
     std::string statisticsSpanAsString() const;
 
 private:
+    double lastReading() const;
     using StatisticsText = void (IoManager::*)(std::string&);
     std::string statisticsText(StatisticsText text) const;
 

@@ -55,6 +55,7 @@ public:
     unsigned runNumber() const override { return m_pIo->readingRunNumber(); }
     unsigned configurationNumber() const override { return m_pIo->readingConfigurationNumber(); }
     void restartMeasurements() override { m_pIo->restartMeasurements(0); }
+    bool hasConfigurationReading() const override { return m_pIo->hasConfigurationReading(); }
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned source, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
     {
@@ -211,7 +212,7 @@ void RemoteMeasurement::endIfReconfigured()
 
 bool RemoteMeasurement::notifyMeasurementAborted()
 {
-    if (!m_isPending)
+    if (!isAwaited())
         return false;
     m_isAborted = true;
     RemoteManager::notifyActionComplete(short(RemoteManager::MR_MEASUREMENT_ABORTED));
@@ -388,29 +389,32 @@ double RemoteMeasurement::synchronousReading()
     return value;
 }
 
-void RemoteMeasurement::waitFor4470Measurements()
+void RemoteMeasurement::waitFor4470Measurements(bool isInternallyTriggered)
 {
     // The ticket is taken before the check: readings completed in between
     // end the wait at once, and readings already stored are not awaited.
     const unsigned ticket = RemoteManager::resultTicket();
     const bool isAwaited = m_isPending && m_pSource != nullptr
                            && m_pSource->measurementsQueued() < expectedMeasurements();
-    if (!m_isAborted && (isAwaited || RemoteManager::isMeasuring()))
+    // A function or range change drops the last reading: the query right
+    // after it answers the first reading taken under it, not "no reading".
+    const bool isFirstAwaited = isInternallyTriggered && m_pSource != nullptr && !m_pSource->hasConfigurationReading();
+    if ((!m_isAborted && (isAwaited || RemoteManager::isMeasuring())) || isFirstAwaited)
         RemoteManager::waitforResult(ticket);
     m_isPending = false;
 }
 
-short RemoteMeasurement::fetchPrimaryMeasurementFor4470(std::string& text)
+short RemoteMeasurement::fetchPrimaryMeasurementFor4470(std::string& text, bool isInternallyTriggered)
 {
-    waitFor4470Measurements();
+    waitFor4470Measurements(isInternallyTriggered);
     if (m_pSource != nullptr)
         m_pSource->formatPrimaryMeasurementFor4470(text);
     return 0;
 }
 
-short RemoteMeasurement::fetchSecondaryMeasurementFor4470(std::string& text)
+short RemoteMeasurement::fetchSecondaryMeasurementFor4470(std::string& text, bool isInternallyTriggered)
 {
-    waitFor4470Measurements();
+    waitFor4470Measurements(isInternallyTriggered);
     if (m_pSource != nullptr)
         m_pSource->formatSecondaryMeasurementFor4470(text);
     return 0;
@@ -420,12 +424,13 @@ short RemoteMeasurement::fetchGroupExecuteMeasurementfor4470(std::string& text,
                                                               RemoteTriggerAction::REMOTE_TRIGGER trigger)
 {
     bool isAccepted = true;
-    if (trigger == RemoteTriggerAction::GROUP_EXECUTE_TRIGGER) {
+    const bool isGroupExecuteTrigger = trigger == RemoteTriggerAction::GROUP_EXECUTE_TRIGGER;
+    if (isGroupExecuteTrigger) {
         if (m_isPending)
             cancelTriggerInitiation();
         isAccepted = initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
     }
-    fetchPrimaryMeasurementFor4470(text);
+    fetchPrimaryMeasurementFor4470(text, !isGroupExecuteTrigger);
     return isAccepted ? 0 : MR_TRIGGER_IGNORED;
 }
 

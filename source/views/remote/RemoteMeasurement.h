@@ -40,6 +40,9 @@ public:
     virtual unsigned configurationNumber() const = 0;
     // Drops the readings held: the run starts over.
     virtual void restartMeasurements() = 0;
+    // Whether a reading taken under the configuration in force (function,
+    // range, math) is stored yet.
+    virtual bool hasConfigurationReading() const = 0;
     virtual RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(
         unsigned source, RemotePorts::DATA_FORMAT format, bool swapped) = 0;
     // The last primary or secondary reading as the 4470A sends it.
@@ -96,6 +99,9 @@ public:
     void abort();
     void setMeasurementsPending();
     void cancelTriggerInitiation() { m_isPending = false; }
+    // A device clear, the end of remote control or a cancelled command ends
+    // the awaited measurement; true when there was one. Readings a fetch has
+    // sent stay to be sent again: nothing of theirs runs that could end.
     bool notifyMeasurementAborted();
     // After a reading query that needs remote control has started its
     // measurement: a Go to Local that came since its check of remote control
@@ -125,15 +131,19 @@ public:
     double synchronousReading();
 
     // The 4470A's reading queries: the last reading's text once the awaited
-    // readings are stored.
-    short fetchPrimaryMeasurementFor4470(std::string& text);
-    short fetchSecondaryMeasurementFor4470(std::string& text);
+    // readings are stored. The internal trigger takes readings by itself:
+    // under it the text is that of a reading taken under the configuration in
+    // force, the first one awaited after a function or range change.
+    short fetchPrimaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
+    short fetchSecondaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
     // With a group execute trigger the measurement is started afresh first;
-    // MR_TRIGGER_IGNORED when that trigger is refused.
+    // MR_TRIGGER_IGNORED when that trigger is refused. A reading trigger is
+    // the internal one.
     short fetchGroupExecuteMeasurementfor4470(std::string& text, RemoteTriggerAction::REMOTE_TRIGGER trigger);
-    // Waits while readings are pending or the instrument measures, until a
-    // result is posted (readings complete, an abort, a clear).
-    void waitFor4470Measurements();
+    // Waits while readings are pending or the instrument measures, or, under
+    // the internal trigger, while no reading of the configuration in force is
+    // stored, until a result is posted (readings complete, an abort, a clear).
+    void waitFor4470Measurements(bool isInternallyTriggered);
 
     // The reading memory, as the 3458A memory queries report it.
     unsigned measurementItemSize() const;

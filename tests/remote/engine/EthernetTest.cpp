@@ -328,6 +328,34 @@ TEST_F(EthernetTest, ClientLeavingWithSomethingInFlightIsCleared)
     stub::setExtraCommand("HOLD?", nullptr);
 }
 
+// The clear a leaving client asks for while the hub is held up elsewhere:
+// the port carries it out itself, what it ends ends then, and the hub, once
+// it gets to the clear, finds it done rather than ending it again in the next
+// client's session (in the program: a parser reset and an abort reported
+// there).
+TEST_F(EthernetTest, AClearThePortCarriedOutIsNotCarriedOutAgainInTheNextSession)
+{
+    ENET_clear_wait_ms = 20;
+    startAndConnect();
+    m_listener.holdHub(true);
+    m_client.send("L2\n");
+    ASSERT_TRUE(eventually([this] { return m_listener.isHubHeld(); }));
+    m_listener.setMeasurementPending(true);
+    m_client.close();
+
+    ASSERT_TRUE(connectClient(m_client));
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+    EXPECT_EQ(m_listener.count("aborted"), 1) << "the clear's waits end as the port carries it out";
+    EXPECT_FALSE(m_listener.measurementPending());
+
+    m_listener.holdHub(false);
+    // The hub serves the clear's event before the next language change.
+    m_client.send("L2\n");
+    ASSERT_TRUE(eventually([this] { return m_listener.count("language") == 2; }));
+    EXPECT_EQ(m_listener.count("aborted"), 1);
+    EXPECT_EQ(query("*STB?\n"), "0\n");
+}
+
 // A controller that sends without reading: the answer fills the socket, the
 // parser waits to write, the input ring fills and the task waits for room;
 // only a wait longer than the limit drops the line.

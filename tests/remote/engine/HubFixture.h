@@ -22,6 +22,7 @@
 #include <atomic>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,7 +58,26 @@ public:
     bool measurementPending() override { return m_measurementPending; }
     // A remote measurement a command started and nobody has fetched yet.
     void setMeasurementPending(bool pending) { m_measurementPending = pending; }
-    void setRemoteEmulation(ENUM_REMLANG language) override { record("language", language); }
+    // A hub held here serves nothing else until released.
+    void setRemoteEmulation(ENUM_REMLANG language) override
+    {
+        record("language", language);
+        std::unique_lock<std::mutex> lock(m_holdMutex);
+        m_isHubHeld = m_holdsHub;
+        m_holdReleased.wait(lock, [this] { return !m_holdsHub; });
+        m_isHubHeld = false;
+    }
+    // The hub stays in its next language change until this is called with
+    // false.
+    void holdHub(bool hold)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_holdMutex);
+            m_holdsHub = hold;
+        }
+        m_holdReleased.notify_all();
+    }
+    bool isHubHeld() const { return m_isHubHeld; }
     void applyGpibAddress(int address) override { record("apply-address", address); }
 
     std::vector<std::pair<std::string, int>> calls() const
@@ -82,6 +102,10 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<std::string, int>> m_calls;
     std::atomic<bool> m_measurementPending{false};
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdReleased;
+    bool m_holdsHub = false;
+    std::atomic<bool> m_isHubHeld{false};
 };
 
 class HubFixture : public ::testing::Test
@@ -107,6 +131,7 @@ protected:
     void TearDown() override
     {
         m_client.close();
+        m_listener.holdHub(false);
         REMstopTask();
         // A handler still writing must finish before the process ends.
         EXPECT_TRUE(eventually([] { return !Uparse_running && Iinput.empty(); }));
@@ -117,6 +142,7 @@ protected:
         ENET_accept_wait_ms = 1000;
         ENET_read_wait_ms = 2000;
         ENET_input_room_ms = 5000;
+        ENET_clear_wait_ms = 1000;
         REM_gpib_retry_ms = 1000;
         RemoteSettings::install(nullptr);
     }

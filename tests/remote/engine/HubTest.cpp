@@ -107,7 +107,9 @@ TEST_F(HubTest, EventsPostedTogetherAreEachServed)
         if (bits & REM_EVENT_GPIB_ADDRESS_CHANGED)
             REMpostPortChange(REM_EVENT_GPIB_ADDRESS_CHANGED, 5);
         RemoteStatus::instance().setRemote(!RemoteStatus::instance().isRemote());
-        // The remote change is still in the word when the clear joins it.
+        // The remote change is still in the word when the clear joins it,
+        // asked for as the ports ask.
+        Udcas_pending = true;
         EVTnotifier.notify(REM_EVENT_WORD, bits).signal();
         EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted + 1; }));
     }

@@ -81,8 +81,8 @@ short command_handle_INIT(const NativeCall&)
     return pMeasurement->initiate() ? 0 : ERR_INIT_IGNORED;
 }
 
-// A FETCh? of readings an abort ended is refused before the exchange takes
-// it for a query, so that nothing is sent, not even a line end.
+// A FETCh? or FNOW? of readings an abort ended is refused before the
+// exchange takes it for a query, so that nothing is sent, not even a line end.
 bool fetchAfterAbort()
 {
     RemoteMeasurement const* pMeasurement = RemoteManager::measurementConfiguration();
@@ -109,6 +109,8 @@ short command_handle_FNOWQRY(const NativeCall& call)
     unsigned count = 0;
     if (const short error = extractValue(call.params, &count, 0))
         return error;
+    if (fetchAfterAbort())
+        return RemoteMeasurement::MR_ABORTED;
     if (const short refused = queryPreamble())
         return refused;
     RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration();

@@ -220,6 +220,35 @@ TEST_F(Emulation4470OnTheInstrument, MathConstantsFromANumberOrTheNextReading)
     EXPECT_EQ(query("M?\n"), "+3.00000000E+0\n");
 }
 
+// Under the internal trigger a reading query right after a function or range
+// change answers the first reading taken under the change, not the "no
+// reading" value the change left: a 4470A program sends "<function>;RDG?".
+TEST_F(Emulation4470OnTheInstrument, AReadingQueryRightAfterAChangeAnswersAReadingTakenUnderIt)
+{
+    // The simulated inguard reads a value inside the range in use.
+    inguard.setReadingKind(simulation::InguardSimulator::BY_FUNCTION);
+    inguard.setStreaming(true);
+    const struct
+    {
+        const char* before;
+        const char* change;
+        const char* reading;
+    } cases[] = {
+        {"DCV 15\n", "DCV 1.5;RDG?\n", "+1.0100000E+0\n"},
+        {"DCV 1.5\n", "DCV 15;RDG?\n", "+1.0100000E+1\n"},
+        {"DCV 15\n", "OHMS 1000;RDG?\n", "+1.0100000E+3\n"},
+        {"DCV 15\n", "ACV;RDG?\n", "+5.25000E+2\n"},
+        {"DCV 15\n", "DCV 1999;X?\n", "+5.250000E+2\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.change);
+        send(c.before);
+        // The configuration before has its readings.
+        ASSERT_TRUE(waitFor([this] { return query("RDG?\n").find("E+37") == std::string::npos; }));
+        EXPECT_EQ(query(c.change), c.reading);
+    }
+}
+
 TEST_F(Emulation4470OnTheInstrument, DueDateIsOneYearAfterTheCertifiedDate)
 {
     const QString dueFormat = QStringLiteral("dd/MM/yyyy");

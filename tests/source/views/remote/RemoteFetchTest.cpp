@@ -92,6 +92,7 @@ public:
         queued = 0;
         ++restarts;
     }
+    bool hasConfigurationReading() const override { return true; }
     // ASCII leaves the scale as it was.
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
@@ -826,7 +827,8 @@ TEST_F(Fetch4470Test, ReadingQueriesWaitForThePendingReadingsOnly)
     m_readings.queued = 1;
     measurement()->setMeasurementsPending();
     std::string text;
-    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    auto fetch = std::async(std::launch::async,
+                            [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text, false); });
     EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
     m_readings.queued = 3;
     RemoteManager::notifyMeasurementsComplete();
@@ -838,12 +840,14 @@ TEST_F(Fetch4470Test, ReadingQueriesWaitForThePendingReadingsOnly)
     // Readings stored before the query are not awaited again: their
     // completion was posted before anybody waited.
     measurement()->setMeasurementsPending();
-    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    fetch = std::async(std::launch::async,
+                       [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text, false); });
     ASSERT_TRUE(ends(fetch)) << "waited for readings already stored";
     EXPECT_EQ(text, "secondary 3");
 
     // Nothing pending and nothing measured: the last reading at once.
-    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    fetch = std::async(std::launch::async,
+                       [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text, false); });
     ASSERT_TRUE(ends(fetch));
 }
 
@@ -861,13 +865,15 @@ TEST_F(Fetch4470Test, AMeasurementInProgressIsAwaitedUntilAResultIsPosted)
     };
     RemoteManager::notifyMeasurementInProgress(true);
     std::string text;
-    auto fetch = std::async(std::launch::async, [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text); });
+    auto fetch = std::async(std::launch::async,
+                            [&text] { return measurement()->fetchPrimaryMeasurementFor4470(text, false); });
     EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
     ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::notifyMeasurementsComplete(); }));
     EXPECT_EQ(text, "primary 10");
 
     // A device clear ends the wait too.
-    fetch = std::async(std::launch::async, [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text); });
+    fetch = std::async(std::launch::async,
+                       [&text] { return measurement()->fetchSecondaryMeasurementFor4470(text, false); });
     EXPECT_EQ(fetch.wait_for(0s), std::future_status::timeout);
     ASSERT_TRUE(endsWhen(fetch, [] { RemoteManager::instance()->deviceClear(); }));
     EXPECT_EQ(text, "secondary 10");
