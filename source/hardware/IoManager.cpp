@@ -26,11 +26,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
 #include <iterator>
+#include <mutex>
 
 namespace Kestrune {
 
@@ -151,7 +151,7 @@ void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
 IoManager::IoManager()
 {
     registerMetaTypes();
-    m_pRfMutex = new QMutex;
+    m_pRfMutex = new std::mutex;
     m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
     // One storage thread serves the record requests in the order they came:
@@ -198,7 +198,7 @@ void IoManager::releaseResources()
     delete m_pPort;
     m_pPort = nullptr;
     {
-        QMutexLocker lock(m_pRfMutex);
+        std::lock_guard<std::mutex> lock(*m_pRfMutex);
         delete m_pRfSensor;
         m_pRfSensor = nullptr;
     }
