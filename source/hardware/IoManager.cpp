@@ -230,7 +230,7 @@ void IoManager::initialize()
     if (m_pPort->isSettling())
         connect(m_pPort, &GuardCrossingPort::communicationsReady, this, &IoManager::onCommunicationsReady);
     else
-        QMetaObject::invokeMethod(this, &IoManager::onCommunicationsReady, Qt::QueuedConnection);
+        postCall(this, &IoManager::onCommunicationsReady);
 }
 
 void IoManager::onCommunicationsReady()
@@ -327,7 +327,7 @@ void IoManager::onFirmwareUpdateFinished()
 void IoManager::onResumeInitialization()
 {
     m_pPort->gotoNeutralMode();
-    QMetaObject::invokeMethod(this, &IoManager::onModelNumberRequested, Qt::QueuedConnection);
+    postCall(this, &IoManager::onModelNumberRequested);
     if (m_isAwaitingFirstModelReply) {
         // A silent inguard must not hold the power-on sequence forever.
         m_pModelQueryTimer = new QTimer(this);
@@ -436,9 +436,9 @@ void IoManager::initializeHighSpeed()
 
 void IoManager::startHardwareMonitoring()
 {
-    QMetaObject::invokeMethod(this, &IoManager::onSendDateTimeStamp, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &IoManager::onInguardTemperatureRequest, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &IoManager::onDevorizeTemperatureRequest, Qt::QueuedConnection);
+    postCall(this, &IoManager::onSendDateTimeStamp);
+    postCall(this, &IoManager::onInguardTemperatureRequest);
+    postCall(this, &IoManager::onDevorizeTemperatureRequest);
     m_pTemperatureTimer->start();
     m_pFanTimer->start();
     m_pTimeStampTimer->start();

@@ -80,6 +80,8 @@ public:
         m_call();
         annotateHappensBefore(&s_key);
     }
+    // For a poster that waits for the call: what the call did is seen after.
+    static void awaitRun() { annotateHappensAfter(&s_key); }
 
 private:
     static inline const char s_key = 0;
@@ -118,23 +120,14 @@ void watchQueuedSignals();
 // with the event as key.
 void acknowledgeDelivery(QEvent* event);
 
-// Runs `call` on the thread of `target` and returns when it has run. The
-// key is static: the other thread finds it without reading what Qt handed
-// over.
+// Runs `call` on the thread of `target` and returns when it has run.
 template <typename Call>
 void invokeBlocking(QObject* target, Call&& call)
 {
-    static const char key = 0;
-    annotateHappensBefore(&key);
-    QMetaObject::invokeMethod(
-        target,
-        [&call] {
-            annotateHappensAfter(&key);
-            call();
-            annotateHappensBefore(&key);
-        },
-        Qt::BlockingQueuedConnection);
-    annotateHappensAfter(&key);
+    auto run = [&call] { call(); };
+    using Handed = Detail::HandedCall<decltype(run)>;
+    QMetaObject::invokeMethod(target, Handed(std::move(run)), Qt::BlockingQueuedConnection);
+    Handed::awaitRun();
 }
 
 // What `thread` did, up to its end, is seen after joinThread. Called once,
