@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "ThreadHandOver.h"
 #include "ViewHooks.h"
 #include "setup/Capabilities.h"
 #include "setup/LookAndFeel.h"
@@ -295,7 +296,7 @@ bool FrontPanelManager::deferToOwnThread(Call&& call)
 {
     if (QThread::currentThread() == thread())
         return false;
-    QMetaObject::invokeMethod(this, std::forward<Call>(call), Qt::QueuedConnection);
+    postCall(this, std::forward<Call>(call));
     return true;
 }
 

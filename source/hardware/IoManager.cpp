@@ -26,11 +26,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
 #include <iterator>
+#include <mutex>
 
 namespace Kestrune {
 
@@ -151,7 +151,7 @@ void setHighSpeedCondition(HighSpeed::HIGHSPEED_FLAG flag, bool value)
 IoManager::IoManager()
 {
     registerMetaTypes();
-    m_pRfMutex = new QMutex;
+    m_pRfMutex = new std::mutex;
     m_pRfSensor = new RfPowerSensor;
     m_pThread = new QThread;
     // One storage thread serves the record requests in the order they came:
@@ -198,7 +198,7 @@ void IoManager::releaseResources()
     delete m_pPort;
     m_pPort = nullptr;
     {
-        QMutexLocker lock(m_pRfMutex);
+        std::lock_guard<std::mutex> lock(*m_pRfMutex);
         delete m_pRfSensor;
         m_pRfSensor = nullptr;
     }
@@ -230,7 +230,7 @@ void IoManager::initialize()
     if (m_pPort->isSettling())
         connect(m_pPort, &GuardCrossingPort::communicationsReady, this, &IoManager::onCommunicationsReady);
     else
-        QMetaObject::invokeMethod(this, &IoManager::onCommunicationsReady, Qt::QueuedConnection);
+        postCall(this, &IoManager::onCommunicationsReady);
 }
 
 void IoManager::onCommunicationsReady()
@@ -327,7 +327,7 @@ void IoManager::onFirmwareUpdateFinished()
 void IoManager::onResumeInitialization()
 {
     m_pPort->gotoNeutralMode();
-    QMetaObject::invokeMethod(this, &IoManager::onModelNumberRequested, Qt::QueuedConnection);
+    postCall(this, &IoManager::onModelNumberRequested);
     if (m_isAwaitingFirstModelReply) {
         // A silent inguard must not hold the power-on sequence forever.
         m_pModelQueryTimer = new QTimer(this);
@@ -436,9 +436,9 @@ void IoManager::initializeHighSpeed()
 
 void IoManager::startHardwareMonitoring()
 {
-    QMetaObject::invokeMethod(this, &IoManager::onSendDateTimeStamp, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &IoManager::onInguardTemperatureRequest, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &IoManager::onDevorizeTemperatureRequest, Qt::QueuedConnection);
+    postCall(this, &IoManager::onSendDateTimeStamp);
+    postCall(this, &IoManager::onInguardTemperatureRequest);
+    postCall(this, &IoManager::onDevorizeTemperatureRequest);
     m_pTemperatureTimer->start();
     m_pFanTimer->start();
     m_pTimeStampTimer->start();

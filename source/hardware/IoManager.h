@@ -29,7 +29,6 @@
 #include "queue/RemoteFormattedReading.h"
 #include "usb/UsbDeviceInfo.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QThreadPool>
@@ -41,7 +40,6 @@
 #include <mutex>
 #include <string>
 
-class QMutex;
 class QThread;
 class QTimer;
 
@@ -461,7 +459,7 @@ private:
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;
     QSharedPointer<MeasurementQueue> m_pQueue;
-    QMutex* m_pRfMutex = nullptr;
+    std::mutex* m_pRfMutex = nullptr;
     RfPowerSensor* m_pRfSensor = nullptr;
     QTimer* m_pDisplayTimer = nullptr;
     QTimer* m_pTemperatureTimer = nullptr;

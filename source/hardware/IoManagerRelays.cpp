@@ -1,6 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
 
+#include "ThreadHandOver.h"
 #include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "primary/AciOperation.h"
@@ -502,7 +503,7 @@ void IoManager::initializeTriggers()
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         connect(pOutput, &TriggerOutput::triggerOutputChanged, this, &IoManager::onTriggerOutputChanged);
         // The trigger output belongs to the GUI thread: it starts there.
-        QMetaObject::invokeMethod(pOutput, [pOutput] { pOutput->initialize(); }, Qt::QueuedConnection);
+        postCall(pOutput, [pOutput] { pOutput->initialize(); });
     }
 }
 

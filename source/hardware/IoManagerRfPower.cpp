@@ -8,14 +8,15 @@
 #include "rf/RfPowerSensor.h"
 
 #include <QDebug>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace Kestrune {
 
 void IoManager::initializeRfPower()
 {
     {
-        QMutexLocker lock(m_pRfMutex);
+        std::lock_guard<std::mutex> lock(*m_pRfMutex);
         m_pRfSensor->initialize();
     }
     connect(m_pRfSensor, &RfPowerSensor::sensorInitializationComplete, this,
@@ -49,20 +50,20 @@ void IoManager::initializeRfPower()
 
 bool IoManager::isRfSensorInitialized() const
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     return m_pRfSensor != nullptr && m_pRfSensor->isInitialized();
 }
 
 void IoManager::rfAbort()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     if (m_pRfSensor != nullptr)
         m_pRfSensor->abort();
 }
 
 void IoManager::rfReset()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     if (m_pRfSensor != nullptr)
         m_pRfSensor->resetDevice();
 }
@@ -70,26 +71,26 @@ void IoManager::rfReset()
 // The reading is started on the sensor's own thread, which follows it.
 void IoManager::rfTakeMeasurement()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     if (m_pRfSensor != nullptr)
         QMetaObject::invokeMethod(m_pRfSensor, &RfPowerSensor::readMeasurement, Qt::AutoConnection);
 }
 
 bool IoManager::rfSetFrequency(double hertz)
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     return m_pRfSensor != nullptr && m_pRfSensor->setCorrectionFrequency(hertz);
 }
 
 double IoManager::rfFrequency() const
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     return m_pRfSensor != nullptr ? m_pRfSensor->correctionFrequency() : 0.0;
 }
 
 bool IoManager::rfSetAverageCount(unsigned count)
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     return m_pRfSensor != nullptr && m_pRfSensor->setAvgCount(count);
 }
 
@@ -97,13 +98,13 @@ bool IoManager::rfSetAverageCount(unsigned count)
 
 void IoManager::onTriggerRfMeasurement()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     m_pRfSensor->readMeasurement();
 }
 
 void IoManager::onAbortRfMeasurement()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     m_pRfSensor->abort();
 }
 
@@ -139,7 +140,7 @@ void IoManager::onRfPowerZeroFunctionRequested()
 {
     bool isStarted;
     {
-        QMutexLocker lock(m_pRfMutex);
+        std::lock_guard<std::mutex> lock(*m_pRfMutex);
         isStarted = m_pRfSensor->applyZero();
     }
     if (!isStarted)
@@ -154,7 +155,7 @@ void IoManager::onRfZeroComplete(bool isDone)
 
 void IoManager::onRfPowerClearFunctionRequested()
 {
-    QMutexLocker lock(m_pRfMutex);
+    std::lock_guard<std::mutex> lock(*m_pRfMutex);
     m_pRfSensor->clearZero();
 }
 

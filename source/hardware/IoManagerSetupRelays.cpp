@@ -3,6 +3,7 @@
 #include "IoManager.h"
 
 #include "FrontPanelManager.h"
+#include "ThreadHandOver.h"
 #include "guardcrossing/InGuardCommands.h"
 #include "queue/MeasurementQueue.h"
 #include "setup/DateAndTime.h"
@@ -40,7 +41,7 @@ void IoManager::initializeGlobalSetup()
 
     // The settings file's line frequency and reference clock, held since the
     // power-cycle defaults, go out now that the links stand.
-    QMetaObject::invokeMethod(pSetup, &GlobalSetupOperation::refreshHardware, Qt::QueuedConnection);
+    postCall(pSetup, &GlobalSetupOperation::refreshHardware);
 }
 
 void IoManager::onLineFrequencyRequested()

@@ -2,18 +2,18 @@
 
 #include "FunctionManager.h"
 
-#include <QDeadlineTimer>
+#include <chrono>
 
 namespace Kestrune {
 
 QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
-    QMutexLocker locker(&m_mutex);
-    const QDeadlineTimer deadline(limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs));
+    std::unique_lock<std::mutex> locker(m_mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!m_isComplete) {
-        if (m_isUnlimited) {
-            m_completed.wait(&m_mutex);
-        } else if (!m_completed.wait(&m_mutex, deadline) && deadline.hasExpired() && !m_isComplete
+        if (m_isUnlimited || limitMs < 0) {
+            m_completed.wait(locker);
+        } else if (m_completed.wait_until(locker, deadline) == std::cv_status::timeout && !m_isComplete
                    && !m_isUnlimited) {
             m_result = expired;
             m_isComplete = true;

@@ -3,16 +3,17 @@
 #include "MResult.h"
 
 #include <QMetaType>
-#include <QMutex>
 #include <QVariant>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace Kestrune {
 
 // The wait of one sender for its action's result: the first result handed
-// over ends it, and it ends only this sender's wait.
+// over ends it, and it ends only this sender's wait. The standard library's
+// lock and condition, unlike Qt's, are seen by the thread sanitizer.
 class ActionCompletion
 {
 public:
@@ -20,12 +21,12 @@ public:
     // the model completes actions without linking the remote views.
     void complete(QVariant const& result)
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (m_isComplete)
             return;
         m_result = result;
         m_isComplete = true;
-        m_completed.wakeAll();
+        m_completed.notify_all();
     }
     // Blocks until a result is handed over. With a limit (milliseconds, not
     // negative) a wait that is still open after it ends with `expired`,
@@ -36,19 +37,19 @@ public:
     inline void setAwaitedKind(int kind);
     void setUnlimited()
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_isUnlimited = true;
-        m_completed.wakeAll();
+        m_completed.notify_all();
     }
     bool isComplete() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         return m_isComplete;
     }
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_completed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_completed;
     QVariant m_result;
     bool m_isComplete = false;
     bool m_isUnlimited = false;

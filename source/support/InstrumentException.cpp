@@ -2,18 +2,20 @@
 
 #include "Paths.h"
 #include "StoredFile.h"
+#include "ThreadHandOver.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <fcntl.h>
+
+#include <mutex>
 
 namespace Kestrune {
 
@@ -27,7 +29,7 @@ struct ErrorChannel
 
 struct Backend
 {
-    QMutex mutex;
+    std::mutex mutex;
     QFile log;
     bool logOpenTried = false;
     ErrorChannel nonFatal;
@@ -101,14 +103,14 @@ void showFatalErrors(QPointer<QObject> const& screen)
     while (screen) {
         QString message;
         {
-            QMutexLocker lock(&b.mutex);
+            std::lock_guard<std::mutex> lock(b.mutex);
             if (b.fatalBoxOpen || b.fatalToShow.isEmpty())
                 return;
             message = b.fatalToShow.takeFirst();
             b.fatalBoxOpen = true;
         }
         QMetaObject::invokeMethod(screen, "onShowFatalErrorMessage", Qt::DirectConnection, Q_ARG(QString, message));
-        QMutexLocker lock(&b.mutex);
+        std::lock_guard<std::mutex> lock(b.mutex);
         b.fatalBoxOpen = false;
     }
 }
@@ -120,11 +122,11 @@ void sendFatalError(Backend& b, QObject* screen, QString const& message)
     if (!screen)
         return;
     {
-        QMutexLocker lock(&b.mutex);
+        std::lock_guard<std::mutex> lock(b.mutex);
         b.fatalToShow.append(message);
     }
     const QPointer<QObject> target(screen);
-    QMetaObject::invokeMethod(screen, [target] { showFatalErrors(target); }, Qt::QueuedConnection);
+    postCall(screen, [target] { showFatalErrors(target); });
 }
 
 void report(bool fatal, unsigned short code, QString const& text)
@@ -135,7 +137,7 @@ void report(bool fatal, unsigned short code, QString const& text)
     Backend& b = backend();
     QPointer<QObject> screen;
     {
-        QMutexLocker lock(&b.mutex);
+        std::lock_guard<std::mutex> lock(b.mutex);
         appendToLog(b, codeText, text);
         ErrorChannel& channel = fatal ? b.fatal : b.nonFatal;
         if (!channel.guiReady) {
@@ -157,7 +159,7 @@ void flush(bool fatal)
     QStringList messages;
     QPointer<QObject> screen;
     {
-        QMutexLocker lock(&b.mutex);
+        std::lock_guard<std::mutex> lock(b.mutex);
         ErrorChannel& channel = fatal ? b.fatal : b.nonFatal;
         channel.guiReady = true;
         messages.swap(channel.pending);
@@ -195,27 +197,27 @@ void InstrumentException::flushPendingFatalErrors()
 
 void InstrumentException::attach(QObject* screen)
 {
-    QMutexLocker lock(&backend().mutex);
+    std::lock_guard<std::mutex> lock(backend().mutex);
     backend().screen = screen;
 }
 
 void InstrumentException::detach()
 {
-    QMutexLocker lock(&backend().mutex);
+    std::lock_guard<std::mutex> lock(backend().mutex);
     backend().screen.clear();
 }
 
 void InstrumentException::openLog()
 {
     Backend& b = backend();
-    QMutexLocker lock(&b.mutex);
+    std::lock_guard<std::mutex> lock(b.mutex);
     openLogOnce(b);
 }
 
 void InstrumentException::reset()
 {
     Backend& b = backend();
-    QMutexLocker lock(&b.mutex);
+    std::lock_guard<std::mutex> lock(b.mutex);
     b.log.close();
     b.logOpenTried = false;
     b.nonFatal = ErrorChannel();

@@ -8,12 +8,13 @@
 KestruneApplication::KestruneApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    Kestrune::watchQueuedSignals();
 }
 
 bool KestruneApplication::notify(QObject* receiver, QEvent* event)
 {
     // Events posted from other threads were announced when posted.
-    Kestrune::annotateHappensAfter(event);
+    Kestrune::acknowledgeDelivery(event);
     try {
         return QApplication::notify(receiver, event);
     } catch (std::exception const& exception) {

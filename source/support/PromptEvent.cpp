@@ -5,16 +5,16 @@
 #include "language/Language.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QPointer>
 
 #include <atomic>
+#include <mutex>
 
 namespace Kestrune {
 
 namespace {
 
-QMutex s_promptMutex;
+std::mutex s_promptMutex;
 QPointer<QObject> s_pTargetWidget;
 // Id of the persistent translatable prompt on show; STR_NULL otherwise.
 std::atomic<int> m_stringIndex{STR_NULL};
@@ -70,19 +70,19 @@ bool PromptEvent::isEvent(QEvent* event)
 
 void PromptEvent::attach(QObject* target)
 {
-    QMutexLocker lock(&s_promptMutex);
+    std::lock_guard<std::mutex> lock(s_promptMutex);
     s_pTargetWidget = target;
 }
 
 void PromptEvent::detach()
 {
-    QMutexLocker lock(&s_promptMutex);
+    std::lock_guard<std::mutex> lock(s_promptMutex);
     s_pTargetWidget.clear();
 }
 
 void PromptEvent::postPrompt(INTERNATIONAL_STRING id, int timeout)
 {
-    QMutexLocker lock(&s_promptMutex);
+    std::lock_guard<std::mutex> lock(s_promptMutex);
     if (id == m_stringIndex)
         return;
     m_stringIndex = timeout > 0 ? STR_NULL : id;
@@ -96,7 +96,7 @@ void PromptEvent::postSelfCancellingPrompt(INTERNATIONAL_STRING id)
 
 void PromptEvent::postPrompt(QString const& text, int timeout)
 {
-    QMutexLocker lock(&s_promptMutex);
+    std::lock_guard<std::mutex> lock(s_promptMutex);
     m_stringIndex = STR_NULL;
     postToTarget(text, timeout);
 }
@@ -130,7 +130,7 @@ INTERNATIONAL_STRING PromptEvent::standingPrompt()
 
 void PromptEvent::reset()
 {
-    QMutexLocker lock(&s_promptMutex);
+    std::lock_guard<std::mutex> lock(s_promptMutex);
     s_pTargetWidget.clear();
     m_stringIndex = STR_NULL;
 }

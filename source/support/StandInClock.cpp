@@ -5,7 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
+
+#include <mutex>
 
 namespace Quarl {
 
@@ -18,7 +19,7 @@ constexpr qint64 LONGEST_OFFSET_TEXT = 24;
 constexpr qint64 MAX_OFFSET_SECONDS = 200LL * 366 * 24 * 3600;
 
 // Every thread asks the time: one of them finds a damaged file and sets it aside.
-QMutex s_fileMutex;
+std::mutex s_fileMutex;
 
 } // namespace
 
@@ -30,7 +31,7 @@ QString StandInClock::offsetFile()
 qint64 StandInClock::offsetSeconds()
 {
     const QString path = offsetFile();
-    QMutexLocker lock(&s_fileMutex);
+    std::lock_guard<std::mutex> lock(s_fileMutex);
     QByteArray bytes;
     const storedfiles::ReadResult result = Kestrune::StoredFile::read(path, LONGEST_OFFSET_TEXT, bytes);
     if (result == storedfiles::ReadResult::MISSING)
@@ -56,7 +57,7 @@ bool StandInClock::setLocalTime(QDateTime const& localTime)
     const QString path = offsetFile();
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QMutexLocker lock(&s_fileMutex);
+    std::lock_guard<std::mutex> lock(s_fileMutex);
     return Kestrune::StoredFile::replace(path, QByteArray::number(offset) + '\n');
 }
 

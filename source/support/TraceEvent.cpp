@@ -3,15 +3,16 @@
 #include "ThreadHandOver.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QPointer>
 #include <QTime>
+
+#include <mutex>
 
 namespace Kestrune {
 
 namespace {
 
-QMutex s_loggingMutex;
+std::mutex s_loggingMutex;
 QPointer<QObject> s_pTargetWidget;
 const QString FMT_TIMESTAMP = QStringLiteral("hh:mm:ss.zzz");
 
@@ -53,20 +54,20 @@ bool TraceEvent::isLogEvent(QEvent* event)
 
 void TraceEvent::attach(QObject* target)
 {
-    QMutexLocker lock(&s_loggingMutex);
+    std::lock_guard<std::mutex> lock(s_loggingMutex);
     if (target)
         s_pTargetWidget = target;
 }
 
 void TraceEvent::detach()
 {
-    QMutexLocker lock(&s_loggingMutex);
+    std::lock_guard<std::mutex> lock(s_loggingMutex);
     s_pTargetWidget.clear();
 }
 
 void TraceEvent::logEvent(QString const& text)
 {
-    QMutexLocker lock(&s_loggingMutex);
+    std::lock_guard<std::mutex> lock(s_loggingMutex);
     if (s_pTargetWidget) {
         auto* event = new TraceEvent(text);
         annotateHappensBefore(event); // for KestruneApplication::notify

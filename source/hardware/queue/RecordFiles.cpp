@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
 
 #include <json/json.h>
@@ -17,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace Kestrune {
 namespace recordfiles {
@@ -153,7 +153,7 @@ const char* const READINGS_KEY = "Readings";
 const char* const COMMENTS_KEY = "Comments";
 
 // Held across each read, change and write of an index.
-QMutex s_writing;
+std::mutex s_writing;
 
 // Thousands of records with their comments; anything larger is no index.
 constexpr qint64 MAX_INDEX_SIZE = 4 * 1024 * 1024;
@@ -198,7 +198,7 @@ QString RecordIndex::indexPath() const
 
 void RecordIndex::rebuildIfDamaged() const
 {
-    QMutexLocker lock(&s_writing);
+    std::lock_guard<std::mutex> lock(s_writing);
     Json::Value index(Json::objectValue);
     if (!read(index))
         write(rebuiltForDamaged());
@@ -221,7 +221,7 @@ Json::Value RecordIndex::rebuiltForDamaged() const
 
 bool RecordIndex::enter(QString const& fileName, uint32_t readings)
 {
-    QMutexLocker lock(&s_writing);
+    std::lock_guard<std::mutex> lock(s_writing);
     Json::Value index = readOrRebuild();
     index[fileName.toStdString()] = member(readings);
     return write(index);
@@ -229,7 +229,7 @@ bool RecordIndex::enter(QString const& fileName, uint32_t readings)
 
 bool RecordIndex::remove(QString const& fileName)
 {
-    QMutexLocker lock(&s_writing);
+    std::lock_guard<std::mutex> lock(s_writing);
     Json::Value index(Json::objectValue);
     if (!read(index))
         return false;
@@ -239,7 +239,7 @@ bool RecordIndex::remove(QString const& fileName)
 
 bool RecordIndex::setComment(QString const& fileName, QString const& comment)
 {
-    QMutexLocker lock(&s_writing);
+    std::lock_guard<std::mutex> lock(s_writing);
     Json::Value index = readOrRebuild();
     Json::Value& entry = index[fileName.toStdString()];
     // A member that is not an object cannot hold a comment: it starts anew.
@@ -251,7 +251,7 @@ bool RecordIndex::setComment(QString const& fileName, QString const& comment)
 
 bool RecordIndex::removeIndex()
 {
-    QMutexLocker lock(&s_writing);
+    std::lock_guard<std::mutex> lock(s_writing);
     return !QFile::exists(indexPath()) || QFile::remove(indexPath());
 }
 

@@ -4,10 +4,10 @@
 #include "MeasurementStatus.h"
 #include "language/Language.h"
 
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <cstring>
+#include <mutex>
 
 namespace Kestrune {
 
@@ -35,14 +35,14 @@ RfPowerSensor::~RfPowerSensor()
 {
     if (m_pPollTimer)
         rsnrpz_status_setDeviceChangedCallback(nullptr, 0);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_isInitialized.load())
         rsnrpz_close(m_session);
 }
 
 void RfPowerSensor::initialize()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     rsnrpz_status_setDeviceChangedCallback(&RfPowerSensor::deviceCallback, reinterpret_cast<long>(this));
     m_pPollTimer.reset(new QTimer);
     m_pPollTimer->setInterval(m_pollInterval);
@@ -83,7 +83,7 @@ void RfPowerSensor::doInit()
     bool isOpened = false;
     bool isOpenFailed = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         int count = 0;
         if (rsnrpz_GetSensorCount(0, &count) != RSNRPZ_SUCCESS)
             count = 0;
@@ -174,7 +174,7 @@ bool RfPowerSensor::startReading()
     RSNRPZ_STATUS status;
     QString message;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         status = rsnrpz_chans_initiate(m_session);
         if (status == RSNRPZ_SUCCESS) {
             m_asyncRead = true;
@@ -202,7 +202,7 @@ void RfPowerSensor::doAsyncRead()
 // reading when the library failed.
 RfPowerSensor::READ_RESULT RfPowerSensor::fetchReading()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     READ_RESULT result;
     int complete = 0;
     const RSNRPZ_STATUS checked = rsnrpz_chan_isMeasurementComplete(m_session, CHANNEL, &complete);
@@ -238,7 +238,7 @@ RfPowerSensor::READ_RESULT RfPowerSensor::fetchReading()
 
 bool RfPowerSensor::abort()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_isInitialized.load())
         return false;
     m_asyncRead = false;
@@ -248,7 +248,7 @@ bool RfPowerSensor::abort()
 
 bool RfPowerSensor::resetDevice()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_isInitialized.load() && rsnrpz_chan_reset(m_session, CHANNEL) == RSNRPZ_SUCCESS;
 }
 
@@ -259,7 +259,7 @@ bool RfPowerSensor::applyZero()
     if (m_isZeroing.load())
         return true;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_isInitialized.load() || rsnrpz_chan_zero(m_session, CHANNEL) != RSNRPZ_SUCCESS)
             return false;
         m_isZeroing.store(true);
@@ -273,7 +273,7 @@ void RfPowerSensor::onZeroCheck()
 {
     int complete = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (rsnrpz_chans_isZeroingComplete(m_session, &complete) != RSNRPZ_SUCCESS)
             complete = 0;
     }
@@ -294,7 +294,7 @@ void RfPowerSensor::finishZero(bool isDone)
 
 bool RfPowerSensor::setAvgCount(unsigned count)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_isInitialized.load())
         return false;
     if (count == 0)
@@ -305,7 +305,7 @@ bool RfPowerSensor::setAvgCount(unsigned count)
 
 double RfPowerSensor::correctionFrequency()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     double hertz = 0.0;
     if (!m_isInitialized.load() || rsnrpz_chan_getCorrectionFrequency(m_session, CHANNEL, &hertz) != RSNRPZ_SUCCESS)
         return 0.0;
@@ -314,25 +314,25 @@ double RfPowerSensor::correctionFrequency()
 
 bool RfPowerSensor::setCorrectionFrequency(double hertz)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_isInitialized.load() && rsnrpz_chan_setCorrectionFrequency(m_session, CHANNEL, hertz) == RSNRPZ_SUCCESS;
 }
 
 QString RfPowerSensor::name() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return QString::fromLatin1(m_name);
 }
 
 QString RfPowerSensor::type() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return QString::fromLatin1(m_type);
 }
 
 QString RfPowerSensor::serialNumber() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return QString::fromLatin1(m_serialNumber);
 }
 

@@ -2,12 +2,12 @@
 
 #include "rsnrpz.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QScopedPointer>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 class QTimer;
 
@@ -94,7 +94,7 @@ private:
     bool startReading();
     void finishZero(bool isDone);
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QScopedPointer<QTimer> m_pPollTimer;
     QScopedPointer<QTimer> m_pZeroTimer;
     std::atomic<bool> m_isInitialized{false};

@@ -4,8 +4,9 @@
 #include "StoredFile.h"
 
 #include <QCryptographicHash>
-#include <QMutexLocker>
 #include <QRegularExpression>
+
+#include <mutex>
 
 namespace Kestrune {
 
@@ -51,7 +52,7 @@ void AccessControl::readPasswords(QString const& path)
         && !text.contains(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f]")));
     bool hasEntry = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         for (QString const& line : isText ? text.split(QLatin1Char('\n')) : QStringList()) {
             QStringList parts = line.split(QLatin1Char(':'));
             if (parts.size() < 2)
@@ -76,7 +77,7 @@ short AccessControl::validatePassword(QString const& passcode)
 {
     const QByteArray digest =
         QCryptographicHash::hash(passcode.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_level = NO_ACCESS;
     if (passcode.isEmpty())
         return MR_PASSWORD_ENTRY_ABORTED;
@@ -94,19 +95,19 @@ short AccessControl::validatePassword(QString const& passcode)
 
 void AccessControl::reset()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_level = NO_ACCESS;
 }
 
 void AccessControl::restoreLevel(ACCESS_LEVEL level)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_level = level;
 }
 
 AccessControl::ACCESS_LEVEL AccessControl::level() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_level;
 }
 

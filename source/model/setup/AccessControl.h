@@ -3,8 +3,9 @@
 #include "Singleton.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
+
+#include <mutex>
 
 namespace Kestrune {
 
@@ -50,7 +51,7 @@ public:
     short checkFactoryAccess() const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     ACCESS_LEVEL m_level = NO_ACCESS;
     QByteArray m_userDigest;
     QByteArray m_factoryDigest;

@@ -7,11 +7,11 @@
 #include "setup/AccessControl.h"
 
 #include <QDateTime>
-#include <QReadLocker>
 #include <QRegularExpression>
-#include <QWriteLocker>
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
 
 #include <sys/utsname.h>
 
@@ -208,7 +208,7 @@ QString Capabilities::make() const
 
 QStringList Capabilities::fullVersion() const
 {
-    QReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     return {
         QStringLiteral("OG v") + devOrizeVersion() + QLatin1Char(' ') + m_devOrizeBuild,
         QStringLiteral("FPGA ") + m_devOrizeFpgaVersion,
@@ -230,13 +230,13 @@ QString Capabilities::instrumentName() const
 
 QString Capabilities::text(QString const& field) const
 {
-    QReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     return field;
 }
 
 void Capabilities::setText(QString& field, QString const& value)
 {
-    QWriteLocker locker(&m_lock);
+    std::lock_guard<std::shared_mutex> locker(m_lock);
     field = value;
 }
 

@@ -3,11 +3,11 @@
 #include "Singleton.h"
 
 #include <QMetaType>
-#include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <shared_mutex>
 
 namespace Kestrune {
 
@@ -71,7 +71,7 @@ private:
     QString text(QString const& field) const;
     void setText(QString& field, QString const& value);
 
-    mutable QReadWriteLock m_lock;
+    mutable std::shared_mutex m_lock;
     std::atomic<MODEL_NUMBER> m_model{MODEL_6130A};
     QString m_serialNumber;
     QString m_devOrizeBuild;

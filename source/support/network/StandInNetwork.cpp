@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <mutex>
 
 namespace Quarl::network {
 
@@ -29,7 +29,7 @@ const QString FALSE_TEXT = QStringLiteral("false");
 
 // The remote side and the panel both ask: one of them finds a damaged file
 // and sets it aside, the other reads what is there then.
-QMutex s_fileMutex;
+std::mutex s_fileMutex;
 
 // A name that stays one file name inside the state directory.
 bool isInterfaceName(std::string const& interface)
@@ -79,7 +79,7 @@ QString flagText(bool on)
 InterfaceState readState(QString const& path)
 {
     InterfaceState state;
-    QMutexLocker lock(&s_fileMutex);
+    std::lock_guard<std::mutex> lock(s_fileMutex);
     QByteArray bytes;
     Kestrune::IniText file;
     const storedfiles::ReadResult result = Kestrune::StoredFile::read(path, MAX_FILE_SIZE, bytes);
@@ -132,7 +132,7 @@ bool StandInNetwork::change(std::string const& interface, Change change)
     file.setValue(MAC_KEY, QString::fromStdString(changed.mac));
     file.setValue(DHCP_KEY, flagText(changed.isDhcp));
     file.setValue(UP_KEY, flagText(changed.isUp));
-    QMutexLocker lock(&s_fileMutex);
+    std::lock_guard<std::mutex> lock(s_fileMutex);
     return Kestrune::StoredFile::replace(path, file.text());
 }
 

@@ -26,6 +26,7 @@
 
 
 #include <cmath>
+#include <mutex>
 
 namespace Kestrune {
 namespace {
@@ -823,7 +824,7 @@ short Remote3458FunctionView::setDataFormat(uint8_t index)
     const int format = Remote3458Helpers::mapIndexToDataFormat(index);
     if (format < 0)
         return short(format);
-    QMutexLocker locker(&m_viewMutex);
+    std::lock_guard<std::mutex> locker(m_viewMutex);
     if (RemotePorts* pPorts = RemotePorts::m_pInstance)
         pPorts->setDataFormat(RemotePorts::DATA_FORMAT(format));
     return MR_OK;
@@ -831,7 +832,7 @@ short Remote3458FunctionView::setDataFormat(uint8_t index)
 
 uint8_t Remote3458FunctionView::dataFormatIndex() const
 {
-    QMutexLocker locker(&m_viewMutex);
+    std::lock_guard<std::mutex> locker(m_viewMutex);
     RemotePorts const* pPorts = RemotePorts::m_pInstance;
     const int index = Remote3458Helpers::mapDataFormatToIndex(pPorts != nullptr ? pPorts->dataFormat()
                                                                                 : RemotePorts::FORMAT_ASCII);

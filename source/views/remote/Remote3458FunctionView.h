@@ -2,12 +2,12 @@
 
 #include "RemoteHelpers.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace Kestrune {
@@ -192,7 +192,7 @@ private:
 
     RemoteManager* m_pManager;
     FunctionManager* m_pFunctionManager = nullptr;
-    mutable QMutex m_viewMutex;
+    mutable std::mutex m_viewMutex;
     REMOTE_FUNCTION m_activeFunction = REMOTE_FN_DCV;
     REMOTE_FUNCTION_LIST m_frequencySource = FN_ACV;
     bool m_offsetCompensation = false;

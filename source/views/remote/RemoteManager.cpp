@@ -18,11 +18,10 @@
 
 #include <QDebug>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
@@ -31,21 +30,23 @@ namespace Kestrune {
 
 namespace {
 
-QMutex s_activityMutex;
+// The standard library's locks and conditions, unlike Qt's, are seen by the
+// thread sanitizer.
+std::mutex s_activityMutex;
 // Every sender waiting for its action, so that a device clear reaches all.
 QList<std::shared_ptr<ActionCompletion>> s_waiting;
 std::atomic<int> s_actionLimitMs{RemoteManager::ACTION_TIME_LIMIT_MS};
 
 // The reading waits: each post counts up the ticket and leaves its result.
-QMutex s_resultMutex;
-QWaitCondition s_resultPosted;
+std::mutex s_resultMutex;
+std::condition_variable s_resultPosted;
 unsigned s_resultTicket = 0;
 QVariant s_lastResult;
 int s_readingWaiters = 0;
 
 // The synchronous readers' waits for the next stored reading.
-QMutex s_storedMutex;
-QWaitCondition s_readingStored;
+std::mutex s_storedMutex;
+std::condition_variable s_readingStored;
 unsigned s_storedTicket = 0;
 std::atomic<int> s_storedWaiters{0};
 
@@ -100,8 +101,7 @@ public:
     // were reported: they are taken over once the ones queued there are done.
     void remoteChangesReported(unsigned count) override
     {
-        QMetaObject::invokeMethod(
-            m_pManager, [count] { RemoteStatus::instance().markRemoteChangesTakenOver(count); }, Qt::QueuedConnection);
+        postCall(m_pManager, [count] { RemoteStatus::instance().markRemoteChangesTakenOver(count); });
     }
     bool measurementAborted() override { return m_pManager->deviceClear(); }
     bool measurementPending() override
@@ -140,7 +140,7 @@ RemoteManager::RemoteManager(QObject* parent)
 RemoteManager::~RemoteManager()
 {
     {
-        QMutexLocker locker(&s_activityMutex);
+        std::lock_guard<std::mutex> locker(s_activityMutex);
         m_isEnding = true;
     }
     wakeEveryWait(MR_OPERATION_ABORTED);
@@ -191,7 +191,7 @@ bool RemoteManager::initialize()
 
     // The model reads the remote side's settings on its own thread.
     if (RemotePorts* pPorts = RemotePorts::m_pInstance)
-        QMetaObject::invokeMethod(pPorts, [pPorts] { pPorts->initialize(); }, Qt::QueuedConnection);
+        postCall(pPorts, [pPorts] { pPorts->initialize(); });
     if (RemoteStatus::instance().remotePort() == REMPORT_GPIB)
         RemoteStatus::instance().enableGpibHardware(true);
     emit initializationComplete();
@@ -246,7 +246,7 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
     auto completion = std::make_shared<ActionCompletion>();
     pAction->setCompletion(completion);
     {
-        QMutexLocker locker(&s_activityMutex);
+        std::lock_guard<std::mutex> locker(s_activityMutex);
         // Asked for after the manager woke every wait to end: nobody would
         // run it, and the manager's end would wait for it.
         if (m_isEnding) {
@@ -258,7 +258,7 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
     emit remoteAction(pAction);
 
     const QVariant result = completion->wait(s_actionLimitMs, QVariant::fromValue<short>(MR_OPERATION_ABORTED));
-    QMutexLocker locker(&s_activityMutex);
+    std::lock_guard<std::mutex> locker(s_activityMutex);
     s_waiting.removeOne(completion);
     return result;
 }
@@ -293,24 +293,24 @@ void RemoteManager::notifyActionComplete(QVariant const& result, std::shared_ptr
 
 void RemoteManager::notifyActionComplete(short result)
 {
-    QMutexLocker locker(&s_resultMutex);
+    std::lock_guard<std::mutex> locker(s_resultMutex);
     s_lastResult = QVariant::fromValue<short>(result);
     ++s_resultTicket;
-    s_resultPosted.wakeAll();
+    s_resultPosted.notify_all();
 }
 
 unsigned RemoteManager::resultTicket()
 {
-    QMutexLocker locker(&s_resultMutex);
+    std::lock_guard<std::mutex> locker(s_resultMutex);
     return s_resultTicket;
 }
 
 QVariant RemoteManager::waitforResult(unsigned ticket)
 {
-    QMutexLocker locker(&s_resultMutex);
+    std::unique_lock<std::mutex> locker(s_resultMutex);
     ++s_readingWaiters;
     while (s_resultTicket == ticket)
-        s_resultPosted.wait(&s_resultMutex);
+        s_resultPosted.wait(locker);
     --s_readingWaiters;
     return s_lastResult;
 }
@@ -319,9 +319,9 @@ void RemoteManager::notifyReadingStored()
 {
     if (s_storedWaiters == 0)
         return;
-    QMutexLocker locker(&s_storedMutex);
+    std::lock_guard<std::mutex> locker(s_storedMutex);
     ++s_storedTicket;
-    s_readingStored.wakeAll();
+    s_readingStored.notify_all();
 }
 
 void RemoteManager::beginReadingWait()
@@ -336,29 +336,29 @@ void RemoteManager::endReadingWait()
 
 unsigned RemoteManager::readingTicket()
 {
-    QMutexLocker locker(&s_storedMutex);
+    std::lock_guard<std::mutex> locker(s_storedMutex);
     return s_storedTicket;
 }
 
 void RemoteManager::waitForReading(unsigned ticket)
 {
-    QMutexLocker locker(&s_storedMutex);
+    std::unique_lock<std::mutex> locker(s_storedMutex);
     while (s_storedTicket == ticket)
-        s_readingStored.wait(&s_storedMutex);
+        s_readingStored.wait(locker);
 }
 
 int RemoteManager::wakeEveryWait(short result)
 {
     int woken = 0;
     {
-        QMutexLocker locker(&s_activityMutex);
+        std::lock_guard<std::mutex> locker(s_activityMutex);
         for (auto const& completion : qAsConst(s_waiting))
             woken += completion->isComplete() ? 0 : 1;
         for (auto const& completion : qAsConst(s_waiting))
             completion->complete(QVariant::fromValue<short>(result));
     }
     {
-        QMutexLocker locker(&s_resultMutex);
+        std::lock_guard<std::mutex> locker(s_resultMutex);
         woken += s_readingWaiters;
     }
     woken += s_storedWaiters;
@@ -575,8 +575,7 @@ void RemoteManager::onGotoLocal()
     } else if (m_isInitialized) {
         onInitiateRemoteChange(false, false);
     } else if (FunctionManager* pFunctions = FunctionManager::m_pInstance) {
-        QMetaObject::invokeMethod(
-            pFunctions, [pFunctions] { pFunctions->performRemoteChange(false, false); }, Qt::QueuedConnection);
+        postCall(pFunctions, [pFunctions] { pFunctions->performRemoteChange(false, false); });
     }
 }
 

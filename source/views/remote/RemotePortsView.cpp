@@ -4,12 +4,13 @@
 #include "IoManager.h"
 #include "RemoteHelpers.h"
 #include "RemoteStatus.h"
+#include "ThreadHandOver.h"
 #include "event.h"
 #include "remmain.h"
 #include "network/Network.h"
 #include "setup/Capabilities.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace Kestrune {
 
@@ -54,7 +55,7 @@ RemotePorts::REMOTE_EOL eolOfStoredValue(int stored)
 void announceEthernetStoreChange()
 {
     if (RemotePorts* pPorts = RemotePorts::m_pInstance)
-        QMetaObject::invokeMethod(pPorts, &RemotePorts::onEthernetStoreChanged, Qt::QueuedConnection);
+        postCall(pPorts, &RemotePorts::onEthernetStoreChanged);
 }
 
 template <typename Setter>
@@ -69,7 +70,7 @@ bool networkTransaction(Setter setter)
 
 RemotePortsView::RemotePortsView(RemoteManager*)
     : m_pRemotePorts(RemotePorts::m_pInstance)
-    , m_pMutex(std::make_unique<QMutex>())
+    , m_pMutex(std::make_unique<std::mutex>())
 {
 }
 
@@ -286,7 +287,7 @@ bool RemotePortsView::setEmulationMode(unsigned int language)
 
 void RemotePortsView::setDataFormat(bool ascii, unsigned char length)
 {
-    QMutexLocker locker(m_pMutex.get());
+    std::lock_guard<std::mutex> locker(*m_pMutex);
     const auto format = RemotePorts::DATA_FORMAT(RemoteHelpers::mapIndexToDataFormat(ascii, length));
     if (m_pRemotePorts == nullptr || format == m_pRemotePorts->dataFormat())
         return;
@@ -298,19 +299,19 @@ void RemotePortsView::setDataFormat(bool ascii, unsigned char length)
 
 RemotePorts::DATA_FORMAT RemotePortsView::dataFormat() const
 {
-    QMutexLocker locker(m_pMutex.get());
+    std::lock_guard<std::mutex> locker(*m_pMutex);
     return m_pRemotePorts != nullptr ? m_pRemotePorts->dataFormat() : RemotePorts::FORMAT_ASCII;
 }
 
 RemotePorts::DATA_ORDER RemotePortsView::dataOrder() const
 {
-    QMutexLocker locker(m_pMutex.get());
+    std::lock_guard<std::mutex> locker(*m_pMutex);
     return m_pRemotePorts != nullptr ? m_pRemotePorts->dataOrder() : RemotePorts::ORDER_NORMAL;
 }
 
 void RemotePortsView::setDataOrder(unsigned char choice)
 {
-    QMutexLocker locker(m_pMutex.get());
+    std::lock_guard<std::mutex> locker(*m_pMutex);
     const int order = RemoteHelpers::mapIndexToDataOrder(choice);
     if (m_pRemotePorts != nullptr && order >= 0)
         m_pRemotePorts->setDataOrder(RemotePorts::DATA_ORDER(order));

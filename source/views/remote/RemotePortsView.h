@@ -3,11 +3,11 @@
 #include "setup/RemotePorts.h"
 #include "setup/RemotePortsConfiguration.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Kestrune {
@@ -98,7 +98,7 @@ signals:
 private:
     RemotePorts* m_pRemotePorts;
     IoManager* m_pIoManager = nullptr;
-    std::unique_ptr<QMutex> m_pMutex;
+    std::unique_ptr<std::mutex> m_pMutex;
     std::atomic<unsigned char> m_gpibEoi{0};
 };
 

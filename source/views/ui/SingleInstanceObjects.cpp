@@ -64,6 +64,9 @@ void destroySingleInstanceObjects()
     if (IoManager* pIo = IoManager::m_pInstance)
         pIo->stopThread();
     destroy<UiManager>();
+    // The remote manager's end stops the remote tasks, which read the remote
+    // store, the ports and the model until then.
+    destroy<RemoteManager>();
     destroy<FrontPanelEvents>();
     destroy<FrontPanelManager>();
     destroy<Capabilities>();
@@ -78,7 +81,6 @@ void destroySingleInstanceObjects()
     destroy<RemoteStorage>();
     destroy<AccessControl>();
     destroy<IoManager>();
-    destroy<RemoteManager>();
 }
 
 } // namespace Kestrune

@@ -107,7 +107,7 @@ void IoManagerTest::startThread()
 void IoManagerTest::startUp()
 {
     startThread();
-    QMetaObject::invokeMethod(io, &IoManager::onContinueInitialization, Qt::QueuedConnection);
+    postCall(io, &IoManager::onContinueInitialization);
     ASSERT_TRUE(waitFor([this] { return completed == 1; }));
 }
 
@@ -128,7 +128,7 @@ bool IoManagerTest::waitUntilReadingsCount()
 void IoManagerTest::inguardSays(QByteArray const& bytes)
 {
     simulator.setHandler(INGUARD_TEMPERATURE_QUERY, [bytes](InGuardMessage const&, QByteArray const&) { return bytes; });
-    QMetaObject::invokeMethod(io, &IoManager::onInguardTemperatureRequest, Qt::QueuedConnection);
+    postCall(io, &IoManager::onInguardTemperatureRequest);
 }
 
 QVector<InGuardMessage> IoManagerTest::received() const
@@ -148,7 +148,7 @@ void IoManagerRelays::SetUp()
     TriggerOutput::m_pInstance = &triggerOutput;
     startThread();
     functions.initialize();
-    QMetaObject::invokeMethod(io, &IoManager::onContinueInitialization, Qt::QueuedConnection);
+    postCall(io, &IoManager::onContinueInitialization);
     ASSERT_TRUE(waitFor([this] { return completed == 1; }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "InguardEncoder.h"
 #include "MeasurementStatus.h"
+#include "ThreadHandOver.h"
 #include "guardcrossing/InGuardCommands.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,9 @@ TEST_F(IoManagerTest, UpdatesQueuedBehindTheStopAreDropped)
     startUp();
     std::function<void()> resynchronise = [&] {
         io->onResynchInguard();
-        QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+        postCall(io, resynchronise);
     };
-    QMetaObject::invokeMethod(io, resynchronise, Qt::QueuedConnection);
+    postCall(io, resynchronise);
     io->stopThread();
     EXPECT_TRUE(io->thread()->isFinished());
 }
@@ -107,7 +108,7 @@ TEST_F(IoManagerTest, SilentInguardEndsInPostedTimeoutNotAHang)
     EXPECT_TRUE(screen.fatalErrors.first().contains(QStringLiteral("0xa837")));
 
     // The rest of the power-on still runs.
-    QMetaObject::invokeMethod(io, &IoManager::onContinueInitialization, Qt::QueuedConnection);
+    postCall(io, &IoManager::onContinueInitialization);
     ASSERT_TRUE(waitFor([this] { return completed == 1; }));
 }
 

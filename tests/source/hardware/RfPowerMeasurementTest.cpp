@@ -9,6 +9,7 @@
 #include "InguardEncoder.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
+#include "ThreadHandOver.h"
 #include "ZeroOperation.h"
 #include "primary/RfPowerOperation.h"
 #include "queue/MeasurementQueue.h"
@@ -162,7 +163,7 @@ TEST_F(RfPowerMeasurement, UnpluggingStopsTheChainAndThePromptReturns)
     // A read request without a sensor ends at once in an invalid value,
     // which asks for no further reading.
     const int before = liveTriggers(RF_READING_CODE);
-    QMetaObject::invokeMethod(io, &IoManager::onTriggerRfMeasurement, Qt::QueuedConnection);
+    postCall(io, &IoManager::onTriggerRfMeasurement);
     ASSERT_TRUE(waitFor([this] { return queued().contains(MeasurementStatus::scpiNan()); }));
     EXPECT_EQ(liveTriggers(RF_READING_CODE), before);
 

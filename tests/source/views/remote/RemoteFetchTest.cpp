@@ -7,6 +7,7 @@
 #include "RemoteActions.h"
 #include "RemoteManager.h"
 #include "StubLanguage.h"
+#include "ThreadHandOver.h"
 #include "gpibtask.h"
 #include "queue/QueryResponse.h"
 #include "setup/RemotePorts.h"
@@ -342,14 +343,11 @@ TEST_F(RemoteManagerEnding, AnActionAskedForWhileTheManagerIsDeletedIsRefused)
     });
     QVariant answer;
     const unsigned ticket = RemoteManager::resultTicket();
-    QMetaObject::invokeMethod(
-        pManager,
-        [pManager, ticket, &answer] {
-            // The deletion has begun once it has woken every wait.
-            RemoteManager::waitforResult(ticket);
-            answer = pManager->requestActionAndWait(new RemoteAction([] { return MR_OK; }));
-        },
-        Qt::QueuedConnection);
+    postCall(pManager, [pManager, ticket, &answer] {
+        // The deletion has begun once it has woken every wait.
+        RemoteManager::waitforResult(ticket);
+        answer = pManager->requestActionAndWait(new RemoteAction([] { return MR_OK; }));
+    });
     delete pManager;
     RemoteManager::m_pInstance = nullptr;
     EXPECT_FALSE(handedOver);
@@ -486,7 +484,7 @@ TEST_F(RemoteFetchTest, GoToLocalAsReadBeginsEndsIt)
     const auto read = holdReadUntil([local] { return local->load(); },
                                     [](RemoteMeasurement& measurement) { measurement.endIfLeftRemote(); });
     ASSERT_NO_FATAL_FAILURE(readWhile(*read, [] {
-        QMetaObject::invokeMethod(RemoteManager::m_pInstance, &RemoteManager::onGotoLocal, Qt::QueuedConnection);
+        postCall(RemoteManager::m_pInstance, &RemoteManager::onGotoLocal);
     }));
     EXPECT_TRUE(read->released);
     EXPECT_EQ(read->result, RemoteMeasurement::MR_ABORTED);

@@ -3,6 +3,7 @@
 #include "RemoteActions.h"
 #include "RemoteManager.h"
 #include "RemoteStatus.h"
+#include "ThreadHandOver.h"
 #include "support/ui/InstrumentFixture.h"
 
 #include <QSignalSpy>
@@ -238,7 +239,7 @@ TEST_F(RemoteManagerOnTheInstrument, RemoteAndLocalReportedByTheHubReachTheModel
 
     // The go-to-local key, on the manager's thread, ends remote through the
     // remote status; the hub reports it back to the model.
-    QMetaObject::invokeMethod(RemoteManager::instance(), &RemoteManager::onGotoLocal, Qt::QueuedConnection);
+    postCall(RemoteManager::instance(), &RemoteManager::onGotoLocal);
     ASSERT_TRUE(waitFor([] { return !FunctionManager::instance()->isInRemote(); }));
     EXPECT_FALSE(status.isRemote());
 }
@@ -251,7 +252,7 @@ TEST_F(RemoteManagerOnTheInstrument, DeviceClearEndsTheWaitForEarlierRemoteChang
     powerOn();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    QMetaObject::invokeMethod(RemoteManager::instance(), [released] { released.wait(); }, Qt::QueuedConnection);
+    postCall(RemoteManager::instance(), [released] { released.wait(); });
     RemoteStatus& status = RemoteStatus::instance();
     status.setRemotePort(REMPORT_ETHERNET);
     status.setRemote(true);

@@ -1,6 +1,7 @@
 #include "SoftkeyRow.h"
 
 #include "MainScreen.h"
+#include "ThreadHandOver.h"
 #include "language/Language.h"
 #include "softkeys/MenuBuilder.h"
 #include "softkeys/SoftkeyPicklistItem.h"
@@ -187,8 +188,8 @@ TEST_F(SoftkeyItemsTest, APressReachesAReceiverOnAnotherThreadQueued)
     EXPECT_TRUE(QTest::qWaitFor([&] { return receiver.presses == 1; }, DEADLINE_MS));
     EXPECT_EQ(receiver.pressThread.load(), &thread);
     item->detachButton();
-    QMetaObject::invokeMethod(&receiver, [&] { receiver.moveToThread(QCoreApplication::instance()->thread()); },
-                              Qt::BlockingQueuedConnection);
+    Kestrune::invokeBlocking(&receiver,
+                             [&] { receiver.moveToThread(QCoreApplication::instance()->thread()); });
     thread.quit();
     thread.wait();
 }
