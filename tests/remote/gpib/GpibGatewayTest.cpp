@@ -92,6 +92,21 @@ protected:
         ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
     }
 
+    // SLOW? answers "1" once s_slowAnswerDue is set (or the command is cancelled).
+    static void addSlowQuery()
+    {
+        s_slowAnswerDue = false;
+        stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
+            if (short refused = stub::queryPreamble())
+                return refused;
+            Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
+            Ustart_response();
+            Uprint_aard("1");
+            Uend_aard_response();
+            return 0;
+        });
+    }
+
     std::string ask(const std::string& line)
     {
         m_client.send(line);
@@ -229,16 +244,7 @@ TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
 TEST_F(GpibGatewayTest, AClientThatEndsItsSideIsAnsweredUntilAnotherWaits)
 {
     m_gateway->readWaitMs = 600000;
-    s_slowAnswerDue = false;
-    stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
-        if (short refused = stub::queryPreamble())
-            return refused;
-        Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
-        Ustart_response();
-        Uprint_aard("1");
-        Uend_aard_response();
-        return 0;
-    });
+    addSlowQuery();
     stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
     connect();
     m_client.send("SLOW?\n");
@@ -379,16 +385,7 @@ TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
 TEST_F(GpibGatewayTest, AReadThatFindsNothingEndsAfterTheClientsReadTimeout)
 {
     m_gateway->readWaitMs = 600000;
-    s_slowAnswerDue = false;
-    stub::setExtraCommand("SLOW?", [](const std::string&) -> short {
-        if (short refused = stub::queryPreamble())
-            return refused;
-        Uwait_until([] { return s_slowAnswerDue.load() || Ucommand_cancelled(); });
-        Ustart_response();
-        Uprint_aard("1");
-        Uend_aard_response();
-        return 0;
-    });
+    addSlowQuery();
     connect();
     m_client.send("++read\n++read\n");
     ASSERT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
