@@ -19,11 +19,17 @@ std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
 
+// The next reading of the count, as the 3458A writes it.
+std::string nextReadingLine()
+{
+    return "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+}
+
 int countedReading(bool send)
 {
     if (!send)
         return -1;
-    const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+    const std::string reading = nextReadingLine();
     Iprint_eoi(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
     return 0;
 }
@@ -35,7 +41,7 @@ int continuousReading(bool send)
     ++s_asked;
     if (!send)
         return -1;
-    const std::string reading = "+" + std::to_string(++s_readings) + ".000000000E+00\r\n";
+    const std::string reading = nextReadingLine();
     Iprint_raw(reinterpret_cast<const unsigned char*>(reading.data()), static_cast<unsigned int>(reading.size()));
     return 0;
 }
