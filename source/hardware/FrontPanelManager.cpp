@@ -443,10 +443,9 @@ bool FrontPanelManager::isReading() const
     return m_pReadNotifier && m_pReadNotifier->isEnabled();
 }
 
-void FrontPanelManager::onUnlockFrontPanel(bool isInRemote)
+void FrontPanelManager::onUnlockFrontPanel()
 {
-    if (!isInRemote)
-        unlockFrontPanelKeys();
+    m_areFrontPanelKeysLocked = false;
     emit unlockFunction();
 }
 

@@ -95,8 +95,11 @@ public:
     termios portSettings() const { return m_settings; }
 
 public slots:
-    // From the function manager once a function change has reached the inguard.
-    void onUnlockFrontPanel(bool isInRemote);
+    // From the function manager once a function change has reached the
+    // inguard: frees the keys the change locked, and only those. The lock for
+    // remote control comes and goes with remote control alone, whatever
+    // control the instrument has passed to while the release was on its way.
+    void onUnlockFrontPanel();
 
 signals:
     void sendCommand();

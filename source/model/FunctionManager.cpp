@@ -238,7 +238,7 @@ void FunctionManager::initializeFrontPanelConnections()
     auto* pFrontPanel = dynamic_cast<QObject*>(FrontPanelControl::panel());
     if (pFrontPanel == nullptr)
         return;
-    connect(this, SIGNAL(unlockFrontPanel(bool)), pFrontPanel, SLOT(onUnlockFrontPanel(bool)), Qt::QueuedConnection);
+    connect(this, SIGNAL(unlockFrontPanel()), pFrontPanel, SLOT(onUnlockFrontPanel()), Qt::QueuedConnection);
     connect(pFrontPanel, SIGNAL(unlockFunction()), this, SLOT(onUnlockFunction()));
 }
 
@@ -641,7 +641,7 @@ void FunctionManager::onUnlockFunction()
 
 void FunctionManager::onIoTransactionComplete()
 {
-    emit unlockFrontPanel(m_isInRemote);
+    emit unlockFrontPanel();
 }
 
 void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes)
@@ -665,7 +665,7 @@ void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> co
     }
     for (CommandAction::PENDING_REMOTE_ACTION kind : lost)
         completeAwaited(kind, &error);
-    emit unlockFrontPanel(m_isInRemote);
+    emit unlockFrontPanel();
 }
 
 MRESULT FunctionManager::reset(bool isRemote)

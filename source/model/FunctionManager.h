@@ -192,7 +192,7 @@ signals:
     void primaryFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);
     void secondaryFunctionChanged(Kestrune::FunctionManager::SUB_FUNCTION fn);
     void completePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
-    void unlockFrontPanel(bool isInRemote);
+    void unlockFrontPanel();
     void operationCompletePending();
     void triggerAbort();
     void triggerGroupExecuteMeasurements();

@@ -207,23 +207,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"FunctionChangeInRemotePrompts", true, true, false, 'E', false, true}),
     [](::testing::TestParamInfo<LockCase> const& info) { return std::string(info.param.name); });
 
-TEST_F(FrontPanelTest, UnlockAfterAFunctionChangeFreesTheKeysUnlessInRemote)
+// The end of a function change frees the keys the change locked, and only
+// those: remote control taken while the release was on its way keeps its own
+// lock, under which Go to Local still acts and the other keys do not.
+TEST_F(FrontPanelTest, TheEndOfAFunctionChangeFreesTheKeysItLockedAndNoOthers)
 {
+    const struct
+    {
+        const char* name;
+        bool isRemote;
+        char code;
+        bool isDelivered;
+    } rows[] = {
+        {"local, a soft key", false, 'A', true},
+        {"remote, Go to Local", true, 'E', true},
+        {"remote, a soft key", true, 'A', false},
+    };
     start();
     QSignalSpy unlockFunction(&m_manager, &FrontPanelManager::unlockFunction);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FrontPanelManager::unlockFrontPanelKeys();
+        m_keys.keys.clear();
+        FrontPanelManager::lockFrontPanelKeys();
+        if (row.isRemote)
+            FrontPanelManager::lockFrontPanelKeysForRemote(false);
+        const int unlocked = unlockFunction.count();
 
-    FrontPanelManager::lockFrontPanelKeys();
-    m_manager.onUnlockFrontPanel(true);
-    EXPECT_EQ(unlockFunction.count(), 1);
-    EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
-    sendAndSettle("A");
-    EXPECT_TRUE(m_keys.keys.empty());
-
-    m_manager.onUnlockFrontPanel(false);
-    EXPECT_EQ(unlockFunction.count(), 2);
-    EXPECT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
-    sendAndSettle("A");
-    EXPECT_EQ(m_keys.keys.size(), 2u);
+        m_manager.onUnlockFrontPanel();
+        EXPECT_EQ(unlockFunction.count(), unlocked + 1);
+        EXPECT_FALSE(FrontPanelManager::areFrontPanelKeysLocked());
+        EXPECT_EQ(FrontPanelManager::isRemoteKeylockoutActive(), row.isRemote);
+        sendAndSettle(std::string(1, row.code));
+        EXPECT_EQ(m_keys.keys.size(), row.isDelivered ? 2u : 0u);
+    }
 }
 
 TEST_F(FrontPanelTest, LeavingRemoteUnlocksEverything)

@@ -39,6 +39,11 @@ void InstrumentFixture::SetUp()
     panel.linkTo(QFile::encodeName(root.file(QString::fromLatin1(FrontPanelManager::PORT_NAME))).toStdString());
     panel.start();
 
+    // The panel's key locks are the class's: as at the program's start, the
+    // keys wait for the first list, and no remote control of an instrument
+    // before locks them.
+    FrontPanelManager::unlockFrontPanelKeys();
+    FrontPanelManager::lockFrontPanelKeys();
     createSingleInstanceObjects();
     uiManager()->setSplashDuration(SPLASH_MS);
 }

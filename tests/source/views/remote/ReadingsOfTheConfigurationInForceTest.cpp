@@ -5,10 +5,20 @@
 
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
+#include "IoManager.h"
+#include "MainScreen.h"
+#include "RemoteManager.h"
+#include "RemoteStatus.h"
+#include "guardcrossing/GuardCrossingPort.h"
+
+#include <QLabel>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 
 using namespace Kestrune;
@@ -32,6 +42,19 @@ const FUNCTION_KEY FUNCTION_KEYS[] = {
     {"OHMS", "\"RES\"", 10.1e3},
     {"DCI", "\"CURR\"", 15.1},
     {"DCV", "\"VOLT\"", 525.0},
+};
+
+// Set once, from whichever thread the event happens on.
+struct Occurrence
+{
+    std::atomic<bool> isSeen{false};
+    std::promise<void> seen;
+
+    void note()
+    {
+        if (!isSeen.exchange(true))
+            seen.set_value();
+    }
 };
 
 class ReadingsOfTheConfigurationInForce : public Testing::NativeInstrumentFixture
@@ -62,6 +85,36 @@ protected:
     }
 
     static double value(std::string const& reading) { return std::stod(reading); }
+
+    QString prompt() const { return screen()->findChild<QLabel*>(QStringLiteral("m_pPromptLabel"))->text(); }
+
+    // Remote control taken while the change's list waits for the inguard's
+    // end. The end either comes once the model is in remote, or it comes
+    // just as remote is taken: the remote change's action is handed to this
+    // (GUI) thread, then the end, before this thread serves either, so that
+    // the end is served in local and the remote change before the panel
+    // hears that the change is through.
+    void takeRemoteControl(bool isEndServedInLocal)
+    {
+        if (!isEndServedInLocal) {
+            m_client.send("SYST:REM\n");
+            ASSERT_TRUE(waitFor([] { return FunctionManager::instance()->isInRemote(); }));
+            inguard.holdEndAcknowledgement(false);
+            return;
+        }
+        auto const remoteAction = std::make_shared<Occurrence>();
+        auto const listEnd = std::make_shared<Occurrence>();
+        QObject observer;
+        QObject::connect(RemoteManager::instance(), &RemoteManager::remoteAction, &observer,
+                         [remoteAction](CMD_ACTION_PTR) { remoteAction->note(); }, Qt::DirectConnection);
+        QObject::connect(IoManager::instance()->port(), &GuardCrossingPort::transactionComplete, &observer,
+                         [listEnd] { listEnd->note(); }, Qt::DirectConnection);
+        const auto limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS);
+        m_client.send("SYST:REM\n");
+        ASSERT_EQ(remoteAction->seen.get_future().wait_for(limit), std::future_status::ready);
+        inguard.holdEndAcknowledgement(false);
+        ASSERT_EQ(listEnd->seen.get_future().wait_for(limit), std::future_status::ready);
+    }
 };
 
 // The panel's function change: FUNC? names the new function as soon as it is
@@ -139,6 +192,62 @@ TEST_F(ReadingsOfTheConfigurationInForce, FetchAfterReadAndAConfigurationChangeA
         }
         EXPECT_EQ(ask("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
         m_client.send("CALC:MATH:CFAC:STAT OFF\n");
+    }
+}
+
+// A function key pressed in local whose change is still on its way to the
+// inguard as remote control is taken: once the change is through, the panel
+// is locked as remote control locks it, whichever control the instrument was
+// under when the inguard confirmed the change. A function key then changes
+// nothing under a reading query, which is answered, and Go to Local acts.
+TEST_F(ReadingsOfTheConfigurationInForce, APanelFunctionChangeAsRemoteIsTakenChangesNothingUnderAReadingQuery)
+{
+    const struct
+    {
+        const char* name;
+        bool isEndServedInLocal;
+    } rows[] = {
+        {"the end served in remote", false},
+        {"the end served in local, heard in remote", true},
+    };
+    FunctionManager const* pFunctions = FunctionManager::instance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // In local on DC volts, nothing else on its way: the change's own
+        // list is the one held.
+        ASSERT_EQ(ask("SYST:LOC;*OPC?\n"), "1\n");
+        ASSERT_TRUE(waitFor([&] { return !pFunctions->isInRemote() && !FrontPanelManager::areFrontPanelKeysLocked(); }));
+        ASSERT_TRUE(pressKey(QStringLiteral("DCV")));
+        ASSERT_TRUE(waitFor([&] {
+            return pFunctions->activePrimaryFunction() == FunctionManager::FN_DCV
+                && !FrontPanelManager::areFrontPanelKeysLocked();
+        }));
+        ASSERT_EQ(ask("*OPC?\n"), "1\n");
+        inguard.holdEndAcknowledgement(true);
+        ASSERT_TRUE(pressKey(QStringLiteral("OHMS")));
+        ASSERT_TRUE(waitFor([&] { return pFunctions->activePrimaryFunction() == FunctionManager::FN_OHMS; }));
+        ASSERT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
+        takeRemoteControl(row.isEndServedInLocal);
+        ASSERT_EQ(ask("*OPC?\n"), "1\n");
+
+        // A reading query waits for its readings while a function key is
+        // pressed: the key changes nothing, and the query is answered.
+        inguard.setStreaming(false);
+        m_client.send("READ?\n");
+        ASSERT_TRUE(waitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }));
+        ASSERT_TRUE(pressKey(QStringLiteral("DCI")));
+        EXPECT_TRUE(waitFor([&] {
+            return prompt() == QStringLiteral("Operation unavailable when in remote mode")
+                || pFunctions->activePrimaryFunction() == FunctionManager::FN_DCI;
+        }));
+        inguard.setStreaming(true);
+        const std::string reading = answerLine();
+        ASSERT_FALSE(reading.empty());
+        EXPECT_DOUBLE_EQ(value(reading), 10.1e3) << reading;
+        EXPECT_EQ(ask("FUNC?\n"), "\"RES\"\n");
+
+        ASSERT_TRUE(pressKey(QStringLiteral("F5")));
+        EXPECT_TRUE(waitFor([&] { return !pFunctions->isInRemote() && !RemoteStatus::instance().isRemote(); }));
     }
 }
 
