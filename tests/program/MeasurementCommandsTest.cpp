@@ -112,22 +112,51 @@ TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
-// "LREading" makes the reading the instrument took last the factor, whoever
-// asked for it: the one READ? has just answered, which the screen shows only
-// at its next refresh, or never with the display off. The configuration
-// change before READ? leaves the screen no reading to fall back on.
-TEST_F(MeasurementCommands, LastReadingFactorsTakeTheReadingReadJustAnswered)
+// With the RF power sensor's fake plugged in as scripts/run plugs it.
+class MeasurementCommandsWithSensor : public MeasurementCommands
 {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTRUNE_RF_SENSOR", "plugged");
+        MeasurementCommands::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MeasurementCommands::TearDown();
+        qunsetenv("KESTRUNE_RF_SENSOR");
+    }
+};
+
+// "LREading" makes the reading the instrument took last the factor or the
+// power reference, whoever asked for it: the one READ? has just answered,
+// which the screen shows only at its next refresh, or never with the display
+// off. The configuration change before READ? leaves the screen no reading to
+// fall back on.
+TEST_F(MeasurementCommandsWithSensor, LastReadingFactorsTakeTheReadingReadJustAnswered)
+{
+    const struct
+    {
+        const char* configure;
+        std::string parameter;
+    } rows[] = {
+        {"CONF:VOLT:DC 1", "CALC:MATH:CFAC"},
+        {"CONF:VOLT:DC 10", "CALC:MATH:CFAC"},
+        {"CONF:VOLT:DC 1", "CALC:MATH:ZFAC"},
+        {"CONF:VOLT:DC 10", "CALC:MATH:ZFAC"},
+        {"CONF:POW", "POW:REL:REF"},
+    };
     for (const char* display : {"ON", "OFF"}) {
-        for (const std::string factor : {"CFAC", "ZFAC"}) {
-            for (const char* range : {"1", "10"}) {
-                SCOPED_TRACE(std::string("display ") + display + ", " + factor + ", range " + range);
-                m_client.send(std::string("DISP ") + display + ";:CONF:VOLT:DC " + range + "\n");
-                const std::string reading = query("READ?\n");
-                ASSERT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
-                EXPECT_EQ(query("CALC:MATH:" + factor + " LRE;:SYST:ERR?\n"), NO_ERROR);
-                EXPECT_EQ(std::stod(query("CALC:MATH:" + factor + "?\n")), std::stod(reading));
-            }
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string("display ") + display + ", " + row.configure + ", " + row.parameter);
+            // A value no reading has, so that one left in place shows.
+            m_client.send(row.parameter + " -10\n");
+            m_client.send(std::string("DISP ") + display + ";:" + row.configure + "\n");
+            const std::string reading = query("READ?\n");
+            ASSERT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+            EXPECT_EQ(query(row.parameter + " LRE;:SYST:ERR?\n"), NO_ERROR);
+            EXPECT_EQ(std::stod(query(row.parameter + "?\n")), std::stod(reading));
         }
     }
 }
