@@ -5,9 +5,13 @@
 
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
+#include "IoManager.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -140,6 +144,43 @@ TEST_F(ReadingsOfTheConfigurationInForce, FetchAfterReadAndAConfigurationChangeA
         EXPECT_EQ(ask("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
         m_client.send("CALC:MATH:CFAC:STAT OFF\n");
     }
+}
+
+// A reset ends in DC volts without a function change of the panel or of
+// CONFigure: once FUNC? names DC volts no reading of the function before is
+// answered, also while the I/O side, held here, has not yet taken DC volts.
+TEST_F(ReadingsOfTheConfigurationInForce, NoReadingOfTheFunctionLeftByAResetBeforeTheIoSideTakesDcVolts)
+{
+    m_client.send("CONF:RES 10000;:INIT:CONT ON\n");
+    ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == "\"RES\"\n"; }));
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1e3);
+
+    // The I/O thread held until the end of the test.
+    auto held = std::make_shared<std::promise<void>>();
+    std::future<void> isHeld = held->get_future();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QMetaObject::invokeMethod(
+        IoManager::m_pInstance,
+        [held, released] {
+            held->set_value();
+            released.wait_for(std::chrono::milliseconds(DEADLINE_MS));
+        },
+        Qt::QueuedConnection);
+    auto releaseIoThread = qScopeGuard([&release] { release.set_value(); });
+    ASSERT_EQ(isHeld.wait_for(std::chrono::milliseconds(DEADLINE_MS)), std::future_status::ready);
+
+    // What *RST runs: the remote thread would wait for the inguard, which
+    // the held I/O side never reaches.
+    ASSERT_EQ(FunctionManager::instance()->reset(true), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == "\"VOLT\"\n"; }));
+    EXPECT_EQ(ask("FNOW? 1\n"), NO_READING);
+    EXPECT_EQ(ask("FETC?\n"), NO_READING);
+
+    releaseIoThread.dismiss();
+    release.set_value();
+    m_client.send("INIT:CONT ON\n");
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 525.0);
 }
 
 } // namespace
