@@ -107,14 +107,19 @@ QVariant resultCode(MRESULT code)
 }
 
 // The queries name the next function once it is enabled, a turn of the loop
-// later, long before the inguard measures it: from here on no reading of the
-// function left is answered.
+// later, long before the I/O side has it and the inguard measures it: from
+// here on no reading of the function left is answered.
+void leaveFunctionReadings()
+{
+    if (MeasurementIo* pIo = MeasurementIo::ioManager())
+        pIo->leaveFunction();
+}
+
 void leaveActivePrimaryOperation(FunctionManager& manager)
 {
     manager.lockFunctionChanges();
     manager.activePrimaryOperation()->setDisabled();
-    if (MeasurementIo* pIo = MeasurementIo::ioManager())
-        pIo->leaveFunction();
+    leaveFunctionReadings();
 }
 
 unsigned nextRingIndex(unsigned index)
@@ -678,6 +683,8 @@ MRESULT FunctionManager::reset(bool isRemote)
         if (pOperation->isEnabled())
             pOperation->setDisabled();
     }
+    // The reset ends in DC volts, a function change of its own.
+    leaveFunctionReadings();
     onCompleteReset(isRemote);
     return MR_PENDING;
 }

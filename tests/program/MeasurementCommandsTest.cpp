@@ -1,5 +1,7 @@
 #include "RemoteControlFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <regex>
 #include <sstream>
@@ -30,6 +32,58 @@ protected:
         m_client.send(line);
         EXPECT_EQ(query("SYST:ERR?\n"), error) << line;
         EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR) << line;
+    }
+
+    // The `count` readings READ? answers as text, then in each packed format:
+    // every item over the scale the format query reports is the reading the
+    // text carries.
+    void expectPackedItemsAsText(std::size_t count)
+    {
+        const struct {
+            const char* format;
+            std::size_t itemSize;
+        } rows[] = {{"PACK,2", 2}, {"PACK,4", 4}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.format);
+            m_client.send("FORM ASC\n");
+            std::istringstream text(query("READ?\n"));
+            m_client.send(std::string("FORM ") + row.format + "\n");
+            // A definite-length block: #, the count of length digits, the
+            // length, the items and the line end.
+            m_client.send("READ?\n");
+            const std::string block = m_client.readUntil([](const std::string& got) {
+                const std::size_t digits = got.size() >= 2 ? std::size_t(got[1] - '0') : 0;
+                return digits > 0 && digits < 10 && got.size() >= 2 + digits
+                       && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
+            });
+            ASSERT_GE(block.size(), 3u) << block;
+            ASSERT_EQ(block[0], '#');
+            const std::size_t digits = std::size_t(block[1] - '0');
+            const std::size_t length = std::stoul(block.substr(2, digits));
+            ASSERT_EQ(length, count * row.itemSize);
+            ASSERT_EQ(block.size(), 2 + digits + length + 1);
+            const std::string items = block.substr(2 + digits, length);
+            const double scale = std::stod(query("FORM:SCAL?\n"));
+            for (std::size_t at = 0; at < length; at += row.itemSize) {
+                std::string reading;
+                ASSERT_TRUE(std::getline(text, reading, ','));
+                // Most significant byte first, sign-extended from the item's width.
+                std::uint64_t bits = 0;
+                for (std::size_t byte = 0; byte < row.itemSize; ++byte)
+                    bits = bits << 8 | static_cast<unsigned char>(items[at + byte]);
+                const unsigned shift = unsigned(64 - 8 * row.itemSize);
+                const double item = double(std::int64_t(bits << shift) >> shift);
+                // The text is rounded to its last digit, the item to its step.
+                const std::size_t point = reading.find('.');
+                const std::size_t exponent = reading.find('E');
+                ASSERT_TRUE(point != std::string::npos && exponent != std::string::npos && point < exponent) << reading;
+                const double lastDigit = std::pow(10.0, std::stoi(reading.substr(exponent + 1)) - int(exponent - point - 1));
+                EXPECT_NEAR(item * scale, std::stod(reading), std::max(scale, lastDigit / 2))
+                    << "item " << item << " scale " << scale;
+            }
+        }
+        m_client.send("FORM ASC\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
     }
 };
 
@@ -112,22 +166,51 @@ TEST_F(MeasurementCommands, ReadRightAfterMathIsSwitchedAnswers)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
-// "LREading" makes the reading the instrument took last the factor, whoever
-// asked for it: the one READ? has just answered, which the screen shows only
-// at its next refresh, or never with the display off. The configuration
-// change before READ? leaves the screen no reading to fall back on.
-TEST_F(MeasurementCommands, LastReadingFactorsTakeTheReadingReadJustAnswered)
+// With the RF power sensor's fake plugged in as scripts/run plugs it.
+class MeasurementCommandsWithSensor : public MeasurementCommands
 {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTRUNE_RF_SENSOR", "plugged");
+        MeasurementCommands::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MeasurementCommands::TearDown();
+        qunsetenv("KESTRUNE_RF_SENSOR");
+    }
+};
+
+// "LREading" makes the reading the instrument took last the factor or the
+// power reference, whoever asked for it: the one READ? has just answered,
+// which the screen shows only at its next refresh, or never with the display
+// off. The configuration change before READ? leaves the screen no reading to
+// fall back on.
+TEST_F(MeasurementCommandsWithSensor, LastReadingFactorsTakeTheReadingReadJustAnswered)
+{
+    const struct
+    {
+        const char* configure;
+        std::string parameter;
+    } rows[] = {
+        {"CONF:VOLT:DC 1", "CALC:MATH:CFAC"},
+        {"CONF:VOLT:DC 10", "CALC:MATH:CFAC"},
+        {"CONF:VOLT:DC 1", "CALC:MATH:ZFAC"},
+        {"CONF:VOLT:DC 10", "CALC:MATH:ZFAC"},
+        {"CONF:POW", "POW:REL:REF"},
+    };
     for (const char* display : {"ON", "OFF"}) {
-        for (const std::string factor : {"CFAC", "ZFAC"}) {
-            for (const char* range : {"1", "10"}) {
-                SCOPED_TRACE(std::string("display ") + display + ", " + factor + ", range " + range);
-                m_client.send(std::string("DISP ") + display + ";:CONF:VOLT:DC " + range + "\n");
-                const std::string reading = query("READ?\n");
-                ASSERT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
-                EXPECT_EQ(query("CALC:MATH:" + factor + " LRE;:SYST:ERR?\n"), NO_ERROR);
-                EXPECT_EQ(std::stod(query("CALC:MATH:" + factor + "?\n")), std::stod(reading));
-            }
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string("display ") + display + ", " + row.configure + ", " + row.parameter);
+            // A value no reading has, so that one left in place shows.
+            m_client.send(row.parameter + " -10\n");
+            m_client.send(std::string("DISP ") + display + ";:" + row.configure + "\n");
+            const std::string reading = query("READ?\n");
+            ASSERT_TRUE(std::regex_match(reading, ONE_READING)) << reading;
+            EXPECT_EQ(query(row.parameter + " LRE;:SYST:ERR?\n"), NO_ERROR);
+            EXPECT_EQ(std::stod(query(row.parameter + "?\n")), std::stod(reading));
         }
     }
 }
@@ -222,45 +305,39 @@ TEST_F(CounterReadings, KeepTheCountersResolutionAfterAnyOtherFunction)
 // frequency to, not that of the range in force before the first reading.
 TEST_F(CounterReadings, PackedItemsCarryTheFrequencyOverTheReportedScale)
 {
-    const struct {
-        const char* format;
-        std::size_t itemSize;
-    } rows[] = {{"PACK,2", 2}, {"PACK,4", 4}};
     m_client.send("CONF:FREQ;:TRIG:COUN 3\n");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.format);
-        m_client.send("FORM ASC\n");
-        std::istringstream text(query("READ?\n"));
-        m_client.send(std::string("FORM ") + row.format + "\n");
-        // A definite-length block: #, the count of length digits, the length,
-        // the items and the line end.
-        m_client.send("READ?\n");
-        const std::string block = m_client.readUntil([](const std::string& got) {
-            const std::size_t digits = got.size() >= 2 ? std::size_t(got[1] - '0') : 0;
-            return digits > 0 && digits < 10 && got.size() >= 2 + digits
-                   && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
-        });
-        ASSERT_GE(block.size(), 3u) << block;
-        ASSERT_EQ(block[0], '#');
-        const std::size_t digits = std::size_t(block[1] - '0');
-        const std::size_t length = std::stoul(block.substr(2, digits));
-        ASSERT_EQ(length, 3 * row.itemSize);
-        ASSERT_EQ(block.size(), 2 + digits + length + 1);
-        const std::string items = block.substr(2 + digits, length);
-        const double scale = std::stod(query("FORM:SCAL?\n"));
-        for (std::size_t at = 0; at < length; at += row.itemSize) {
-            std::string reading;
-            ASSERT_TRUE(std::getline(text, reading, ','));
-            // Most significant byte first, sign-extended from the item's width.
-            std::uint64_t bits = 0;
-            for (std::size_t byte = 0; byte < row.itemSize; ++byte)
-                bits = bits << 8 | static_cast<unsigned char>(items[at + byte]);
-            const unsigned shift = unsigned(64 - 8 * row.itemSize);
-            const double item = double(std::int64_t(bits << shift) >> shift);
-            EXPECT_NEAR(item * scale, std::stod(reading), scale) << "item " << item << " scale " << scale;
+    expectPackedItemsAsText(3);
+}
+
+// The basic shunt of 0.8 ohm and a 0.1 ohm one for up to 20 A that the shunt
+// file keeps; with no signal applied the inputs read half the full scale of
+// the voltage range in use.
+class ShuntReadings : public MeasurementCommands
+{
+protected:
+    void SetUp() override
+    {
+        root.write(QStringLiteral("/home/Kestrune/nv/Shunt.json"),
+                   "{ \"Shunts\": [{\"Id\": 0, \"IsImmediate\": true, \"ResistanceValue\": 0.8, \"MaximumCurrent\": 1.0},"
+                   " {\"Id\": 1, \"AssetNumber\": \"A1\", \"ResistanceValue\": 0.1, \"MaximumCurrent\": 20.0}] }");
+        MeasurementCommands::SetUp();
+    }
+};
+
+// Packed items carry the shunt's current over the scale of the current's
+// range, the one its text is written on, not over a row of the current's
+// ranges that the inguard's voltage range names.
+TEST_F(ShuntReadings, PackedItemsCarryTheShuntCurrentOverTheReportedScale)
+{
+    for (const char* function : {"XCUR", "XCUR:AC"}) {
+        for (const char* shunt : {"0", "1"}) {
+            SCOPED_TRACE(std::string(function) + ", shunt " + shunt);
+            // A configuration takes the basic shunt: another one is picked after it.
+            m_client.send(std::string("CONF:") + function + ";:TRIG:COUN 3\n");
+            ASSERT_EQ(query(std::string("XCUR:SHUN:PICK ") + shunt + ";PICK?\n"), std::string(shunt) + "\n");
+            expectPackedItemsAsText(3);
         }
     }
-    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
 } // namespace

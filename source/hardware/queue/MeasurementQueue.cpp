@@ -408,8 +408,10 @@ void MeasurementQueue::confirmRange(uint8_t inguardIndex)
     if (m_gate.confirm(inguardIndex) && !isAutoRanging)
         startConfiguration();
     // Ranges that follow the value (the counter's frequency and period) take
-    // no range of the inguard, which names one of the counter's input.
-    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1 || pPrimary->isDevorizeAutoRangingActive())
+    // no range of the inguard, which names one of the counter's input; nor
+    // does a shunt's current, whose range is the shunt's own.
+    if (pPrimary == nullptr || pPrimary->rangeCount() <= 1 || pPrimary->isDevorizeAutoRangingActive()
+        || (m_pActiveProcessor != nullptr && !m_pActiveProcessor->isShownOnInguardRange()))
         return;
     // A report of the inguard's own range while the readings come from
     // elsewhere (the RF power sensor) names no range of these.

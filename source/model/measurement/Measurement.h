@@ -82,6 +82,8 @@ public:
     virtual double calculateSecondaryMeasurement(double value);
     virtual double calculateSecondaryMeasurement(InGuardMessage::EXTENDED_MEASUREMENT const& message);
     virtual double scanResult(double front, double rear);
+    // Whether the primary reading is shown on the range the inguard reports.
+    virtual bool isShownOnInguardRange() const { return true; }
 
 protected:
     // The forms shared by the processors, built on their processMeasurement(double)

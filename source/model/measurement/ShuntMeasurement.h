@@ -23,6 +23,9 @@ public:
     virtual double linearInterpolatedAcDcDifference(double frequency) const;
     virtual double calculatePowerUncertainty(double current);
     virtual double calculateShuntCurrent(double voltage, double frequency, bool isCorrectionApplied) = 0;
+    // The current goes on the range the shunt's maximum current sets: the
+    // inguard's range is that of the voltage across the shunt.
+    bool isShownOnInguardRange() const override { return false; }
 
 protected:
     // The shunt's resistance in parallel with the meter's input.

@@ -52,7 +52,8 @@ void PrimaryOperation::trackRangeRequests()
 
 bool PrimaryOperation::isAnswerToRangeRequest(uint8_t inguardIndex) const
 {
-    return m_requestedInguardIndex == 0 || inguardIndex == m_requestedInguardIndex;
+    // A function left asks for nothing: its report answers a list sent before.
+    return m_isEnabled && (m_requestedInguardIndex == 0 || inguardIndex == m_requestedInguardIndex);
 }
 
 PrimaryOperation::~PrimaryOperation()

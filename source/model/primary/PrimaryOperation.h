@@ -86,8 +86,9 @@ public:
     virtual void updateMeasurementRanges(DevorizeRanges* pRanges);
     virtual void updateRangeSoftKeys(DevorizeRanges* pRanges);
     virtual void updateTerminals(InputsOperation::INPUT_TYPE type);
-    // Whether an inguard range status reports the range last requested (any
-    // status does after an auto-ranging request).
+    // Whether an inguard range status reports the range last requested of
+    // the function in force (any status of it does after an auto-ranging
+    // request).
     bool isAnswerToRangeRequest(uint8_t inguardIndex) const;
 
     int functionAsIndex() const { return m_function; }

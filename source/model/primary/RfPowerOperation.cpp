@@ -295,9 +295,13 @@ double RfPowerOperation::highestReferenceLevel() const
 
 MRESULT RfPowerOperation::setReferenceLevelFromReading()
 {
+    return setReferenceLevelFromReading(primaryReading()->measurement());
+}
+
+MRESULT RfPowerOperation::setReferenceLevelFromReading(double reading)
+{
     // The reference is the power present: a relative reading is that power
     // less the reference, in the same unit.
-    const double reading = primaryReading()->measurement();
     return setReferenceLevel(m_mode == READING_RELATIVE ? reading + m_referenceLevel : reading);
 }
 

@@ -142,8 +142,9 @@ std::string RemoteFunctionView::powerSensorMeasurementUnitAsString() const
 
 short RemoteFunctionView::setPowerSensorReferenceFromReading()
 {
-    return reported(
-        setterAction<RfPower>(RfPower::instance(), [](RfPower* rf) { return rf->setReferenceLevelFromReading(); }));
+    const double reading = RemoteHelpers::lastReading();
+    return reported(setterAction<RfPower>(
+        RfPower::instance(), [reading](RfPower* rf) { return rf->setReferenceLevelFromReading(reading); }));
 }
 
 short RemoteFunctionView::setPowerSensorReference(double level)

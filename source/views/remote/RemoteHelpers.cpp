@@ -2,6 +2,8 @@
 
 #include "FormattedReading.h"
 #include "FunctionManager.h"
+#include "IoManager.h"
+#include "MeasurementStatus.h"
 #include "primary/CounterOperation.h"
 #include "primary/DigitizeOperation.h"
 #include "primary/OhmsOperation.h"
@@ -355,6 +357,12 @@ short variantToErrorCode(QVariant const& result)
     bool isConverted = false;
     const int value = result.toInt(&isConverted);
     return isConverted ? short(value) : 0;
+}
+
+double lastReading()
+{
+    IoManager const* pIo = IoManager::m_pInstance;
+    return pIo != nullptr ? pIo->lastPrimaryMeasurement() : MeasurementStatus::scpiNan();
 }
 
 int mapIndexToEventSource(unsigned char index)

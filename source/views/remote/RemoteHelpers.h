@@ -58,6 +58,11 @@ REMOTE_FUNCTION nativeToRemoteEnumeration();
 // The code an action's result carries: MR_FAILED when it holds no number.
 short variantToErrorCode(QVariant const& result);
 
+// The reading the instrument took last, whichever side asked for it (the
+// "last reading" parameters take it): the screen shows it only at its next
+// refresh, and never with the display off. Any thread.
+double lastReading();
+
 // Choice index to model value, and model value to mnemonic.
 int mapIndexToEventSource(unsigned char index);
 std::string mapEventSourceToString(int value);

@@ -2,7 +2,7 @@
 
 #include "IoManager.h"
 #include "MathOperation.h"
-#include "MeasurementStatus.h"
+#include "RemoteHelpers.h"
 #include "RemoteModelCalls.h"
 #include "queue/QueryResponse.h"
 #include "setup/GlobalSetupOperation.h"
@@ -97,16 +97,9 @@ short RemoteMathView::setFactorC(double value)
     return request(m_pManager, [value] { return math()->setParameterCValue(value); });
 }
 
-// The reading the instrument took last, whichever side asked for it: the
-// screen shows it only at its next refresh (and never with the display off).
-double RemoteMathView::lastReading() const
-{
-    return m_pIoManager != nullptr ? m_pIoManager->lastPrimaryMeasurement() : MeasurementStatus::scpiNan();
-}
-
 short RemoteMathView::setFactorCFromReading()
 {
-    return setFactorC(lastReading());
+    return setFactorC(RemoteHelpers::lastReading());
 }
 
 short RemoteMathView::setFactorZ(double value)
@@ -116,7 +109,7 @@ short RemoteMathView::setFactorZ(double value)
 
 short RemoteMathView::setFactorZFromReading()
 {
-    return setFactorZ(lastReading());
+    return setFactorZ(RemoteHelpers::lastReading());
 }
 
 short RemoteMathView::setAveragingCount(unsigned count)

@@ -74,7 +74,6 @@ public:
     std::string statisticsSpanAsString() const;
 
 private:
-    double lastReading() const;
     using StatisticsText = void (IoManager::*)(std::string&);
     std::string statisticsText(StatisticsText text) const;
 

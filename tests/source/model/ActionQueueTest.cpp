@@ -501,3 +501,30 @@ TEST_F(ActionQueueTest, WhileARequestedRangeIsAwaitedAReportOfAnotherRangeIsStal
     m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{3, 0, 0, 0});
     ASSERT_TRUE(waitFor([&] { return applied.count() == 2; }));
 }
+
+// A report to a list sent for a function left before the request (the panel's
+// range of AC current, then DC volts) answers no request of the function in
+// force, which asked for no range of that function.
+TEST_F(ActionQueueTest, WhileARequestedRangeIsAwaitedAReportOfAFunctionLeftIsStale)
+{
+    PrimaryOperation* pDcv = m_pManager->primaryOperation(FunctionManager::FN_DCV);
+    PrimaryOperation* pAci = m_pManager->primaryOperation(FunctionManager::FN_ACI);
+    ASSERT_TRUE(pDcv != nullptr && pAci != nullptr);
+    ASSERT_TRUE(pDcv->isEnabled());
+    ASSERT_FALSE(pAci->isEnabled());
+    const uint8_t aciIndex = pAci->rangingTables()->inguardIndex();
+    QSignalSpy applied(m_pManager, &FunctionManager::rangeChangeAcknowledged);
+    emit pDcv->inguardRangesChangeRequested(4);
+    m_pManager->signalOperationCompletePending(QVariant::fromValue<short>(MR_OK), CommandAction::PENDING_RANGE_CHANGE);
+
+    const uint8_t otherIndex = aciIndex == 3 ? 2 : 3;
+    m_pManager->onHardwareRangeChangeAcknowledged(4, InGuardMessage::HARDWARE_RANGE_STATUS{otherIndex, 0, 0, 0});
+    ASSERT_TRUE(waitFor([this] { return m_pManager->queuedActionCount() == 0; }));
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_RANGE_CHANGE);
+    EXPECT_EQ(pAci->rangingTables()->inguardIndex(), aciIndex);
+
+    m_pManager->onHardwareRangeChangeAcknowledged(1, InGuardMessage::HARDWARE_RANGE_STATUS{4, 0, 0, 0});
+    ASSERT_TRUE(waitFor([&] { return applied.count() == 1; }));
+    EXPECT_EQ(m_pManager->awaitedCompletion(), CommandAction::PENDING_NONE);
+}

@@ -12,6 +12,7 @@
 #include "guardcrossing/GuardCrossingPort.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -248,6 +249,91 @@ TEST_F(ReadingsOfTheConfigurationInForce, APanelFunctionChangeAsRemoteIsTakenCha
 
         ASSERT_TRUE(pressKey(QStringLiteral("F5")));
         EXPECT_TRUE(waitFor([&] { return !pFunctions->isInRemote() && !RemoteStatus::instance().isRemote(); }));
+    }
+}
+
+// A reset ends in DC volts without a function change of the panel or of
+// CONFigure: once FUNC? names DC volts no reading of the function before is
+// answered, also while the I/O side, held here, has not yet taken DC volts.
+TEST_F(ReadingsOfTheConfigurationInForce, NoReadingOfTheFunctionLeftByAResetBeforeTheIoSideTakesDcVolts)
+{
+    m_client.send("CONF:RES 10000;:INIT:CONT ON\n");
+    ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == "\"RES\"\n"; }));
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1e3);
+
+    // The I/O thread held until the end of the test.
+    auto held = std::make_shared<std::promise<void>>();
+    std::future<void> isHeld = held->get_future();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QMetaObject::invokeMethod(
+        IoManager::m_pInstance,
+        [held, released] {
+            held->set_value();
+            released.wait_for(std::chrono::milliseconds(DEADLINE_MS));
+        },
+        Qt::QueuedConnection);
+    auto releaseIoThread = qScopeGuard([&release] { release.set_value(); });
+    ASSERT_EQ(isHeld.wait_for(std::chrono::milliseconds(DEADLINE_MS)), std::future_status::ready);
+
+    // What *RST runs: the remote thread would wait for the inguard, which
+    // the held I/O side never reaches.
+    ASSERT_EQ(FunctionManager::instance()->reset(true), MR_PENDING);
+    ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == "\"VOLT\"\n"; }));
+    EXPECT_EQ(ask("FNOW? 1\n"), NO_READING);
+    EXPECT_EQ(ask("FETC?\n"), NO_READING);
+
+    releaseIoThread.dismiss();
+    release.set_value();
+    m_client.send("INIT:CONT ON\n");
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 525.0);
+}
+
+// AC current on 30 A, configured remotely or chosen on the panel, then
+// configured and measured on each of its ranges: every reading is taken on
+// the range configured, none on the 30 A range left before.
+TEST_F(ReadingsOfTheConfigurationInForce, AcCurrentReadsOnTheRangeConfiguredAfterThe30ARange)
+{
+    const struct
+    {
+        const char* range;
+        double reading;
+    } rows[] = {{"1E-5", 1.01e-5}, {"1E-4", 1.01e-4}, {"1E-3", 1.01e-3}, {"1E-2", 1.01e-2},
+                {"0.1", 0.101},    {"1", 1.01},       {"10", 10.1},      {"30", 15.1}};
+    const auto onThirtyAmps = [&](bool isPanel) {
+        if (!isPanel) {
+            EXPECT_DOUBLE_EQ(value(ask("CONF:CURR:AC 30;:READ?\n")), 15.1);
+            return;
+        }
+        m_client.send("SYST:LOC\n");
+        ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
+        ASSERT_TRUE(waitFor([&] { return softkeyTexts().first().startsWith(QStringLiteral("Range")); }));
+        ASSERT_TRUE(pressKey(QStringLiteral("F1")));
+        // The range list's pages, "More" on the last key, up to the 30 A key.
+        int key = -1;
+        QStringList page;
+        ASSERT_TRUE(waitFor([&] {
+            const QStringList texts = softkeyTexts();
+            key = int(texts.indexOf(QStringLiteral("30 A")));
+            if (key < 0 && texts != page && texts.last() == QStringLiteral("More")) {
+                page = texts;
+                pressKey(QStringLiteral("F5"));
+            }
+            return key >= 0;
+        })) << softkeyTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(pressKey(QStringLiteral("F%1").arg(key + 1)));
+        ASSERT_TRUE(waitFor([&] { return softkeyTexts().first() == QStringLiteral("Range\n30 A"); }));
+        EXPECT_DOUBLE_EQ(value(ask("SYST:REM;:READ?\n")), 15.1);
+    };
+    m_client.send("SYST:REM;:CONF:CURR:AC\n");
+    for (bool isPanel : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << (isPanel ? "panel" : "remote") << " 30 A, then " << row.range);
+            onThirtyAmps(isPanel);
+            EXPECT_DOUBLE_EQ(value(ask(std::string("CONF:CURR:AC ") + row.range + ";:READ?\n")), row.reading);
+            onThirtyAmps(isPanel);
+            EXPECT_DOUBLE_EQ(value(ask(std::string("MEAS:CURR:AC? ") + row.range + "\n")), row.reading);
+        }
     }
 }
 
