@@ -51,12 +51,13 @@ protected:
     }
 
     // What each of a number of viewers, connected at once and keeping the
-    // server's pixel format, finds in the main screen's areas: empty for a
-    // viewer that sees their colours.
-    std::vector<std::string> viewMainScreen(unsigned short port, int viewers = 1)
+    // server's pixel format, finds in the first frame it gets, against the
+    // areas and colours expected there ("--expect" arguments, as
+    // MAIN_SCREEN): empty for a viewer that sees them.
+    std::vector<std::string> view(unsigned short port, const std::vector<std::string>& expected, int viewers = 1)
     {
         std::vector<std::string> arguments = {realclients::PYTHON, RFB_FRAME, "--port", std::to_string(port)};
-        arguments.insert(arguments.end(), MAIN_SCREEN.begin(), MAIN_SCREEN.end());
+        arguments.insert(arguments.end(), expected.begin(), expected.end());
         std::vector<std::unique_ptr<ClientProcess>> running;
         for (int viewer = 0; viewer < viewers; ++viewer)
             running.push_back(std::make_unique<ClientProcess>(arguments));
@@ -68,6 +69,18 @@ protected:
                                                                            : output + "(status " + std::to_string(status) + ")");
         }
         return seen;
+    }
+
+    // The running VNC server's answer to a query of its settings (x11vnc
+    // -Q); empty while it does not answer. It answers in its main loop,
+    // between two of its looks at the screen.
+    static QString askServer(const QString& xDisplay, const QString& settings)
+    {
+        QProcess query;
+        query.start(QStringLiteral("x11vnc"), {QStringLiteral("-display"), xDisplay, QStringLiteral("-Q"), settings});
+        query.waitForFinished(EVENT_DEADLINE_MS);
+        const QString answer = QString::fromLatin1(query.readAllStandardOutput()).trimmed();
+        return answer.startsWith(QStringLiteral("ans=")) ? answer : QString();
     }
 
     QProcess display;
@@ -100,10 +113,10 @@ TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveT
     // The main screen is drawn on the program's own time after the power-on.
     std::string seen;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (seen = viewMainScreen(vncPort).front()).empty() || instrument.state() != QProcess::Running; },
+        [&] { return (seen = view(vncPort, MAIN_SCREEN).front()).empty() || instrument.state() != QProcess::Running; },
         EVENT_DEADLINE_MS));
     ASSERT_EQ(seen, "");
-    const std::vector<std::string> viewers = viewMainScreen(vncPort, 10);
+    const std::vector<std::string> viewers = view(vncPort, MAIN_SCREEN, 10);
     for (std::size_t viewer = 0; viewer < viewers.size(); ++viewer)
         EXPECT_EQ(viewers[viewer], "") << "viewer " << viewer + 1;
     ASSERT_EQ(instrument.state(), QProcess::Running);
@@ -131,15 +144,59 @@ TEST_F(ScreenOverVnc, TheVncServerKeepsPollingWithoutViewerInput)
     QString answer;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            QProcess query;
-            query.start(QStringLiteral("x11vnc"), {QStringLiteral("-display"), xDisplay, QStringLiteral("-Q"),
-                                                   QStringLiteral("nap,sb,wait_bog")});
-            query.waitForFinished(EVENT_DEADLINE_MS);
-            answer = QString::fromLatin1(query.readAllStandardOutput()).trimmed();
-            return answer.startsWith(QStringLiteral("ans=")) || display.state() != QProcess::Running;
+            answer = askServer(xDisplay, QStringLiteral("nap,sb,wait_bog"));
+            return !answer.isEmpty() || display.state() != QProcess::Running;
         },
         EVENT_DEADLINE_MS));
     EXPECT_EQ(answer.toStdString(), "ans=nap:0,ans=sb:0,ans=wait_bog:0");
+}
+
+// x11vnc looks at the screen only while a viewer is connected. What is drawn
+// while none is must be in the first frame of the next viewer, not only once
+// the server has come across it, seconds later; so must thin lines within a
+// large area drawn at once (a changed label in a repainted menu).
+TEST_F(ScreenOverVnc, AViewerGetsWhatWasDrawnWhileNoneWasConnectedFromItsFirstFrame)
+{
+    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << "The test is skipped";
+    const unsigned short vncPort = reservePort();
+    const QString xDisplay = startDisplay(vncPort);
+    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+    // The server comes up beside the display: a viewer gets a frame once it
+    // listens.
+    std::string seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (seen = view(vncPort, {}).front()).empty() || display.state() != QProcess::Running; },
+        EVENT_DEADLINE_MS));
+    ASSERT_EQ(seen, "");
+    // Once the server has answered twice, it has gone through its main loop
+    // since the questions: it has seen the viewer before leave, and looked at
+    // the screen if it looks at all.
+    const auto serverLoopsTwice = [&] {
+        for (int answer = 0; answer < 2; ++answer) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !askServer(xDisplay, QStringLiteral("nap")).isEmpty(); },
+                                        EVENT_DEADLINE_MS))
+                << "the server does not answer";
+        }
+    };
+    serverLoopsTwice();
+
+    // Each time in other colours, on rows the server's polls come across at
+    // different times.
+    for (const char* colour : {"ff0000", "00ff00", "0000ff"}) {
+        std::vector<std::string> fill = {realclients::PYTHON, X_FILL, xDisplay.toStdString()};
+        std::vector<std::string> expected;
+        for (const int row : {37, 150, 251}) {
+            fill.push_back("10," + std::to_string(row) + ",400,1," + colour);
+            expected.insert(expected.end(), {"--expect", fill.back()});
+        }
+        ClientProcess drawing(fill);
+        drawing.output();
+        ASSERT_EQ(drawing.wait(), 0) << "the lines were not drawn";
+        serverLoopsTwice();
+        EXPECT_EQ(view(vncPort, expected).front(), "") << "lines in " << colour;
+    }
 }
 
 // A VNC server slow to come up, as under a heavy load, or one that never
