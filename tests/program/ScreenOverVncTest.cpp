@@ -24,6 +24,17 @@ const std::regex IDENTITY("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n");
 // are teal. With red and blue swapped neither colour is there.
 const std::vector<std::string> MAIN_SCREEN = {"--expect", "0,0,480,20,ffc20e", "--expect", "0,170,240,40,05b0a0"};
 
+// Why a test that needs these programs cannot run; empty when all are installed.
+std::string missingPrograms(std::initializer_list<std::pair<char const*, char const*>> programsAndPackages)
+{
+    std::string missing;
+    for (const auto& [program, package] : programsAndPackages) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            missing += std::string(program) + " is not installed (package " + package + "). ";
+    }
+    return missing;
+}
+
 class ScreenOverVnc : public RemoteControl
 {
 protected:
@@ -48,6 +59,18 @@ protected:
             },
             60000);
         return answered && line.startsWith("DISPLAY=") ? QString::fromUtf8(line.mid(8).trimmed()) : QString();
+    }
+
+    // Starts the display served on the port, into xDisplay; skips the test
+    // where Xvfb or x11vnc is missing and fails it when the display does not
+    // start.
+    void startServedDisplay(unsigned short port, QString& xDisplay)
+    {
+        const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
+        if (!missing.empty())
+            GTEST_SKIP() << missing << "The test is skipped";
+        xDisplay = startDisplay(port);
+        ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
     }
 
     // What each of a number of viewers, connected at once and keeping the
@@ -86,25 +109,13 @@ protected:
     QProcess display;
 };
 
-// Why a test that needs these programs cannot run; empty when all are installed.
-std::string missingPrograms(std::initializer_list<std::pair<char const*, char const*>> programsAndPackages)
-{
-    std::string missing;
-    for (const auto& [program, package] : programsAndPackages) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            missing += std::string(program) + " is not installed (package " + package + "). ";
-    }
-    return missing;
-}
-
 TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveTheProgramRunning)
 {
-    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
-    if (!missing.empty())
-        GTEST_SKIP() << missing << "The test is skipped";
     const unsigned short vncPort = reservePort();
-    const QString xDisplay = startDisplay(vncPort);
-    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+    QString xDisplay;
+    startServedDisplay(vncPort, xDisplay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     displayEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     displayEnvironment.insert(QStringLiteral("DISPLAY"), xDisplay);
     const unsigned short port = powerOnWithEthernet();
@@ -133,11 +144,10 @@ TEST_F(ScreenOverVnc, ViewersThatNeverSetAPixelFormatSeeTheRightColoursAndLeaveT
 // keys by seconds. The running server is asked for those settings.
 TEST_F(ScreenOverVnc, TheVncServerKeepsPollingWithoutViewerInput)
 {
-    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
-    if (!missing.empty())
-        GTEST_SKIP() << missing << "The test is skipped";
-    const QString xDisplay = startDisplay(reservePort());
-    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+    QString xDisplay;
+    startServedDisplay(reservePort(), xDisplay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     // The server comes up beside the display; until then a query goes
     // unanswered.
@@ -157,12 +167,11 @@ TEST_F(ScreenOverVnc, TheVncServerKeepsPollingWithoutViewerInput)
 // large area drawn at once (a changed label in a repainted menu).
 TEST_F(ScreenOverVnc, AViewerGetsWhatWasDrawnWhileNoneWasConnectedFromItsFirstFrame)
 {
-    const std::string missing = missingPrograms({{"Xvfb", "xvfb"}, {"x11vnc", "x11vnc"}});
-    if (!missing.empty())
-        GTEST_SKIP() << missing << "The test is skipped";
     const unsigned short vncPort = reservePort();
-    const QString xDisplay = startDisplay(vncPort);
-    ASSERT_FALSE(xDisplay.isEmpty()) << "the display did not start";
+    QString xDisplay;
+    startServedDisplay(vncPort, xDisplay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     // The server comes up beside the display: a viewer gets a frame once it
     // listens.
     std::string seen;
