@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 namespace DisplayNumbers {
 
@@ -23,6 +25,16 @@ QString localized(QString const& plainNumber)
         return text;
     const int power = text.mid(mark + 1).toInt();
     return text.left(mark) + QStringLiteral("E%1%2").arg(power < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(power));
+}
+
+double asEnteredInSinglePrecision(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), float(value));
+    double decimal = value;
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, decimal);
+    return decimal;
 }
 
 QString fixed(double value, int decimals)

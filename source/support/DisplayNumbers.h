@@ -20,6 +20,10 @@ QString exponent(double value, int decimals);
 // The shorter of fixed and exponent notation with at most that many
 // significant digits: 0.25, 1E-5, 1.23457E+6.
 QString significant(double value, int digits);
+// A value the instrument holds in single precision (a chart's manual limit),
+// as the decimal it reads: the shortest decimal that reads back as the same
+// float (0.2, not the 0.200000003 of its binary value).
+double asEnteredInSinglePrecision(double value);
 // A count of readings, records or bytes grouped in thousands with the
 // language's group separator: 2,080,063,488 in English.
 QString groupedCount(quint64 count);

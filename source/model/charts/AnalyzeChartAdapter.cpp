@@ -9,29 +9,10 @@
 #include <QString>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <iterator>
 #include <tuple>
 
 namespace Kestrune {
-
-namespace {
-
-// A manual limit is taken in single precision: it is written with the digits
-// that float holds (0.2, not the 0.200000003 of its binary value), as the
-// shortest decimal that reads back as the same float.
-double asEnteredInSinglePrecision(double limit)
-{
-    char text[32];
-    const auto written = std::to_chars(std::begin(text), std::end(text), float(limit));
-    double decimal = limit;
-    if (written.ec == std::errc())
-        std::from_chars(text, written.ptr, decimal);
-    return decimal;
-}
-
-} // namespace
 
 AnalyzeChartAdapter::AnalyzeChartAdapter(AnalyzeOperation* pOperation)
     : m_pOperation(pOperation)
@@ -149,12 +130,12 @@ QString AnalyzeChartAdapter::limitAsString(double limit) const
 
 QString AnalyzeChartAdapter::getVerticalMaxAsString() const
 {
-    return limitAsString(m_isAutoScale ? getVerticalLimits().second : asEnteredInSinglePrecision(m_verticalMax));
+    return limitAsString(m_isAutoScale ? getVerticalLimits().second : DisplayNumbers::asEnteredInSinglePrecision(m_verticalMax));
 }
 
 QString AnalyzeChartAdapter::getVerticalMinAsString() const
 {
-    return limitAsString(m_isAutoScale ? getVerticalLimits().first : asEnteredInSinglePrecision(m_verticalMin));
+    return limitAsString(m_isAutoScale ? getVerticalLimits().first : DisplayNumbers::asEnteredInSinglePrecision(m_verticalMin));
 }
 
 void AnalyzeChartAdapter::calculateHarmonics()

@@ -1,6 +1,7 @@
 #include "overlays/ChartHistogramOverlay.h"
 
 #include "AnalyzeOperation.h"
+#include "DisplayNumbers.h"
 #include "FontRepository.h"
 #include "UiHelpers.h"
 #include "charts/HistogramChart.h"
@@ -25,6 +26,13 @@ QString percentText(int percent)
 QString limitText(double value)
 {
     return QStringLiteral("%L1").arg(value, 0, 'g', QLocale::FloatingPointShortest);
+}
+
+// The manual limits are held in single precision: written with the digits
+// they hold (0.2, not 0.20000000298023224).
+QString manualLimitText(double value)
+{
+    return limitText(DisplayNumbers::asEnteredInSinglePrecision(value));
 }
 
 } // namespace
@@ -98,15 +106,15 @@ void ChartHistogramOverlay::updateHistogramTexts()
         labels.horizontalMid.clear();
         labels.horizontalMax = limitText(data.dataMaximum());
     } else if (binning.histogramBins() == HistogramBinning::HISTOGRAM_BINS_LOW_HIGH) {
-        labels.horizontalMin = limitText(binning.getLowRange());
+        labels.horizontalMin = manualLimitText(binning.getLowRange());
         labels.horizontalMid.clear();
-        labels.horizontalMax = limitText(binning.getHighRange());
+        labels.horizontalMax = manualLimitText(binning.getHighRange());
     } else if (binning.histogramBins() == HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN) {
         const double centre = binning.getCentreRange();
         const double halfSpan = binning.getSpanRange() / 2.0;
-        labels.horizontalMin = limitText(centre - halfSpan);
-        labels.horizontalMid = limitText(centre);
-        labels.horizontalMax = limitText(centre + halfSpan);
+        labels.horizontalMin = manualLimitText(centre - halfSpan);
+        labels.horizontalMid = manualLimitText(centre);
+        labels.horizontalMax = manualLimitText(centre + halfSpan);
     }
 }
 

@@ -81,7 +81,7 @@ void CatalogDelegateBase::paintSelectableNameField(QPainter* painter, QStyleOpti
                                                    QModelIndex const& index) const
 {
     painter->setPen(DelegatePainting::foregroundPen(index));
-    const QString text = index.data().toString();
+    const QString text = DelegatePainting::fitted(painter, index.data().toString(), option.rect.width());
     if (option.state & QStyle::State_Selected)
         painter->fillRect(Kestrune::UiHelpers::textPositionAndSizeArrow(text, *painter, option.rect),
                           Kestrune::UiHelpers::getQuarlYellowBrush());

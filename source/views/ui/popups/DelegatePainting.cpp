@@ -81,6 +81,11 @@ void drawText(QPainter* painter, QRect const& area, int flags, QString const& te
         painter->drawText(QRectF(area).translated(0.0, shift), flags, text);
 }
 
+QString fitted(QPainter const* painter, QString const& text, int width)
+{
+    return painter->fontMetrics().elidedText(text, Qt::ElideMiddle, width);
+}
+
 void drawDottedLine(QPainter* painter, QRect const& area)
 {
     painter->setPen(QPen(QBrush(Qt::gray), 2, Qt::DotLine));

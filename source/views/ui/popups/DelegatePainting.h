@@ -27,6 +27,9 @@ bool isGreyed(QPen const& pen);
 // that font's taller ascent from Qt and would sit lower than a Latin text on
 // the same row; a text in the painter's font alone is drawn exactly as before.
 void drawText(QPainter* painter, QRect const& area, int flags, QString const& text);
+// The text as wide as the width at most in the painter's font: a wider one
+// is shortened in the middle, so that it still reads from its start.
+QString fitted(QPainter const* painter, QString const& text, int width);
 // A grey dotted line across the area at its vertical middle, in place of text.
 void drawDottedLine(QPainter* painter, QRect const& area);
 

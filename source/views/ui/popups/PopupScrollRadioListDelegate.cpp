@@ -24,8 +24,7 @@ bool isDashed(QModelIndex const& index)
 
 void drawElidedText(QPainter* painter, QRect const& area, QString const& text)
 {
-    const QString elided = painter->fontMetrics().elidedText(text, Qt::ElideMiddle, area.width());
-    drawText(painter, area, Qt::AlignRight | Qt::AlignVCenter, elided);
+    drawText(painter, area, Qt::AlignRight | Qt::AlignVCenter, fitted(painter, text, area.width()));
 }
 
 } // namespace

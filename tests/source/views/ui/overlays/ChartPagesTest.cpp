@@ -61,6 +61,13 @@ TEST_F(ChartHistogramPageTest, TheTextsFollowTheBinningMode)
         {"automatic", true, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, 0, 0, "0,5", "", "3,5"},
         {"low and high", false, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, -2.5, 7.25, "-2,5", "", "7,25"},
         {"centre and span", false, HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN, 1.5, 3.0, "0", "1,5", "3"},
+        // Limits as the store hands them, in single precision, are written
+        // with the digits they hold, not those of their binary value
+        // (0,20000000298023224).
+        {"low and high in single precision", false, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, double(0.2F),
+         double(0.7F), "0,2", "", "0,7"},
+        {"centre and span in single precision", false, HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN, 0.5,
+         double(0.2F), "0,4", "0,5", "0,6"},
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.name);
