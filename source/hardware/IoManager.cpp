@@ -21,7 +21,6 @@
 #include "rf/RfPowerSensor.h"
 #include "usb/UsbDevice.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -158,6 +157,10 @@ IoManager::IoManager()
     // a comment or the index removal never overtakes a deletion asked before.
     m_storagePool.setMaxThreadCount(1);
     connect(m_pThread, &QThread::started, this, &IoManager::onStart);
+    // Everything the thread created is released on the thread itself once
+    // its loop has ended: a timer or call of the manager still due then
+    // (the model number's requery) no longer runs on what was released.
+    connect(m_pThread, &QThread::finished, this, &IoManager::releaseResources, Qt::DirectConnection);
     announceThreadEnd(m_pThread);
     moveToThread(m_pThread);
     m_pRfSensor->moveToThread(m_pThread);
@@ -171,12 +174,13 @@ IoManager::~IoManager()
     delete m_pRfMutex;
 }
 
+// Nothing is ever terminated.
 void IoManager::stopThread()
 {
-    // Everything the thread created is released on the thread itself before
-    // it is asked to end; nothing is ever terminated.
     if (m_pThread->isRunning()) {
-        invokeBlocking(this, [this] { releaseResources(); });
+        // Its loop is ended from within, so that the release after it sees
+        // what this thread did before.
+        invokeBlocking(this, [this] { m_pThread->quit(); });
         joinThread(m_pThread);
     } else {
         releaseResources();
@@ -203,9 +207,6 @@ void IoManager::releaseResources()
         m_pRfSensor = nullptr;
     }
     m_pQueue.reset();
-    // Calls the thread queued to the manager while this one waited would
-    // reach the released port and queue.
-    QCoreApplication::removePostedEvents(this);
 }
 
 void IoManager::startThread()

@@ -6,6 +6,32 @@
 
 namespace Kestrune {
 
+namespace {
+
+// A copy of `value` with data of its own. A string's characters are shared
+// by its copies (but for the null string's, which are never freed), and a
+// value larger than a variant by the variant's copies.
+QVariant unsharedCopy(QVariant const& value)
+{
+    if (value.userType() == QMetaType::QString) {
+        QString const& text = *static_cast<QString const*>(value.constData());
+        return text.isNull() ? value : QVariant(QString(text.constData(), text.size()));
+    }
+    return QVariant(value.userType(), value.constData());
+}
+
+} // namespace
+
+void ActionCompletion::complete(QVariant const& result)
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    if (m_isComplete)
+        return;
+    m_result = unsharedCopy(result);
+    m_isComplete = true;
+    m_completed.notify_all();
+}
+
 QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
 {
     std::unique_lock<std::mutex> locker(m_mutex);
@@ -19,7 +45,7 @@ QVariant ActionCompletion::wait(int limitMs, QVariant const& expired)
             m_isComplete = true;
         }
     }
-    return m_result;
+    return std::move(m_result);
 }
 
 void CommandAction::synchronize(PENDING_REMOTE_ACTION kind)

@@ -17,20 +17,14 @@ namespace Kestrune {
 class ActionCompletion
 {
 public:
-    // Inline, as are the other calls of the function manager and refuse():
-    // the model completes actions without linking the remote views.
-    void complete(QVariant const& result)
-    {
-        std::lock_guard<std::mutex> locker(m_mutex);
-        if (m_isComplete)
-            return;
-        m_result = result;
-        m_isComplete = true;
-        m_completed.notify_all();
-    }
-    // Blocks until a result is handed over. With a limit (milliseconds, not
-    // negative) a wait that is still open after it ends with `expired`,
-    // unless the action turned out to await something without a limit.
+    // Keeps a copy of `result` that shares no data with it: Qt's reference
+    // counts, which the thread sanitizer does not see, would otherwise free
+    // on this thread what the waiting one read.
+    void complete(QVariant const& result);
+    // Blocks until a result is handed over, and hands it out: called once.
+    // With a limit (milliseconds, not negative) a wait that is still open
+    // after it ends with `expired`, unless the action turned out to await
+    // something without a limit.
     QVariant wait(int limitMs = -1, QVariant const& expired = QVariant());
     // The acknowledgement the action waits for; a self test, an adjustment
     // or a calibration point may take as long as it takes.

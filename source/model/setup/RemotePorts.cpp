@@ -64,7 +64,10 @@ void RemotePorts::setNetwork(Quarl::network::NetworkConfiguration* pNetwork)
 // with settings of its own and is brought in line.
 void RemotePorts::initialize()
 {
-    driveHighSpeedGate();
+    {
+        std::lock_guard<std::mutex> locker(m_formatMutex);
+        driveHighSpeedGate();
+    }
     readRemoteSide();
 }
 
@@ -111,11 +114,13 @@ void RemotePorts::readRemoteSide()
 
 void RemotePorts::resetDataFormat()
 {
+    std::lock_guard<std::mutex> locker(m_formatMutex);
     m_dataFormat = FORMAT_ASCII;
     m_dataOrder = ORDER_NORMAL;
     driveHighSpeedGate();
 }
 
+// With the format's lock held.
 void RemotePorts::driveHighSpeedGate() const
 {
     setHighSpeedFormat(m_dataFormat == FORMAT_PACKED_16, m_dataFormat != FORMAT_ASCII);
@@ -345,8 +350,21 @@ void RemotePorts::setEthernetHostName(QString const& name)
         m_hostName = name;
 }
 
+RemotePorts::DATA_FORMAT RemotePorts::dataFormat() const
+{
+    std::lock_guard<std::mutex> locker(m_formatMutex);
+    return m_dataFormat;
+}
+
+RemotePorts::DATA_ORDER RemotePorts::dataOrder() const
+{
+    std::lock_guard<std::mutex> locker(m_formatMutex);
+    return m_dataOrder;
+}
+
 void RemotePorts::setDataFormat(DATA_FORMAT format)
 {
+    std::lock_guard<std::mutex> locker(m_formatMutex);
     if (format == m_dataFormat)
         return;
     m_dataFormat = format;
@@ -355,6 +373,7 @@ void RemotePorts::setDataFormat(DATA_FORMAT format)
 
 void RemotePorts::setDataOrder(DATA_ORDER order)
 {
+    std::lock_guard<std::mutex> locker(m_formatMutex);
     if (order == m_dataOrder)
         return;
     m_dataOrder = order;

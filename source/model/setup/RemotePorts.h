@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <mutex>
 
 namespace Quarl::network {
 class NetworkConfiguration;
@@ -72,8 +73,8 @@ public:
     int emulationAsIndex() const { return m_emulation; }
     bool isEmulationActive() const { return m_emulation != EMULATION_NONE; }
     uint8_t gpibAddress() const { return m_gpibAddress; }
-    DATA_FORMAT dataFormat() const { return m_dataFormat; }
-    DATA_ORDER dataOrder() const { return m_dataOrder; }
+    DATA_FORMAT dataFormat() const;
+    DATA_ORDER dataOrder() const;
     ETHERNET_DHCP ethernetDhcp() const { return m_dhcp; }
     int ethernetDhcpAsIndex() const { return m_dhcp; }
     QString ethernetHostName() const { return m_hostName; }
@@ -147,6 +148,10 @@ private:
     REMOTE_PORT_TYPE m_port = PORT_GPIB;
     REMOTE_EMULATION m_emulation = EMULATION_NONE;
     uint8_t m_gpibAddress = 18;
+    // The remote side sets the data format on its parser's thread while
+    // the model's thread resets it or brings the gate in line: each change
+    // and the gate's setting go together.
+    mutable std::mutex m_formatMutex;
     DATA_FORMAT m_dataFormat = FORMAT_ASCII;
     DATA_ORDER m_dataOrder = ORDER_NORMAL;
     REMOTE_INTERFACE m_interface = INTERFACE_COMPUTER;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -61,6 +62,21 @@ TEST_F(IoManagerTest, UpdatesQueuedBehindTheStopAreDropped)
     postCall(io, resynchronise);
     io->stopThread();
     EXPECT_TRUE(io->thread()->isFinished());
+}
+
+// A timer or call still due on the manager's thread as it stops (the model
+// number's requery half a second after a model change) must not run on what
+// the release freed: the release comes after the thread's last event.
+TEST_F(IoManagerTest, NothingRunsOnTheManagersThreadAfterItsRelease)
+{
+    startUp();
+    QObject guest;
+    guest.moveToThread(io->thread());
+    std::atomic<bool> hasRunAfterRelease{false};
+    QObject::connect(io->port(), &QObject::destroyed,
+                     [&] { postCall(&guest, [&] { hasRunAfterRelease = true; }); });
+    io->stopThread();
+    EXPECT_FALSE(hasRunAfterRelease);
 }
 
 TEST_F(IoManagerTest, StartUpSendsNeutralListAndModelQueryThenCompletes)

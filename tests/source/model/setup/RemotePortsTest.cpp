@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Kestrune;
 using Testing::RecordingRemoteSide;
 
@@ -310,6 +312,23 @@ TEST_F(RemotePortsTest, DataFormatDrivesTheHighSpeedGate)
     EXPECT_EQ(m_ports.dataOrder(), RemotePorts::ORDER_NORMAL);
     EXPECT_FALSE(m_highSpeed.isLittleEndian());
     EXPECT_TRUE(m_highSpeed.is32Bit());
+}
+
+// The remote side serves its clients before the model's thread has brought
+// the gate in line at start-up: a format and order a client chooses meanwhile
+// are the ones the gate is left with.
+TEST_F(RemotePortsTest, AFormatChosenByAClientWhileTheModelStartsIsTheGates)
+{
+    std::thread client([this] {
+        m_ports.setDataFormat(RemotePorts::FORMAT_PACKED_16);
+        m_ports.setDataOrder(RemotePorts::ORDER_SWAPPED);
+    });
+    m_ports.initialize();
+    client.join();
+    EXPECT_EQ(m_ports.dataFormat(), RemotePorts::FORMAT_PACKED_16);
+    EXPECT_EQ(m_ports.dataOrder(), RemotePorts::ORDER_SWAPPED);
+    EXPECT_TRUE(m_highSpeed.is16Bit());
+    EXPECT_TRUE(m_highSpeed.isLittleEndian());
 }
 
 // Both read the settings the remote side stores. Only a power cycle puts the

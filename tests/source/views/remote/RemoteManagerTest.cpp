@@ -197,6 +197,31 @@ TEST(ActionCompletionTest, SelfTestAdjustmentAndCalibrationWaitsHaveNoTimeLimit)
     }
 }
 
+// Qt's reference counts are not seen by the thread sanitizer: had the waiting
+// sender shared the result's data with the thread that completed it, the one
+// freeing the data last would seem to race with the other's reading.
+TEST(ActionCompletionTest, HandsTheSenderAResultThatSharesNoDataWithTheCompletingSide)
+{
+    // The text a result holds, and where the variant keeps it.
+    const auto textOf = [](QVariant const& value) {
+        return value.userType() == QMetaType::QString ? value.toString().toStdString() : value.value<std::string>();
+    };
+    const auto dataOf = [](QVariant const& value) -> void const* {
+        return value.userType() == QMetaType::QString ? value.toString().constData() : value.constData();
+    };
+    const QVariant results[] = {QVariant(QString::fromLatin1("\"DCV 10,AUTO\"")),
+                                QVariant::fromValue<std::string>("\"ACI 1,AUTO\"")};
+    for (QVariant const& result : results) {
+        SCOPED_TRACE(result.typeName());
+        ActionCompletion completion;
+        completion.complete(result);
+        const QVariant handed = completion.wait();
+        EXPECT_EQ(handed.userType(), result.userType());
+        EXPECT_EQ(textOf(handed), textOf(result));
+        EXPECT_NE(dataOf(handed), dataOf(result));
+    }
+}
+
 // The whole instrument with the simulated inguard on its pty.
 class RemoteManagerOnTheInstrument : public Testing::InstrumentFixture
 {
