@@ -17,6 +17,7 @@
 #include "setup/LastSettings.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
+#include "setup/TriggerSetupOperation.h"
 
 namespace Kestrune {
 
@@ -99,6 +100,7 @@ void PrimaryOperation::restart()
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
+        updatePendingTriggerSetup();
     }
     updateDevOrizeHardware();
     updateUserInterface();
@@ -130,6 +132,7 @@ void PrimaryOperation::setEnabled()
         {
             HardwareUpdate bracket(m_pFunctionManager);
             programFunction();
+            updatePendingTriggerSetup();
         }
         updateDevOrizeHardware();
     } else {
@@ -137,6 +140,15 @@ void PrimaryOperation::setEnabled()
     }
     clearMathMeasurements();
     updateUserInterface();
+}
+
+void PrimaryOperation::updatePendingTriggerSetup()
+{
+    // The trigger settings a reset or a configuration left in the model
+    // travel in the function's own list, so the inguard triggers as the
+    // model says from that list on.
+    if (TriggerSetupOperation* pTriggerSetup = TriggerSetupOperation::instance())
+        pTriggerSetup->updatePendingInGuardHardware();
 }
 
 void PrimaryOperation::programFunction()
