@@ -707,7 +707,7 @@ void FunctionManager::onCompleteReset(bool isRemote)
     }
     if (AdjustOperation* pAdjust = AdjustOperation::instance())
         pAdjust->updateStoresLabel();
-    // Statistics, display and trigger setup go out with DC volts.
+    // Statistics and display go out with DC volts, the trigger setup in its list.
     if (DcvOperation* pDcv = DcvOperation::instance())
         pDcv->setFullResetPending();
     m_activePrimaryFunction = FN_NONE;
@@ -725,6 +725,8 @@ void FunctionManager::resetNonPrimaryComponents(bool isRemote)
             pOperation->setPowerCycleDefaults(false);
         pOperation->updateUserInterface();
     }
+    if (m_pTriggerSetupOperation != nullptr)
+        m_pTriggerSetupOperation->setInGuardUpdatePending();
     if (TriggerOutput* pOutput = TriggerOutput::m_pInstance) {
         if (isRemote)
             pOutput->remoteReset();

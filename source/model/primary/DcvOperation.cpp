@@ -7,7 +7,6 @@
 #include "primary/InputImpedanceSettings.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
-#include "setup/TriggerSetupOperation.h"
 
 namespace Kestrune {
 
@@ -103,8 +102,6 @@ void DcvOperation::checkAndSetResetState()
             m_pIoManager->enableStatistics(true);
         m_pIoManager->setDisplay(true);
     }
-    if (TriggerSetupOperation* pTriggerSetup = TriggerSetupOperation::instance())
-        pTriggerSetup->updateInGuardHardware();
 }
 
 } // namespace Kestrune

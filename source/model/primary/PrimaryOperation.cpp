@@ -17,6 +17,7 @@
 #include "setup/LastSettings.h"
 #include "setup/RemotePorts.h"
 #include "setup/TriggerOutput.h"
+#include "setup/TriggerSetupOperation.h"
 
 namespace Kestrune {
 
@@ -100,6 +101,7 @@ void PrimaryOperation::restart()
     {
         HardwareUpdate bracket(m_pFunctionManager);
         updateInGuardHardware();
+        updatePendingTriggerSetup();
     }
     updateDevOrizeHardware();
     updateUserInterface();
@@ -131,6 +133,7 @@ void PrimaryOperation::setEnabled()
         {
             HardwareUpdate bracket(m_pFunctionManager);
             programFunction();
+            updatePendingTriggerSetup();
         }
         updateDevOrizeHardware();
     } else {
@@ -138,6 +141,15 @@ void PrimaryOperation::setEnabled()
     }
     clearMathMeasurements();
     updateUserInterface();
+}
+
+void PrimaryOperation::updatePendingTriggerSetup()
+{
+    // The trigger settings a reset or a configuration left in the model
+    // travel in the function's own list, so the inguard triggers as the
+    // model says from that list on.
+    if (TriggerSetupOperation* pTriggerSetup = TriggerSetupOperation::instance())
+        pTriggerSetup->updatePendingInGuardHardware();
 }
 
 void PrimaryOperation::programFunction()

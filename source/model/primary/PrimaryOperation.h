@@ -161,6 +161,7 @@ protected:
     DevorizeRanges* m_pActiveRanges = nullptr;
 
 private:
+    void updatePendingTriggerSetup();
     MRESULT configureRanges(double range, double resolution);
     void trackRangeRequests();
 

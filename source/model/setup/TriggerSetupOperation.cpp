@@ -107,6 +107,7 @@ void TriggerSetupOperation::remoteReset()
 
 void TriggerSetupOperation::updateInGuardHardware()
 {
+    m_isInGuardUpdatePending = false;
     emit triggerModelChanged(m_triggerModel);
     emit initiateModeChanged(m_initiateMode);
     emit initiateContinuousModeChanged(m_continuousMode);
@@ -117,6 +118,12 @@ void TriggerSetupOperation::updateInGuardHardware()
     for (TriggerSettings* pLayer : {&m_arm2, &m_arm1, &m_trigger})
         pLayer->emitHardwareSettings();
     emit triggerExternalEdgeChanged(m_externalEdge);
+}
+
+void TriggerSetupOperation::updatePendingInGuardHardware()
+{
+    if (m_isInGuardUpdatePending)
+        updateInGuardHardware();
 }
 
 void TriggerSetupOperation::updateUserInterface()

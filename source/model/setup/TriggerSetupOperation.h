@@ -92,6 +92,10 @@ public:
     void setPowerCycleDefaults(bool enableAutoRanging) override;
     void updateInGuardHardware() override;
     void updateUserInterface() override;
+    // A reset changed the settings in the model only: they go to the inguard
+    // with the active function's next list.
+    void setInGuardUpdatePending() { m_isInGuardUpdatePending = true; }
+    void updatePendingInGuardHardware();
 
     // The clock the epoch window is checked against; the machine's by default.
     void setClock(Quarl::Clock const* pClock);
@@ -257,6 +261,7 @@ private:
     QDateTime m_epochStop;
     QTimer m_epochTimer;
     bool m_isEpochStarted = false;
+    bool m_isInGuardUpdatePending = false;
     Quarl::fgpio::FgpIoRearBncTriggerInput m_triggerInput;
     Quarl::fgpio::FgpIoSync m_sync;
     std::atomic<uint32_t> m_expectedReadings{1};

@@ -9,12 +9,15 @@
 #include "MainScreen.h"
 #include "RemoteManager.h"
 #include "RemoteStatus.h"
+#include "TriggerModel.h"
 #include "guardcrossing/GuardCrossingPort.h"
+#include "guardcrossing/MessageTypes.h"
 
 #include <QLabel>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -24,6 +27,7 @@
 
 using namespace Kestrune;
 using Kestrune::simulation::InguardSimulator;
+using Kestrune::simulation::TriggerModel;
 
 namespace {
 
@@ -44,6 +48,54 @@ const FUNCTION_KEY FUNCTION_KEYS[] = {
     {"DCI", "\"CURR\"", 15.1},
     {"DCV", "\"VOLT\"", 525.0},
 };
+
+// The trigger settings the inguard has, as the commands it received set
+// them: continuous initiation, and the source and count per layer (trigger,
+// arm 1, arm 2).
+struct InguardTriggers
+{
+    bool isContinuous = true;
+    std::array<quint32, 3> sources{TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE};
+    std::array<quint32, 3> counts{1, 1, 1};
+
+    bool operator==(InguardTriggers const& other) const
+    {
+        return isContinuous == other.isContinuous && sources == other.sources && counts == other.counts;
+    }
+};
+
+InguardTriggers inguardTriggers(QVector<InGuardMessage> const& received)
+{
+    // The inguard's selector word for continuous initiation on.
+    constexpr quint32 CONTINUOUS_ON = 2;
+    InguardTriggers triggers;
+    std::size_t layer = 0;
+    for (InGuardMessage const& command : received) {
+        const quint32 payload = command.payloadAsLong();
+        switch (command.type()) {
+        case TRIGGER_LAYER_SELECT:
+            layer = std::min<std::size_t>(payload, triggers.counts.size() - 1);
+            break;
+        case TRIGGER_EVENT_SOURCE:
+            triggers.sources[layer] = payload;
+            break;
+        case TRIGGER_LAYER_COUNT:
+            triggers.counts[layer] = payload;
+            break;
+        case INITIATE_CONTINUOUS:
+            triggers.isContinuous = payload == CONTINUOUS_ON;
+            break;
+        // INITiate:CONTinuous alone goes as a live event.
+        case LIVE_TRIGGER:
+            if (payload == TriggerModel::CONTINUOUS_ON || payload == TriggerModel::CONTINUOUS_OFF)
+                triggers.isContinuous = payload == TriggerModel::CONTINUOUS_ON;
+            break;
+        default:
+            break;
+        }
+    }
+    return triggers;
+}
 
 // Set once, from whichever thread the event happens on.
 struct Occurrence
@@ -338,3 +390,44 @@ TEST_F(ReadingsOfTheConfigurationInForce, AcCurrentReadsOnTheRangeConfiguredAfte
 }
 
 } // namespace
+
+// CONFigure returns the trigger system to its defaults (continuous initiation
+// off) in local and in remote: the inguard is told with the configuration and
+// stops triggering as the model says, also once back in local; READ? answers.
+TEST_F(ReadingsOfTheConfigurationInForce, ConfigureSendsTheTriggerSettingsItResetsToTheInguard)
+{
+    const InguardTriggers set{true, {TriggerModel::BUS, TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE}, {3, 1, 2}};
+    const InguardTriggers reset{false, {TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE},
+                                {1, 1, 1}};
+    // The configuration of the active function and one that changes it.
+    const struct
+    {
+        const char* control;
+        const char* configuration;
+    } rows[] = {
+        {"SYST:LOC", "CONF:VOLT:DC 10"},
+        {"SYST:LOC", "CONF:RES"},
+        {"SYST:REM", "CONF:VOLT:DC 10"},
+        {"SYST:REM", "CONF:VOLT:DC 10"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.control << ", " << row.configuration);
+        ASSERT_EQ(ask(std::string(row.control) + ";:INIT:CONT ON;:TRIG:SOUR BUS;COUN 3;:ARM:LAY2:COUN 2;*OPC?\n"),
+                  "1\n");
+        ASSERT_TRUE(waitFor([&] { return inguardTriggers(inguard.receivedCommands()) == set; }));
+        ASSERT_EQ(ask(std::string(row.configuration) + ";*OPC?\n"), "1\n");
+        EXPECT_EQ(ask("INIT:CONT?;:TRIG:SOUR?;COUN?;:ARM:LAY2:COUN?\n"), "0;IMM;1;1\n");
+        EXPECT_TRUE(waitFor([&] { return inguardTriggers(inguard.receivedCommands()) == reset; }));
+    }
+    const std::string reading = ask("READ?\n");
+    ASSERT_NE(reading, NO_READING);
+    EXPECT_DOUBLE_EQ(value(reading), 10.1);
+
+    // Back in local the settings stay as CONFigure left them, in the model
+    // and in the inguard, until the panel's readings are started again.
+    ASSERT_EQ(ask("SYST:LOC;*OPC?\n"), "1\n");
+    EXPECT_EQ(ask("INIT:CONT?\n"), "0\n");
+    EXPECT_TRUE(inguardTriggers(inguard.receivedCommands()) == reset);
+    m_client.send("INIT:CONT ON\n");
+    EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1);
+}
