@@ -222,6 +222,7 @@ public slots:
 
     // Relays from the model.
     void onBeginHardwareUpdate();
+    void onBeginFunctionChangeUpdate();
     void onEndHardwareUpdate();
     void onOperationCompletePending();
     void onTriggerAbort();

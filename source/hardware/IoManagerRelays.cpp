@@ -66,6 +66,11 @@ void IoManager::onBeginHardwareUpdate()
     m_pPort->onBeginHardwareUpdate();
 }
 
+void IoManager::onBeginFunctionChangeUpdate()
+{
+    m_pPort->onBeginFunctionChangeUpdate();
+}
+
 void IoManager::onEndHardwareUpdate()
 {
     m_pPort->onEndHardwareUpdate();
@@ -634,6 +639,9 @@ void linkFunctionManager(FunctionManager* pManager, QList<PrimaryOperation*> con
     const auto queued = Qt::QueuedConnection;
     QObject::connect(pManager, &FunctionManager::beginHardwareUpdate, pIo, &IoManager::onBeginHardwareUpdate, queued);
     QObject::connect(pManager, &FunctionManager::endHardwareUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
+    QObject::connect(pManager, &FunctionManager::beginFunctionChangeUpdate, pIo,
+        &IoManager::onBeginFunctionChangeUpdate, queued);
+    QObject::connect(pManager, &FunctionManager::endFunctionChangeUpdate, pIo, &IoManager::onEndHardwareUpdate, queued);
     QObject::connect(pManager, &FunctionManager::operationCompletePending, pIo, &IoManager::onOperationCompletePending,
         queued);
     QObject::connect(pManager, &FunctionManager::triggerAbort, pIo, &IoManager::onTriggerAbort, queued);

@@ -566,7 +566,12 @@ void FunctionManager::onCompletePrimaryFunctionChange(FUNCTION fn)
         pBefore != nullptr && pBefore != pOperation && pBefore->isEnabled())
         pBefore->setDisabled();
     m_activePrimaryFunction = fn;
+    // The new function's settings are the change's own transaction, even
+    // when it sends none: only its end lifts the lock.
+    ++m_functionChangeTransactions;
+    emit beginFunctionChangeUpdate();
     pOperation->setEnabled();
+    emit endFunctionChangeUpdate();
     if (fn != FN_ADJUST && fn != FN_SELF_TEST) {
         m_lastPrimaryFunction = fn;
         LastSettings::storeFunction(fn);
@@ -644,12 +649,24 @@ void FunctionManager::onUnlockFunction()
     unlockFunctionChanges();
 }
 
-void FunctionManager::onIoTransactionComplete()
+void FunctionManager::onIoTransactionComplete(bool isFunctionChange)
 {
+    if (isFunctionChange)
+        endFunctionChangeTransaction();
+}
+
+// Only the change's own transaction lifts the lock: another one ending first
+// (a range change's, or the DC volts of a reset or a power-on) says nothing of
+// whether the inguard has the new function.
+void FunctionManager::endFunctionChangeTransaction()
+{
+    if (m_functionChangeTransactions > 0 && --m_functionChangeTransactions > 0)
+        return;
     emit unlockFrontPanel();
 }
 
-void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes)
+void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes,
+                                            bool isFunctionChange)
 {
     // The answers the list would have brought are lost with it: the oldest
     // request of each kind they complete gets the error instead of waiting
@@ -670,7 +687,9 @@ void FunctionManager::onIoTransactionFailed(short errorCode, QVector<quint16> co
     }
     for (CommandAction::PENDING_REMOTE_ACTION kind : lost)
         completeAwaited(kind, &error);
-    emit unlockFrontPanel();
+    // A change whose transaction was given up must not stay locked.
+    if (isFunctionChange)
+        endFunctionChangeTransaction();
 }
 
 MRESULT FunctionManager::reset(bool isRemote)

@@ -169,10 +169,11 @@ public slots:
     void onAction(Kestrune::CMD_ACTION_PTR pAction);
     void onExecuteAction();
     void onUnlockFunction();
-    void onIoTransactionComplete();
+    // isFunctionChange: the transaction was a function change's own.
+    void onIoTransactionComplete(bool isFunctionChange);
     // The inguard never confirmed a transaction; carriedTypes are the message
     // types it carried, whose answers will not come.
-    void onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes);
+    void onIoTransactionFailed(short errorCode, QVector<quint16> const& carriedTypes, bool isFunctionChange);
     void onCompletePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
     void onCompleteReset(bool isRemote);
     void onOperationCompleteAcknowledged();
@@ -189,6 +190,9 @@ public slots:
 signals:
     void beginHardwareUpdate();
     void endHardwareUpdate();
+    // Bracket the new function's settings as the change's own transaction.
+    void beginFunctionChangeUpdate();
+    void endFunctionChangeUpdate();
     void primaryFunctionChanged(Kestrune::FunctionManager::FUNCTION fn);
     void secondaryFunctionChanged(Kestrune::FunctionManager::SUB_FUNCTION fn);
     void completePrimaryFunctionChange(Kestrune::FunctionManager::FUNCTION fn);
@@ -233,6 +237,7 @@ private:
     void completeAwaited(CommandAction::PENDING_REMOTE_ACTION kind, QVariant const* pResult);
     void postTrigger(QVariant const& request);
     bool isActionRingEmpty() const;
+    void endFunctionChangeTransaction();
 
     TriggerSetupOperation* m_pTriggerSetupOperation = nullptr;
     // A request waiting for its acknowledgement: the result to hand over
@@ -253,6 +258,9 @@ private:
     QList<PrimaryOperation*> m_primaryOperations;
     QList<SecondaryOperation*> m_secondaryOperations;
     bool m_isFunctionChangeLocked = true;
+    // Function changes whose transactions the inguard has yet to confirm or
+    // the port to give up.
+    unsigned m_functionChangeTransactions = 0;
     bool m_isInRemote = false;
 
     std::array<CMD_ACTION_PTR, ACTION_RING_CAPACITY> m_actionRing{};

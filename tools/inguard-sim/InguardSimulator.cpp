@@ -186,13 +186,26 @@ void InguardSimulator::holdEndAcknowledgement(bool isHeld)
 {
     Lock lock(m_mutex);
     m_holdEnd = isHeld;
-    if (!isHeld && !m_heldEnd.isEmpty()) {
-        queue(m_heldEnd);
-        m_heldEnd.clear();
-        m_inList = false;
-        m_nextReading = Clock::now() + m_interval;
-    }
+    if (!isHeld)
+        sendHeldEnd();
     wake();
+}
+
+void InguardSimulator::releaseHeldEndAcknowledgement()
+{
+    Lock lock(m_mutex);
+    sendHeldEnd();
+    wake();
+}
+
+void InguardSimulator::sendHeldEnd()
+{
+    if (m_heldEnd.isEmpty())
+        return;
+    queue(m_heldEnd);
+    m_heldEnd.clear();
+    m_inList = false;
+    m_nextReading = Clock::now() + m_interval;
 }
 
 void InguardSimulator::setHandler(unsigned short type, Handler handler)

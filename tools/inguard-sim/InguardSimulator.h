@@ -93,6 +93,9 @@ public:
     // While held, the answer to SEND_END_TOKEN (RESPONSE_END and what follows
     // it) waits; releasing sends it.
     void holdEndAcknowledgement(bool isHeld);
+    // Sends the answer held so far and holds the next list's: two lists on
+    // their way, the first one ending.
+    void releaseHeldEndAcknowledgement();
 
     // Replaces (or adds) the answer to one command type.
     void setHandler(unsigned short type, Handler handler);
@@ -122,6 +125,8 @@ private:
     void handle(FrameDecoder::Frame const& frame);
     bool isReadingDue() const;
     void queue(QByteArray const& bytes);
+    // Called with the state locked.
+    void sendHeldEnd();
     QByteArray acknowledge(QByteArray const& bytes);
     QByteArray nextReading();
     std::optional<double> appliedSignal() const;

@@ -139,6 +139,9 @@ public:
 
 public slots:
     void onBeginHardwareUpdate();
+    // Opens the list that carries a function change: its end, or its loss,
+    // is told apart from every other list's.
+    void onBeginFunctionChangeUpdate();
     void onEndHardwareUpdate();
     void onHardwareUpdateForZeroAbort();
     void onExecuteCommandList();
@@ -158,11 +161,12 @@ signals:
     void acknowledgeOperationComplete();
 
     void communicationsReady();
-    void transactionComplete();
+    // isFunctionChange: the list was opened as a function change's.
+    void transactionComplete(bool isFunctionChange);
     // A list was given up (no acknowledgement, or no room in the ring); the
     // model's locks are released with the error code. The message types the
     // list carried tell which of the inguard's answers will not come.
-    void transactionFailed(short errorCode, QVector<quint16> carriedTypes);
+    void transactionFailed(short errorCode, QVector<quint16> carriedTypes, bool isFunctionChange);
     void operationCompleteAcknowledged();
     void functionChangeCompleteAcknowledged();
     void triggerAcknowledged(bool isSuccess);
@@ -212,6 +216,7 @@ private:
     {
         QList<InGuardMessage> messages;
         bool isEmptyTransaction = false;
+        bool isFunctionChange = false;
 
         QVector<quint16> types() const;
     };
@@ -340,11 +345,13 @@ private:
 
     std::atomic<unsigned short> m_nesting{0};
     QList<InGuardMessage> m_buildingList;
+    bool m_isBuildingFunctionChange = false;
     Quarl::RingBuffer<COMMAND_LIST, LIST_RING_SLOTS> m_listRing;
     QList<InGuardMessage> m_executingList;
     // What the list being executed carried, for when it is given up.
     QVector<quint16> m_executingTypes;
     bool m_isExecutingEmpty = false;
+    bool m_isExecutingFunctionChange = false;
     // A live command waits for the lists closed before it: their ends would
     // undo a trigger that reached the inguard first.
     struct HELD_COMMAND

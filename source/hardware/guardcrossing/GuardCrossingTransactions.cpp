@@ -70,6 +70,12 @@ void GuardCrossingPort::onBeginHardwareUpdate()
     ++m_nesting;
 }
 
+void GuardCrossingPort::onBeginFunctionChangeUpdate()
+{
+    onBeginHardwareUpdate();
+    m_isBuildingFunctionChange = true;
+}
+
 void GuardCrossingPort::onEndHardwareUpdate()
 {
     closeList(false);
@@ -98,14 +104,15 @@ void GuardCrossingPort::closeList(bool isZeroAbort)
     if (--m_nesting != 0)
         return;
     m_buildingList.append(InGuardMessage(InGuardMessage::END_MARKER, SEND_END_TOKEN));
-    COMMAND_LIST list{m_buildingList, !isZeroAbort && m_buildingList.size() < 3};
+    COMMAND_LIST list{m_buildingList, !isZeroAbort && m_buildingList.size() < 3, m_isBuildingFunctionChange};
     m_buildingList.clear();
+    m_isBuildingFunctionChange = false;
     if (failWithoutLine(list))
         return;
     // Refused, the model and the inguard now disagree: release the locks that
     // wait for this list's completion.
     if (!queueList(list))
-        emit transactionFailed(LIST_RING_FULL_ERROR, list.types());
+        emit transactionFailed(LIST_RING_FULL_ERROR, list.types(), list.isFunctionChange);
     startExecutor();
 }
 
@@ -145,7 +152,7 @@ bool GuardCrossingPort::failWithoutLine(COMMAND_LIST const& list)
 {
     if (m_portDescriptor >= 0)
         return false;
-    emit transactionFailed(OPEN_FAILED, list.types());
+    emit transactionFailed(OPEN_FAILED, list.types(), list.isFunctionChange);
     return true;
 }
 
@@ -178,6 +185,7 @@ void GuardCrossingPort::onExecuteCommandList()
     m_executingList = list.messages;
     m_executingTypes = list.types();
     m_isExecutingEmpty = list.isEmptyTransaction;
+    m_isExecutingFunctionChange = list.isFunctionChange;
     m_currentMessage = m_executingList.takeFirst();
     if (m_currentMessage.isSendBeginToken())
         m_pBeginAckTimer->start();
@@ -264,7 +272,7 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
         postInguardError(status);
     m_isEmptyTransaction = m_isExecutingEmpty;
     emit executeCommandList();
-    emit transactionComplete();
+    emit transactionComplete(m_isExecutingFunctionChange);
     // Readings count only between lists: not while another one waits or is
     // being built.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
@@ -309,7 +317,7 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
     reportError(errorCode, QString());
     sendLiveCommands();
-    emit transactionFailed(errorCode, m_executingTypes);
+    emit transactionFailed(errorCode, m_executingTypes, m_isExecutingFunctionChange);
     emit executeCommandList();
     return true;
 }

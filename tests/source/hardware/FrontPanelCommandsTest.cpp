@@ -373,7 +373,7 @@ TEST_F(FrontPanelTest, TheActiveFunctionLightsItsKey)
         functions.gotoLastPrimaryFunction();
         ASSERT_TRUE(QTest::qWaitFor([&] { return functions.activePrimaryFunction() == FunctionManager::FN_DCV; },
                                     DEADLINE_MS));
-        functions.onIoTransactionComplete();
+        functions.onIoTransactionComplete(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !functions.isFunctionInterfaceLocked(); }, DEADLINE_MS));
 
         ASSERT_EQ(functions.setDci(), Kestrune::MR_PENDING);

@@ -32,11 +32,11 @@ public:
     // Connects the signals of the operations that initialize() created.
     void attachOperations();
 
-    // The port ended the transaction in flight, or gave it up.
-    void completeTransaction() { m_pManager->onIoTransactionComplete(); }
+    // The port ended the function change's transaction in flight, or gave it up.
+    void completeTransaction() { m_pManager->onIoTransactionComplete(true); }
     void failTransaction(short errorCode, QVector<quint16> const& carriedTypes)
     {
-        m_pManager->onIoTransactionFailed(errorCode, carriedTypes);
+        m_pManager->onIoTransactionFailed(errorCode, carriedTypes, true);
     }
 
     QStringList takeEvents();

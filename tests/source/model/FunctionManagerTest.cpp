@@ -226,6 +226,10 @@ TEST_F(FunctionManagerTest, AFunctionCompletedAfterAResetLeavesDcvBehind)
         EXPECT_EQ(m_pManager->primaryOperation(FunctionManager::FUNCTION(fn))->isEnabled(), fn == FunctionManager::FN_ACV)
             << fn;
     m_pInguard->takeEvents();
+    // The port confirms the transactions of the reset's DC volts and of the
+    // function restored, each its own.
+    m_pInguard->completeTransaction();
+    m_pInguard->completeTransaction();
 
     changeAndConfirm([this] { return m_pManager->setDcv(); }, FunctionManager::FN_DCV);
     EXPECT_FALSE(m_pManager->isFunctionInterfaceLocked());

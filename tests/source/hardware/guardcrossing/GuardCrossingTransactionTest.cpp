@@ -353,7 +353,7 @@ TEST_P(AcknowledgementTimeouts, GiveTheirErrorAndReleaseTheLocks)
     GetParam().misbehave(simulator);
 
     const int before = received().size();
-    runList({{FUNCTION_CHANGE_TOKEN, 1}});
+    runList({{FUNCTION_CHANGE_TOKEN, 1}}, true);
     port->sendMessage(InGuardMessage::PAYLOAD{}, MODEL_NUMBER_QUERY);
     ASSERT_TRUE(waitFor([&] { return typesOf(received().mid(before)).contains(GetParam().lastSent); }));
     port->setAcknowledgeTimeout(50);
@@ -520,7 +520,7 @@ TEST_F(PortWithFunctionManager, AcknowledgementsReachTheFunctionManagerFromTheIo
 
     FrontPanelManager::lockFrontPanelKeys();
     manager->lockFunctionChanges();
-    QMetaObject::invokeMethod(port, [this] { runList({{FUNCTION_CHANGE_TOKEN, 2}, {RANGE_CHANGE, 6}}); });
+    QMetaObject::invokeMethod(port, [this] { runList({{FUNCTION_CHANGE_TOKEN, 2}, {RANGE_CHANGE, 6}}, true); });
     ASSERT_TRUE(waitFor([&] { return !confirmations.isEmpty() && !isLocked(); }));
     EXPECT_EQ(confirmations, (QList<QPair<uint16_t, quint8>>{{2, 6}}));
 

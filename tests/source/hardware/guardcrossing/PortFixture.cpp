@@ -48,9 +48,12 @@ bool GuardCrossingPortTest::waitFor(std::function<bool()> const& condition)
     return QTest::qWaitFor(condition, EVENT_DEADLINE_MS);
 }
 
-void GuardCrossingPortTest::runList(QList<QPair<unsigned short, quint32>> const& commands)
+void GuardCrossingPortTest::runList(QList<QPair<unsigned short, quint32>> const& commands, bool isFunctionChange)
 {
-    port->onBeginHardwareUpdate();
+    if (isFunctionChange)
+        port->onBeginFunctionChangeUpdate();
+    else
+        port->onBeginHardwareUpdate();
     for (auto const& command : commands)
         port->postMessage(InGuardMessage::payloadFromWord(command.second), command.first);
     port->onEndHardwareUpdate();

@@ -112,8 +112,9 @@ protected:
 
     static bool waitFor(std::function<bool()> const& condition);
 
-    // One bracket around `commands`, each a (type, selector) pair.
-    void runList(QList<QPair<unsigned short, quint32>> const& commands = {});
+    // One bracket around `commands`, each a (type, selector) pair; opened as
+    // a function change's when `isFunctionChange`.
+    void runList(QList<QPair<unsigned short, quint32>> const& commands = {}, bool isFunctionChange = false);
     // Runs a list and waits for its completion: from then on readings count.
     void completeList(QList<QPair<unsigned short, quint32>> const& commands = {});
     // Lets the port run until the inguard has received `count` commands

@@ -13,6 +13,7 @@
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/MessageTypes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -188,6 +189,46 @@ TEST_F(ReadingsOfTheConfigurationInForce, NoReadingOfTheFunctionLeftWhileTheIngu
 
     inguard.holdEndAcknowledgement(false);
     EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1e3);
+}
+
+// A function key pressed while another list is on its way to the inguard:
+// the change's list waits behind it. The end of the list before leaves the
+// change locked; only the end of the change's own list lets keys and
+// queries act.
+TEST_F(ReadingsOfTheConfigurationInForce, OnlyTheFunctionChangesOwnListLiftsItsLock)
+{
+    FunctionManager const* pFunctions = FunctionManager::instance();
+    const auto ends = [this] { return inguardCommands().count(SEND_END_TOKEN); };
+    ASSERT_EQ(ask("*OPC?\n"), "1\n");
+    ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
+
+    inguard.holdEndAcknowledgement(true);
+    const int endsBefore = ends();
+    m_client.send("VOLT:DC:RANG 1\n");
+    ASSERT_TRUE(waitFor([&] { return ends() > endsBefore; }));
+    ASSERT_TRUE(pressKey(QStringLiteral("OHMS")));
+    ASSERT_TRUE(waitFor([&] { return pFunctions->activePrimaryFunction() == FunctionManager::FN_OHMS; }));
+    ASSERT_TRUE(pFunctions->isFunctionInterfaceLocked());
+
+    // The list before ends; the port hands its end to this (GUI) thread
+    // before it sends the next list, whose end the inguard then holds.
+    const int endsHeld = ends();
+    inguard.releaseHeldEndAcknowledgement();
+    ASSERT_TRUE(waitFor([&] { return ends() > endsHeld; }));
+    // What that end sets off on this thread takes two turns of its loop.
+    bool isServed = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { QMetaObject::invokeMethod(qApp, [&] { isServed = true; }, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return isServed; }));
+    EXPECT_TRUE(pFunctions->isFunctionInterfaceLocked());
+    EXPECT_TRUE(FrontPanelManager::areFrontPanelKeysLocked());
+
+    inguard.holdEndAcknowledgement(false);
+    EXPECT_TRUE(waitFor([&] {
+        return !pFunctions->isFunctionInterfaceLocked() && !FrontPanelManager::areFrontPanelKeysLocked();
+    }));
+    EXPECT_EQ(ask("FUNC?\n"), "\"RES\"\n");
 }
 
 // Function keys pressed one after another, each followed at once by FUNC?
