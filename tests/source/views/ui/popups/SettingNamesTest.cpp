@@ -2,6 +2,7 @@
 // names of ACV's Measure Setup are: it reads from its start.
 #include "support/ui/InstrumentFixture.h"
 
+#include "FrontPanelManager.h"
 #include "MainScreen.h"
 #include "language/Language.h"
 #include "popups/CatalogPopupBase.h"
@@ -56,7 +57,9 @@ TEST_F(SettingNames, ANameWiderThanItsCellIsDrawnWithinItFromItsStart)
     ASSERT_TRUE(pressKey(QStringLiteral("ACV")));
     auto* function = screen()->findChild<QLabel*>(QStringLiteral("m_pFunctionLabel"));
     ASSERT_NE(function, nullptr);
-    ASSERT_TRUE(waitFor([&] { return function->text() == QStringLiteral("ACV"); }));
+    ASSERT_TRUE(waitFor([&] {
+        return function->text() == QStringLiteral("ACV") && !FrontPanelManager::areFrontPanelKeysLocked();
+    }));
     ASSERT_TRUE(pressKey(QStringLiteral("F5")));
     const QString name = language::translateToString(STR_SIGNAL_PATH_COUPLING_IMPEDANCE) + QLatin1Char(':');
     QTableView* list = nullptr;
