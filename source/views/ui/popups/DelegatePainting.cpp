@@ -86,6 +86,11 @@ QString fitted(QPainter const* painter, QString const& text, int width)
     return painter->fontMetrics().elidedText(text, Qt::ElideMiddle, width);
 }
 
+void drawFittedText(QPainter* painter, QRect const& area, int flags, QString const& text)
+{
+    drawText(painter, area, flags, fitted(painter, text, area.width()));
+}
+
 void drawDottedLine(QPainter* painter, QRect const& area)
 {
     painter->setPen(QPen(QBrush(Qt::gray), 2, Qt::DotLine));

@@ -30,6 +30,8 @@ void drawText(QPainter* painter, QRect const& area, int flags, QString const& te
 // The text as wide as the width at most in the painter's font: a wider one
 // is shortened in the middle, so that it still reads from its start.
 QString fitted(QPainter const* painter, QString const& text, int width);
+// drawText of the text fitted to the area's width.
+void drawFittedText(QPainter* painter, QRect const& area, int flags, QString const& text);
 // A grey dotted line across the area at its vertical middle, in place of text.
 void drawDottedLine(QPainter* painter, QRect const& area);
 

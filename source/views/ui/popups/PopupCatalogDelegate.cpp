@@ -40,8 +40,7 @@ void PopupCatalogDelegate::paintNameField(QPainter* painter, QStyleOptionViewIte
 {
     fillBackground(painter, option.rect, index);
     painter->setPen(foregroundPen(index));
-    const QRect area = option.rect.adjusted(TEXT_INDENT, 0, 0, 0);
-    drawText(painter, area, Qt::AlignRight, fitted(painter, index.data().toString(), area.width()));
+    drawFittedText(painter, option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
 }
 
 void PopupCatalogDelegate::paintValueField(QPainter* painter, QStyleOptionViewItem const& option,

@@ -40,13 +40,11 @@ void PopupGridEditableCatalogDelegate::paintCell(QPainter* painter, QStyleOption
                                                  QModelIndex const& index) const
 {
     switch (index.column()) {
-    case 0: {
+    case 0:
         painter->setPen(foregroundPen(index));
         fillBackground(painter, option.rect, index);
-        const QRect area = option.rect.adjusted(TEXT_INDENT, 0, 0, 0);
-        drawText(painter, area, Qt::AlignRight, fitted(painter, index.data().toString(), area.width()));
+        drawFittedText(painter, option.rect.adjusted(TEXT_INDENT, 0, 0, 0), Qt::AlignRight, index.data().toString());
         break;
-    }
     case 1:
         paintValueField(painter, option, index);
         break;

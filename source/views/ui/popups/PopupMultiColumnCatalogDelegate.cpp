@@ -47,7 +47,7 @@ void PopupMultiColumnCatalogDelegate::paintCell(QPainter* painter, QStyleOptionV
     } else if (index.column() == 0) {
         fillBackground(painter, option.rect, index);
         painter->setPen(foregroundPen(index));
-        drawText(painter, option.rect, Qt::AlignRight, fitted(painter, index.data().toString(), option.rect.width()));
+        drawFittedText(painter, option.rect, Qt::AlignRight, index.data().toString());
     } else if (isSelectable) {
         paintArrowField(painter, option, index);
     } else {

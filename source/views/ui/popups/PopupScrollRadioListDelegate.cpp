@@ -22,11 +22,6 @@ bool isDashed(QModelIndex const& index)
     return index.data(Kestrune::DashedRole).toBool();
 }
 
-void drawElidedText(QPainter* painter, QRect const& area, QString const& text)
-{
-    drawText(painter, area, Qt::AlignRight | Qt::AlignVCenter, fitted(painter, text, area.width()));
-}
-
 } // namespace
 
 PopupScrollRadioListDelegate::PopupScrollRadioListDelegate()
@@ -67,7 +62,7 @@ void PopupScrollRadioListDelegate::paintRadioLabel(QPainter* painter, QStyleOpti
     painter->fillRect(textArea, hasFocus ? UiHelpers::getQuarlYellowBrush() : UiHelpers::getWhiteBrush());
     painter->fillRect(QRect(QPoint(cell.right() - 2, cell.top()), cell.bottomRight()), UiHelpers::getWhiteBrush());
     painter->setPen(pen);
-    drawElidedText(painter, textArea, index.data().toString());
+    drawFittedText(painter, textArea, Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
 }
 
 void PopupScrollRadioListDelegate::paintLabel(QPainter* painter, QStyleOptionViewItem const& option,
@@ -81,7 +76,7 @@ void PopupScrollRadioListDelegate::paintLabel(QPainter* painter, QStyleOptionVie
     painter->setPen(Qt::black);
     if (option.state & QStyle::State_Selected)
         painter->fillRect(area, UiHelpers::getQuarlYellowBrush());
-    drawElidedText(painter, area, index.data().toString());
+    drawFittedText(painter, area, Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
 }
 
 } // namespace CustomWidget
