@@ -361,6 +361,7 @@ protected:
 
 TEST_P(DamagedRecordIndex, IsReportedAndKeptWhenMemorySetupOpens)
 {
+    ASSERT_TRUE(waitUntilTheKeysAct(m_client));
     panel.write("MEM SETUP\n");
     ASSERT_TRUE(panel.waitForBytesWritten(EVENT_DEADLINE_MS));
     std::string error;

@@ -33,6 +33,7 @@ protected:
         selectEthernet(port);
         ASSERT_TRUE(powerOn().contains("Power-on complete"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.connect(port); }, EVENT_DEADLINE_MS));
+        ASSERT_TRUE(waitUntilTheKeysAct(client));
     }
 
     void TearDown() override

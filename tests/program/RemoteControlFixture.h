@@ -45,6 +45,22 @@ inline QByteArray askWithSocat(unsigned short port, QByteArray const& lines, int
     return client.readAllStandardOutput();
 }
 
+// Keys pressed while a function change holds the panel are dropped, as the
+// instrument drops them; the power-on's change to the last function holds it
+// until the inguard has that function. Choosing the function in force waits
+// behind that hold and changes nothing, so its answer says the keys act.
+inline bool waitUntilTheKeysAct(TcpClient& client)
+{
+    client.send("FUNC?\n");
+    std::string function = client.readThrough();
+    while (!function.empty() && (function.back() == '\n' || function.back() == '\r'))
+        function.pop_back();
+    if (function.empty())
+        return false;
+    client.send("FUNC " + function + ";*OPC?\n");
+    return client.readThrough() == "1\n";
+}
+
 // The program started as scripts/run starts it, with Ethernet as the port its
 // store selects, answers a real client.
 class RemoteControl : public Testing::PowerOn
