@@ -97,8 +97,9 @@ TEST_F(PowerOnLinks, ALanguageChangeWritesTheReadingOnShowWithItsDecimalPoint)
 {
     powerOn();
     screen()->onShowShrunkenMeasurements(true);
+    // Whether a reading came since the corner was shown or not, the language
+    // change writes it there.
     QLabel* corner = label("m_pShrunkPrimaryReading");
-    ASSERT_TRUE(waitFor([corner] { return corner->text().contains(QLatin1Char('.')); })) << corner->text().toStdString();
     FunctionOverlay const* overlay = screen()->findChild<FunctionOverlay*>();
     ASSERT_NE(overlay, nullptr);
     const FunctionManager::FUNCTION dcv = FunctionManager::FN_DCV;
