@@ -8,6 +8,7 @@
 #include "MeasurementStatus.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "StoredFile.h"
 #include "ThreadHandOver.h"
 #include "ViewHooks.h"
@@ -102,38 +103,38 @@ void registerMetaTypes()
     static const bool registered = [] {
         // The port's own signal types are registered by the port, once.
         GuardCrossingPort::registerMetaTypes();
-        qRegisterMetaType<uint32_t>("uint32_t");
-        qRegisterMetaType<uint8_t>("uint8_t");
-        qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
-        qRegisterMetaType<QList<INTERNATIONAL_STRING>>("QList<INTERNATIONAL_STRING>");
-        qRegisterMetaType<QVector<INTERNATIONAL_STRING>>("QVector<INTERNATIONAL_STRING>");
-        qRegisterMetaType<FunctionManager::FUNCTION>("FunctionManager::FUNCTION");
-        qRegisterMetaType<FunctionManager::SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
-        qRegisterMetaType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
-        qRegisterMetaType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
-        qRegisterMetaType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
-        qRegisterMetaType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
-        qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
-        qRegisterMetaType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
-        qRegisterMetaType<size_t>("size_t");
-        qRegisterMetaType<InGuardMessage>("InGuardMessage");
-        qRegisterMetaType<OperationBase::COUPLING>("OperationBase::COUPLING");
-        qRegisterMetaType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
-        qRegisterMetaType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
-        qRegisterMetaType<InputsOperation::GUARD>("InputsOperation::GUARD");
-        qRegisterMetaType<MathOperation::MATH_AVERAGE_TYPE>("MathOperation::MATH_AVERAGE_TYPE");
-        qRegisterMetaType<MathOperation::MATH_REFERENCE_TYPE>("MathOperation::MATH_REFERENCE_TYPE");
-        qRegisterMetaType<TriggerSetupOperation::INITIATE_CONTINUOUS_MODE>(
+        registerQueuedType<uint32_t>("uint32_t");
+        registerQueuedType<uint8_t>("uint8_t");
+        registerQueuedType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
+        registerQueuedType<QList<INTERNATIONAL_STRING>>("QList<INTERNATIONAL_STRING>");
+        registerQueuedType<QVector<INTERNATIONAL_STRING>>("QVector<INTERNATIONAL_STRING>");
+        registerQueuedType<FunctionManager::FUNCTION>("FunctionManager::FUNCTION");
+        registerQueuedType<FunctionManager::SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
+        registerQueuedType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
+        registerQueuedType<GlobalSetupOperation::LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
+        registerQueuedType<GlobalSetupOperation::EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
+        registerQueuedType<GlobalSetupOperation::STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+        registerQueuedType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
+        registerQueuedType<MemorySetupOperation::TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
+        registerQueuedType<size_t>("size_t");
+        registerQueuedType<InGuardMessage>("InGuardMessage");
+        registerQueuedType<OperationBase::COUPLING>("OperationBase::COUPLING");
+        registerQueuedType<InputImpedanceSettings::INPUT_Z>("InputImpedanceSettings::INPUT_Z");
+        registerQueuedType<InputsOperation::INPUT_TYPE>("InputsOperation::INPUT_TYPE");
+        registerQueuedType<InputsOperation::GUARD>("InputsOperation::GUARD");
+        registerQueuedType<MathOperation::MATH_AVERAGE_TYPE>("MathOperation::MATH_AVERAGE_TYPE");
+        registerQueuedType<MathOperation::MATH_REFERENCE_TYPE>("MathOperation::MATH_REFERENCE_TYPE");
+        registerQueuedType<TriggerSetupOperation::INITIATE_CONTINUOUS_MODE>(
             "TriggerSetupOperation::INITIATE_CONTINUOUS_MODE");
-        qRegisterMetaType<TriggerSetupOperation::FILTER_SETTINGS>("TriggerSetupOperation::FILTER_SETTINGS");
-        qRegisterMetaType<TriggerSetupOperation::SLOPE_SETTINGS>("TriggerSetupOperation::SLOPE_SETTINGS");
-        qRegisterMetaType<TriggerSetupOperation::EXTERNAL_EDGE>("TriggerSetupOperation::EXTERNAL_EDGE");
-        qRegisterMetaType<TriggerSetupOperation::TRIGGER_MODEL>("TriggerSetupOperation::TRIGGER_MODEL");
-        qRegisterMetaType<TriggerSetupOperation::LIVE_TRIGGER_EVENT>("TriggerSetupOperation::LIVE_TRIGGER_EVENT");
-        qRegisterMetaType<TriggerSettings::TRIGGER_LAYER>("TriggerSettings::TRIGGER_LAYER");
-        qRegisterMetaType<TriggerSettings::EVENT_SOURCE>("TriggerSettings::EVENT_SOURCE");
-        qRegisterMetaType<TriggerOutput::TRIGGER_OUTPUT>("TriggerOutput::TRIGGER_OUTPUT");
-        qRegisterMetaType<TriggerOutput::POLARITY>("TriggerOutput::POLARITY");
+        registerQueuedType<TriggerSetupOperation::FILTER_SETTINGS>("TriggerSetupOperation::FILTER_SETTINGS");
+        registerQueuedType<TriggerSetupOperation::SLOPE_SETTINGS>("TriggerSetupOperation::SLOPE_SETTINGS");
+        registerQueuedType<TriggerSetupOperation::EXTERNAL_EDGE>("TriggerSetupOperation::EXTERNAL_EDGE");
+        registerQueuedType<TriggerSetupOperation::TRIGGER_MODEL>("TriggerSetupOperation::TRIGGER_MODEL");
+        registerQueuedType<TriggerSetupOperation::LIVE_TRIGGER_EVENT>("TriggerSetupOperation::LIVE_TRIGGER_EVENT");
+        registerQueuedType<TriggerSettings::TRIGGER_LAYER>("TriggerSettings::TRIGGER_LAYER");
+        registerQueuedType<TriggerSettings::EVENT_SOURCE>("TriggerSettings::EVENT_SOURCE");
+        registerQueuedType<TriggerOutput::TRIGGER_OUTPUT>("TriggerOutput::TRIGGER_OUTPUT");
+        registerQueuedType<TriggerOutput::POLARITY>("TriggerOutput::POLARITY");
         return true;
     }();
     Q_UNUSED(registered)

@@ -6,6 +6,7 @@
 #include "MathOperation.h"
 #include "MeasurementIo.h"
 #include "NumericUnit.h"
+#include "QueuedType.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
@@ -507,4 +508,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::IoManager::SYSTEM_TEMPERATURE)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::IoManager::SYSTEM_TEMPERATURE)

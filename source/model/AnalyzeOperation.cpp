@@ -5,6 +5,7 @@
 #include "MeasurementIo.h"
 #include "NumericUnit.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/PrimaryOperation.h"
@@ -49,7 +50,7 @@ AnalyzeOperation::AnalyzeOperation()
     , m_chartModel(this)
     , m_ppmText(NumericUnit(NumericUnit::PPM, false).asPrefixedString())
 {
-    qRegisterMetaType<SettingsSummary>();
+    registerQueuedType<SettingsSummary>();
     m_updateTimer.setInterval(UPDATE_INTERVAL_MS);
 }
 

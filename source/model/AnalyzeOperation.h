@@ -2,6 +2,7 @@
 
 #include "KeyIndexes.h"
 #include "MResult.h"
+#include "QueuedType.h"
 #include "SecondaryOperation.h"
 #include "charts/AnalyzeChartAdapter.h"
 #include "language/InternationalString.h"
@@ -207,4 +208,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::AnalyzeOperation::SettingsSummary)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::AnalyzeOperation::SettingsSummary)

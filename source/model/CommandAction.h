@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MResult.h"
+#include "QueuedType.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -118,4 +119,4 @@ void ActionCompletion::setAwaitedKind(int kind)
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::CMD_ACTION_PTR)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::CMD_ACTION_PTR)

@@ -2,6 +2,7 @@
 
 #include "FunctionManager.h"
 #include "MathOperation.h"
+#include "QueuedType.h"
 #include "UiFormatters.h"
 #include "ViewHooks.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -79,8 +80,8 @@ FormattedReading::FormattedReading()
     , m_pMathPercentageRanges(mathPercentageRangeFactory())
     , m_pMathDbRanges(mathDbRangeFactory())
 {
-    qRegisterMetaType<NumericUnit>();
-    qRegisterMetaType<MeasurementStatus::MEASUREMENT_STATUS>();
+    registerQueuedType<NumericUnit>();
+    registerQueuedType<MeasurementStatus::MEASUREMENT_STATUS>();
 }
 
 FormattedReading::FormattedReading(DevorizeRanges* pRanges)

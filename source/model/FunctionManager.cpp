@@ -9,6 +9,7 @@
 #include "MathOperation.h"
 #include "MeasurementIo.h"
 #include "MoreFunctionsOperation.h"
+#include "QueuedType.h"
 #include "RangeStatusAction.h"
 #include "RemoteTrigger.h"
 #include "ViewHooks.h"
@@ -152,17 +153,17 @@ void FunctionManager::initialize()
 {
     try {
         // The fixed-width types of the signals that cross to the I/O thread.
-        qRegisterMetaType<uint8_t>("uint8_t");
-        qRegisterMetaType<int8_t>("int8_t");
-        qRegisterMetaType<uint32_t>("uint32_t");
-        qRegisterMetaType<FUNCTION>("FunctionManager::FUNCTION");
-        qRegisterMetaType<SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
-        qRegisterMetaType<MRESULT>("MRESULT");
-        qRegisterMetaType<MRESULT>("Kestrune::MRESULT");
-        qRegisterMetaType<CMD_ACTION_PTR>("CMD_ACTION_PTR");
-        qRegisterMetaType<ADJUST_ENTRY>("FunctionManager::ADJUST_ENTRY");
-        qRegisterMetaType<RemoteTrigger::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
-        qRegisterMetaType<RemoteTrigger::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
+        registerQueuedType<uint8_t>("uint8_t");
+        registerQueuedType<int8_t>("int8_t");
+        registerQueuedType<uint32_t>("uint32_t");
+        registerQueuedType<FUNCTION>("FunctionManager::FUNCTION");
+        registerQueuedType<SUB_FUNCTION>("FunctionManager::SUB_FUNCTION");
+        registerQueuedType<MRESULT>("MRESULT");
+        registerQueuedType<MRESULT>("Kestrune::MRESULT");
+        registerQueuedType<CMD_ACTION_PTR>("CMD_ACTION_PTR");
+        registerQueuedType<ADJUST_ENTRY>("FunctionManager::ADJUST_ENTRY");
+        registerQueuedType<RemoteTrigger::REMOTE_TRIGGER>("RemoteTriggerAction::REMOTE_TRIGGER");
+        registerQueuedType<RemoteTrigger::TRIGGER_EVENT>("RemoteTriggerAction::TRIGGER_EVENT");
 
         LastSettings::holdChanges();
         createOperations();

@@ -2,6 +2,7 @@
 
 #include "CommandAction.h"
 #include "MResult.h"
+#include "QueuedType.h"
 #include "Singleton.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "language/InternationalString.h"
@@ -272,4 +273,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::FunctionManager::ADJUST_ENTRY)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::FunctionManager::ADJUST_ENTRY)

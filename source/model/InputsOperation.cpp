@@ -4,6 +4,7 @@
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MathHelpers.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "primary/AdjustOperation.h"
 #include "primary/CounterOperation.h"
@@ -138,11 +139,11 @@ InputsOperation::InputsOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_INPUTS)
 {
     // The I/O side receives the change signals queued on its own thread.
-    qRegisterMetaType<INPUT_TYPE>("Kestrune::InputsOperation::INPUT_TYPE");
-    qRegisterMetaType<INPUT_TYPE>("InputsOperation::INPUT_TYPE");
-    qRegisterMetaType<GUARD>("Kestrune::InputsOperation::GUARD");
-    qRegisterMetaType<GUARD>("InputsOperation::GUARD");
-    qRegisterMetaType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
+    registerQueuedType<INPUT_TYPE>("Kestrune::InputsOperation::INPUT_TYPE");
+    registerQueuedType<INPUT_TYPE>("InputsOperation::INPUT_TYPE");
+    registerQueuedType<GUARD>("Kestrune::InputsOperation::GUARD");
+    registerQueuedType<GUARD>("InputsOperation::GUARD");
+    registerQueuedType<INTERNATIONAL_STRING>("INTERNATIONAL_STRING");
     // No scan is selected, so the input does not hold back high-speed readings.
     if (HighSpeedGate::gate() != nullptr)
         HighSpeedGate::gate()->set(HighSpeedGate::HS_INPUT_STATUS, true);

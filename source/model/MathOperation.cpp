@@ -3,6 +3,7 @@
 #include "FormattedReading.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
+#include "QueuedType.h"
 #include "primary/PrimaryOperation.h"
 
 namespace Kestrune {
@@ -11,8 +12,8 @@ MathOperation::MathOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_MATH)
 {
     // The settings travel to the I/O thread in queued signals.
-    qRegisterMetaType<MATH_AVERAGE_TYPE>("Kestrune::MathOperation::MATH_AVERAGE_TYPE");
-    qRegisterMetaType<MATH_REFERENCE_TYPE>("Kestrune::MathOperation::MATH_REFERENCE_TYPE");
+    registerQueuedType<MATH_AVERAGE_TYPE>("Kestrune::MathOperation::MATH_AVERAGE_TYPE");
+    registerQueuedType<MATH_REFERENCE_TYPE>("Kestrune::MathOperation::MATH_REFERENCE_TYPE");
 }
 
 MathOperation::~MathOperation() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -109,5 +111,5 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::NumericUnit)
-Q_DECLARE_METATYPE(Kestrune::NumericUnit::UNIT_TYPE)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::NumericUnit)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::NumericUnit::UNIT_TYPE)

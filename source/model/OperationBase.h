@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedType.h"
 #include "language/InternationalString.h"
 
 #include <QMetaType>
@@ -43,5 +44,5 @@ public:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::OperationBase::TERMINAL_SENSING)
-Q_DECLARE_METATYPE(Kestrune::OperationBase::IMPEDANCE_AND_COUPLING)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::OperationBase::TERMINAL_SENSING)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::OperationBase::IMPEDANCE_AND_COUPLING)

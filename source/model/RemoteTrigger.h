@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 
 namespace Kestrune {
@@ -39,5 +41,5 @@ struct RemoteTrigger {
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::RemoteTrigger::REMOTE_TRIGGER)
-Q_DECLARE_METATYPE(Kestrune::RemoteTrigger::TRIGGER_EVENT)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::RemoteTrigger::REMOTE_TRIGGER)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::RemoteTrigger::TRIGGER_EVENT)

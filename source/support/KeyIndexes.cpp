@@ -1,5 +1,7 @@
 #include "KeyIndexes.h"
 
+#include "QueuedType.h"
+
 #include <QDebug>
 
 namespace Kestrune {
@@ -38,8 +40,8 @@ bool KeyIndexes::isDefined() const
 
 void KeyIndexes::registerMetaType()
 {
-    qRegisterMetaType<KeyIndexes>("Kestrune::KeyIndexes");
-    qRegisterMetaType<KeyIndexes>("KeyIndexes");
+    registerQueuedType<KeyIndexes>("Kestrune::KeyIndexes");
+    registerQueuedType<KeyIndexes>("KeyIndexes");
 }
 
 bool operator==(KeyIndexes const& left, KeyIndexes const& right)

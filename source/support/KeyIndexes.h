@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 
 class QDebug;
@@ -47,4 +49,4 @@ QDebug operator<<(QDebug debug, KeyIndexes const& indexes);
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::KeyIndexes)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::KeyIndexes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -80,4 +82,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::MeasurementStatus::MEASUREMENT_STATUS)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::MeasurementStatus::MEASUREMENT_STATUS)

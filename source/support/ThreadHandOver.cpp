@@ -1,5 +1,7 @@
 #include "ThreadHandOver.h"
 
+#include "QueuedType.h"
+
 #include <QEvent>
 
 #ifdef KESTRUNE_THREAD_SANITIZER
@@ -45,6 +47,11 @@ void watchQueuedSignals()
     static QSignalSpyCallbackSet callbacks{&announceEmission, nullptr, &announceEmitted, nullptr};
     qt_register_signal_spy_callbacks(&callbacks);
 #endif
+}
+
+void announceQueuedCopy()
+{
+    annotateHappensBefore(&s_queuedSignalKey);
 }
 
 void acknowledgeDelivery(QEvent* event)

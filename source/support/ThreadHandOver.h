@@ -111,8 +111,9 @@ void postCall(Object* target, void (Object::*method)())
 // the slots the signal queues. Qt gives no hook between the queuing and the
 // delivery of a signal's event, so every emission counts as a hand-over to
 // every later delivery of a queued call: a race between two threads of which
-// one only delivers queued calls after the other emitted stays unseen. Called
-// once by the application object; nothing without the sanitizer.
+// one only delivers queued calls after the other emitted stays unseen. The
+// arguments Qt copies into the event tell of themselves (QueuedType.h).
+// Called once by the application object; nothing without the sanitizer.
 void watchQueuedSignals();
 
 // The other side of the hand-overs, for the application object's delivery of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QEvent>
 #include <QMetaType>
 #include <QString>
@@ -31,4 +33,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::TraceEvent)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::TraceEvent)

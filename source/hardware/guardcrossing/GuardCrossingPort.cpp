@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Paths.h"
+#include "QueuedType.h"
 #include "guardcrossing/InGuardReplies.h"
 #include "guardcrossing/PacketLayouts.h"
 
@@ -98,17 +99,17 @@ const GuardCrossingPort::PACKET_ROUTE GuardCrossingPort::s_packetRoutes[] = {
 void GuardCrossingPort::registerMetaTypes()
 {
     static const bool registered = [] {
-        qRegisterMetaType<uint16_t>("uint16_t");
-        qRegisterMetaType<int8_t>("int8_t");
-        qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
-        qRegisterMetaType<QVector<QString>>("QVector<QString>");
-        qRegisterMetaType<InGuardMessage::HARDWARE_RANGE_STATUS>();
-        qRegisterMetaType<InGuardMessage::ADJUST_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_INFO>();
-        qRegisterMetaType<InGuardMessage::CAL_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_POINT_INFO>();
-        qRegisterMetaType<InGuardMessage::SELF_TEST_RESULT>();
-        qRegisterMetaType<InGuardMessage::ERR_MESSAGE>();
+        registerQueuedType<uint16_t>("uint16_t");
+        registerQueuedType<int8_t>("int8_t");
+        registerQueuedType<QVector<quint16>>("QVector<quint16>");
+        registerQueuedType<QVector<QString>>("QVector<QString>");
+        registerQueuedType<InGuardMessage::HARDWARE_RANGE_STATUS>();
+        registerQueuedType<InGuardMessage::ADJUST_INFO>();
+        registerQueuedType<InGuardMessage::CAL_INFO>();
+        registerQueuedType<InGuardMessage::CAL_POINT_INFO>();
+        registerQueuedType<InGuardMessage::SELF_TEST_POINT_INFO>();
+        registerQueuedType<InGuardMessage::SELF_TEST_RESULT>();
+        registerQueuedType<InGuardMessage::ERR_MESSAGE>();
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedType.h"
 #include "guardcrossing/Fletcher16Sum.h"
 #include "guardcrossing/MessageTypes.h"
 
@@ -178,10 +179,10 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ADJUST_INFO)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_INFO)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::CAL_POINT_INFO)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::SELF_TEST_RESULT)
-Q_DECLARE_METATYPE(Kestrune::InGuardMessage::ERR_MESSAGE)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::ADJUST_INFO)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::CAL_INFO)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::CAL_POINT_INFO)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::SELF_TEST_POINT_INFO)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::SELF_TEST_RESULT)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::InGuardMessage::ERR_MESSAGE)

@@ -2,6 +2,7 @@
 
 #include "FormattedReading.h"
 #include "MeasurementIo.h"
+#include "QueuedType.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -21,8 +22,8 @@ AcOperation::AcOperation(
     , m_pSecondaryReading(FormattedReading::createSecondary(m_pFrequencyRanges.get()))
     , m_pSettings(std::make_unique<AcSettings>(this))
 {
-    qRegisterMetaType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
-    qRegisterMetaType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
+    registerQueuedType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
+    registerQueuedType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
 }
 
 AcOperation::~AcOperation() = default;

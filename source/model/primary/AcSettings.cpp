@@ -5,6 +5,7 @@
 #include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
+#include "QueuedType.h"
 #include "primary/PrimaryOperation.h"
 
 #include <array>
@@ -47,13 +48,13 @@ AcSettings::AcSettings(PrimaryOperation* pOwner)
           {FILTER_100_HZ, {0.01, GATE_10_MS}}, {FILTER_1_KHZ, {0.01, GATE_10_MS}}}
 {
     // The I/O side receives the hardware signals queued on its own thread.
-    qRegisterMetaType<SECONDARY_TYPE>("Kestrune::AcSettings::SECONDARY_TYPE");
-    qRegisterMetaType<PEAK_TO_PEAK_METHOD>("Kestrune::AcSettings::PEAK_TO_PEAK_METHOD");
-    qRegisterMetaType<AC_BANDWIDTH>("Kestrune::AcSettings::AC_BANDWIDTH");
-    qRegisterMetaType<FREQUENCY_BANDWIDTH_LIMIT>("Kestrune::AcSettings::FREQUENCY_BANDWIDTH_LIMIT");
-    qRegisterMetaType<RMS_FILTER>("Kestrune::AcSettings::RMS_FILTER");
-    qRegisterMetaType<FREQUENCY_MONITOR_GATE_TIME>("Kestrune::AcSettings::FREQUENCY_MONITOR_GATE_TIME");
-    qRegisterMetaType<OperationBase::COUPLING>("Kestrune::OperationBase::COUPLING");
+    registerQueuedType<SECONDARY_TYPE>("Kestrune::AcSettings::SECONDARY_TYPE");
+    registerQueuedType<PEAK_TO_PEAK_METHOD>("Kestrune::AcSettings::PEAK_TO_PEAK_METHOD");
+    registerQueuedType<AC_BANDWIDTH>("Kestrune::AcSettings::AC_BANDWIDTH");
+    registerQueuedType<FREQUENCY_BANDWIDTH_LIMIT>("Kestrune::AcSettings::FREQUENCY_BANDWIDTH_LIMIT");
+    registerQueuedType<RMS_FILTER>("Kestrune::AcSettings::RMS_FILTER");
+    registerQueuedType<FREQUENCY_MONITOR_GATE_TIME>("Kestrune::AcSettings::FREQUENCY_MONITOR_GATE_TIME");
+    registerQueuedType<OperationBase::COUPLING>("Kestrune::OperationBase::COUPLING");
 }
 
 bool AcSettings::isOwnerActive() const

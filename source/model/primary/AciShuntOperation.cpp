@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FormattedReading.h"
 #include "MeasurementIo.h"
+#include "QueuedType.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -22,8 +23,8 @@ AciShuntOperation::AciShuntOperation()
     , m_pPowerUncertaintyRanges(powerUncertaintyRangeFactory())
     , m_pPeakRanges(m_pDisplayRanges->clone())
 {
-    qRegisterMetaType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
-    qRegisterMetaType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
+    registerQueuedType<AcSettings::RMS_FILTER>("AcSettings::RMS_FILTER");
+    registerQueuedType<AcSettings::FREQUENCY_MONITOR_GATE_TIME>("AcSettings::FREQUENCY_MONITOR_GATE_TIME");
 }
 
 AciShuntOperation::~AciShuntOperation() = default;

@@ -8,6 +8,7 @@
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -83,8 +84,8 @@ AdjustOperation::AdjustOperation()
     , m_pCounterRanges(frequencyRangeFactory())
     , m_pSecondaryRanges(frequencyRangeFactory())
 {
-    qRegisterMetaType<APPLY_CORRECTION>("AdjustOperation::APPLY_CORRECTION");
-    qRegisterMetaType<ACTIVE_STORES>("AdjustOperation::ACTIVE_STORES");
+    registerQueuedType<APPLY_CORRECTION>("AdjustOperation::APPLY_CORRECTION");
+    registerQueuedType<ACTIVE_STORES>("AdjustOperation::ACTIVE_STORES");
     for (MODE_DIGITS const& entry : DIGITS_OF_MODES)
         m_modeToDigits.insert(entry.mode, entry.digits);
 }

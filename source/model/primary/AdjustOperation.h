@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FgpIoRearBncFrequencyCounter.h"
+#include "QueuedType.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
@@ -218,5 +219,5 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::AdjustOperation::APPLY_CORRECTION)
-Q_DECLARE_METATYPE(Kestrune::AdjustOperation::ACTIVE_STORES)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::AdjustOperation::APPLY_CORRECTION)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::AdjustOperation::ACTIVE_STORES)

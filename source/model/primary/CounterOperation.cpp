@@ -7,6 +7,7 @@
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
+#include "QueuedType.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
@@ -68,14 +69,14 @@ CounterOperation::CounterOperation()
     m_pFrequencyRanges->setInguardAutoRanging(true);
     m_pPeriodRanges->setInguardAutoRanging(true);
     // The I/O side receives these queued on its own thread.
-    qRegisterMetaType<FC_INPUT_PATH>("Kestrune::CounterOperation::FC_INPUT_PATH");
-    qRegisterMetaType<FC_INPUT_PATH>("CounterOperation::FC_INPUT_PATH");
-    qRegisterMetaType<FC_BANDWIDTH_LIMIT>("Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT");
-    qRegisterMetaType<FC_BANDWIDTH_LIMIT>("CounterOperation::FC_BANDWIDTH_LIMIT");
-    qRegisterMetaType<COUNTER_RANGE>("Kestrune::CounterOperation::COUNTER_RANGE");
-    qRegisterMetaType<COUPLING>("Kestrune::OperationBase::COUPLING");
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>("Kestrune::NumericUnit::UNIT_TYPE");
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>("NumericUnit::UNIT_TYPE");
+    registerQueuedType<FC_INPUT_PATH>("Kestrune::CounterOperation::FC_INPUT_PATH");
+    registerQueuedType<FC_INPUT_PATH>("CounterOperation::FC_INPUT_PATH");
+    registerQueuedType<FC_BANDWIDTH_LIMIT>("Kestrune::CounterOperation::FC_BANDWIDTH_LIMIT");
+    registerQueuedType<FC_BANDWIDTH_LIMIT>("CounterOperation::FC_BANDWIDTH_LIMIT");
+    registerQueuedType<COUNTER_RANGE>("Kestrune::CounterOperation::COUNTER_RANGE");
+    registerQueuedType<COUPLING>("Kestrune::OperationBase::COUPLING");
+    registerQueuedType<NumericUnit::UNIT_TYPE>("Kestrune::NumericUnit::UNIT_TYPE");
+    registerQueuedType<NumericUnit::UNIT_TYPE>("NumericUnit::UNIT_TYPE");
 }
 
 CounterOperation::~CounterOperation() = default;

@@ -5,6 +5,7 @@
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
 #include "primary/DciOperation.h"
@@ -66,10 +67,10 @@ DigitizeOperation::DigitizeOperation()
     , m_is6170A(Capabilities::m_pInstance != nullptr && Capabilities::m_pInstance->is6170A())
 {
     // The I/O side receives the change signals queued on its own thread.
-    qRegisterMetaType<DIGITIZING_INPUT>("Kestrune::DigitizeOperation::DIGITIZING_INPUT");
-    qRegisterMetaType<DIGITIZING_INPUT>("DigitizeOperation::DIGITIZING_INPUT");
-    qRegisterMetaType<LOW_PASS_FILTER>("Kestrune::DigitizeOperation::LOW_PASS_FILTER");
-    qRegisterMetaType<LOW_PASS_FILTER>("DigitizeOperation::LOW_PASS_FILTER");
+    registerQueuedType<DIGITIZING_INPUT>("Kestrune::DigitizeOperation::DIGITIZING_INPUT");
+    registerQueuedType<DIGITIZING_INPUT>("DigitizeOperation::DIGITIZING_INPUT");
+    registerQueuedType<LOW_PASS_FILTER>("Kestrune::DigitizeOperation::LOW_PASS_FILTER");
+    registerQueuedType<LOW_PASS_FILTER>("DigitizeOperation::LOW_PASS_FILTER");
 }
 
 DigitizeOperation::~DigitizeOperation() = default;

@@ -1,6 +1,7 @@
 #include "primary/InputImpedanceSettings.h"
 
 #include "HardwareUpdate.h"
+#include "QueuedType.h"
 #include "primary/PrimaryOperation.h"
 
 namespace Kestrune {
@@ -10,7 +11,7 @@ InputImpedanceSettings::InputImpedanceSettings(PrimaryOperation* pOwner, INPUT_Z
     , m_defaultInputZ(defaultInputZ)
     , m_inputZ(defaultInputZ)
 {
-    qRegisterMetaType<INPUT_Z>("Kestrune::InputImpedanceSettings::INPUT_Z");
+    registerQueuedType<INPUT_Z>("Kestrune::InputImpedanceSettings::INPUT_Z");
 }
 
 void InputImpedanceSettings::setPowerCycleDefaults()

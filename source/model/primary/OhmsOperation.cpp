@@ -3,6 +3,7 @@
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
+#include "QueuedType.h"
 #include "SettingAdapterMakers.h"
 #include "UiRangeHelpers.h"
 #include "language/Language.h"
@@ -51,10 +52,10 @@ OhmsOperation::OhmsOperation()
         m_readings[TRUE_OHMS_SET].get(), m_readings[TRUE_OHMS_SCAN_SET].get(),
         m_readings[FOUR_WIRE_HIGH_VOLTAGE].get());
     m_pActiveGroup = m_pTwoWire.get();
-    qRegisterMetaType<OhmsSenseGroup::OHMS_MODE>("Kestrune::OhmsSenseGroup::OHMS_MODE");
-    qRegisterMetaType<OhmsSenseGroup::OHMS_CURRENT_DRIVE>("Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE");
-    qRegisterMetaType<OHMS_FILTER>("Kestrune::OhmsOperation::OHMS_FILTER");
-    qRegisterMetaType<TERMINAL_SENSING>("Kestrune::OperationBase::TERMINAL_SENSING");
+    registerQueuedType<OhmsSenseGroup::OHMS_MODE>("Kestrune::OhmsSenseGroup::OHMS_MODE");
+    registerQueuedType<OhmsSenseGroup::OHMS_CURRENT_DRIVE>("Kestrune::OhmsSenseGroup::OHMS_CURRENT_DRIVE");
+    registerQueuedType<OHMS_FILTER>("Kestrune::OhmsOperation::OHMS_FILTER");
+    registerQueuedType<TERMINAL_SENSING>("Kestrune::OperationBase::TERMINAL_SENSING");
 }
 
 OhmsOperation::~OhmsOperation() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MResult.h"
+#include "QueuedType.h"
 #include "language/InternationalString.h"
 
 #include <QList>
@@ -94,4 +95,4 @@ public:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::OhmsSenseGroup::OHMS_MODE)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::OhmsSenseGroup::OHMS_MODE)

@@ -3,6 +3,7 @@
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
+#include "QueuedType.h"
 #include "primary/ranges/RangeFactories.h"
 
 namespace Kestrune {
@@ -16,7 +17,7 @@ constexpr double MINIMUM_APERTURE = 0.0001;
 PrtOperation::PrtOperation()
     : TemperatureOperation(FunctionManager::FN_PRT, MINIMUM_APERTURE, prtResistanceRangeFactory())
 {
-    qRegisterMetaType<TERMINAL_SENSING>("Kestrune::OperationBase::TERMINAL_SENSING");
+    registerQueuedType<TERMINAL_SENSING>("Kestrune::OperationBase::TERMINAL_SENSING");
 }
 
 PrtOperation::~PrtOperation() = default;

@@ -7,6 +7,7 @@
 #include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "primary/ranges/RangeFactories.h"
 
@@ -58,7 +59,7 @@ RfPowerOperation::RfPowerOperation()
     , m_pMonitorTimer(std::make_unique<QTimer>())
 {
     // The unit travels to the I/O thread.
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>();
+    registerQueuedType<NumericUnit::UNIT_TYPE>();
     for (int unit = 0; unit < UNIT_COUNT; ++unit)
         m_ranges[unit].reset(s_units[unit].factory());
     m_pMonitorTimer->setInterval(MONITOR_INTERVAL_MS);

@@ -7,6 +7,7 @@
 #include "HardwareUpdate.h"
 #include "Paths.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "SettingAdapterMakers.h"
 #include "StoredFile.h"
 #include "ViewHooks.h"
@@ -83,7 +84,7 @@ SelfTestOperation::SelfTestOperation()
     , m_resultText(framed(STR_UNTESTED))
     , m_statusText(text(STR_NO_TESTS_PERFORMED))
 {
-    qRegisterMetaType<SELFTEST_LIMITS>("SelfTestOperation::SELFTEST_LIMITS");
+    registerQueuedType<SELFTEST_LIMITS>("SelfTestOperation::SELFTEST_LIMITS");
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(STEP_TIMEOUT_MS);
     connect(&m_stepTimer, &QTimer::timeout, this, &SelfTestOperation::onStepTimeout);

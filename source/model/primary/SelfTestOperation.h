@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyIndexes.h"
+#include "QueuedType.h"
 #include "guardcrossing/InGuardMessage.h"
 #include "OwnedView.h"
 #include "primary/PrimaryOperation.h"
@@ -240,4 +241,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::SelfTestOperation::SELFTEST_LIMITS)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::SelfTestOperation::SELFTEST_LIMITS)

@@ -7,6 +7,7 @@
 #include "MeasurementIo.h"
 #include "MathHelpers.h"
 #include "MathOperation.h"
+#include "QueuedType.h"
 #include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
@@ -26,7 +27,7 @@ ShuntOperation::ShuntOperation(
     , m_pPrimaryReading(FormattedReading::createPrimary(pDisplayRanges))
     , m_pSecondaryReading(FormattedReading::createSecondary(pVoltageRanges))
 {
-    qRegisterMetaType<ShuntData>("Kestrune::ShuntData");
+    registerQueuedType<ShuntData>("Kestrune::ShuntData");
 }
 
 ShuntOperation::ShuntOperation(FunctionManager::FUNCTION function, DevorizeRanges* pDisplayRanges,
@@ -38,7 +39,7 @@ ShuntOperation::ShuntOperation(FunctionManager::FUNCTION function, DevorizeRange
     , m_pPrimaryReading(FormattedReading::createPrimary(pDisplayRanges))
     , m_pSecondaryReading(FormattedReading::createSecondary(pVoltageRanges))
 {
-    qRegisterMetaType<ShuntData>("Kestrune::ShuntData");
+    registerQueuedType<ShuntData>("Kestrune::ShuntData");
 }
 
 ShuntOperation::~ShuntOperation() = default;

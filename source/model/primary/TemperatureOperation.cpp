@@ -3,6 +3,7 @@
 #include "FormattedReading.h"
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
+#include "QueuedType.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -33,8 +34,8 @@ TemperatureOperation::TemperatureOperation(
     , m_pSecondaryReading(FormattedReading::createSecondary(m_pSecondaryRanges.get()))
 {
     // The I/O side receives the unit queued on its own thread.
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>("Kestrune::NumericUnit::UNIT_TYPE");
-    qRegisterMetaType<NumericUnit::UNIT_TYPE>("NumericUnit::UNIT_TYPE");
+    registerQueuedType<NumericUnit::UNIT_TYPE>("Kestrune::NumericUnit::UNIT_TYPE");
+    registerQueuedType<NumericUnit::UNIT_TYPE>("NumericUnit::UNIT_TYPE");
 }
 
 TemperatureOperation::~TemperatureOperation() = default;

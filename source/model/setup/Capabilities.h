@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedType.h"
 #include "Singleton.h"
 
 #include <QMetaType>
@@ -85,4 +86,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::Capabilities::MODEL_NUMBER)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::Capabilities::MODEL_NUMBER)

@@ -3,6 +3,7 @@
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
+#include "QueuedType.h"
 #include "primary/AcquisitionSettings.h"
 #include "primary/AdjustOperation.h"
 #include "setup/AccessControl.h"
@@ -37,11 +38,11 @@ const QString GlobalSetupOperation::EXT_REF_CLOCK_KEY = QStringLiteral("extRefCl
 GlobalSetupOperation::GlobalSetupOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_SETUP)
 {
-    qRegisterMetaType<LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
-    qRegisterMetaType<EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
-    qRegisterMetaType<STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
-    qRegisterMetaType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
-    qRegisterMetaType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
+    registerQueuedType<LINE_FREQUENCY>("GlobalSetupOperation::LINE_FREQUENCY");
+    registerQueuedType<EXT_REF_CLOCK>("GlobalSetupOperation::EXT_REF_CLOCK");
+    registerQueuedType<STORE_READINGS_TO>("GlobalSetupOperation::STORE_READINGS_TO");
+    registerQueuedType<Capabilities::MODEL_NUMBER>("Capabilities::MODEL_NUMBER");
+    registerQueuedType<Quarl::usb::UsbDeviceInfo>("Quarl::usb::UsbDeviceInfo");
     // Readings go to the volatile buffer only.
     setStoreToHighSpeedCondition();
 }

@@ -1,5 +1,6 @@
 #include "setup/LookAndFeel.h"
 
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "setup/SettingsFile.h"
 
@@ -50,7 +51,7 @@ bool isColorScheme(int value)
 LookAndFeel::LookAndFeel(QObject* parent)
     : QObject(parent)
 {
-    qRegisterMetaType<LANGUAGE>("LookAndFeel::LANGUAGE");
+    registerQueuedType<LANGUAGE>("LookAndFeel::LANGUAGE");
     applyLocale(QLocale::English);
     for (LANGUAGE_ROW const& row : LANGUAGES)
         m_languageNames.append(language::translateToString(row.name));

@@ -3,6 +3,7 @@
 #include "HardwareUpdate.h"
 #include "HighSpeedGate.h"
 #include "MeasurementIo.h"
+#include "QueuedType.h"
 
 namespace Kestrune {
 
@@ -20,7 +21,7 @@ void setTimeStampsOffCondition(MemorySetupOperation::TIMESTAMP_MODE mode)
 MemorySetupOperation::MemorySetupOperation()
     : SecondaryOperation(FunctionManager::SUB_FN_MEMORY_SETUP)
 {
-    qRegisterMetaType<TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
+    registerQueuedType<TIMESTAMP_MODE>("MemorySetupOperation::TIMESTAMP_MODE");
     setTimeStampsOffCondition(m_timestampMode);
 }
 

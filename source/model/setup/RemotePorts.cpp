@@ -1,6 +1,7 @@
 #include "setup/RemotePorts.h"
 
 #include "HighSpeedGate.h"
+#include "QueuedType.h"
 #include "network/Network.h"
 #include "setup/RemotePortsConfiguration.h"
 
@@ -43,9 +44,9 @@ RemotePorts::RemotePorts(QObject* parent)
     , m_subnetMask(DEFAULT_SUBNET_MASK)
 {
     // The remote side confirms its changes through queued connections.
-    qRegisterMetaType<REMOTE_PORT_TYPE>();
-    qRegisterMetaType<REMOTE_EMULATION>();
-    qRegisterMetaType<REMOTE_EOL>();
+    registerQueuedType<REMOTE_PORT_TYPE>();
+    registerQueuedType<REMOTE_EMULATION>();
+    registerQueuedType<REMOTE_EOL>();
     m_dhcpRefreshTimer.setSingleShot(true);
     m_dhcpRefreshTimer.setInterval(DHCP_REFRESH_DELAY_MS);
     connect(&m_dhcpRefreshTimer, &QTimer::timeout, this, &RemotePorts::onRefreshIpAddress);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QVector>
@@ -38,5 +40,5 @@ struct ShuntData
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::ShuntData)
-Q_DECLARE_METATYPE(Kestrune::AcDcDifferenceInfo)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::ShuntData)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::AcDcDifferenceInfo)

@@ -3,6 +3,7 @@
 #include "FunctionManager.h"
 #include "HardwareUpdate.h"
 #include "KeyIndexes.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 
 #include <array>
@@ -34,7 +35,7 @@ TriggerOutput::TriggerOutput(QObject* parent)
     : QObject(parent)
 {
     // The I/O manager receives the change signal queued on its own thread.
-    qRegisterMetaType<TRIGGER_OUTPUT>();
+    registerQueuedType<TRIGGER_OUTPUT>();
 }
 
 TriggerOutput::~TriggerOutput() = default;

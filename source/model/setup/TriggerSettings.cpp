@@ -4,6 +4,7 @@
 #include "FunctionManager.h"
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "setup/TriggerSetupOperation.h"
 
@@ -107,8 +108,8 @@ TriggerSettings::TriggerSettings(TriggerSetupOperation* pOwner, EVENT_SOURCE sou
     , m_layer(layer)
 {
     // The I/O manager receives the change signals queued on its own thread.
-    qRegisterMetaType<TRIGGER_LAYER>();
-    qRegisterMetaType<EVENT_SOURCE>();
+    registerQueuedType<TRIGGER_LAYER>();
+    registerQueuedType<EVENT_SOURCE>();
 }
 
 void TriggerSettings::setPowerCycleDefaults()

@@ -3,6 +3,7 @@
 #include "FunctionManager.h"
 #include "HardwareUpdate.h"
 #include "MathHelpers.h"
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "setup/RemotePorts.h"
 
@@ -42,14 +43,14 @@ TriggerSetupOperation::TriggerSetupOperation()
     , m_trigger(this, TriggerSettings::EVENT_IMMEDIATE, TriggerSettings::TRIGGER_EVENT_LAYER)
 {
     // The I/O manager receives the change signals queued on its own thread.
-    qRegisterMetaType<INITIATE_MODE>();
-    qRegisterMetaType<INITIATE_CONTINUOUS_MODE>();
-    qRegisterMetaType<TRIGGER_MODEL>();
-    qRegisterMetaType<SLOPE_SETTINGS>();
-    qRegisterMetaType<FILTER_SETTINGS>();
-    qRegisterMetaType<EXTERNAL_EDGE>();
-    qRegisterMetaType<LIVE_TRIGGER_EVENT>();
-    qRegisterMetaType<OperationBase::COUPLING>("Kestrune::OperationBase::COUPLING");
+    registerQueuedType<INITIATE_MODE>();
+    registerQueuedType<INITIATE_CONTINUOUS_MODE>();
+    registerQueuedType<TRIGGER_MODEL>();
+    registerQueuedType<SLOPE_SETTINGS>();
+    registerQueuedType<FILTER_SETTINGS>();
+    registerQueuedType<EXTERNAL_EDGE>();
+    registerQueuedType<LIVE_TRIGGER_EVENT>();
+    registerQueuedType<OperationBase::COUPLING>("Kestrune::OperationBase::COUPLING");
     m_epochTimer.setInterval(EPOCH_CHECK_INTERVAL_MS);
 }
 

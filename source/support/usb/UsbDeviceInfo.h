@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedType.h"
+
 #include <QMetaType>
 
 #include <array>
@@ -25,4 +27,4 @@ struct UsbDeviceInfo
 
 } // namespace Quarl::usb
 
-Q_DECLARE_METATYPE(Quarl::usb::UsbDeviceInfo)
+KESTRUNE_DECLARE_QUEUED_TYPE(Quarl::usb::UsbDeviceInfo)

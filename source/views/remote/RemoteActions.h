@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "QueuedType.h"
 #include "RemoteHelpers.h"
 
 #include <functional>
@@ -82,4 +83,4 @@ public:
 } // namespace Kestrune
 
 // Texts travel from query actions as they are.
-Q_DECLARE_METATYPE(std::string)
+KESTRUNE_DECLARE_QUEUED_TYPE(std::string)

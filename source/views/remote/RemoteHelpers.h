@@ -2,6 +2,7 @@
 
 #include "MResult.h"
 #include "OperationBase.h"
+#include "QueuedType.h"
 #include "primary/OhmsSenseGroup.h"
 #include "remote_function.h"
 
@@ -137,4 +138,4 @@ char mapThermocoupleTypeToCharacter(unsigned char index);
 } // namespace RemoteHelpers
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::REMOTE_FUNCTION)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::REMOTE_FUNCTION)

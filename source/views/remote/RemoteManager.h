@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandAction.h"
+#include "QueuedType.h"
 #include "Remote4470FunctionView.h"
 #include "RemoteCalibrationView.h"
 #include "RemoteFunctionView.h"
@@ -204,4 +205,4 @@ private:
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(Kestrune::CONDITION_REGISTER_EVENTS)
+KESTRUNE_DECLARE_QUEUED_TYPE(Kestrune::CONDITION_REGISTER_EVENTS)

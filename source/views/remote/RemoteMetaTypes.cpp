@@ -6,6 +6,7 @@
 #include "MathOperation.h"
 #include "InputsOperation.h"
 #include "OperationBase.h"
+#include "QueuedType.h"
 #include "RemoteHelpers.h"
 #include "RemoteManager.h"
 #include "primary/AcSettings.h"
@@ -36,8 +37,8 @@ namespace {
 template <typename T>
 void registerAs(const char* name)
 {
-    qRegisterMetaType<T>();
-    qRegisterMetaType<T>(name);
+    registerQueuedType<T>();
+    registerQueuedType<T>(name);
 }
 
 } // namespace
@@ -47,9 +48,9 @@ void registerAs(const char* name)
 
 void registerRemoteMetaTypes()
 {
-    qRegisterMetaType<MRESULT>("MRESULT");
-    qRegisterMetaType<std::string>("std::string");
-    qRegisterMetaType<uint32_t>("uint32_t");
+    registerQueuedType<MRESULT>("MRESULT");
+    registerQueuedType<std::string>("std::string");
+    registerQueuedType<uint32_t>("uint32_t");
     KESTRUNE_REMOTE_META_TYPE(REMOTE_FUNCTION);
     KESTRUNE_REMOTE_META_TYPE(CONDITION_REGISTER_EVENTS);
     registerAs<::EVENT_REGISTER_EVENTS>("EVENT_REGISTER_EVENTS");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueuedType.h"
 #include "RemoteError.h"
 #include "StatusRegisters.h"
 
@@ -15,5 +16,5 @@ void registerRemoteMetaTypes();
 
 } // namespace Kestrune
 
-Q_DECLARE_METATYPE(::EVENT_REGISTER_EVENTS)
-Q_DECLARE_METATYPE(::STATUS_REGISTER_EVENTS)
+KESTRUNE_DECLARE_QUEUED_TYPE(::EVENT_REGISTER_EVENTS)
+KESTRUNE_DECLARE_QUEUED_TYPE(::STATUS_REGISTER_EVENTS)

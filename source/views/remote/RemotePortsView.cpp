@@ -2,6 +2,7 @@
 
 #include "ENETmgr.h"
 #include "IoManager.h"
+#include "QueuedType.h"
 #include "RemoteHelpers.h"
 #include "RemoteStatus.h"
 #include "ThreadHandOver.h"
@@ -82,13 +83,13 @@ RemotePortsView::~RemotePortsView()
 
 void RemotePortsView::initialize()
 {
-    qRegisterMetaType<RemotePorts::REMOTE_INTERFACE>("RemotePorts::REMOTE_INTERFACE");
-    qRegisterMetaType<RemotePorts::REMOTE_EMULATION>("RemotePorts::REMOTE_EMULATION");
-    qRegisterMetaType<RemotePorts::REMOTE_EOL>("RemotePorts::REMOTE_EOL");
-    qRegisterMetaType<RemotePorts::ETHERNET_DHCP>("RemotePorts::ETHERNET_DHCP");
-    qRegisterMetaType<RemotePorts::REMOTE_PORT_TYPE>("RemotePorts::REMOTE_PORT_TYPE");
-    qRegisterMetaType<RemotePorts::DATA_FORMAT>("RemotePorts::DATA_FORMAT");
-    qRegisterMetaType<RemotePorts::DATA_ORDER>("RemotePorts::DATA_ORDER");
+    registerQueuedType<RemotePorts::REMOTE_INTERFACE>("RemotePorts::REMOTE_INTERFACE");
+    registerQueuedType<RemotePorts::REMOTE_EMULATION>("RemotePorts::REMOTE_EMULATION");
+    registerQueuedType<RemotePorts::REMOTE_EOL>("RemotePorts::REMOTE_EOL");
+    registerQueuedType<RemotePorts::ETHERNET_DHCP>("RemotePorts::ETHERNET_DHCP");
+    registerQueuedType<RemotePorts::REMOTE_PORT_TYPE>("RemotePorts::REMOTE_PORT_TYPE");
+    registerQueuedType<RemotePorts::DATA_FORMAT>("RemotePorts::DATA_FORMAT");
+    registerQueuedType<RemotePorts::DATA_ORDER>("RemotePorts::DATA_ORDER");
     m_pRemotePorts = RemotePorts::m_pInstance;
     m_pIoManager = IoManager::m_pInstance;
     // The remote commands configure the interface the panel does; a test

@@ -3,6 +3,7 @@
 #include "EntryMessage.h"
 #include "MainScreen.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "TraceEvent.h"
 #include "ViewHooks.h"
 #include "language/Language.h"
@@ -69,7 +70,7 @@ bool isSetupArea(FunctionManager::FUNCTION fn)
 FrontPanelEvents::FrontPanelEvents(QObject* parent)
     : QObject(parent)
 {
-    qRegisterMetaType<TraceEvent>("Kestrune::TraceEvent");
+    registerQueuedType<TraceEvent>("Kestrune::TraceEvent");
     TraceEvent::attach(this);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);

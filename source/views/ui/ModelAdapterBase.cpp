@@ -1,5 +1,6 @@
 #include "ModelAdapterBase.h"
 
+#include "QueuedType.h"
 #include "language/Language.h"
 #include "setup/LookAndFeel.h"
 
@@ -12,7 +13,7 @@ ModelAdapterBase::ModelAdapterBase(QObject* parent)
     : QAbstractTableModel(parent)
 {
     // The soft-key positions travel in signals, some of them queued.
-    qRegisterMetaType<KeyIndexes>("Kestrune::KeyIndexes");
+    registerQueuedType<KeyIndexes>("Kestrune::KeyIndexes");
     if (LookAndFeel::m_pInstance != nullptr)
         connect(LookAndFeel::m_pInstance, &LookAndFeel::languageChanged, this, &ModelAdapterBase::onTranslate);
 }

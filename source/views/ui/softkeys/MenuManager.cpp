@@ -3,6 +3,7 @@
 #include "CoreMenuTables.h"
 #include "FunctionMenus.h"
 #include "PromptEvent.h"
+#include "QueuedType.h"
 #include "ShuntMenus.h"
 #include "MainScreen.h"
 #include "ModelAdapterBase.h"
@@ -29,7 +30,7 @@ MenuManager::MenuManager(SoftkeyManager* softkeyManager)
     : m_pSoftkeyManager(softkeyManager)
     , m_pFunctionMenus(std::make_unique<FunctionMenus>(softkeyManager))
 {
-    qRegisterMetaType<QMap<QString, QString>>("QMap<QString, QString>");
+    registerQueuedType<QMap<QString, QString>>("QMap<QString, QString>");
 }
 
 MenuManager::~MenuManager() = default;

@@ -9,6 +9,7 @@
 #include "MainScreen.h"
 #include "RemoteManager.h"
 #include "RemoteStatus.h"
+#include "ThreadHandOver.h"
 #include "TriggerModel.h"
 #include "guardcrossing/GuardCrossingPort.h"
 #include "guardcrossing/MessageTypes.h"
@@ -159,10 +160,17 @@ protected:
         auto const remoteAction = std::make_shared<Occurrence>();
         auto const listEnd = std::make_shared<Occurrence>();
         QObject observer;
-        QObject::connect(RemoteManager::instance(), &RemoteManager::remoteAction, &observer,
-                         [remoteAction](CMD_ACTION_PTR) { remoteAction->note(); }, Qt::DirectConnection);
-        QObject::connect(IoManager::instance()->port(), &GuardCrossingPort::transactionComplete, &observer,
-                         [listEnd] { listEnd->note(); }, Qt::DirectConnection);
+        // Each observer is connected on the thread that emits, so that what
+        // it holds was made before on that thread or handed over to it.
+        invokeBlocking(RemoteManager::instance(), [&] {
+            QObject::connect(RemoteManager::instance(), &RemoteManager::remoteAction, &observer,
+                             [remoteAction](CMD_ACTION_PTR) { remoteAction->note(); }, Qt::DirectConnection);
+        });
+        GuardCrossingPort* pPort = IoManager::instance()->port();
+        invokeBlocking(pPort, [&] {
+            QObject::connect(pPort, &GuardCrossingPort::transactionComplete, &observer, [listEnd] { listEnd->note(); },
+                             Qt::DirectConnection);
+        });
         const auto limit = std::chrono::milliseconds(Testing::EVENT_DEADLINE_MS);
         m_client.send("SYST:REM\n");
         ASSERT_EQ(remoteAction->seen.get_future().wait_for(limit), std::future_status::ready);
@@ -359,13 +367,10 @@ TEST_F(ReadingsOfTheConfigurationInForce, NoReadingOfTheFunctionLeftByAResetBefo
     std::future<void> isHeld = held->get_future();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    QMetaObject::invokeMethod(
-        IoManager::m_pInstance,
-        [held, released] {
-            held->set_value();
-            released.wait_for(std::chrono::milliseconds(DEADLINE_MS));
-        },
-        Qt::QueuedConnection);
+    postCall(IoManager::m_pInstance, [held, released] {
+        held->set_value();
+        released.wait_for(std::chrono::milliseconds(DEADLINE_MS));
+    });
     auto releaseIoThread = qScopeGuard([&release] { release.set_value(); });
     ASSERT_EQ(isHeld.wait_for(std::chrono::milliseconds(DEADLINE_MS)), std::future_status::ready);
 

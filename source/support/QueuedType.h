@@ -1,0 +1,98 @@
+#pragma once
+
+// The types that queued signals carry from one thread to another.
+//
+// Qt copies a queued signal's arguments into the event it posts after the
+// emission was told to ThreadSanitizer (watchQueuedSignals) and before the
+// receiving thread may deliver the event, with no hook in between. The copy
+// of a type of ours is compiled into our code, so the sanitizer sees it and
+// takes the slot's read of it for a race. A type declared here copies itself
+// through a constructor that tells the sanitizer of the hand-over; without
+// the sanitizer this is Q_DECLARE_METATYPE.
+
+#include "ThreadHandOver.h"
+
+#include <QMetaObject>
+#include <QMetaType>
+
+namespace Kestrune {
+
+// What this thread did, up to the copy of a queued signal's argument, is seen
+// by the slots its queued signals reach.
+void announceQueuedCopy();
+
+namespace Detail {
+
+template <typename T>
+void* constructAnnounced(void* where, const void* copy)
+{
+    void* made = QtMetaTypePrivate::QMetaTypeFunctionHelper<T>::Construct(where, copy);
+    announceQueuedCopy();
+    return made;
+}
+
+// As Qt registers a type under a name, with the announcing copy; a name
+// already registered keeps its type.
+template <typename T>
+int registerAnnounced(QByteArray const& name, bool isDeclared)
+{
+    QMetaType::TypeFlags flags(QtPrivate::QMetaTypeTypeFlags<T>::Flags);
+    if (isDeclared)
+        flags |= QMetaType::WasDeclaredAsMetaType;
+    return QMetaType::registerNormalizedType(QMetaObject::normalizedType(name.constData()),
+                                             QtMetaTypePrivate::QMetaTypeFunctionHelper<T>::Destruct,
+                                             &constructAnnounced<T>, int(sizeof(T)), flags,
+                                             QtPrivate::MetaObjectForType<T>::value());
+}
+
+} // namespace Detail
+
+// qRegisterMetaType for a type a queued signal carries, under its own name
+// or also under `name`. Under the sanitizer an enum of Q_ENUM, which Qt
+// registers by itself, and a type known by a name alone copy themselves
+// through the announcing constructor too; an enum of Q_ENUM is registered
+// here before anything else asks Qt for it.
+template <typename T>
+int registerQueuedType(const char* name = nullptr)
+{
+#ifdef KESTRUNE_THREAD_SANITIZER
+    if constexpr (QtPrivate::IsQEnumHelper<T>::Value)
+        Detail::registerAnnounced<T>(QByteArray(qt_getEnumMetaObject(T())->className()) + "::" + qt_getEnumName(T()),
+                                     true);
+#endif
+    if constexpr (QMetaTypeId2<T>::Defined) {
+        return name == nullptr ? qMetaTypeId<T>() : qRegisterMetaType<T>(name);
+    } else {
+#ifdef KESTRUNE_THREAD_SANITIZER
+        return Detail::registerAnnounced<T>(name, false);
+#else
+        return qRegisterMetaType<T>(name);
+#endif
+    }
+}
+
+} // namespace Kestrune
+
+// Q_DECLARE_METATYPE for a type a queued signal carries. Written with the
+// type's full name, which is also the name Qt gives an enum of Q_ENUM.
+#ifdef KESTRUNE_THREAD_SANITIZER
+#define KESTRUNE_DECLARE_QUEUED_TYPE(TYPE)                                                                             \
+    QT_BEGIN_NAMESPACE                                                                                                 \
+    template <>                                                                                                        \
+    struct QMetaTypeId<TYPE>                                                                                           \
+    {                                                                                                                  \
+        enum { Defined = 1 };                                                                                          \
+        static int qt_metatype_id()                                                                                    \
+        {                                                                                                              \
+            static QBasicAtomicInt s_id = Q_BASIC_ATOMIC_INITIALIZER(0);                                               \
+            if (const int id = s_id.loadAcquire())                                                                     \
+                return id;                                                                                             \
+            const int id = ::Kestrune::Detail::registerAnnounced<TYPE>(#TYPE, true);                                   \
+            s_id.storeRelease(id);                                                                                     \
+            return id;                                                                                                 \
+        }                                                                                                              \
+    };                                                                                                                 \
+    QT_END_NAMESPACE
+#else
+#define KESTRUNE_DECLARE_QUEUED_TYPE(TYPE) Q_DECLARE_METATYPE(TYPE)
+#endif
