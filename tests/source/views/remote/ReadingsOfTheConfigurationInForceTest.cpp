@@ -240,25 +240,33 @@ TEST_F(ReadingsOfTheConfigurationInForce, OnlyTheFunctionChangesOwnListLiftsItsL
 }
 
 // Function keys pressed one after another, each followed at once by FUNC?
-// and FETC?: the reading, when there is one, is of the function named.
+// and FETC?, then FUNC? again: the reading, when there is one, is of the
+// function named on both sides of it. The panel's key may act between the
+// two commands of the line; then the reading is of one of the two named.
 TEST_F(ReadingsOfTheConfigurationInForce, EveryReadingAfterAFunctionKeyIsOfTheFunctionNamed)
 {
     m_client.send("INIT:CONT ON\n");
+    const auto functionNamed = [](std::string const& name) {
+        return std::find_if(std::begin(FUNCTION_KEYS), std::end(FUNCTION_KEYS),
+                            [&](FUNCTION_KEY const& function) { return function.name == name; });
+    };
     for (int change = 0; change < 200; ++change) {
         FUNCTION_KEY const& pressed = FUNCTION_KEYS[change % std::size(FUNCTION_KEYS)];
         SCOPED_TRACE(testing::Message() << "change " << change << " to " << pressed.name);
         ASSERT_TRUE(waitFor([] { return !FrontPanelManager::areFrontPanelKeysLocked(); }));
         ASSERT_TRUE(pressKey(QString::fromLatin1(pressed.key)));
         const std::string answer = ask("FUNC?;:FETC?\n");
+        const std::string nameAfter = ask("FUNC?\n");
         const std::size_t separator = answer.find(';');
         ASSERT_NE(separator, std::string::npos) << answer;
-        const std::string name = answer.substr(0, separator);
+        const auto before = functionNamed(answer.substr(0, separator));
         const std::string reading = answer.substr(separator + 1);
-        const auto named = std::find_if(std::begin(FUNCTION_KEYS), std::end(FUNCTION_KEYS),
-                                        [&](FUNCTION_KEY const& function) { return function.name == name; });
-        ASSERT_NE(named, std::end(FUNCTION_KEYS)) << answer;
+        const auto after = functionNamed(nameAfter.substr(0, nameAfter.size() - 1));
+        ASSERT_NE(before, std::end(FUNCTION_KEYS)) << answer;
+        ASSERT_NE(after, std::end(FUNCTION_KEYS)) << nameAfter;
         if (reading != NO_READING) {
-            EXPECT_DOUBLE_EQ(value(reading), named->reading) << answer;
+            EXPECT_TRUE(value(reading) == before->reading || value(reading) == after->reading)
+                << answer << nameAfter;
         }
         ASSERT_TRUE(waitFor([&] { return ask("FUNC?\n") == pressed.name + '\n'; }));
     }
