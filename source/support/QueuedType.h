@@ -45,30 +45,41 @@ int registerAnnounced(QByteArray const& name, bool isDeclared)
                                              QtPrivate::MetaObjectForType<T>::value());
 }
 
-} // namespace Detail
-
-// qRegisterMetaType for a type a queued signal carries, under its own name
-// or also under `name`. Under the sanitizer an enum of Q_ENUM, which Qt
-// registers by itself, and a type known by a name alone copy themselves
-// through the announcing constructor too; an enum of Q_ENUM is registered
-// here before anything else asks Qt for it.
+// Under the sanitizer an enum of Q_ENUM, which Qt registers by itself under
+// its own name, is registered here with the announcing copy before anything
+// else asks Qt for it.
 template <typename T>
-int registerQueuedType(const char* name = nullptr)
+void registerQEnumAnnounced()
 {
 #ifdef KESTRUNE_THREAD_SANITIZER
     if constexpr (QtPrivate::IsQEnumHelper<T>::Value)
-        Detail::registerAnnounced<T>(QByteArray(qt_getEnumMetaObject(T())->className()) + "::" + qt_getEnumName(T()),
-                                     true);
+        registerAnnounced<T>(QByteArray(qt_getEnumMetaObject(T())->className()) + "::" + qt_getEnumName(T()), true);
 #endif
-    if constexpr (QMetaTypeId2<T>::Defined) {
-        return name == nullptr ? qMetaTypeId<T>() : qRegisterMetaType<T>(name);
-    } else {
+}
+
+} // namespace Detail
+
+// qRegisterMetaType for a type a queued signal carries, under its own name.
+template <typename T>
+int registerQueuedType()
+{
+    static_assert(QMetaTypeId2<T>::Defined, "a type registered by its own name is declared");
+    Detail::registerQEnumAnnounced<T>();
+    return qMetaTypeId<T>();
+}
+
+// qRegisterMetaType for a type a queued signal carries, also under `name`;
+// under the sanitizer a type known by that name alone copies itself through
+// the announcing constructor too.
+template <typename T>
+int registerQueuedType(const char* name)
+{
+    Detail::registerQEnumAnnounced<T>();
 #ifdef KESTRUNE_THREAD_SANITIZER
+    if constexpr (!QMetaTypeId2<T>::Defined)
         return Detail::registerAnnounced<T>(name, false);
-#else
-        return qRegisterMetaType<T>(name);
 #endif
-    }
+    return qRegisterMetaType<T>(name);
 }
 
 } // namespace Kestrune

@@ -32,19 +32,9 @@
 
 namespace Kestrune {
 
-namespace {
-
-template <typename T>
-void registerAs(const char* name)
-{
-    registerQueuedType<T>();
-    registerQueuedType<T>(name);
-}
-
-} // namespace
-
-// The name is the type as written here, inside the namespace.
-#define KESTRUNE_REMOTE_META_TYPE(T) registerAs<T>(#T)
+// The name is the type as written here, inside the namespace; its own name
+// is registered with it.
+#define KESTRUNE_REMOTE_META_TYPE(T) registerQueuedType<T>(#T)
 
 void registerRemoteMetaTypes()
 {
@@ -53,8 +43,8 @@ void registerRemoteMetaTypes()
     registerQueuedType<uint32_t>("uint32_t");
     KESTRUNE_REMOTE_META_TYPE(REMOTE_FUNCTION);
     KESTRUNE_REMOTE_META_TYPE(CONDITION_REGISTER_EVENTS);
-    registerAs<::EVENT_REGISTER_EVENTS>("EVENT_REGISTER_EVENTS");
-    registerAs<::STATUS_REGISTER_EVENTS>("STATUS_REGISTER_EVENTS");
+    registerQueuedType<::EVENT_REGISTER_EVENTS>("EVENT_REGISTER_EVENTS");
+    registerQueuedType<::STATUS_REGISTER_EVENTS>("STATUS_REGISTER_EVENTS");
     KESTRUNE_REMOTE_META_TYPE(AcDcDifferenceInfo);
     KESTRUNE_REMOTE_META_TYPE(ShuntData);
     KESTRUNE_REMOTE_META_TYPE(AcSettings::AC_BANDWIDTH);

@@ -443,8 +443,6 @@ TEST_F(ReadingsOfTheConfigurationInForce, AcCurrentReadsOnTheRangeConfiguredAfte
     }
 }
 
-} // namespace
-
 // CONFigure returns the trigger system to its defaults (continuous initiation
 // off) in local and in remote: the inguard is told with the configuration and
 // stops triggering as the model says, also once back in local; READ? answers.
@@ -453,16 +451,17 @@ TEST_F(ReadingsOfTheConfigurationInForce, ConfigureSendsTheTriggerSettingsItRese
     const InguardTriggers set{true, {TriggerModel::BUS, TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE}, {3, 1, 2}};
     const InguardTriggers reset{false, {TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE, TriggerModel::IMMEDIATE},
                                 {1, 1, 1}};
-    // The configuration of the active function and one that changes it.
+    // In local and in remote, a configuration that changes the function and
+    // one of the function in force, taken in turn.
     const struct
     {
         const char* control;
         const char* configuration;
     } rows[] = {
-        {"SYST:LOC", "CONF:VOLT:DC 10"},
-        {"SYST:LOC", "CONF:RES"},
-        {"SYST:REM", "CONF:VOLT:DC 10"},
-        {"SYST:REM", "CONF:VOLT:DC 10"},
+        {"SYST:LOC", "CONF:VOLT:DC 10"}, // DC volts in force since power-on
+        {"SYST:LOC", "CONF:RES"},        // changes to ohms
+        {"SYST:REM", "CONF:VOLT:DC 10"}, // changes back to DC volts
+        {"SYST:REM", "CONF:VOLT:DC 10"}, // DC volts in force
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.control << ", " << row.configuration);
@@ -485,3 +484,5 @@ TEST_F(ReadingsOfTheConfigurationInForce, ConfigureSendsTheTriggerSettingsItRese
     m_client.send("INIT:CONT ON\n");
     EXPECT_DOUBLE_EQ(value(fetchedReading()), 10.1);
 }
+
+} // namespace
