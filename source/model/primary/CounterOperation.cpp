@@ -677,6 +677,9 @@ MRESULT CounterOperation::reconfigure(double, double resolution)
     m_inputPath = PATH_REAR_BNC;
     m_zin = ZIN_50_OHM;
     m_rearBncThreshold = m_acvThreshold = m_aciThreshold = 0.0;
+    // The trigger, math and the other settings a configuration starts from
+    // return to their defaults as for every other function.
+    m_pFunctionManager->resetNonPrimaryComponents(true);
     if (isEnabled())
         restart();
     return MR_OK;
