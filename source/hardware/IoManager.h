@@ -28,6 +28,7 @@
 #include "setup/TriggerSetupOperation.h"
 #include "calculations/StatisticsCalculation.h"
 #include "queue/RemoteFormattedReading.h"
+#include "queue/TriggerRun.h"
 #include "usb/UsbDeviceInfo.h"
 
 #include <QObject>
@@ -148,6 +149,9 @@ public:
     // The queue's run: it changes when the readings held are dropped.
     unsigned readingRunNumber() const;
     unsigned readingConfigurationNumber() const;
+    // The queue's trigger runs: the latest one opened, and how one stands.
+    unsigned latestTriggerRun() const;
+    TriggerRun::STATE triggerRunState(unsigned run) const;
     // Whether the last reading is one taken under the configuration in
     // force. Any thread.
     bool hasConfigurationReading() const;

@@ -87,6 +87,16 @@ unsigned IoManager::readingConfigurationNumber() const
     return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.configurationNumber(); });
 }
 
+unsigned IoManager::latestTriggerRun() const
+{
+    return withQueue(m_pQueue, 0u, [](MeasurementQueue& q) { return q.triggerRun().latest(); });
+}
+
+TriggerRun::STATE IoManager::triggerRunState(unsigned run) const
+{
+    return withQueue(m_pQueue, TriggerRun::ENDED, [run](MeasurementQueue& q) { return q.triggerRun().state(run); });
+}
+
 bool IoManager::hasConfigurationReading() const
 {
     return withQueue(m_pQueue, false, [](MeasurementQueue& q) { return q.hasConfigurationReading(); });

@@ -97,6 +97,7 @@ void IoManager::sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 
 void IoManager::onTriggerAbort()
 {
+    m_pQueue->endTriggerRun();
     sendLiveTrigger(TriggerSetupOperation::LIVE_ABORT);
 }
 

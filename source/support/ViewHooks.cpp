@@ -60,6 +60,12 @@ void notifyMeasurementInProgress(bool inProgress)
         s_remote.measurementInProgress(inProgress);
 }
 
+void notifyTriggerRunEnded()
+{
+    if (s_remote.triggerRunEnded != nullptr)
+        s_remote.triggerRunEnded();
+}
+
 bool installStoredFileDamageReporter(DamageReporter reporter)
 {
     s_damageReporter = reporter;

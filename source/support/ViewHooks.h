@@ -56,6 +56,7 @@ struct RemoteNotifications {
     void (*operationalCondition)(CONDITION_REGISTER_EVENTS event, bool set);
     void (*questionableCondition)(CONDITION_REGISTER_EVENTS event, bool set);
     void (*measurementInProgress)(bool inProgress);
+    void (*triggerRunEnded)();
 };
 
 bool installRemoteNotifications(RemoteNotifications const& notifications);
@@ -66,6 +67,8 @@ void notifyMeasurementsComplete();
 void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
 void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
 void notifyMeasurementInProgress(bool inProgress);
+// The readings awaited will not come: whoever waits for them looks again.
+void notifyTriggerRunEnded();
 
 // Queues the remote error of a damaged stored file; callable from any thread.
 using DamageReporter = void (*)();

@@ -1,6 +1,8 @@
+#include "LinkRelay.h"
 #include "RemoteControlFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <regex>
@@ -338,6 +340,49 @@ TEST_F(ShuntReadings, PackedItemsCarryTheShuntCurrentOverTheReportedScale)
             expectPackedItemsAsText(3);
         }
     }
+}
+
+// The simulated inguard behind a relay that can damage one reading frame.
+class ReadingsOverADamagedLink : public MeasurementCommands
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.2345")};
+        inguardLink = QStringLiteral("/dev/inguard-sim");
+        MeasurementCommands::SetUp();
+    }
+
+    void inguardStarted(QString const& link) override
+    {
+        const QString device = root.file(QStringLiteral("/dev/ttyS2"));
+        QFile::remove(device);
+        ASSERT_TRUE(QFile::link(relay.programPath(), device));
+        ASSERT_TRUE(relay.connect(link));
+    }
+
+    LinkRelay relay;
+};
+
+// The frame of the reading READ? awaits fails its check bytes and is
+// skipped: the reading never comes, and READ? answers all the same, at once.
+// The next READ? answers the reading.
+TEST_F(ReadingsOverADamagedLink, AReadingLostOnTheLinkEndsTheWaitForIt)
+{
+    const std::regex appliedVolts("\\+1\\.2345[0-9]*E\\+0\n");
+    const std::string first = query("CONF:VOLT:DC 10;:READ?\n");
+    ASSERT_TRUE(std::regex_match(first, appliedVolts)) << first;
+
+    relay.damageNextReading();
+    m_client.send("READ?\n");
+    const std::string answer = m_client.readUntil(
+        [](const std::string& got) { return got.find('\n') != std::string::npos; },
+        Testing::deadline(std::chrono::seconds(5)));
+    EXPECT_TRUE(std::regex_match(answer, ONE_READING)) << "READ? waits on; got \"" << answer << '"';
+    EXPECT_EQ(relay.readingsDamaged(), 1);
+
+    const std::string next = query("READ?\n");
+    EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
 }
 
 } // namespace

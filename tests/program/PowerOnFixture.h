@@ -35,12 +35,13 @@ protected:
     // Starts both and waits for the end of the power-on; the log so far.
     QByteArray powerOn()
     {
-        const QString device = root.file(QStringLiteral("/dev/ttyS2"));
+        const QString device = root.file(inguardLink);
         QDir().mkpath(QFileInfo(device).absolutePath());
         QFile::remove(device); // the link of an earlier simulator
         simulator.start(QStringLiteral(INGUARD_SIM_BINARY), QStringList{QStringLiteral("--link"), device} + simulatorOptions);
         EXPECT_TRUE(simulator.waitForStarted(EVENT_DEADLINE_MS));
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(device).isSymLink(); }, EVENT_DEADLINE_MS));
+        inguardStarted(device);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -60,6 +61,12 @@ protected:
         return log;
     }
 
+    // Called once the simulated inguard's terminal is linked at `link`.
+    virtual void inguardStarted(QString const& /*link*/) {}
+
+    // Where the simulated inguard's terminal is linked below the root; the
+    // program opens /dev/ttyS2.
+    QString inguardLink = QStringLiteral("/dev/ttyS2");
     // The program's display where it is not the offscreen one.
     QProcessEnvironment displayEnvironment;
     // How long the power-on may take before the test fails.

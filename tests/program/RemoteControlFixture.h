@@ -113,11 +113,11 @@ protected:
     void SetUp() override
     {
         // No probe first: the instrument serves one client at a time.
-        const unsigned short port = reservePort();
-        selectEthernet(port);
+        m_port = reservePort();
+        selectEthernet(m_port);
         powerOnLog = powerOn();
         ASSERT_TRUE(powerOnLog.contains("Power-on complete")) << powerOnLog.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(port); }, EVENT_DEADLINE_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(m_port); }, EVENT_DEADLINE_MS));
     }
 
     std::string query(const std::string& line)
@@ -127,6 +127,7 @@ protected:
     }
 
     TcpClient m_client;
+    unsigned short m_port = 0;
     // What the program logged up to its power-on.
     QByteArray powerOnLog;
 };

@@ -2,7 +2,9 @@
 #include "RemoteControlFixture.h"
 #include "support/RegisterFiles.h"
 
+#include <chrono>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -185,6 +187,108 @@ TEST_F(TriggeredReadings, AnImmediateSourceStopsAfterTheCountsOfEveryLayer)
     // A round trip through the inguard that no layer waits for.
     busTriggers(1);
     expectStored(6);
+}
+
+// A fetch waits only for readings its run can still deliver: after whatever
+// ends or voids the run, or with none initiated, it answers at once.
+class FetchesOfEndedRuns : public TriggerCommands
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.2345")};
+        TriggerCommands::SetUp();
+    }
+
+    struct Row
+    {
+        std::string name;
+        // After *RST and *CLS; *OPC? follows.
+        std::string setup;
+        // Sent one by one; *OPC? waits for its answer.
+        std::vector<std::string> lines;
+        std::string fetch;
+        // The whole answer, when the row knows it.
+        const char* answer;
+        // The first error the row leaves, when it knows it.
+        const char* error;
+    };
+
+    // A line of text, or a whole definite-length block and its line end.
+    static bool isWholeAnswer(const std::string& got)
+    {
+        if (got.size() < 2 || got[0] != '#')
+            return got.find('\n') != std::string::npos;
+        const std::size_t digits = std::size_t(got[1] - '0');
+        return got.size() >= 2 + digits && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
+    }
+
+    void run(Row const& row)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(query("*RST;*CLS;:SYST:REM;:" + row.setup + ";*OPC?\n"), "1\n");
+        for (std::string const& line : row.lines) {
+            if (line == "*OPC?") {
+                ASSERT_EQ(query(line + "\n"), "1\n") << line;
+            } else {
+                m_client.send(line + "\n");
+            }
+        }
+        m_client.send(row.fetch + "\n");
+        const std::string answer = m_client.readUntil(isWholeAnswer, Testing::deadline(std::chrono::seconds(1)));
+        if (!isWholeAnswer(answer)) {
+            ADD_FAILURE() << row.fetch << " waits; got \"" << answer << '"';
+            // Leaving ends the wait; the next row starts on a new link.
+            m_client.close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_client.connect(m_port); }, EVENT_DEADLINE_MS));
+            return;
+        }
+        if (row.answer != nullptr) {
+            EXPECT_EQ(answer, row.answer);
+        }
+        if (row.error != nullptr) {
+            EXPECT_EQ(nextError(), row.error);
+        }
+    }
+};
+
+// A change while INIT waits for bus triggers, or takes its readings by
+// itself, ends the run: the triggers after it are ignored and FETC? answers
+// with what it has.
+TEST_F(FetchesOfEndedRuns, AChangeDuringTheRunEndsItsWait)
+{
+    const char* const changes[] = {
+        "VOLT:RANG 100", "TRIG:COUN 2", "ABOR", "CONF:RES 1000", "FUNC \"VOLT:AC\"", "VOLT:NPLC 2",
+        "VOLT:IMP 1M", "ARM:LAY1:COUN 2", "FORM PACK,4", "*RST", "SYST:PRES", "TRIG:SOUR IMM",
+    };
+    for (const char* source : {"BUS", "IMM"}) {
+        for (const char* change : changes) {
+            run({std::string(source) + ", " + change, std::string("CONF:VOLT:DC 10;:TRIG:SOUR ") + source + ";COUN 3",
+                 {"INIT", change, "*OPC?", "*TRG", "*TRG", "*TRG", "*OPC?"}, "FETC?", nullptr, nullptr});
+        }
+    }
+}
+
+TEST_F(FetchesOfEndedRuns, FetchesWithNoRunToWaitFor)
+{
+    const char* const stale = "-230,\"Data corrupt or stale\"\n";
+    const char* const ignored = "-211,\"Trigger ignored\"\n";
+    const Row rows[] = {
+        // A count lowered while the readings come by themselves.
+        {"count lowered", "TRIG:SOUR IMM;COUN 30", {"INIT", "TRIG:COUN 2"}, "FETC?", nullptr, nullptr},
+        // A bus trigger with nothing initiated is refused and leaves nothing
+        // pending.
+        {"trigger after reset", "TRIG:SOUR BUS", {"*TRG"}, "FETC?", "+9.91E+37\n", ignored},
+        {"trigger after abort", "TRIG:SOUR BUS", {"INIT", "ABOR", "*TRG"}, "FETC?", "+9.91E+37\n", ignored},
+        // An abort with nothing running answers as the reset alone does.
+        {"abort", "TRIG:SOUR IMM", {"ABOR"}, "FETC?", "+9.91E+37\n", stale},
+        // Every configuration returns the trigger to its defaults.
+        {"frequency under bus", "TRIG:SOUR BUS;COUN 3", {}, "MEAS:FREQ?", nullptr, nullptr},
+        {"period under bus", "TRIG:SOUR BUS;COUN 3", {}, "MEAS:PER?", nullptr, nullptr},
+    };
+    for (Row const& row : rows)
+        run(row);
+    EXPECT_EQ(query("CONF:FREQ;:TRIG:SOUR BUS;COUN 3;:CONF:PER;:TRIG:SOUR?;COUN?\n"), "IMM;1\n");
 }
 
 } // namespace

@@ -511,6 +511,9 @@ void GuardCrossingPort::reportPacketDataError(unsigned offset)
 
 void GuardCrossingPort::reportError(short code, QString const& text)
 {
+    // What was skipped may have been a reading the run awaits: it never comes.
+    if (code == InGuardReplies::BAD_CHECKSUM || code == InGuardReplies::UNHANDLED_MESSAGE)
+        m_pQueue->endTriggerRun();
     postError(code, text);
     emit errorReported(code);
 }

@@ -143,6 +143,9 @@ bool GuardCrossingPort::queueList(COMMAND_LIST const& list)
         return false;
     }
     ++m_listsQueued;
+    // The inguard restarts its trigger at the list's end: a run initiated
+    // before takes no more readings, unless it is continuous.
+    m_pQueue->endTriggerRun();
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     void timestampAndSetScale(double scale) override { m_pQueue->timestampAndSetScale(scale); }
     void setTerminals(unsigned short terminals) override { m_pQueue->setTerminals(terminals); }
     void confirmRange(uint8_t inguardIndex) override { m_pQueue->confirmRange(inguardIndex); }
+    void endTriggerRun() override { m_pQueue->endTriggerRun(); }
 
     void setPrimaryDisplayRange(DevorizeRanges* pRanges, std::mutex& readerMutex) override
     {

@@ -34,6 +34,10 @@ public:
     // The range the inguard confirmed (CHANGE_RANGE): the readings from now on
     // are taken on it.
     virtual void confirmRange(uint8_t inguardIndex) = 0;
+    // The inguard takes no more readings of the run it was initiated for: a
+    // settings list restarts its trigger, or a frame that may have carried
+    // one of them was lost.
+    virtual void endTriggerRun() = 0;
 
     // Reconfigurations: each locks `readerMutex` together with the queue's own
     // mutex, so a change never lands in the middle of a parsed read. The

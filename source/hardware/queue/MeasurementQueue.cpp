@@ -370,6 +370,7 @@ void MeasurementQueue::checkThreshold()
         return;
     if (m_store.storedCount() < m_countThreshold && !m_store.isFull())
         return;
+    m_triggerRun.complete();
     ViewHooks::notifyMeasurementsComplete();
     m_countThreshold = m_defaultThreshold;
 }
@@ -575,7 +576,15 @@ void MeasurementQueue::restart(unsigned count)
 {
     Lock lock(m_mutex);
     m_countThreshold = count != 0 ? count : m_defaultThreshold;
+    if (m_countThreshold != 0)
+        m_triggerRun.open();
     restartRun(m_timestampMode);
+}
+
+void MeasurementQueue::endTriggerRun()
+{
+    if (m_triggerRun.end())
+        ViewHooks::notifyTriggerRunEnded();
 }
 
 void MeasurementQueue::supersedeConfiguration()

@@ -10,6 +10,7 @@
 #include "queue/RecordFiles.h"
 #include "queue/RecordStore.h"
 #include "queue/RemoteFormattedReading.h"
+#include "queue/TriggerRun.h"
 
 #include <QFile>
 #include <QStringList>
@@ -113,6 +114,11 @@ public:
     // query, those already held go too: the run starts again, its mode and
     // count threshold kept.
     void supersedeConfiguration();
+    // The inguard takes no more readings of the trigger run an initiation
+    // opened (its trigger restarted or stopped, a frame of it lost): whoever
+    // waits for them is woken. Any thread.
+    void endTriggerRun();
+    TriggerRun const& triggerRun() const { return m_triggerRun; }
     // Counts the runs started: a reading taken out of an earlier run is stale.
     unsigned runNumber() const { return m_runNumber; }
     // Counts the configurations started (a run, a function, a range chosen,
@@ -292,6 +298,7 @@ private:
     EMULATION_MODE m_emulationMode = NATIVE_EMULATION;
     RecordStore m_store;
     unsigned m_countThreshold = 0;
+    TriggerRun m_triggerRun;
     unsigned m_defaultThreshold = 0;
     uint8_t m_timestampExponent = 8;
     bool m_isStatisticsEnabled = false;

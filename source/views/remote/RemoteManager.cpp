@@ -58,7 +58,8 @@ const bool s_isHooked = ViewHooks::installInstance(ViewHooks::REMOTE_MANAGER,
                             [] { return static_cast<QObject*>(RemoteManager::m_pInstance); })
     && ViewHooks::installRemoteNotifications({&RemoteManager::notifyReadingStored,
         &RemoteManager::notifyMeasurementsComplete, &RemoteManager::notifyOperationalCondition,
-        &RemoteManager::notifyQuestionableCondition, &RemoteManager::notifyMeasurementInProgress});
+        &RemoteManager::notifyQuestionableCondition, &RemoteManager::notifyMeasurementInProgress,
+        &RemoteManager::notifyTriggerRunEnded});
 
 void fail(const char* what)
 {
@@ -391,6 +392,12 @@ void RemoteManager::notifyMeasurementsComplete()
 {
     notifyOperationalCondition(MEASUREMENT_COMPLETE, true);
     notifyActionComplete(MRESULT(MR_OK));
+}
+
+void RemoteManager::notifyTriggerRunEnded()
+{
+    notifyActionComplete(MRESULT(MR_OK));
+    notifyReadingStored();
 }
 
 void RemoteManager::notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set)

@@ -107,6 +107,9 @@ public:
     // Callable from any thread. The stored readings a remote reader waits for
     // are there: sets "measurement complete" and posts MR_OK.
     static void notifyMeasurementsComplete();
+    // Callable from any thread. The trigger run the readers wait for ended
+    // early: every reading wait wakes to look again.
+    static void notifyTriggerRunEnded();
     static void notifyOperationalCondition(CONDITION_REGISTER_EVENTS event, bool set);
     static void notifyQuestionableCondition(CONDITION_REGISTER_EVENTS event, bool set);
     static void notifyMeasurementInProgress(bool inProgress);

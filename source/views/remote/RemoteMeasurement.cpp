@@ -55,6 +55,8 @@ public:
     unsigned runNumber() const override { return m_pIo->readingRunNumber(); }
     unsigned configurationNumber() const override { return m_pIo->readingConfigurationNumber(); }
     void restartMeasurements() override { m_pIo->restartMeasurements(0); }
+    unsigned latestTriggerRun() const override { return m_pIo->latestTriggerRun(); }
+    TriggerRun::STATE triggerRunState(unsigned run) const override { return m_pIo->triggerRunState(run); }
     bool hasConfigurationReading() const override { return m_pIo->hasConfigurationReading(); }
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned source, RemotePorts::DATA_FORMAT format,
                                                                    bool swapped) override
@@ -186,7 +188,14 @@ bool RemoteMeasurement::initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind
 
 short RemoteMeasurement::executeGroupTrigger()
 {
-    return initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER) ? 0 : MR_TRIGGER_IGNORED;
+    // The inguard's run, whether a fetch has taken its readings yet or not.
+    const bool isInitiated = m_pSource != nullptr
+                             && m_pSource->triggerRunState(m_pSource->latestTriggerRun()) != TriggerRun::ENDED;
+    if (!isInitiated)
+        return MR_TRIGGER_IGNORED;
+    const short result = m_pManager->checkAndWaitOnAction(
+        new RemoteTriggerAction(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER, expectedMeasurements()));
+    return result >= 0 ? 0 : MR_TRIGGER_IGNORED;
 }
 
 void RemoteMeasurement::setMeasurementsPending()
@@ -194,8 +203,15 @@ void RemoteMeasurement::setMeasurementsPending()
     m_isPending = true;
     m_isAborted = false;
     m_isFetched = false;
-    if (m_pSource != nullptr)
+    if (m_pSource != nullptr) {
         m_configuration = m_pSource->configurationNumber();
+        m_triggerRun = m_pSource->latestTriggerRun();
+    }
+}
+
+bool RemoteMeasurement::isRunOpen() const
+{
+    return m_pSource != nullptr && m_pSource->triggerRunState(m_triggerRun) == TriggerRun::OPEN;
 }
 
 // A configuration changed since the measurement began: the readings it holds
@@ -248,11 +264,13 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
     reconfigure(source, format);
     endIfReconfigured();
 
-    // The count is read after the ticket is taken: readings completed
-    // in between end the wait at once.
+    // The count and the run are read after the ticket is taken: readings
+    // completed, or the run ended, in between end the wait at once. A run
+    // that ended early (a change, an abort, a reading lost on the link)
+    // answers with the readings it has.
     for (;;) {
         const unsigned ticket = RemoteManager::resultTicket();
-        if (!m_isPending || m_isAborted || m_pSource->measurementsQueued() >= expected)
+        if (!m_isPending || m_isAborted || !isRunOpen() || m_pSource->measurementsQueued() >= expected)
             break;
         if (RemoteHelpers::variantToErrorCode(RemoteManager::waitforResult(ticket)) < 0)
             return MR_ABORTED;
@@ -335,21 +353,21 @@ short RemoteMeasurement::sendBinaryItems(unsigned count)
     std::vector<unsigned char> batch;
     batch.reserve(std::min<std::size_t>(std::size_t(count) * itemBytes(format), BATCH_BYTES + 8));
     short result = 0;
+    // The header announced `count` items: a reading missing, and every one
+    // after it, goes as the not-a-number item, so that a controller reading
+    // the whole block is not left waiting for bytes that never come.
     for (unsigned i = 0; i < count; ++i) {
         unsigned char item[8];
         unsigned length = 0;
-        const bool isDelivered = m_pSource->nextMeasurement(item, length);
-        if (isDelivered)
+        if (result == 0 && m_pSource->nextMeasurement(item, length)) {
             batch.insert(batch.end(), item, item + length);
-        else
+        } else {
             appendItem(batch, format, MeasurementStatus::scpiNan(), m_scaling);
+            result = MR_DATA_STALE;
+        }
         if (batch.size() >= BATCH_BYTES) {
             Uprint_raw(batch.data(), unsigned(batch.size()));
             batch.clear();
-        }
-        if (!isDelivered) {
-            result = MR_DATA_STALE;
-            break;
         }
     }
     if (!batch.empty())

@@ -2,6 +2,7 @@
 
 #include "RemoteTriggerAction.h"
 #include "queue/RemoteFormattedReading.h"
+#include "queue/TriggerRun.h"
 #include "setup/RemotePorts.h"
 
 #include <atomic>
@@ -40,6 +41,10 @@ public:
     virtual unsigned configurationNumber() const = 0;
     // Drops the readings held: the run starts over.
     virtual void restartMeasurements() = 0;
+    // The trigger run an initiation opened last, and how a run stands: a
+    // wait for readings lasts only while their run is open.
+    virtual unsigned latestTriggerRun() const = 0;
+    virtual TriggerRun::STATE triggerRunState(unsigned run) const = 0;
     // Whether a reading taken under the configuration in force (function,
     // range, math) is stored yet.
     virtual bool hasConfigurationReading() const = 0;
@@ -95,6 +100,9 @@ public:
     bool initiate() { return initiateTrigger(RemoteTriggerAction::IMMEDIATE_MEASUREMENTS); }
     bool initiateRead() { return initiateTrigger(RemoteTriggerAction::READING); }
     bool initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind);
+    // *TRG: a trigger within the run initiated last, which leaves the pending
+    // measurement as it was. MR_TRIGGER_IGNORED with no run initiated, or one
+    // that ended early: nothing would take its reading.
     short executeGroupTrigger();
     void abort();
     void setMeasurementsPending();
@@ -169,6 +177,8 @@ private:
     template <typename Take>
     bool nextStoredReading(Take take);
     void endIfReconfigured();
+    // The pending measurement's run still takes readings.
+    bool isRunOpen() const;
 
     RemoteManager* m_pManager;
     RemotePortsView* m_pPortsView;
@@ -181,6 +191,8 @@ private:
     std::atomic<bool> m_isFetched{false};
     // The configuration the measurement was started under.
     unsigned m_configuration = 0;
+    // The trigger run the measurement was started as.
+    unsigned m_triggerRun = 0;
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;

@@ -87,9 +87,14 @@ class DamagedLine : public GuardCrossingPortTest, public testing::WithParamInter
 {
 };
 
+// The frame skipped may have carried a reading a run awaits, which never
+// comes: the run ends with it, as with the list before it, at whose end the
+// inguard restarts its trigger.
 TEST_P(DamagedLine, OneFaultGivesOneChecksumErrorAndTheStreamRecovers)
 {
     completeList();
+    const int ended = sink->endedTriggerRuns;
+    EXPECT_GE(ended, 1);
     QByteArray following;
     for (int i = 0; i < 4; ++i)
         following += InguardEncoder::real(SINGLE_READING, 10.0 + i);
@@ -97,6 +102,7 @@ TEST_P(DamagedLine, OneFaultGivesOneChecksumErrorAndTheStreamRecovers)
     ASSERT_TRUE(waitFor([&] { return sink->readings.size() >= 4; }));
     EXPECT_EQ(sink->readings, (QVector<double>{10.0, 11.0, 12.0, 13.0}));
     EXPECT_EQ(errors, QList<short>{GetParam().error});
+    EXPECT_EQ(sink->endedTriggerRuns, ended + 1);
 }
 
 QByteArray flipped(QByteArray bytes, int index)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 namespace Testing {
@@ -49,6 +50,7 @@ public:
     void timestampAndSetScale(double scale) override { scales.append(scale); }
     void setTerminals(unsigned short value) override { terminals.append(value); }
     void confirmRange(uint8_t inguardIndex) override { confirmedRanges.append(inguardIndex); }
+    void endTriggerRun() override { ++endedTriggerRuns; }
 
     struct RECONFIGURATION
     {
@@ -99,6 +101,7 @@ public:
     QVector<double> scales;
     QVector<unsigned short> terminals;
     QVector<uint8_t> confirmedRanges;
+    std::atomic<int> endedTriggerRuns{0};
     int mode = 1;
 };
 

@@ -93,6 +93,11 @@ public:
         queued = 0;
         ++restarts;
     }
+    unsigned latestTriggerRun() const override { return triggerRun; }
+    TriggerRun::STATE triggerRunState(unsigned number) const override
+    {
+        return number == triggerRun ? triggerRunStanding.load() : TriggerRun::ENDED;
+    }
     bool hasConfigurationReading() const override { return true; }
     // ASCII leaves the scale as it was.
     RemoteFormattedReading::BINARY_SCALING reconfigureMeasurements(unsigned, RemotePorts::DATA_FORMAT format,
@@ -142,6 +147,9 @@ public:
     std::atomic<unsigned> run{0};
     std::atomic<unsigned> configuration{0};
     std::atomic<unsigned> restarts{0};
+    // The trigger run an initiation opens, and how it stands.
+    std::atomic<unsigned> triggerRun{1};
+    std::atomic<TriggerRun::STATE> triggerRunStanding{TriggerRun::OPEN};
     std::atomic<unsigned> overloadAt{0};
     std::atomic<bool> directTransfer{false};
     std::atomic<unsigned> itemSize{16};
@@ -511,6 +519,22 @@ TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
         RemoteManager::notifyActionComplete(short(MR_FAILED)); // lets the waiting thread go
     ASSERT_TRUE(isEnded) << "the completion was lost";
     EXPECT_EQ(RemoteHelpers::variantToErrorCode(wait.get()), MR_OK);
+}
+
+// The run READ? awaits ends early (a change restarts the inguard's trigger, a
+// reading is lost on the link): the wait ends at once, the readings there are
+// go out and the missing one is stale.
+TEST_F(RemoteFetchTest, ARunThatEndsEarlyEndsTheWaitWithTheReadingsItHas)
+{
+    m_readings.expected = 3;
+    m_readings.queued = 0;
+    m_client.send("READ?\n");
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    m_readings.queued = 2;
+    m_readings.triggerRunStanding = TriggerRun::ENDED;
+    RemoteManager::notifyTriggerRunEnded();
+    EXPECT_EQ(askLine(""), "+1.0E+0,+2.0E+0,+9.91E+37\n");
+    EXPECT_EQ(askLine("SYST:ERR?\n"), "-230,\"Data corrupt or stale\"\n");
 }
 
 TEST_F(RemoteFetchTest, ResetAbortsThePendingMeasurementBeforeTheModelReset)
