@@ -76,7 +76,8 @@ public:
 // The remote side of readings on the parser thread: starts triggers through
 // actions, waits for the readings the trigger model expects, and sends them
 // as an NR3 list or a definite-length block. Every wait ends with a posted
-// result: readings complete, an abort or a device clear.
+// result: readings complete, their trigger run ended early, an abort or a
+// device clear.
 class RemoteMeasurement
 {
 public:

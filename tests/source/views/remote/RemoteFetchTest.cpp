@@ -314,6 +314,15 @@ protected:
             << "the READ? waits on for its readings";
     }
 
+    // READ? of three readings, none stored yet, once it waits for them.
+    void startReadOfThree()
+    {
+        m_readings.expected = 3;
+        m_readings.queued = 0;
+        m_client.send("READ?\n");
+        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    }
+
     std::string askLine(const std::string& message)
     {
         return ask(message, [](const std::string& got) { return got.find('\n') != std::string::npos; });
@@ -503,10 +512,7 @@ TEST_F(RemoteFetchTest, GoToLocalAsReadBeginsEndsIt)
 // the readings go out; one posted before the wait began is not lost.
 TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
 {
-    m_readings.expected = 3;
-    m_readings.queued = 0;
-    m_client.send("READ?\n");
-    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(startReadOfThree());
     m_readings.queued = 3;
     RemoteManager::notifyMeasurementsComplete();
     EXPECT_EQ(askLine(""), "+1.0E+0,+2.0E+0,+3.0E+0\n");
@@ -526,10 +532,7 @@ TEST_F(RemoteFetchTest, CompletionEndsTheWaitEvenWhenPostedBeforeIt)
 // go out and the missing one is stale.
 TEST_F(RemoteFetchTest, ARunThatEndsEarlyEndsTheWaitWithTheReadingsItHas)
 {
-    m_readings.expected = 3;
-    m_readings.queued = 0;
-    m_client.send("READ?\n");
-    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteManager::measurementConfiguration()->isFetching(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(startReadOfThree());
     m_readings.queued = 2;
     m_readings.triggerRunStanding = TriggerRun::ENDED;
     RemoteManager::notifyTriggerRunEnded();
