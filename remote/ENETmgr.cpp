@@ -2,6 +2,7 @@
 
 #include "Network.h"
 #include "RemoteSettings.h"
+#include "RemoteTypes.h"
 #include "enettask.h"
 
 #include <cctype>
@@ -87,11 +88,18 @@ void ENET_MGR::setEnetPort(unsigned int port)
     RemoteSettings& settings = RemoteSettings::active();
     if (static_cast<unsigned int>(settings.value(nv::REM_ENET_PORT)) == port)
         return;
-    if (!settings.setValue(nv::REM_ENET_PORT, static_cast<int>(port), true)) {
-        m_error = ERR_PORT;
+    if (!isStored(settings.setValue(nv::REM_ENET_PORT, static_cast<int>(port), true)))
         return;
-    }
     m_flags |= CHANGE_STORED;
+}
+
+// A setting the store refuses is not taken: the field and the interface keep
+// the stored one.
+bool ENET_MGR::isStored(bool stored)
+{
+    if (!stored)
+        m_error = UERR_SAVE_FAILED;
+    return stored;
 }
 
 void ENET_MGR::changed(std::string& field, const std::string& value, int item)
@@ -100,9 +108,13 @@ void ENET_MGR::changed(std::string& field, const std::string& value, int item)
         std::lock_guard<std::mutex> lock(m_fieldMutex);
         if (field == value)
             return;
+    }
+    if (!isStored(RemoteSettings::active().setText(static_cast<nv::NV_ITEM>(item), value, true)))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_fieldMutex);
         field = value;
     }
-    RemoteSettings::active().setText(static_cast<nv::NV_ITEM>(item), value, true);
     m_flags |= CHANGE_STORED | CHANGE_INTERFACE;
 }
 
@@ -149,9 +161,13 @@ void ENET_MGR::setDhcp(bool on)
         std::lock_guard<std::mutex> lock(m_fieldMutex);
         if (m_dhcp == on)
             return;
+    }
+    if (!isStored(RemoteSettings::active().setValue(nv::DHCP_OR_STATIC, on ? 1 : 0, true)))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_fieldMutex);
         m_dhcp = on;
     }
-    RemoteSettings::active().setValue(nv::DHCP_OR_STATIC, on ? 1 : 0, true);
     m_flags |= CHANGE_STORED | CHANGE_INTERFACE;
 }
 

@@ -2,7 +2,8 @@
 // DHCP choice and TCP port of the Ethernet port, validated, stored in the
 // remote settings and applied to "eth0" through a NetworkConfiguration.
 // A change is one transaction: begin(), one setter, engage(), whose result
-// is 0 or the setter's error code.
+// is 0 or the setter's error code (-26672 when the store refused the value,
+// which then is not taken).
 #pragma once
 
 #include <atomic>
@@ -70,6 +71,7 @@ public:
 private:
     void setAddress(const char* text, std::string& field, int item);
     void changed(std::string& field, const std::string& value, int item);
+    bool isStored(bool stored);
 
     std::mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};

@@ -48,20 +48,21 @@ unsigned char StatusRegister::withRequest(unsigned char status, unsigned char ch
     return status;
 }
 
+// A mask the store refuses as the power-on one is not taken either.
 int StatusRegister::setMask(unsigned char mask)
 {
     mask &= ~STB_RQS_BIT;
+    if (mask != m_mask) {
+        if (const int refused = m_owner.refreshPscNvStores(nv::REM_SRE, mask))
+            return refused;
+    }
     if (m_status & mask & ~(m_status & m_mask))
         m_status |= STB_RQS_BIT;
     if ((m_status & mask & ~STB_RQS_BIT) == 0)
         m_status &= ~STB_RQS_BIT;
-    int result = 0;
-    if (mask != m_mask) {
-        m_mask = mask;
-        result = m_owner.refreshPscNvStores(nv::REM_SRE, mask);
-    }
+    m_mask = mask;
     requestForService();
-    return result;
+    return 0;
 }
 
 void StatusRegister::setBit(STATUS_REGISTER_EVENTS event, bool on)
@@ -146,9 +147,11 @@ unsigned char EventStatusRegister::status()
 
 int EventStatusRegister::setMask(unsigned char mask)
 {
+    if (const int refused = m_owner.refreshPscNvStores(nv::REM_ESE, mask))
+        return refused;
     m_mask = mask;
     m_summary.setBit(STB_EVENT_SUMMARY, (mask & m_event) != 0);
-    return m_owner.refreshPscNvStores(nv::REM_ESE, mask);
+    return 0;
 }
 
 void EventStatusRegister::setBit(EVENT_REGISTER_EVENTS event, bool on)

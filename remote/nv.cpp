@@ -155,6 +155,32 @@ Group* groupOf(const Item* item)
     return store().groups[item->getGroup()].get();
 }
 
+// An item's values as they stand, to be put back when a change is not kept.
+class ItemValues
+{
+public:
+    explicit ItemValues(const Item& item)
+        : m_current(item.print(CURRENT))
+        , m_previous(item.print(PREVIOUS))
+        , m_isDefault(item.getIsDefault())
+    {
+    }
+
+    void restore(Item& item) const
+    {
+        item.scan(m_current.c_str(), CURRENT);
+        item.scan(m_previous.c_str(), PREVIOUS);
+        item.setIsDefault(m_isDefault);
+    }
+
+private:
+    std::string m_current;
+    std::string m_previous;
+    bool m_isDefault;
+};
+
+// A value whose group cannot be written is not taken: the stored one stays
+// in force, as the next start would find it.
 template <typename Change>
 bool setAndSave(NV_ITEM id, NV_SET set, bool save, Change change)
 {
@@ -162,9 +188,13 @@ bool setAndSave(NV_ITEM id, NV_SET set, bool save, Change change)
     if (item == nullptr)
         return false;
     std::lock_guard<std::mutex> lock(store().mutex);
+    const ItemValues before(*item);
     if (!change(item))
         return false;
-    return !save || groupOf(item)->save(set);
+    if (!save || groupOf(item)->save(set))
+        return true;
+    before.restore(*item);
+    return false;
 }
 
 template <typename Value, typename Read>

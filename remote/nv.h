@@ -57,7 +57,7 @@ bool init();
 
 // Stores the value; with save, the item's group is written too. False for
 // an unknown item (error -26671 queued), a refused value or a failed write
-// (the value then stays in memory).
+// (the item then keeps the value it had).
 bool set(NV_ITEM item, int value, NV_SET set, bool save);
 bool set(NV_ITEM item, unsigned int value, NV_SET set, bool save);
 bool set(NV_ITEM item, double value, NV_SET set, bool save);

@@ -410,7 +410,7 @@ int REMsetInfo(REM_GS selector, unsigned int value)
     case REM_GS_ENET_EOL: {
         const bool stored = storeLineEnd(nv::ENET_CONTROL, value);
         ENETsetControl(static_cast<unsigned short>(RemoteSettings::active().value(nv::ENET_CONTROL)));
-        return stored ? 1 : 0;
+        return stored ? 1 : UERR_SAVE_FAILED;
     }
     case REM_GS_ENET_VERBOSE:
         return status.setVerboseMode(REMPORT_ETHERNET, value != 0) ? 1 : 0;
@@ -422,7 +422,7 @@ int REMsetInfo(REM_GS selector, unsigned int value)
             return 0;
         const nv::NV_ITEM item = selector == REM_GS_GPIB_ADDRESS ? nv::REM_ADDR : nv::REM_LANG;
         if (!storedItem(item, static_cast<int>(value)))
-            return 0;
+            return UERR_SAVE_FAILED;
         if (gpibActive)
             post(REM_EVENT_WORD, REM_EVENT_GPIB_ADDRESS_REFRESH);
         return 1;

@@ -99,6 +99,8 @@ void REMsetPortTaskStarter(ENUM_REMPORT port, REMportTaskStarter start);
 using REMgpibAddressSetter = bool (*)(unsigned char address);
 void REMsetGpibAddressSetter(REMgpibAddressSetter set);
 int REMgetInfo(REM_GS selector);
+// 1 when the value was taken, 0 when it was refused, UERR_SAVE_FAILED when
+// the store could not keep it (the stored one then stays in force).
 int REMsetInfo(REM_GS selector, unsigned int value);
 // Reports a remote/lockout change when a remote command changed the port.
 void REMisRLCSignalNeeded();

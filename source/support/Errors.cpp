@@ -134,6 +134,13 @@ void postError(short code)
     postError(code, QString());
 }
 
+void postLoggedError(short code)
+{
+    postError(code);
+    if (errorClass(code) == USER_ERROR)
+        InstrumentException::log(static_cast<unsigned short>(code), toErrorString(code));
+}
+
 void postUserError(short code)
 {
     if (code < 0)

@@ -21,6 +21,9 @@ ERROR_CLASS errorClass(short code);
 // latter are logged. An empty text means toErrorString(code).
 void postError(short code, QString const& text);
 void postError(short code);
+// As postError, and a user error is logged too: a loss the user may look up
+// after the prompt has gone.
+void postLoggedError(short code);
 void postUserError(short code);
 void postClearError();
 void postAssert(short code, char const* file, int line);

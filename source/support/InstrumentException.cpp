@@ -129,9 +129,14 @@ void sendFatalError(Backend& b, QObject* screen, QString const& message)
     postCall(screen, [target] { showFatalErrors(target); });
 }
 
+QString codeTextOf(unsigned short code)
+{
+    return QStringLiteral("0x%1").arg(code, 4, 16, QLatin1Char('0'));
+}
+
 void report(bool fatal, unsigned short code, QString const& text)
 {
-    const QString codeText = QStringLiteral("0x%1").arg(code, 4, 16, QLatin1Char('0'));
+    const QString codeText = codeTextOf(code);
     const QString message = fatal ? QStringLiteral("Error (%1)\n%2\n").arg(codeText, text)
                                   : QStringLiteral("Error (%1): %2").arg(codeText, text);
     Backend& b = backend();
@@ -183,6 +188,13 @@ void InstrumentException::nonFatalError(unsigned short code, QString const& text
 void InstrumentException::fatalError(unsigned short code, QString const& text)
 {
     report(true, code, text);
+}
+
+void InstrumentException::log(unsigned short code, QString const& text)
+{
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    appendToLog(b, codeTextOf(code), text);
 }
 
 void InstrumentException::flushPendingNonFatalErrors()

@@ -14,6 +14,9 @@ public:
     static void nonFatalError(unsigned short code, QString const& text);
     static void fatalError(unsigned short code, QString const& text);
 
+    // Only logs the error, in the form of the others.
+    static void log(unsigned short code, QString const& text);
+
     static void flushPendingNonFatalErrors();
     static void flushPendingFatalErrors();
 

@@ -23,6 +23,8 @@ constexpr MRESULT MR_ADJUST_NOT_ACTIVATED = -31745;
 // No action could be made for the request.
 constexpr MRESULT MR_SETTINGS_CONFLICT = -31701;
 constexpr MRESULT MR_AUTO_RANGING_NOT_SUPPORTED = -31699;
+// The setting could not be stored, so it was not taken.
+constexpr MRESULT MR_SAVE_FAILED = -26672;
 constexpr MRESULT MR_FAILED = -32768;
 
 constexpr bool isSuccess(MRESULT result)

@@ -72,7 +72,9 @@ bool MeasurementQueue::isStorageMode() const
     return m_isStorageMode;
 }
 
-// Files of a run that was cut off (a power failure) are of no use.
+// Files of a run that was cut off (a power failure) are of no use; a record
+// whole on the card but missing from the index (a save cut off before it, or
+// an index the full card refused) is entered.
 void MeasurementQueue::prepareStorage()
 {
     if (!storageExists())
@@ -80,6 +82,7 @@ void MeasurementQueue::prepareStorage()
     QDir directory(storageDirectory());
     for (QString const& name : directory.entryList({QStringLiteral("*.tmp")}, QDir::Files))
         directory.remove(name);
+    RecordIndex(directory.path()).reconcile();
 }
 
 void MeasurementQueue::setStorageMode(bool memoryOnly)
@@ -230,9 +233,10 @@ void MeasurementQueue::writeToStorage(uint8_t const* bytes, unsigned length, REC
     m_fileRecords += records;
 }
 
+// Logged as well: a record the card did not take is a loss to look up later.
 void MeasurementQueue::postStorageError() const
 {
-    postError(isStorageFull() ? ERROR_STORAGE_FULL : ERROR_IO_FAILED);
+    postLoggedError(isStorageFull() ? ERROR_STORAGE_FULL : ERROR_IO_FAILED);
 }
 
 // The file is indexed only once it is complete under its own name; the copy
@@ -282,7 +286,9 @@ void MeasurementQueue::saveRecordToFile()
         return;
     }
     ::sync();
-    updateMetaDataFile(path, readings);
+    // The file stays: the next start enters it.
+    if (!updateMetaDataFile(path, readings))
+        postStorageError();
 }
 
 bool MeasurementQueue::updateMetaDataFile(QString const& path, uint32_t readings)

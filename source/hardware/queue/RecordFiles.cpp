@@ -204,6 +204,39 @@ void RecordIndex::rebuildIfDamaged() const
         write(rebuiltForDamaged());
 }
 
+// A save or a run cut off (a power failure) between its file and its index
+// leaves the one without the other.
+void RecordIndex::reconcile() const
+{
+    std::lock_guard<std::mutex> lock(s_writing);
+    Json::Value index = readOrRebuild();
+    bool isChanged = false;
+    for (QString const& name : recordNames()) {
+        if (index.isMember(name.toStdString()))
+            continue;
+        const uint32_t readings = readingsIn(m_directory.filePath(name));
+        index[name.toStdString()] = member(readings);
+        isChanged = true;
+        qWarning().noquote() << "Record file" << name << "was not in the index: entered with" << readings << "readings";
+    }
+    for (std::string const& name : index.getMemberNames()) {
+        const QString fileName = QString::fromStdString(name);
+        if (recordfiles::isRecordFileName(fileName) && QFileInfo(m_directory.filePath(fileName)).isFile())
+            continue;
+        index.removeMember(name);
+        isChanged = true;
+        qWarning().noquote() << "Record file" << fileName << "is gone: dropped from the index";
+    }
+    // A card still full leaves it for the next start.
+    if (isChanged && !write(index))
+        qWarning() << "The record index could not be written";
+}
+
+QStringList RecordIndex::recordNames() const
+{
+    return m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name);
+}
+
 Json::Value RecordIndex::readOrRebuild() const
 {
     Json::Value index(Json::objectValue);
@@ -283,8 +316,7 @@ bool RecordIndex::read(Json::Value& index) const
 Json::Value RecordIndex::rebuilt() const
 {
     Json::Value index(Json::objectValue);
-    const QStringList records = m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name);
-    for (QString const& name : records)
+    for (QString const& name : recordNames())
         index[name.toStdString()] = member(readingsIn(m_directory.filePath(name)));
     return index;
 }

@@ -85,12 +85,17 @@ public:
     // A damaged index is kept aside, reported, and replaced by one rebuilt
     // from the record files.
     void rebuildIfDamaged() const;
+    // Makes the index list exactly the record files of the folder: a file it
+    // lacks is entered with the readings it holds, a member that names no
+    // record file there is dropped, and each is logged.
+    void reconcile() const;
 
 private:
     // The index as read, or rebuilt from the record files when it is damaged.
     Json::Value readOrRebuild() const;
     Json::Value rebuiltForDamaged() const;
     Json::Value rebuilt() const;
+    QStringList recordNames() const;
     bool write(Json::Value const& index) const;
 
     QDir m_directory;

@@ -21,12 +21,14 @@ constexpr int NOT_STORED = -1;
 bool s_isStoring = false;
 QHash<QString, int> s_written;
 
-void store(QString const& key, int value)
+bool store(QString const& key, int value)
 {
     if (!s_isStoring || s_written.value(key, NOT_STORED) == value)
-        return;
-    if (SettingsFile::write(key, value))
-        s_written.insert(key, value);
+        return true;
+    if (!SettingsFile::write(key, value))
+        return false;
+    s_written.insert(key, value);
+    return true;
 }
 
 QString rangeKey(FunctionManager::FUNCTION fn)
@@ -70,10 +72,9 @@ void LastSettings::holdChanges()
     s_written.clear();
 }
 
-void LastSettings::storeFunction(FunctionManager::FUNCTION fn)
+bool LastSettings::storeFunction(FunctionManager::FUNCTION fn)
 {
-    if (isStartFunction(fn))
-        store(FUNCTION_KEY, fn);
+    return !isStartFunction(fn) || store(FUNCTION_KEY, fn);
 }
 
 void LastSettings::storeRange(FunctionManager::FUNCTION fn, int listIndex)

@@ -22,7 +22,8 @@ public:
     // Until the next restore nothing is stored.
     static void holdChanges();
 
-    static void storeFunction(FunctionManager::FUNCTION fn);
+    // False when the settings file could not take it.
+    static bool storeFunction(FunctionManager::FUNCTION fn);
     // The range as its list shows it (with Auto first where there is one).
     static void storeRange(FunctionManager::FUNCTION fn, int listIndex);
     static void storeGuard(bool isOn);

@@ -245,11 +245,11 @@ void RemotePortsView::setPortType(unsigned int code)
                                                        : RemotePorts::PORT_GPIB);
 }
 
-bool RemotePortsView::setGpibAddress(unsigned int address)
+int RemotePortsView::setGpibAddress(unsigned int address)
 {
-    const bool isStored = REMsetInfo(REM_GS_GPIB_ADDRESS, address) != 0;
+    const int result = REMsetInfo(REM_GS_GPIB_ADDRESS, address);
     emit gpibAddressChangeComplete(gpibAddress());
-    return isStored;
+    return result;
 }
 
 void RemotePortsView::setEthernetEol(unsigned int code)

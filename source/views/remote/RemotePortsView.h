@@ -65,8 +65,8 @@ public:
     // The hub's answers, run on the remote manager's thread.
     void setPortType(unsigned int code);
     // Also for the remote command. The model is told the address stored,
-    // which a refused one leaves as it was; true when it was stored.
-    bool setGpibAddress(unsigned int address);
+    // which a refused one leaves as it was; REMsetInfo's answer.
+    int setGpibAddress(unsigned int address);
     void setEthernetEol(unsigned int code);
     void setGpibEol(unsigned int code);
     // On the hub thread: a language change. True when it was set already.

@@ -108,8 +108,9 @@ TEST_F(NvScriptsTest, ValuesTheShellWouldRunAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         nv::init();
+        const std::string stored = blockValue(c.item);
         EXPECT_FALSE(nv::set(c.item, c.value, unsigned(std::strlen(c.value)), nv::CURRENT, true));
-        EXPECT_EQ(blockValue(c.item), c.value);
+        EXPECT_EQ(blockValue(c.item), stored) << "a refused value is not taken";
         EXPECT_EQ(read(script()), before);
     }
     nv::init();

@@ -295,15 +295,21 @@ ssize_t failingWrite(int fd, const void* data, size_t size)
 
 } // namespace
 
-TEST_F(NvFixture, FailedSaveKeepsTheOldFileAndTheValueInMemory)
+TEST_F(NvFixture, FailedSaveKeepsTheOldFileAndTheOldValue)
 {
+    ASSERT_TRUE(nv::set(nv::REM_SRE, 8, nv::CURRENT, false));
     ASSERT_TRUE(nv::set(nv::REM_SRE, 16, nv::CURRENT, false));
     saveEverything();
     const std::string before = read(nvFile("REMSETUP"));
     nv::setWriteFunction(failingWrite);
     EXPECT_FALSE(nv::set(nv::REM_SRE, 32, nv::CURRENT, true));
     EXPECT_FALSE(nv::set(nv::HOSTNAME, "BENCH", 5, nv::CURRENT, true));
-    EXPECT_EQ(intValue(nv::REM_SRE), 32);
+    // Not taken: the stored values stay in force, the previous one as well.
+    EXPECT_EQ(intValue(nv::REM_SRE), 16);
+    int previous = 0;
+    nv::get(nv::REM_SRE, &previous, nv::PREVIOUS);
+    EXPECT_EQ(previous, 8);
+    EXPECT_EQ(blockValue(nv::HOSTNAME), "KESTRUNE");
     EXPECT_EQ(read(nvFile("REMSETUP")), before);
     // No temporary is left behind.
     for (const char* folder : {"/home/Kestrune/nv", "/home/Kestrune/config"}) {

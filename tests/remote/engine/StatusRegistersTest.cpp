@@ -192,12 +192,16 @@ public:
 
 } // namespace
 
-TEST_F(RemoteFixture, FailedSaveOfAMaskIsReportedAndTheMaskKept)
+TEST_F(RemoteFixture, FailedSaveOfAMaskIsReportedAndTheMaskNotTaken)
 {
+    ASSERT_EQ(status().setEse(8), 0);
+    ASSERT_EQ(status().setSre(16), 0);
     RefusingSettings refusing;
     refusing.setValue(nv::REM_PSC, 0, false);
     RemoteSettings::install(&refusing);
     EXPECT_EQ(status().setEse(4), -26672);
-    EXPECT_EQ(status().ese(), 4);
+    EXPECT_EQ(status().setSre(32), -26672);
+    EXPECT_EQ(status().ese(), 8);
+    EXPECT_EQ(status().sre(), 16);
     RemoteSettings::install(&m_settings);
 }

@@ -99,7 +99,10 @@ short command_handle_SYST_COMM_GPIB_ADDR(const NativeCall& call)
     RemotePortsView* view = ports();
     if (!view)
         return PARSER_ERR_UNAVAILABLE;
-    return view->setGpibAddress(address) ? short(0) : short(PARSER_ERR_OUT_OF_RANGE);
+    const int result = view->setGpibAddress(address);
+    if (result == UERR_SAVE_FAILED)
+        return UERR_SAVE_FAILED;
+    return result != 0 ? short(0) : short(PARSER_ERR_OUT_OF_RANGE);
 }
 
 short command_handle_SYST_COMM_GPIB_ADDRQRY(const NativeCall&)

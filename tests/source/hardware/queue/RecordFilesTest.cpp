@@ -1,7 +1,9 @@
 #include "queue/MeasurementQueue.h"
 #include "queue/RecordFiles.h"
 
+#include "Errors.h"
 #include "FreeSpace.h"
+#include "StoredFiles.h"
 #include "InstrumentException.h"
 #include "PromptEvent.h"
 #include "support/JsonText.h"
@@ -23,6 +25,12 @@
 #include <csignal>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
 
 using namespace Kestrune;
 
@@ -350,6 +358,142 @@ TEST_F(RecordFiles, ADamagedIndexIsRebuiltFromTheRecordFiles)
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (std::vector<unsigned>{1, 2, 5}));
     EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2020");
+}
+
+// Whether fd is open on a file whose name holds `part`.
+bool writesTo(int fd, char const* part)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target,
+        sizeof target);
+    return length > 0 && std::string(target, std::size_t(length)).find(part) != std::string::npos;
+}
+
+// The stored-files module's writes to the index and its marker: a card that
+// runs full just there, or a power cut just there.
+ssize_t indexRefusedForSpace(int fd, void const* data, size_t size)
+{
+    if (writesTo(fd, "records."))
+        return errno = ENOSPC, -1;
+    return ::write(fd, data, size);
+}
+
+ssize_t cutAtTheIndex(int fd, void const* data, size_t size)
+{
+    if (writesTo(fd, "records."))
+        ::_exit(0);
+    return ::write(fd, data, size);
+}
+
+// Runs action in a child process that the write function ends midway, as a
+// power cut would; true when the cut came.
+template <typename Action>
+bool cutOff(storedfiles::WriteFunction write, Action action)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        storedfiles::setWriteFunction(write);
+        action();
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The next power-on of the instrument on the same card.
+Json::Value indexAfterRestart(Testing::TemporaryRoot const& root)
+{
+    MeasurementQueue next;
+    next.initialize();
+    return parsed(root.read("/media/records.json"));
+}
+
+TEST_F(RecordFiles, ARecordCutOffFromTheIndexIsInTheIndexAfterTheNextStart)
+{
+    // Saved from memory, then cut before the index was written.
+    for (int i = 0; i < 100; ++i)
+        queue.push(double(i));
+    ASSERT_TRUE(cutOff(cutAtTheIndex, [this] { queue.saveRecordToFile(); }));
+    // Closed at the end of a storage-mode run, then cut before the index was written.
+    ASSERT_TRUE(cutOff(cutAtTheIndex, [this] {
+        queue.setStorageMode(false);
+        storeRun(3);
+    }));
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_FALSE(QFile::exists(root.file("/media/records.json")));
+
+    // The other order: a member entered before its file was written, cut
+    // before the file was.
+    ASSERT_TRUE(RecordIndex(root.file("/media")).enter(QStringLiteral("RECORD_20200101000000.rec"), 5));
+
+    const Json::Value entries = indexAfterRestart(root);
+    std::vector<unsigned> counts;
+    for (QString const& name : records)
+        counts.push_back(entries[name.toStdString()]["Readings"].asUInt());
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<unsigned>{3, 100}));
+    EXPECT_EQ(entries.size(), 2u) << "the member without a file is dropped";
+}
+
+TEST_F(RecordFiles, ARecordTheFullCardDidNotIndexIsReportedAndIndexedWhenThereIsSpace)
+{
+    struct Case {
+        char const* name;
+        qint64 freeBytes;
+        bool isSaved; // from memory, else closed at the end of a storage-mode run
+        char const* prompt;
+        char const* error;
+        char const* logged;
+    };
+    const Case cases[] = {
+        {"closed on a full card", 0, false, "Internal storage is full", nullptr, "Error(0x840b): Internal storage is full."},
+        {"closed, index refused", 1000000, false, nullptr, "I/O operation failed", "Error(0x9820): I/O operation failed."},
+        {"saved, index refused", 1000000, true, nullptr, "I/O operation failed", "Error(0x9820): I/O operation failed."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetErrorReporting();
+        PromptEvent::attach(&screen);
+        InstrumentException::attach(&screen);
+        InstrumentException::flushPendingNonFatalErrors();
+        screen.prompts.clear();
+        screen.errors.clear();
+        for (QString const& name : files("*"))
+            QFile::remove(root.file("/media/" + name));
+        QFile::remove(InstrumentException::logFileName());
+
+        queue.setStorageMode(c.isSaved);
+        queue.reset();
+        queue.acquireStorage();
+        for (int i = 0; i < 4; ++i)
+            queue.push(double(i));
+        Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(c.freeBytes));
+        storedfiles::setWriteFunction(indexRefusedForSpace);
+        if (c.isSaved)
+            queue.saveRecordToFile();
+        else
+            queue.releaseStorage();
+        storedfiles::setWriteFunction(nullptr);
+        Quarl::FreeSpace::set(nullptr);
+
+        QCoreApplication::processEvents();
+        if (c.prompt) {
+            EXPECT_TRUE(screen.prompts.contains(QString::fromUtf8(c.prompt)));
+        }
+        if (c.error) {
+            EXPECT_TRUE(hasError(QString::fromUtf8(c.error)));
+        }
+        EXPECT_TRUE(root.read("/home/Kestrune/log/Kestrune.log").contains(c.logged));
+        if (!c.isSaved) {
+            EXPECT_FALSE(queue.isStorageMode()) << "a record that cannot be closed ends storage mode";
+        }
+        const QStringList records = files("*.rec");
+        ASSERT_EQ(records.size(), 1) << "the record stays on the card";
+        EXPECT_FALSE(parsed(index()).isMember(records.front().toStdString()));
+
+        EXPECT_EQ(indexAfterRestart(root)[records.front().toStdString()]["Readings"].asUInt(), 4u);
+    }
 }
 
 TEST(RecordIndexTest, ReindexingResetsTheCommentAndAFailedWriteKeepsTheOldIndex)

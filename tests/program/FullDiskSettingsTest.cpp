@@ -1,0 +1,69 @@
+#include "RemoteControlFixture.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program on a disk that has run full: every write of a file fails, as
+// the file-size limit makes it, while reading and the network go on.
+class FullDisk : public Testing::NativeCommandSet
+{
+protected:
+    void SetUp() override
+    {
+        // Ignored here and so in the program started: a write beyond the
+        // limit fails instead of ending the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        NativeCommandSet::SetUp();
+    }
+    void TearDown() override
+    {
+        NativeCommandSet::TearDown();
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+    bool fillDisk()
+    {
+        rlimit limit{};
+        if (::prlimit(instrument.processId(), RLIMIT_FSIZE, nullptr, &limit) != 0)
+            return false;
+        limit.rlim_cur = 0;
+        return ::prlimit(instrument.processId(), RLIMIT_FSIZE, &limit, nullptr) == 0;
+    }
+};
+
+TEST_F(FullDisk, ASettingTheStoreCannotKeepIsRefusedAndTheStoredOneStaysInForce)
+{
+    // With power-on status clear off the enable masks are stored settings too.
+    ASSERT_EQ(query("*PSC 0;*OPC?\n"), "1\n");
+    struct Case {
+        const char* set;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"CONF:VOLT:AC", "FUNC?"},
+        {"SYST:COMM:LAN:SMAS 255.255.0.0", "SYST:COMM:LAN:SMAS?"},
+        {"SYST:COMM:LAN:DHCP OFF", "SYST:COMM:LAN:DHCP?"},
+        {"SYST:COMM:LAN:IPAD 10.1.2.3", "SYST:COMM:LAN:IPAD?"},
+        {"SYST:COMM:GPIB:ADDR 13", "SYST:COMM:GPIB:ADDR?"},
+        {"*SRE 16", "*SRE?"},
+        {"*ESE 36", "*ESE?"},
+        {"*PSC 1", "*PSC?"},
+    };
+    std::vector<std::string> stored;
+    for (const Case& c : cases)
+        stored.push_back(query(std::string(c.query) + "\n"));
+    ASSERT_TRUE(fillDisk());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].set);
+        m_client.send(std::string(cases[i].set) + "\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), "-250,\"Mass storage error;Could not save setting\"\n");
+        EXPECT_EQ(query(std::string(cases[i].query) + "\n"), stored[i]);
+    }
+}
+
+} // namespace
