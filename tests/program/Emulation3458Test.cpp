@@ -220,18 +220,41 @@ TEST_F(Emulation3458, AnswersEndInCarriageReturnAndLineFeed)
     }
 }
 
+// The first serial poll that shows a request for service; 0 when none comes.
+int pollForRequest(gpibio::GpibController& bus)
+{
+    int polled = 0;
+    return QTest::qWaitFor([&] { return ((polled = bus.serialPoll()) & 64) != 0; }, EVENT_DEADLINE_MS) ? polled : 0;
+}
+
 // SRQ raises the service request command bit (4), and with it enabled the
-// request for service (64), in the answer to STB? and in a serial poll.
-TEST_F(Emulation3458, ServiceRequestCommandRequestsServiceWhenEnabled)
+// request for service (64), in the answer to STB? and in a serial poll. Each
+// later change of the status byte takes 4 back, and 64 with it once no
+// enabled bit is left: the answer to STB?, reading the error that raised
+// the request.
+TEST_F(Emulation3458, ServiceRequestBitsLastUntilTheNextChange)
 {
     constexpr int REQUEST = 64 | 4;
     send("CSB");
     send("RQS 4");
     send("SRQ");
-    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, REQUEST);
-    EXPECT_EQ(m_bus->serialPoll() & REQUEST, REQUEST);
+    EXPECT_EQ(pollForRequest(*m_bus), REQUEST);
+    EXPECT_EQ(query("STB?"), "4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
     send("CSB");
     EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, 0);
+
+    // Without RQS 4 the bit alone stays until the next change.
+    send("SRQ");
+    EXPECT_EQ(query("STB?"), "4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
+
+    send("CSB");
+    send("RQS 32");
+    send("FOO");
+    EXPECT_EQ(pollForRequest(*m_bus), 100);
+    EXPECT_EQ(query("ERR?"), "8");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
 }
 
 // A value the model refuses is reported: the rest of the line is not run.
