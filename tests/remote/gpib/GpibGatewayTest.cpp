@@ -19,6 +19,13 @@ std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
 
+// Lets a held stub command go at the end of a test, should the test fail
+// before a device clear does.
+struct HoldRelease
+{
+    ~HoldRelease() { s_holdReleased = true; }
+};
+
 // The next reading of the count, as the 3458A writes it.
 std::string nextReadingLine()
 {
@@ -228,10 +235,7 @@ TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
 {
     m_gateway->readWaitMs = 600000;
     // Like a reading that never comes.
-    struct Release
-    {
-        ~Release() { s_holdReleased = true; }
-    } release;
+    HoldRelease release;
     holdUntilCleared("HOLD?");
     connect();
     m_client.send("HOLD?\n");
@@ -349,10 +353,7 @@ TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
 {
     m_gateway->readWaitMs = 600000;
     m_gateway->writeWaitMs = 600000;
-    struct Release
-    {
-        ~Release() { s_holdReleased = true; }
-    } release;
+    HoldRelease release;
     stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
     const struct {
         const char* first; // the line the burst is held up by
@@ -441,10 +442,7 @@ TEST_F(GpibGatewayTest, AClientThatGaveUpOnAnAnswerGetsItsNextQueriesOwnAnswers)
     for (const auto& row : rows)
         EXPECT_EQ(ask(std::string(row.query) + "\n"), row.answer) << row.query;
 
-    struct Release
-    {
-        ~Release() { s_holdReleased = true; }
-    } release;
+    HoldRelease release;
     holdUntilCleared("HOLD?");
     const int aborted = m_listener.count("aborted");
     m_client.send("HOLD?\n");
