@@ -173,7 +173,8 @@ TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
 // pyvisa gives up on a query the instrument does not answer after 2.5 s,
 // long before the gateway's read wait (two minutes here) runs out; each
 // later query of the session gets its own answer, in far less time than
-// that wait.
+// that wait. The status shows the query's error and the query error of the
+// read that found nothing.
 TEST_F(GatewayAfterSwitch, PyvisaGoesOnInStepAfterAnUnansweredQuery)
 {
     for (const std::string& missing : {realclients::missingPyvisa(), realclients::missingSocat()})
@@ -197,8 +198,8 @@ TEST_F(GatewayAfterSwitch, PyvisaGoesOnInStepAfterAnUnansweredQuery)
     const std::regex inStep("BOGUS\\?: nothing\n"
                             "\\*IDN\\?: QUARL,6170A,[0-9]+,[0-9.]+\n"
                             "\\*STB\\?: [0-9]+\n"
-                            "\\*ESR\\?: 32\n"
-                            "SYST:ERR\\?: -113,\"Undefined header\"\n"
+                            "\\*ESR\\?: 36\n"
+                            "SYST:ERR\\?: -102,\"Syntax error\"\n"
                             "\\*IDN\\?: QUARL,6170A,[0-9]+,[0-9.]+\n");
     EXPECT_TRUE(std::regex_match(output, inStep)) << output;
     EXPECT_EQ(python.wait(), 0);
