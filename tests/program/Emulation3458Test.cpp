@@ -220,41 +220,39 @@ TEST_F(Emulation3458, AnswersEndInCarriageReturnAndLineFeed)
     }
 }
 
-// The first serial poll that shows a request for service; 0 when none comes.
-int pollForRequest(gpibio::GpibController& bus)
-{
-    int polled = 0;
-    return QTest::qWaitFor([&] { return ((polled = bus.serialPoll()) & 64) != 0; }, EVENT_DEADLINE_MS) ? polled : 0;
-}
-
 // SRQ raises the service request command bit (4), and with it enabled the
-// request for service (64), in the answer to STB? and in a serial poll. Each
-// later change of the status byte takes 4 back, and 64 with it once no
-// enabled bit is left: the answer to STB?, reading the error that raised
-// the request.
+// request for service (64), as STB? in the same line shows. Each later change
+// of the status byte takes 4 back, and 64 with it once no enabled bit is
+// left: the answer to STB?, reading the error that raised the request. A
+// change of the instrument's own (a reading's) may come between, so SRQ is
+// sent again until STB? shows it alone.
 TEST_F(Emulation3458, ServiceRequestBitsLastUntilTheNextChange)
 {
-    constexpr int REQUEST = 64 | 4;
-    send("CSB");
-    send("RQS 4");
-    send("SRQ");
-    EXPECT_EQ(pollForRequest(*m_bus), REQUEST);
-    EXPECT_EQ(query("STB?"), "4");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
-    send("CSB");
-    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, 0);
-
-    // Without RQS 4 the bit alone stays until the next change.
-    send("SRQ");
-    EXPECT_EQ(query("STB?"), "4");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
+    const struct {
+        const char* enable;
+        const char* answer;
+    } rows[] = {{"RQS 4", "68"}, {"RQS 0", "4"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.enable);
+        send("CSB");
+        send(row.enable);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return query("SRQ;STB?") == row.answer; }, EVENT_DEADLINE_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
+    }
 
     send("CSB");
     send("RQS 32");
     send("FOO");
-    EXPECT_EQ(pollForRequest(*m_bus), 100);
+    // Polled only once the error is there: a poll still pending when the
+    // request comes takes it back.
+    constexpr int ERROR_REQUEST = 64 | 32;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (std::stoi(query("STB?")) & ERROR_REQUEST) == ERROR_REQUEST; },
+                                EVENT_DEADLINE_MS));
+    EXPECT_EQ(m_bus->serialPoll() & ERROR_REQUEST, ERROR_REQUEST);
     EXPECT_EQ(query("ERR?"), "8");
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
+    send("CSB");
+    EXPECT_EQ(query("STB?"), "0");
 }
 
 // A value the model refuses is reported: the rest of the line is not run.
