@@ -124,9 +124,9 @@ void StatusRegisterFor3458::setBit(STATUS_REGISTER_EVENTS event, bool on)
         return;
     if ((m_status & MAV_BIT_3458) && (bits & MAV_BIT_3458) && on)
         return;
-    // The service request command's bit stays until the status is cleared:
-    // the next reading or response must not take the request back.
-    unsigned char status = m_status & ~bits;
+    // Every change takes back the service request command's bit, so a
+    // request the controller has dealt with is not raised again.
+    unsigned char status = m_status & ~(bits | SRQ_COMMAND_BIT_3458);
     if (on)
         status |= bits;
     if ((status & m_mask) == 0)

@@ -250,11 +250,31 @@ BoardResult FakeGpibBoard::requestService(int statusByte)
     return ok(statusLocked());
 }
 
+void FakeGpibBoard::setAddress(int address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_addressed = address;
+}
+
+int FakeGpibBoard::deviceAddress()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pad;
+}
+
+bool FakeGpibBoard::addressesDevice() const
+{
+    return m_addressed == BOARD_DEVICE || m_addressed == m_pad;
+}
+
 long FakeGpibBoard::write(const std::string& bytes, bool eoi, unsigned int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_talking = false;
-    m_listening = true;
+    m_listening = addressesDevice();
+    m_changed.notify_all();
+    if (!m_listening)
+        return -1;
     m_talk.clear();
     addressToListen();
     const unsigned long before = m_listenTaken;
@@ -274,14 +294,16 @@ BusRead FakeGpibBoard::read(unsigned int maxBytes, unsigned int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_listening = false;
-    m_talking = true;
+    m_talking = addressesDevice();
     m_changed.notify_all();
     BusRead result;
     const unsigned int aborts = m_aborts;
-    m_reading = true;
-    const bool came = waitFor(m_changed, lock, timeoutMs, [&] { return !m_talk.empty() || m_aborts != aborts; });
+    m_reading = m_talking;
+    // With no talker nothing comes: the read waits out its time.
+    const bool came = waitFor(m_changed, lock, timeoutMs,
+                              [&] { return (m_talking && !m_talk.empty()) || m_aborts != aborts; });
     m_reading = false;
-    if (!came || m_talk.empty()) {
+    if (!came || !m_talking || m_talk.empty()) {
         result.timedOut = true;
         m_talking = false;
         ++m_timedOutReads;
@@ -301,6 +323,8 @@ BusRead FakeGpibBoard::read(unsigned int maxBytes, unsigned int timeoutMs)
 int FakeGpibBoard::serialPoll()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!addressesDevice())
+        return -1;
     const int polled = m_statusByte;
     // The device stops requesting service once it has been polled.
     m_statusByte &= ~RQS;
@@ -311,6 +335,8 @@ int FakeGpibBoard::serialPoll()
 void FakeGpibBoard::trigger()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!addressesDevice())
+        return;
     addressToListen();
     queueEvent(BOARD_EVENT_TRIGGER);
 }
@@ -318,6 +344,8 @@ void FakeGpibBoard::trigger()
 void FakeGpibBoard::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!addressesDevice())
+        return;
     addressToListen();
     abortTransfers();
     queueEvent(BOARD_EVENT_CLEAR);
@@ -353,7 +381,8 @@ void FakeGpibBoard::localLockout()
 void FakeGpibBoard::goToLocal()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_remote = false;
+    if (addressesDevice())
+        m_remote = false;
 }
 
 int FakeGpibBoard::lines()

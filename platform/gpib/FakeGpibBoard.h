@@ -58,6 +58,8 @@ public:
     BoardResult requestService(int statusByte);
 
     // Controller side.
+    void setAddress(int address) override;
+    int deviceAddress() override;
     long write(const std::string& bytes, bool eoi, unsigned int timeoutMs) override;
     BusRead read(unsigned int maxBytes, unsigned int timeoutMs) override;
     int serialPoll() override;
@@ -93,12 +95,15 @@ private:
     int linesLocked() const;
     void queueEvent(short event);
     void addressToListen();
+    // The controller's calls reach the device.
+    bool addressesDevice() const;
     void abortTransfers();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
 
     int m_pad = 0;
+    int m_addressed = BOARD_DEVICE; // where the controller's calls go
     int m_timeout = TNONE;
     bool m_eot = false;
     bool m_spollBit = false;

@@ -16,7 +16,8 @@ namespace gpibio {
 namespace {
 
 enum Op : unsigned char {
-    OP_WRITE = 1, OP_READ, OP_POLL, OP_TRIGGER, OP_CLEAR, OP_IFC, OP_REN, OP_LLO, OP_GTL, OP_LINES,
+    OP_WRITE = 1, OP_READ, OP_POLL, OP_TRIGGER, OP_CLEAR, OP_IFC, OP_REN, OP_LLO, OP_GTL, OP_LINES, OP_ADDRESS,
+    OP_DEVICE_ADDRESS,
 };
 enum : int { FLAG_END = 1, FLAG_TIMED_OUT = 2 };
 // Requests: op, a, b, payload length; replies: value, flags, payload length.
@@ -193,6 +194,8 @@ void GpibBusServer::serve(int client)
         case OP_LLO: m_controller.localLockout(); break;
         case OP_GTL: m_controller.goToLocal(); break;
         case OP_LINES: value = m_controller.lines(); break;
+        case OP_ADDRESS: m_controller.setAddress(static_cast<int>(a)); break;
+        case OP_DEVICE_ADDRESS: value = m_controller.deviceAddress(); break;
         default: return;
         }
         if (!sendFrame(client, 0, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(flags), answer))
@@ -232,19 +235,44 @@ GpibBusClient::Reply GpibBusClient::call(unsigned char op, int a, int b, const s
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Reply reply;
+    const bool isNewLink = m_fd < 0;
     if (!connect())
         return reply;
+    // A bus that has come up (again) since is told the address chosen.
+    if (isNewLink && op != OP_ADDRESS && !exchange(OP_ADDRESS, m_address, 0, std::string(), reply))
+        return reply;
+    exchange(op, a, b, payload, reply);
+    return reply;
+}
+
+bool GpibBusClient::exchange(unsigned char op, int a, int b, const std::string& payload, Reply& reply)
+{
     unsigned char first = 0;
     std::uint32_t value = 0, flags = 0;
+    reply = Reply();
     if (!sendFrame(m_fd, op, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), payload)
         || !receiveFrame(m_fd, &first, &value, &flags, &reply.payload)) {
         disconnect();
-        return reply;
+        return false;
     }
     reply.ok = true;
     reply.value = static_cast<int>(value);
     reply.flags = static_cast<int>(flags);
-    return reply;
+    return true;
+}
+
+void GpibBusClient::setAddress(int address)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_address = address;
+    }
+    call(OP_ADDRESS, address);
+}
+
+int GpibBusClient::deviceAddress()
+{
+    return call(OP_DEVICE_ADDRESS).value;
 }
 
 long GpibBusClient::write(const std::string& bytes, bool eoi, unsigned int timeoutMs)

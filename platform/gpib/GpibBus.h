@@ -40,8 +40,8 @@ private:
 };
 
 // The controller at the far end of a GpibBusServer. A call made while the
-// link is down connects first; when that fails it does nothing (reads time
-// out at once, counts and polls are -1).
+// link is down connects first, and passes on the address chosen; when that
+// fails it does nothing (reads time out at once, counts and polls are -1).
 class GpibBusClient : public GpibController
 {
 public:
@@ -50,6 +50,8 @@ public:
 
     bool connected() const { return m_fd >= 0; }
 
+    void setAddress(int address) override;
+    int deviceAddress() override;
     long write(const std::string& bytes, bool eoi, unsigned int timeoutMs) override;
     BusRead read(unsigned int maxBytes, unsigned int timeoutMs) override;
     int serialPoll() override;
@@ -70,12 +72,16 @@ private:
         std::string payload;
     };
     Reply call(unsigned char op, int a = 0, int b = 0, const std::string& payload = std::string());
+    // One request and its reply on the open link; false (the link closed)
+    // when either fails.
+    bool exchange(unsigned char op, int a, int b, const std::string& payload, Reply& reply);
     bool connect();
     void disconnect();
 
     std::string m_path;
     std::mutex m_mutex;
     int m_fd = -1;
+    int m_address = BOARD_DEVICE;
 };
 
 } // namespace gpibio

@@ -221,17 +221,38 @@ TEST_F(Emulation3458, AnswersEndInCarriageReturnAndLineFeed)
 }
 
 // SRQ raises the service request command bit (4), and with it enabled the
-// request for service (64), in the answer to STB? and in a serial poll.
-TEST_F(Emulation3458, ServiceRequestCommandRequestsServiceWhenEnabled)
+// request for service (64), as STB? in the same line shows. Each later change
+// of the status byte takes 4 back, and 64 with it once no enabled bit is
+// left: the answer to STB?, reading the error that raised the request. A
+// change of the instrument's own (a reading's) may come between, so SRQ is
+// sent again until STB? shows it alone.
+TEST_F(Emulation3458, ServiceRequestBitsLastUntilTheNextChange)
 {
-    constexpr int REQUEST = 64 | 4;
+    const struct {
+        const char* enable;
+        const char* answer;
+    } rows[] = {{"RQS 4", "68"}, {"RQS 0", "4"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.enable);
+        send("CSB");
+        send(row.enable);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return query("SRQ;STB?") == row.answer; }, EVENT_DEADLINE_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
+    }
+
     send("CSB");
-    send("RQS 4");
-    send("SRQ");
-    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, REQUEST);
-    EXPECT_EQ(m_bus->serialPoll() & REQUEST, REQUEST);
+    send("RQS 32");
+    send("FOO");
+    // Polled only once the error is there: a poll still pending when the
+    // request comes takes it back.
+    constexpr int ERROR_REQUEST = 64 | 32;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (std::stoi(query("STB?")) & ERROR_REQUEST) == ERROR_REQUEST; },
+                                EVENT_DEADLINE_MS));
+    EXPECT_EQ(m_bus->serialPoll() & ERROR_REQUEST, ERROR_REQUEST);
+    EXPECT_EQ(query("ERR?"), "8");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bus->serialPoll() == 0; }, EVENT_DEADLINE_MS));
     send("CSB");
-    EXPECT_EQ(std::stoi(query("STB?")) & REQUEST, 0);
+    EXPECT_EQ(query("STB?"), "0");
 }
 
 // A value the model refuses is reported: the rest of the line is not run.

@@ -170,6 +170,41 @@ TEST_F(GatewayAfterSwitch, APyvisaScriptGetsEachAnswerAndTheReadingsItArms)
     EXPECT_EQ(python.wait(), 0);
 }
 
+// pyvisa gives up on a query the instrument does not answer after 2.5 s,
+// long before the gateway's read wait (two minutes here) runs out; each
+// later query of the session gets its own answer, in far less time than
+// that wait. The status shows the query's error and the query error of the
+// read that found nothing.
+TEST_F(GatewayAfterSwitch, PyvisaGoesOnInStepAfterAnUnansweredQuery)
+{
+    for (const std::string& missing : {realclients::missingPyvisa(), realclients::missingSocat()})
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+    switchToGpib("L3", "ID?", "HP3458A", 120000);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(askWithSocat(gatewayPort, "L1\n"), QByteArray());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askThroughGateway("*IDN?").rfind("QUARL,", 0) == 0; }, 30000));
+    ClientProcess python(realclients::pyvisaSession(
+        gatewayPort, "inst.timeout = 2500\n"
+                     "inst.write('*CLS')\n"
+                     "try:\n"
+                     "    print('BOGUS?: ' + inst.query('BOGUS?'))\n"
+                     "except pyvisa.errors.VisaIOError:\n"
+                     "    print('BOGUS?: nothing')\n"
+                     "inst.timeout = 30000\n"
+                     "for line in ['*IDN?', '*STB?', '*ESR?', 'SYST:ERR?', '*IDN?']:\n"
+                     "    print(line + ': ' + inst.query(line))\n"));
+    const std::string output = python.output();
+    const std::regex inStep("BOGUS\\?: nothing\n"
+                            "\\*IDN\\?: QUARL,6170A,[0-9]+,[0-9.]+\n"
+                            "\\*STB\\?: [0-9]+\n"
+                            "\\*ESR\\?: 36\n"
+                            "SYST:ERR\\?: -102,\"Syntax error\"\n"
+                            "\\*IDN\\?: QUARL,6170A,[0-9]+,[0-9.]+\n");
+    EXPECT_TRUE(std::regex_match(output, inStep)) << output;
+    EXPECT_EQ(python.wait(), 0);
+}
+
 // A script piped through the gateway in one piece: each query's answer
 // comes whole before the next line goes out, a slow reading among them.
 TEST_F(GatewayAfterSwitch, AScriptSentInOnePieceGetsEveryAnswerWhole)

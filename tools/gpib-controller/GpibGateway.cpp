@@ -109,8 +109,10 @@ void GpibGateway::serve(int client)
     m_readTimeoutMs = DEFAULT_READ_TIMEOUT_MS;
     m_isAnswerOpen = false;
     m_isLineOpen = false;
+    m_hasClientEnded = false;
     m_pending.clear();
-    char bytes[4096];
+    m_address = gpibio::GpibController::BOARD_DEVICE;
+    m_bus.setAddress(m_address);
     while (!m_stop) {
         std::size_t newline;
         while ((newline = m_pending.find('\n')) != std::string::npos) {
@@ -122,15 +124,44 @@ void GpibGateway::serve(int client)
             if (!handleLine(client, line))
                 return leaveInstrumentFree();
         }
-        if (!gpibio::waitForInput(client, m_wake[0]))
+        if (m_hasClientEnded || !gpibio::waitForInput(client, m_wake[0]) || !takeClientInput(client))
             return leaveInstrumentFree();
-        const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return leaveInstrumentFree();
-        m_pending.append(bytes, static_cast<std::size_t>(n));
     }
+}
+
+bool GpibGateway::takeClientInput(int client)
+{
+    char bytes[4096];
+    ssize_t n;
+    do
+        n = ::recv(client, bytes, sizeof bytes, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        m_hasClientEnded = true;
+        return false;
+    }
+    m_pending.append(bytes, static_cast<std::size_t>(n));
+    return true;
+}
+
+// Lines queued before the wait began (a script sent in one piece) wait for
+// its end; a line the client starts sending after it shows that the client
+// no longer reads the answer: it has given up, as a client on the bus
+// itself would, and sends its next message.
+bool GpibGateway::clientMovedOn(int client, std::size_t queuedBefore)
+{
+    pollfd link{client, POLLIN, 0};
+    if (m_hasClientEnded || ::poll(&link, 1, 0) <= 0 || !(link.revents & POLLIN) || !takeClientInput(client))
+        return false;
+    // A line begun before the wait is not a new one.
+    std::size_t newLines = queuedBefore;
+    if (queuedBefore > 0 && m_pending[queuedBefore - 1] != '\n') {
+        newLines = m_pending.find('\n', queuedBefore);
+        if (newLines == std::string::npos)
+            return false;
+        ++newLines;
+    }
+    return m_pending.find('\n', newLines) != std::string::npos;
 }
 
 // An answer the client left before its end, a line the instrument has not
@@ -197,9 +228,13 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
     if (word == "AUTO")
         return sendAll(client, m_isAutoRead ? "1\n" : "0\n");
     if (word == "SPOLL")
-        return sendAll(client, std::to_string(m_bus.serialPoll()) + "\n");
+        return answerNumber(client, m_bus.serialPoll());
+    if (word == "ADDR")
+        return answerNumber(client, m_address == gpibio::GpibController::BOARD_DEVICE ? m_bus.deviceAddress() : m_address);
     if (word.compare(0, 12, "READ_TMO_MS ") == 0)
         setReadTimeout(trimmed(word.substr(12)));
+    else if (word.compare(0, 5, "ADDR ") == 0)
+        setAddress(trimmed(word.substr(5)));
     else if (word == "AUTO 0" || word == "AUTO 1")
         m_isAutoRead = word.back() == '1';
     else if (word == "CLR")
@@ -216,11 +251,13 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 }
 
 // The client's next line goes to the instrument only once this answer has
-// ended, or waitMs has run out: a line sent meanwhile would interrupt the
-// answer. The wait looks at the client between slices.
+// ended, waitMs has run out, or the client has sent a line since the wait
+// began: a line sent meanwhile interrupts the answer. The wait looks at the
+// client between slices.
 bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
 {
     m_isAnswerOpen = true;
+    const std::size_t queuedBefore = m_pending.size();
     unsigned int silent = 0;
     while (!m_stop && silent < waitMs) {
         const unsigned int slice = std::min(SLICE_MS, waitMs - silent);
@@ -238,6 +275,8 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
             silent += slice;
             if (clientGone(client))
                 return false;
+            if (clientMovedOn(client, queuedBefore))
+                return true;
         }
     }
     return true;
@@ -259,13 +298,42 @@ bool GpibGateway::clientGone(int client) const
     return ::poll(&newcomer, 1, 0) > 0;
 }
 
-// N milliseconds, 1 or more; anything else leaves the time-out as it was.
-void GpibGateway::setReadTimeout(const std::string& value)
+namespace {
+
+// A decimal count from first to last, or -1.
+long long countIn(const std::string& value, unsigned long long first, unsigned long long last)
 {
     char* end = nullptr;
     errno = 0;
-    const unsigned long ms = std::strtoul(value.c_str(), &end, 10);
-    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) && *end == '\0' && errno == 0 && ms > 0
-        && ms <= std::numeric_limits<unsigned int>::max())
+    const unsigned long long count = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0])) || *end != '\0' || errno != 0
+        || count < first || count > last)
+        return -1;
+    return static_cast<long long>(count);
+}
+
+} // namespace
+
+// N milliseconds, 1 or more; anything else leaves the time-out as it was.
+void GpibGateway::setReadTimeout(const std::string& value)
+{
+    const long long ms = countIn(value, 1, std::numeric_limits<unsigned int>::max());
+    if (ms > 0)
         m_readTimeoutMs = static_cast<unsigned int>(ms);
+}
+
+// A primary address, 0 to 30; anything else leaves the address as it was.
+void GpibGateway::setAddress(const std::string& value)
+{
+    const long long address = countIn(value, 0, MAX_ADDRESS);
+    if (address < 0)
+        return;
+    m_address = static_cast<int>(address);
+    m_bus.setAddress(m_address);
+}
+
+// A number the bus gave; nothing when it gave none (no device answered).
+bool GpibGateway::answerNumber(int client, int number)
+{
+    return number < 0 || sendAll(client, std::to_string(number) + "\n");
 }

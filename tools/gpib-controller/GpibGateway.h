@@ -4,19 +4,24 @@
 // addresses the instrument to talk and passes on what it says, as it comes,
 // up to END or a line end; in auto mode it does so after every line. A read
 // also ends when the instrument stays silent for the read wait (after a
-// query) or for the client's read time-out (any other read); the client's
-// next line waits for the read's end, so a script sent in one piece gets
-// every answer. Between reads the gateway takes nothing from the instrument.
+// query) or for the client's read time-out (any other read), or once the
+// client sends a line after the read began: it no longer reads that answer.
+// Lines the client had sent before the read began wait for its end, so a
+// script sent in one piece gets every answer. Between reads the gateway
+// takes nothing from the instrument.
 // A client that leaves before an answer's end, or before all its lines went
 // out, leaves the instrument cleared for the next one. Lines starting with
 // "++" are the gateway's own: ++read [eoi] (one read, up to a line end or
 // END; with eoi up to END only; for what the instrument says without a
 // query), ++read_tmo_ms N (the read time-out; ++read_tmo_ms alone answers
-// it), ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++spoll
-// (answers the serial-poll byte in decimal), ++clr, ++trg, ++ifc, ++loc,
-// ++llo. Every client starts with auto mode off, whatever the instrument's
-// language, and with the default read time-out: a line that is not a query
-// brings nothing back.
+// it), ++auto 0|1 (auto mode off or on; ++auto alone answers it), ++addr N
+// (the primary address, 0-30, that lines, reads, ++spoll, ++clr, ++trg and
+// ++loc go to; ++addr alone answers it), ++spoll (answers the serial-poll
+// byte in decimal; nothing when no device answers), ++clr, ++trg, ++ifc,
+// ++loc, ++llo. Every client starts with auto mode off, whatever the
+// instrument's language, with the default read time-out, and addressing the
+// instrument at its own address: a line that is not a query brings nothing
+// back.
 #pragma once
 
 #include "GpibController.h"
@@ -32,6 +37,7 @@ public:
     // clients commonly give up after, so that a read that finds nothing has
     // ended when the client sends its next line.
     static constexpr unsigned int DEFAULT_READ_TIMEOUT_MS = 1000;
+    static constexpr int MAX_ADDRESS = 30;
 
     // Listens on address:port (port 0: any free one).
     GpibGateway(gpibio::GpibController& bus, unsigned short port, const char* address = "127.0.0.1");
@@ -62,8 +68,16 @@ private:
     enum class AnswerEnd { END, END_OR_LINE_END };
     bool passAnswer(int client, AnswerEnd end, unsigned int waitMs);
     bool clientGone(int client) const;
+    // Appends what the client sent to m_pending; false when it has ended its
+    // side or gone.
+    bool takeClientInput(int client);
+    // True when the client has sent a line that was not queued (queuedBefore
+    // bytes of m_pending) when a read began.
+    bool clientMovedOn(int client, std::size_t queuedBefore);
     void leaveInstrumentFree();
     void setReadTimeout(const std::string& value);
+    void setAddress(const std::string& value);
+    bool answerNumber(int client, int number);
 
     gpibio::GpibController& m_bus;
     int m_listener = -1;
@@ -73,10 +87,15 @@ private:
     // The client's own ++auto and ++read_tmo_ms choices.
     bool m_isAutoRead = false;
     unsigned int m_readTimeoutMs = DEFAULT_READ_TIMEOUT_MS;
+    // The client's ++addr choice; until it makes one, the instrument on the
+    // bus whatever its address.
+    int m_address = gpibio::GpibController::BOARD_DEVICE;
     // A read for the client ended short of its answer's end.
     bool m_isAnswerOpen = false;
     // The instrument has not taken all of the client's last line.
     bool m_isLineOpen = false;
     // What the client sent that has not been handled yet.
     std::string m_pending;
+    // The client has ended its side: nothing more comes from it.
+    bool m_hasClientEnded = false;
 };

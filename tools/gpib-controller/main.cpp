@@ -18,8 +18,9 @@ constexpr const char* USAGE =
     "                  (default 10000)\n"
     "  A client's lines go to the instrument; after a query (a line with '?') its answer comes\n"
     "  back. ++auto 1 reads after every line, ++read reads once, each waiting up to the client's\n"
-    "  read time-out (++read_tmo_ms N, default 1000); ++spoll, ++clr, ++trg, ++ifc, ++loc and\n"
-    "  ++llo act on the bus.\n";
+    "  read time-out (++read_tmo_ms N, default 1000); ++addr N sends what follows to the device\n"
+    "  at primary address N (++addr alone answers it; by default the instrument's own);\n"
+    "  ++spoll, ++clr, ++trg, ++ifc, ++loc and ++llo act on the bus.\n";
 
 struct Options
 {

@@ -87,27 +87,43 @@ TEST_F(RemoteFixture, ErrorRegister3458)
     status().refreshRemoteAndLockoutState(false, false);
 }
 
-// The SRQ command's request outlasts the readings and responses that follow
-// it; only clearing the status ends it.
-TEST_F(RemoteFixture, ServiceRequestCommand3458OutlastsLaterEvents)
+// Every later change of the 3458A status byte takes back the SRQ command's
+// bit (4) before it sets its own, and the request for service (64) with it
+// once no enabled bit is left; a change that sets an enabled bit raises a new
+// request. The error available bit (32) does the same for an error.
+TEST_F(RemoteFixture, LaterChangesTakeBackTheServiceRequestCommandBit3458)
 {
-    constexpr int REQUEST = 64 | 4;
     setLanguage(REMLANG_3458);
-    status().clear();
-    status().setSre(4);
-    status().setStatusBit(STB_SERVICE_REQUEST_COMMAND, true);
     const struct {
+        unsigned char enabled;
         STATUS_REGISTER_EVENTS event;
         bool on;
-    } later[] = {{STB_READING_COMPLETE, true}, {STB_READING_COMPLETE, false}, {STB_MESSAGE_AVAILABLE, true},
-                 {STB_MESSAGE_AVAILABLE, false}, {STB_LIMIT_FAILED, true}, {STB_ERROR_AVAILABLE, false}};
-    for (const auto& event : later) {
-        SCOPED_TRACE(std::to_string(event.event) + (event.on ? " on" : " off"));
-        status().setStatusBit(event.event, event.on);
-        EXPECT_EQ(status().stb() & REQUEST, REQUEST);
+        int after;
+    } rows[] = {
+        {4, STB_READING_COMPLETE, true, 128},  {4, STB_READING_COMPLETE, false, 0},
+        {4, STB_MESSAGE_AVAILABLE, true, 128}, {4, STB_MESSAGE_AVAILABLE, false, 0},
+        {4, STB_LIMIT_FAILED, true, 2},        {4, STB_ERROR_AVAILABLE, false, 0},
+        {4 | 2, STB_LIMIT_FAILED, true, 64 | 4 | 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.event) + (row.on ? " on" : " off"));
+        status().clear();
+        status().setSre(row.enabled);
+        status().setStatusBit(STB_SERVICE_REQUEST_COMMAND, true);
+        ASSERT_EQ(status().stb(), 64 | 4);
+        status().setStatusBit(row.event, row.on);
+        EXPECT_EQ(status().stb(), row.after);
     }
+
+    // RQS 32 and an error; after the poll, reading the error leaves nothing.
     status().clear();
+    status().setSre(32);
+    status().pushError(-32626);
+    EXPECT_EQ(status().stb(), 64 | 32 | 4);
+    status().respondToServiceRequest();
+    EXPECT_EQ(status().errorFor3458(), 4);
     EXPECT_EQ(status().stb(), 0);
+    status().clear();
 }
 
 TEST_F(RemoteFixture, ClearIn3458LeavesTheNativeQueue)

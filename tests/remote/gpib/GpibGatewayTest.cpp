@@ -19,6 +19,13 @@ std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
 
+// Lets a held stub command go at the end of a test, should the test fail
+// before a device clear does.
+struct HoldRelease
+{
+    ~HoldRelease() { s_holdReleased = true; }
+};
+
 // The next reading of the count, as the 3458A writes it.
 std::string nextReadingLine()
 {
@@ -228,10 +235,7 @@ TEST_F(GpibGatewayTest, ClientLeavingDuringAReadLeavesTheInstrumentFree)
 {
     m_gateway->readWaitMs = 600000;
     // Like a reading that never comes.
-    struct Release
-    {
-        ~Release() { s_holdReleased = true; }
-    } release;
+    HoldRelease release;
     holdUntilCleared("HOLD?");
     connect();
     m_client.send("HOLD?\n");
@@ -349,10 +353,7 @@ TEST_F(GpibGatewayTest, AClientLeavingDuringABurstHoldsUpNoOneAfterIt)
 {
     m_gateway->readWaitMs = 600000;
     m_gateway->writeWaitMs = 600000;
-    struct Release
-    {
-        ~Release() { s_holdReleased = true; }
-    } release;
+    HoldRelease release;
     stub::setExtraCommand("MUTE?", [](const std::string&) { return short(0); });
     const struct {
         const char* first; // the line the burst is held up by
@@ -415,6 +416,63 @@ TEST_F(GpibGatewayTest, AReadThatFindsNothingEndsAfterTheClientsReadTimeout)
     ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
     EXPECT_EQ(ask("++read_tmo_ms\n"), byDefault);
     stub::setExtraCommand("SLOW?", nullptr);
+}
+
+// A client that gives up on an answer the instrument never gives (pyvisa
+// after its time-out, 2.5 s here) goes on with its next query: the line ends
+// the read, however long the read wait, so each later query gets its own
+// answer, not the one before it. A ++clr after a reading that never comes
+// reaches the bus at once the same way.
+TEST_F(GpibGatewayTest, AClientThatGaveUpOnAnAnswerGetsItsNextQueriesOwnAnswers)
+{
+    m_gateway->readWaitMs = 600000;
+    connect();
+    m_client.send("*CLS\n");
+    m_client.send("BOGUS?\n");
+    EXPECT_EQ(m_client.readUntil([](const std::string& got) { return !got.empty(); }, 2500ms), "");
+    const struct {
+        const char* query;
+        const char* answer;
+    } rows[] = {
+        {"*IDN?", "QUARL,STUB,0,0\n"},
+        {"*STB?", "4\n"},
+        {"*ESR?", "36\n"}, // the command error, and the query error of the read that found nothing
+        {"SYST:ERR?", "-102,\"Syntax error\"\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ask(std::string(row.query) + "\n"), row.answer) << row.query;
+
+    HoldRelease release;
+    holdUntilCleared("HOLD?");
+    const int aborted = m_listener.count("aborted");
+    m_client.send("HOLD?\n");
+    ASSERT_TRUE(eventually([this] { return logged("HOLD?"); }));
+    m_client.send("++clr\n");
+    EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == aborted + 1; }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+    stub::setExtraCommand("HOLD?", nullptr);
+}
+
+// ++addr sends the client's lines, reads, polls, triggers and clears to the
+// device at that address only; none is at 5 on this bus. Lines sent together
+// still go out in turn. Every client starts at the instrument's own address.
+TEST_F(GpibGatewayTest, AddressedLinesReachOnlyTheDeviceAtThatAddress)
+{
+    connect();
+    EXPECT_EQ(ask("++addr\n"), "22\n");
+    EXPECT_EQ(ask("++addr 5\n++addr 31\n++addr x\n++ADDR -1\n++addr\n"), "5\n");
+    const int aborted = m_listener.count("aborted");
+    m_client.send("*ESE 5\n*ESE?\n++spoll\n++trg\n++clr\n++addr 22\n");
+    EXPECT_EQ(ask("*ESE?\n"), "0\n");
+    EXPECT_FALSE(logged("*ESE 5"));
+    EXPECT_FALSE(logged("*TRG"));
+    EXPECT_EQ(m_listener.count("aborted"), aborted);
+
+    m_client.send("++addr 5\n");
+    m_client.close();
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("++addr\n"), "22\n");
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
 TEST_F(GpibGatewayTest, BusThatComesUpLaterIsTakenWithRemoteEnable)

@@ -117,11 +117,15 @@ TEST_F(Remote3458ViewOnTheInstrument, ResetLeavesTheThreeDigitsTimerAndCoupling)
     EXPECT_EQ(view->queryFormat(), Remote3458FunctionView::QUERY_NORM);
 }
 
+// DELAY? answers the delay DELAY set (arm layer 2), not the trigger event
+// layer's, which keeps a delay of its own.
 TEST_F(Remote3458ViewOnTheInstrument, DelayIsReadFromTheLayerItSets)
 {
+    EXPECT_GE(remotely([&] { return view->setTriggerSampleDelay(0.25); }), 0);
     EXPECT_GE(remotely([&] { return view->setTriggerDelay(0.5); }), 0);
     EXPECT_DOUBLE_EQ(remotely([&] { return view->triggerDelay(); }), 0.5);
     EXPECT_DOUBLE_EQ(layer(TriggerSettings::ARM_2_LAYER)->delay(), 0.5);
+    EXPECT_DOUBLE_EQ(layer(TriggerSettings::TRIGGER_EVENT_LAYER)->delay(), 0.25);
 }
 
 TEST_F(Remote3458ViewOnTheInstrument, SettingsTheFunctionLacksAndMemoryAreRefused)
