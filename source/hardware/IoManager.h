@@ -5,6 +5,7 @@
 #include "InputsOperation.h"
 #include "MathOperation.h"
 #include "MeasurementIo.h"
+#include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "QueuedType.h"
 #include "ZeroOperation.h"
@@ -205,6 +206,7 @@ public:
     bool rfSetFrequency(double hertz) override;
     double rfFrequency() const override;
     bool rfSetAverageCount(unsigned count) override;
+    double rfPresentPower() const override { return m_rfPresentPower; }
     // The driver itself, whose poll and zero timing tests shorten on the
     // I/O thread.
     RfPowerSensor* rfPowerSensor() const { return m_pRfSensor; }
@@ -484,6 +486,9 @@ private:
     std::atomic<float> m_devorizeTemperature{0.0f};
     // The node was found holding no temperature and that was reported.
     std::atomic<bool> m_isDevorizeTemperatureDamageReported{false};
+
+    // Written by the I/O thread with each sensor reading it queues.
+    std::atomic<double> m_rfPresentPower{MeasurementStatus::scpiNan()};
 
     // I/O thread only: the function whose settings went to the inguard last.
     FunctionManager::FUNCTION m_programmedFunction = FunctionManager::FN_NONE;

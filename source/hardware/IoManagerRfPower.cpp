@@ -113,6 +113,7 @@ void IoManager::onRfMeasurementComplete(double measurement, bool isValid)
 {
     if (m_programmedFunction != FunctionManager::FN_RF_POWER)
         return;
+    m_rfPresentPower = measurement;
     m_pQueue->push(measurement);
     if (isValid)
         sendLiveTrigger(TriggerSetupOperation::LIVE_RF_READING);

@@ -52,6 +52,9 @@ public:
     virtual bool rfSetFrequency(double hertz) = 0;
     virtual double rfFrequency() const = 0;
     virtual bool rfSetAverageCount(unsigned count) = 0;
+    // The power of the sensor's last reading, in watts, whatever unit and
+    // reference it was shown in; not a number before one.
+    virtual double rfPresentPower() const = 0;
 };
 
 // The typed signal and slot connections between model objects and the I/O

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -22,7 +23,9 @@ namespace {
 using namespace Testing;
 
 // The GPIB port comes up on its own time after the power-on.
-constexpr int GPIB_ANSWER_DEADLINE_MS = 30000;
+constexpr std::chrono::milliseconds GPIB_ANSWER_DEADLINE = deadline(std::chrono::milliseconds(30000));
+// The gateway's answer about itself (a number), the last line received.
+const std::regex GATEWAY_SETTING_LINE("(^|\n)[0-9]+\n$");
 
 const QString DAMAGED_SUFFIX = QStringLiteral(".damaged");
 
@@ -222,15 +225,22 @@ TEST_P(DamagedRemoteSetup, FallsBackToGpibWithTheDamageReported)
     TcpClient client;
     ASSERT_TRUE(client.connect(gatewayPort));
     // The GPIB port drops what the bus held before it came up: the identity
-    // is asked until answered.
+    // is asked until answered. Each probe is followed by a question to the
+    // gateway itself, which it answers once it is done with the probe (the
+    // answer passed on, or its read wait over), so an unanswered probe costs
+    // that wait, and no read outlasts the probing.
     long probes = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            ++probes;
-            client.send("*IDN?\n");
-            return QString::fromStdString(client.readThrough()).count(QLatin1Char(',')) == 3;
-        },
-        GPIB_ANSWER_DEADLINE_MS));
+    bool isAnswered = false;
+    const auto probingEnd = std::chrono::steady_clock::now() + GPIB_ANSWER_DEADLINE;
+    for (auto left = GPIB_ANSWER_DEADLINE; !isAnswered && left.count() > 0;
+         left = std::chrono::duration_cast<std::chrono::milliseconds>(probingEnd - std::chrono::steady_clock::now())) {
+        ++probes;
+        client.send("*IDN?\n++read_tmo_ms\n");
+        const std::string replies = client.readUntil(
+            [](std::string const& got) { return std::regex_search(got, GATEWAY_SETTING_LINE); }, left);
+        isAnswered = std::count(replies.begin(), replies.end(), ',') == 3;
+    }
+    EXPECT_TRUE(isAnswered);
     std::vector<std::string> errors = queuedErrors([&client](std::string const& line) {
         client.send(line);
         return client.readThrough();

@@ -294,16 +294,15 @@ double RfPowerOperation::highestReferenceLevel() const
     return s_units[m_unit].highest;
 }
 
+// The reference is the power present, taken from the sensor's reading in
+// watts: the reading shown right after a change of mode, unit or reference is
+// still one made under the settings before (an absolute one just after the
+// switch to relative), and adding the new reference to it gives a level no
+// power had.
 MRESULT RfPowerOperation::setReferenceLevelFromReading()
 {
-    return setReferenceLevelFromReading(primaryReading()->measurement());
-}
-
-MRESULT RfPowerOperation::setReferenceLevelFromReading(double reading)
-{
-    // The reference is the power present: a relative reading is that power
-    // less the reference, in the same unit.
-    return setReferenceLevel(m_mode == READING_RELATIVE ? reading + m_referenceLevel : reading);
+    const double watts = m_pIoManager != nullptr ? m_pIoManager->rfPresentPower() : MeasurementStatus::scpiNan();
+    return setReferenceLevel(NumericUnit::convertFromWatts(std::fabs(watts), s_units[m_unit].type));
 }
 
 MRESULT RfPowerOperation::setReferenceFrequency(double hertz)

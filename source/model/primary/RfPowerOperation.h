@@ -65,9 +65,9 @@ public:
     MRESULT setPrimaryUnit(RF_POWER_UNITS unit);
     MRESULT setMeasurementMode(RF_POWER_READING_MODE mode);
     MRESULT setReferenceLevel(double level);
-    // The reading shown becomes the reference.
+    // The power of the last reading becomes the reference, in the present
+    // unit.
     MRESULT setReferenceLevelFromReading();
-    MRESULT setReferenceLevelFromReading(double reading);
     MRESULT setReferenceFrequency(double hertz);
     double referenceFrequency() const;
     MRESULT setMeasurementAverageFromIndex(uint8_t index);

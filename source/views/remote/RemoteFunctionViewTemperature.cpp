@@ -142,9 +142,8 @@ std::string RemoteFunctionView::powerSensorMeasurementUnitAsString() const
 
 short RemoteFunctionView::setPowerSensorReferenceFromReading()
 {
-    const double reading = RemoteHelpers::lastReading();
-    return reported(setterAction<RfPower>(
-        RfPower::instance(), [reading](RfPower* rf) { return rf->setReferenceLevelFromReading(reading); }));
+    return reported(
+        setterAction<RfPower>(RfPower::instance(), [](RfPower* rf) { return rf->setReferenceLevelFromReading(); }));
 }
 
 short RemoteFunctionView::setPowerSensorReference(double level)

@@ -14,6 +14,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 using namespace Kestrune;
 namespace fake = rfsensor::fake;
 
@@ -158,6 +160,37 @@ TEST_F(RfPowerLiveReading, LastReadingInRelativeModeTakesThePresentPower)
     }
 }
 
+// Last Reading right after a change of unit, mode or reference, while the
+// reading shown is still one made before it, takes the power present (the
+// sensor's 1 mW) and not that reading read under the new settings.
+TEST_F(RfPowerLiveReading, LastReadingRightAfterAChangeTakesThePresentPower)
+{
+    showRfPower();
+    RfPowerOperation* rf = RfPowerOperation::instance();
+    const struct
+    {
+        const char* change;
+        std::function<MRESULT()> make;
+        // Shown once the change is in force; null: not waited for.
+        const char* meter;
+    } changes[] = {
+        {"to watts", [rf] { return rf->setPrimaryUnit(RfPowerOperation::RF_WATTS); }, "1.000 0"},
+        {"to relative", [rf] { return rf->setMeasurementMode(RfPowerOperation::READING_RELATIVE); }, nullptr},
+        {"to another reference", [rf] { return rf->setReferenceLevel(2e-3); }, nullptr},
+    };
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.change);
+        ASSERT_TRUE(unlocked());
+        ASSERT_EQ(change.make(), MR_PENDING);
+        EXPECT_EQ(rf->setReferenceLevelFromReading(), MR_PENDING);
+        EXPECT_NEAR(rf->referenceLevel(), 1e-3, 1e-9);
+        if (change.meter != nullptr) {
+            ASSERT_TRUE(waitFor([&] { return meterText() == QLatin1String(change.meter); }))
+                << meterText().toStdString();
+        }
+    }
+}
+
 // Math goes on applying in RF power, but its result keeps the reading's unit
 // (dB when relative) without a prefix, and the reference level is a level in
 // its own unit, never in exponent form.
@@ -169,20 +202,25 @@ TEST_F(RfPowerLiveReading, AMathResultKeepsTheDecibelUnitWithoutPrefixOrExponent
     math->setParameterCActivation(true);
     math->setActivation(true);
     RfPowerOperation* rf = RfPowerOperation::instance();
+    // The unit shows before the first reading of the mode; the reading is
+    // 99 dB above the default reference of -99 dBm.
     const struct
     {
         RfPowerOperation::RF_POWER_READING_MODE mode;
         const char* unit;
+        const char* reading;
     } modes[] = {
-        {RfPowerOperation::READING_RELATIVE, "dB"},
-        {RfPowerOperation::READING_ABSOLUTE, "dBm"},
-        {RfPowerOperation::READING_RELATIVE, "dB"},
+        {RfPowerOperation::READING_RELATIVE, "dB", "99.000"},
+        {RfPowerOperation::READING_ABSOLUTE, "dBm", "0.000"},
+        {RfPowerOperation::READING_RELATIVE, "dB", "99.000"},
     };
     for (auto const& mode : modes) {
         SCOPED_TRACE(mode.unit);
         ASSERT_TRUE(unlocked());
         ASSERT_EQ(rf->setMeasurementMode(mode.mode), MR_PENDING);
         ASSERT_TRUE(waitFor([&] { return shownUnit() == QLatin1String(mode.unit); })) << shownUnit().toStdString();
+        ASSERT_TRUE(waitFor([&] { return meterText().startsWith(QLatin1String(mode.reading)); }))
+            << meterText().toStdString();
         EXPECT_FALSE(meterText().contains(QLatin1Char('E'))) << meterText().toStdString();
         const QString reference = rf->referenceLevelAsFormattedString();
         EXPECT_FALSE(reference.contains(QLatin1Char('E'))) << reference.toStdString();
