@@ -42,6 +42,11 @@ QString fixed(double value, int decimals)
     return localized(QString::number(value, 'f', decimals));
 }
 
+QString fixedInSinglePrecision(double value, int decimals)
+{
+    return fixed(asEnteredInSinglePrecision(value), decimals);
+}
+
 QString exponent(double value, int decimals)
 {
     return localized(QString::number(value, 'e', decimals));

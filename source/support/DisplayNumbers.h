@@ -24,6 +24,9 @@ QString significant(double value, int digits);
 // as the decimal it reads: the shortest decimal that reads back as the same
 // float (0.2, not the 0.200000003 of its binary value).
 double asEnteredInSinglePrecision(double value);
+// Such a value in fixed notation with that many decimals: -987.700000, not
+// the -987.700012 of its binary value.
+QString fixedInSinglePrecision(double value, int decimals);
 // A count of readings, records or bytes grouped in thousands with the
 // language's group separator: 2,080,063,488 in English.
 QString groupedCount(quint64 count);

@@ -524,6 +524,25 @@ TEST_F(Emulation3458Readings, ABusTriggerTakesAReadingWithoutAnError)
     EXPECT_EQ(query("ERR?"), "0");
 }
 
+// MATH NULL takes the present reading as its offset. MATH OFF ends every
+// operation, and another first operation ends the one before it: the readings
+// after either carry the input again, not the offset taken off it.
+TEST_F(Emulation3458Readings, TheNullEndsWithMathOffAndWithAnotherOperation)
+{
+    for (const auto& [line, math] : {std::pair{"MATH OFF", "0,0"}, std::pair{"MATH STAT", "14,0"}}) {
+        SCOPED_TRACE(line);
+        send("RESET;PRESET NORM;END ALWAYS;DCV;MATH NULL");
+        ASSERT_EQ(query("ERR?;MATH?"), "0;9,0");
+        EXPECT_NEAR(std::stod(plainRead().bytes), 0.0, 1e-6);
+        send(line);
+        ASSERT_EQ(query("ERR?;MATH?"), std::string("0;") + math);
+        for (int reading = 0; reading < 2; ++reading) {
+            SCOPED_TRACE(reading);
+            EXPECT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
+        }
+    }
+}
+
 // A driver reads ISCALE? once after OFORMAT: the scale it reports is the one
 // the items that follow are sent with.
 TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAreSentWith)

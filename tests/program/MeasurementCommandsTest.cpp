@@ -385,4 +385,20 @@ TEST_F(ReadingsOverADamagedLink, AReadingLostOnTheLinkEndsTheWaitForIt)
     EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
 }
 
+// A voltage range that lets more current through the basic shunt than the
+// 2.02 A row its largest current of 1 A shows: the packed items carry those
+// readings as the text does, not as the overload item.
+TEST_F(ShuntReadings, PackedItemsCarryAShuntCurrentBeyondTheShuntsRow)
+{
+    for (const char* function : {"XCUR", "XCUR:AC"}) {
+        SCOPED_TRACE(function);
+        m_client.send(std::string("CONF:") + function + " 10;:TRIG:COUN 3\n");
+        m_client.send("FORM ASC\n");
+        const double reading = std::stod(query("READ?\n"));
+        ASSERT_GT(reading, 2.02);
+        ASSERT_LT(reading, 9e37);
+        expectPackedItemsAsText(3);
+    }
+}
+
 } // namespace

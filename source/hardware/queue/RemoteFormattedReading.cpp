@@ -171,6 +171,13 @@ uint8_t RemoteFormattedReading::primaryRowFor(double value) const
     return m_pPrimaryRanges->findDevorizeIndex(value);
 }
 
+uint8_t RemoteFormattedReading::itemRowFor(double value, uint8_t primaryRow) const
+{
+    if (!m_pPrimaryRanges || !MeasurementStatus::isNotInfinite(value))
+        return primaryRow;
+    return std::max(primaryRow, m_pPrimaryRanges->findDevorizeIndex(value));
+}
+
 std::string RemoteFormattedReading::toNR3(double value, uint8_t primaryRow)
 {
     selectRangesFor(value, primaryRow);
@@ -187,7 +194,7 @@ void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
 {
     if (!isBinaryFormat())
         return;
-    selectRangesFor(value, primaryRow);
+    selectRangesFor(value, itemRowFor(value, primaryRow));
     BINARY_FORMAT const& binary = s_binaryFormats[m_dataFormat - 1];
     configureBinaryScaling(binary.itemSize, binary.largestValue);
 }

@@ -70,13 +70,19 @@ public:
     // moment; other sources as toNR3(value).
     std::string toNR3(double value, uint8_t primaryRow);
     // A binary item goes over the scale of the range its reading is written
-    // on, as its text: the row it was stored with, or the math range that
-    // holds the result. The binary scaling then reports that scale.
+    // on, as its text: the row it was stored with (or the row that holds a
+    // reading beyond it), or the math range that holds the result. The
+    // binary scaling then reports that scale.
     void scaleItemsFor(double value, uint8_t primaryRow);
     // Writes at most 8 bytes.
     void toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length);
 
 private:
+    // A reading beyond the full scale of its row that is no overload (a
+    // shunt's current, whose row follows the shunt's largest current and not
+    // the voltage range it is measured on) would saturate to the overload
+    // item over that row's scale: its item goes over the row that holds it.
+    uint8_t itemRowFor(double value, uint8_t primaryRow) const;
     // The ranges and the resolution a reading is written with.
     void selectRangesFor(double value, uint8_t primaryRow);
     void selectRangesFor(double value);

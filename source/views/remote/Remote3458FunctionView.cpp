@@ -851,6 +851,14 @@ std::string Remote3458FunctionView::dataFormatAsString() const
 
 short Remote3458FunctionView::setMathFirstOperation(uint8_t operation, double value)
 {
+    // The first operation takes the place of every one before it: what they
+    // set (a null's offset) ends first, as MATH OFF ends it.
+    m_mathOperationA = RemoteMathFunctionAction::MATH_OFF;
+    m_mathOperationB = RemoteMathFunctionAction::MATH_OFF;
+    const short ended =
+        m_pManager->checkAndWaitOnAction(new RemoteMathFunctionAction(RemoteMathFunctionAction::MATH_OFF, 0.0));
+    if (ended < 0 || operation == RemoteMathFunctionAction::MATH_OFF)
+        return ended;
     m_mathOperationA = operation;
     return m_pManager->checkAndWaitOnAction(
         new RemoteMathFunctionAction(RemoteMathFunctionAction::EM_3458_MATH_FUNCTIONS(operation), value));

@@ -91,6 +91,11 @@ QString limits(double low, double high)
     return limits(DisplayNumbers::significant(low, LIMIT_DIGITS), DisplayNumbers::significant(high, LIMIT_DIGITS));
 }
 
+QString singlePrecisionLimits(double low, double high)
+{
+    return limits(DisplayNumbers::asEnteredInSinglePrecision(low), DisplayNumbers::asEnteredInSinglePrecision(high));
+}
+
 } // namespace EntryMessage
 
 } // namespace Kestrune

@@ -29,6 +29,9 @@ void dismiss();
 QString limits(QString const& low, QString const& high);
 // Numbers written as the display writes them, to ten significant digits.
 QString limits(double low, double high);
+// The limits of a value held in single precision, with the digits the float
+// holds: 0.08888889, not 0.088888887.
+QString singlePrecisionLimits(double low, double high);
 
 } // namespace EntryMessage
 

@@ -60,7 +60,8 @@ SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, IN
         return language::translateToString(isCentreSpan() ? centreSpanName : lowHighName);
     };
     limit.cells = {[lowHigh, centreSpan] {
-        return DisplayNumbers::fixed((bins()->*(isCentreSpan() ? centreSpan : lowHigh))(), LIMIT_DECIMALS);
+        return DisplayNumbers::fixedInSinglePrecision(
+            (bins()->*(isCentreSpan() ? centreSpan : lowHigh))(), LIMIT_DECIMALS);
     }};
     limit.choice = [] { return isCentreSpan() ? 1 : 0; };
     limit.choiceCount = LIMIT_MODE_CHOICES;
@@ -74,7 +75,7 @@ SettingRow limit(INTERNATIONAL_STRING name, INTERNATIONAL_STRING lowHighName, IN
     };
     limit.limits = [lowHighLimits, centreSpanLimits] {
         const auto [low, high] = (bins()->*(isCentreSpan() ? centreSpanLimits : lowHighLimits))();
-        return EntryMessage::limits(low, high);
+        return EntryMessage::singlePrecisionLimits(low, high);
     };
     return limit;
 }

@@ -24,10 +24,11 @@ SettingRow limit(INTERNATIONAL_STRING name, AnalyzeOperation* pAnalyze, double (
 {
     SettingRow limit;
     limit.limits = [pAnalyze, lowest, highest] {
-        return EntryMessage::limits((pAnalyze->*lowest)(), (pAnalyze->*highest)());
+        return EntryMessage::singlePrecisionLimits((pAnalyze->*lowest)(), (pAnalyze->*highest)());
     };
     limit.name = name;
-    limit.cells = {[pAnalyze, value] { return DisplayNumbers::fixed(float((pAnalyze->*value)()), LIMIT_DECIMALS); }};
+    limit.cells = {
+        [pAnalyze, value] { return DisplayNumbers::fixedInSinglePrecision((pAnalyze->*value)(), LIMIT_DECIMALS); }};
     limit.editColumn = 1;
     limit.conversion = EDIT_CONVERSION::SINGLE_PRECISION;
     limit.setValue = [pAnalyze, setValue](double number) { return (pAnalyze->*setValue)(number); };

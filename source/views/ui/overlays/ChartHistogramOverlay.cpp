@@ -23,16 +23,12 @@ QString percentText(int percent)
     return QString::number(percent) + QStringLiteral(" %");
 }
 
-QString limitText(double value)
-{
-    return QStringLiteral("%L1").arg(value, 0, 'g', QLocale::FloatingPointShortest);
-}
-
 // The manual limits are held in single precision: written with the digits
 // they hold (0.2, not 0.20000000298023224).
 QString manualLimitText(double value)
 {
-    return limitText(DisplayNumbers::asEnteredInSinglePrecision(value));
+    return QStringLiteral("%L1").arg(DisplayNumbers::asEnteredInSinglePrecision(value), 0, 'g',
+                                     QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -100,11 +96,10 @@ void ChartHistogramOverlay::updateHistogramTexts()
     HistogramChart::AxisLabels& labels = m_pHistogramChart->axisLabels();
     labels.verticalMax = percentText(int(binning.getMaxBinCount() * 100 / binning.getHistogramSampleCount()));
     if (binning.isAutoBinning()) {
-        // Automatic bins span the readings: the axis shows where they lie.
-        AnalyzeChartAdapter const& data = m_pAnalyze->getTrendChartModel();
-        labels.horizontalMin = limitText(data.dataMinimum());
+        // Automatic bins have no limits of their own: the axis counts the bars.
+        labels.horizontalMin.clear();
         labels.horizontalMid.clear();
-        labels.horizontalMax = limitText(data.dataMaximum());
+        labels.horizontalMax = QString::number(binning.histogramData().size());
     } else if (binning.histogramBins() == HistogramBinning::HISTOGRAM_BINS_LOW_HIGH) {
         labels.horizontalMin = manualLimitText(binning.getLowRange());
         labels.horizontalMid.clear();

@@ -18,6 +18,8 @@ constexpr int IDLE_FACE = 0;
 constexpr int PRESSED_FACE = 1;
 // A one-line label sits a little below the middle of the key.
 constexpr int SINGLE_LINE_BAND_BELOW_MIDDLE = 14;
+// The face's rim takes 3 pixels on each side: a text is fitted clear of it.
+constexpr int TEXT_MARGIN = 4;
 
 SharedImages& faces()
 {
@@ -142,8 +144,9 @@ void SoftkeyButton::paintEvent(QPaintEvent*)
         painter.fillRect(area, Qt::black);
 
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString line1 = metrics.elidedText(m_line1, Qt::ElideMiddle, area.width());
-    const QString line2 = metrics.elidedText(m_line2, Qt::ElideMiddle, area.width());
+    const int textWidth = area.width() - 2 * TEXT_MARGIN;
+    const QString line1 = metrics.elidedText(m_line1, Qt::ElideMiddle, textWidth);
+    const QString line2 = metrics.elidedText(m_line2, Qt::ElideMiddle, textWidth);
     if (!m_isDisabled && !line1.isEmpty()) {
         const int height = area.height();
         const int middle = area.top() + height / 2;

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 using namespace Kestrune;
 
@@ -105,4 +110,65 @@ TEST_F(RemoteFormattedReadingTest, WithoutRangesTheDefaultResolutionHolds)
     EXPECT_EQ(reading.resolution().decimalPlaces(), 5);
     EXPECT_EQ(reading.toNR3(1.0), "+1.00000E+0");
     EXPECT_EQ(reading.toNR3(-9.9e37), "-9.90E+37");
+}
+
+namespace {
+
+// An item of the given format, most significant byte first, as a number.
+double decodeItem(RemotePorts::DATA_FORMAT format, uint8_t const* item, unsigned length)
+{
+    std::uint64_t bits = 0;
+    for (unsigned byte = 0; byte < length; ++byte)
+        bits = bits << 8 | item[byte];
+    switch (format) {
+    case RemotePorts::FORMAT_REAL_32: {
+        const std::uint32_t narrow = std::uint32_t(bits);
+        float value = 0.0f;
+        std::memcpy(&value, &narrow, sizeof value);
+        return value;
+    }
+    case RemotePorts::FORMAT_REAL_64: {
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    default: {
+        // Sign-extended from the item's width.
+        const unsigned shift = 64 - 8 * length;
+        return double(std::int64_t(bits << shift) >> shift);
+    }
+    }
+}
+
+} // namespace
+
+// A shunt's current is shown on the row of the shunt's largest current, while
+// the voltage range it is measured on can give more: every format carries
+// such a reading as its text does, not as the overload item.
+TEST_F(RemoteFormattedReadingTest, ItemsCarryAReadingBeyondItsRowAsItsText)
+{
+    DevorizeRanges* pShunt = dciShuntRangeFactory();
+    pShunt->initialize(false);
+    const uint8_t row = pShunt->findDevorizeIndex(1.0);
+    pShunt->setDevorizeIndex(row);
+    reading.setPrimaryDisplayRange(pShunt);
+    reading.setResolutionFromSource(1);
+    const RemotePorts::DATA_FORMAT formats[] = {RemotePorts::FORMAT_PACKED_16, RemotePorts::FORMAT_PACKED_32,
+        RemotePorts::FORMAT_REAL_32, RemotePorts::FORMAT_REAL_64};
+    for (const double value : {6.875001, -6.875001, 1.5, 19.9}) {
+        const std::string text = reading.toNR3(value, row);
+        for (const RemotePorts::DATA_FORMAT format : formats) {
+            SCOPED_TRACE(text + ", format " + std::to_string(format));
+            reading.setBinaryScalingFromFormat(format, false);
+            uint8_t item[8];
+            unsigned length = 0;
+            reading.toBinary(value, row, item, length);
+            const double scale = reading.binaryScaling().binaryScale;
+            // The text is rounded to its last digit (of 1e-6 A), an integer
+            // item to its step, a single-precision one to its 24 bits.
+            const double tolerance = std::max({scale, 0.5e-6, std::fabs(value) * 1e-7});
+            EXPECT_NEAR(decodeItem(format, item, length) * scale, std::stod(text), tolerance);
+        }
+        EXPECT_EQ(reading.toNR3(value, row), text);
+    }
 }

@@ -6,6 +6,7 @@
 #include "primary/PrimaryOperation.h"
 #include "primary/ranges/DevorizeRanges.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 
 using namespace Kestrune;
@@ -194,6 +195,44 @@ TEST_F(AnalyzeSetupTest, LimitModeKeysRenameBothLimitRows)
     EXPECT_TRUE(edit(pAdapter, AnalyzeHistogramBinSetupAdapter::ROW_HIGH_SPAN, QStringLiteral("4")));
     EXPECT_EQ(shown(pAdapter, 2), QString::number(pBins->getSpanRange(), 'f', 6));
     EXPECT_EQ(pBins->getSpanRange(), 4.0);
+}
+
+// The limits are held in single precision: the cells, in any language, and
+// the bounds a refusal names are written with the digits the float holds,
+// not those of its binary value (-987.700012, 0.088888887).
+TEST_F(AnalyzeSetupTest, SinglePrecisionValuesAreWrittenWithTheDigitsTheyHold)
+{
+    AnalyzeTrendSetupAdapter* pTrend = analyze()->trendSetupModel();
+    AnalyzeHistogramBinSetupAdapter* pBins = analyze()->histogramBinSetupModel();
+    analyze()->updateUserInterface();
+    ASSERT_GE(analyze()->getRangeValue(), 1.0);
+    analyze()->histogramSettings()->setFunctionRange(-1000.0, 1000.0);
+    pBins->onHistogramLowCentreItemChanged(key(0));
+    const struct
+    {
+        QAbstractItemModel* model;
+        int row;
+        const char* typed;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {pTrend, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MIN, "0.0888888888", "0.088889", "0,088889"},
+        {pTrend, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "0.7", "0.700000", "0,700000"},
+        {pBins, AnalyzeHistogramBinSetupAdapter::ROW_LOW_CENTRE, "-987.7", "-987.700000", "-987,700000"},
+        {pBins, AnalyzeHistogramBinSetupAdapter::ROW_HIGH_SPAN, "888.888888", "888.888900", "888,888900"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(edit(c.model, c.row, QString::fromUtf8(c.typed)));
+        EXPECT_EQ(shown(c.model, c.row), QString::fromUtf8(c.english));
+        QLocale::setDefault(QLocale(QLocale::German));
+        EXPECT_EQ(shown(c.model, c.row), QString::fromUtf8(c.german));
+        QLocale::setDefault(QLocale(QLocale::English));
+    }
+    const std::string aboveMinimum = QStringLiteral("Entered value outside limits (0.08888889 to %1)")
+                                         .arg(analyze()->getRangeValue())
+                                         .toStdString();
+    expectRefusedWithTheirMessages({{pTrend, AnalyzeTrendSetupAdapter::ROW_VERTICAL_MAX, "0.01", aboveMinimum.c_str()}});
 }
 
 } // namespace Testing

@@ -57,8 +57,9 @@ TEST_F(ChartHistogramPageTest, TheTextsFollowTheBinningMode)
         char const* centre;
         char const* right;
     } rows[] = {
-        // Automatic bins span the readings, from 0.5 to 3.5.
-        {"automatic", true, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, 0, 0, "0,5", "", "3,5"},
+        // Automatic bins have no limits: the right text is the number of bars.
+        {"automatic", true, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, 0, 0, "", "", nullptr},
+        {"automatic in centre and span", true, HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN, 0, 0, "", "", nullptr},
         {"low and high", false, HistogramBinning::HISTOGRAM_BINS_LOW_HIGH, -2.5, 7.25, "-2,5", "", "7,25"},
         {"centre and span", false, HistogramBinning::HISTOGRAM_BINS_CENTRE_SPAN, 1.5, 3.0, "0", "1,5", "3"},
         // Limits as the store hands them, in single precision, are written
@@ -87,7 +88,9 @@ TEST_F(ChartHistogramPageTest, TheTextsFollowTheBinningMode)
         EXPECT_EQ(labels().verticalMax, QString::number(percent) + QStringLiteral(" %"));
         EXPECT_EQ(labels().horizontalMin, QString::fromUtf8(row.left));
         EXPECT_EQ(labels().horizontalMid, QString::fromUtf8(row.centre));
-        EXPECT_EQ(labels().horizontalMax, QString::fromUtf8(row.right));
+        const QString right = row.right != nullptr ? QString::fromUtf8(row.right)
+                                                   : QString::number(binning().histogramData().size());
+        EXPECT_EQ(labels().horizontalMax, right);
     }
     QLocale::setDefault(QLocale(QLocale::English));
 }

@@ -1,5 +1,6 @@
 #include "widgets/SoftkeyButton.h"
 #include "UiHelpers.h"
+#include "language/Language.h"
 #include "support/ui/GrabHelpers.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using CustomWidget::SoftkeyButton;
 using namespace Testing;
@@ -162,6 +164,62 @@ TEST_F(SoftkeyButtonLook, HighlightFollowsOnlyHilightableKeys)
     button.clear();
     EXPECT_EQ(button.line1(), QString());
     EXPECT_EQ(button.line2(), QString());
+}
+
+namespace {
+
+// The columns where a key differs from its bare face: its text's.
+std::pair<int, int> inkedColumns(QImage const& key, QImage const& face)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < key.width(); ++x) {
+        for (int y = 0; y < key.height(); ++y) {
+            if (key.pixel(x, y) != face.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// A long name, as labels and as values, is shortened in the middle to fit
+// inside the face's rim, not drawn over it from edge to edge.
+TEST_F(SoftkeyButtonLook, LongNamesAreFittedInsideTheRim)
+{
+    const QImage face = look();
+    const struct
+    {
+        INTERNATIONAL_STRING language;
+        INTERNATIONAL_STRING name;
+        bool isValue;
+    } cases[] = {
+        {STR_GERMAN, STR_SK_RESET_TO_DEFAULTS, false},
+        {STR_GERMAN, STR_SK_RESET_TO_DEFAULTS, true},
+        {STR_ENGLISH, STR_SK_RESET_TO_DEFAULTS, false},
+    };
+    for (auto const& row : cases) {
+        language::setDictionary(row.language);
+        SCOPED_TRACE(language::translateToString(row.name).toStdString());
+        SoftkeyButton key;
+        key.setFixedSize(WIDTH, HEIGHT);
+        if (row.isValue) {
+            key.setLabel(STR_DCV);
+            key.setValue(row.name);
+        } else {
+            key.setLabel(row.name);
+        }
+        const auto [first, last] = inkedColumns(grabImage(&key), face);
+        EXPECT_GE(first, inner(0, 0).left());
+        EXPECT_LE(last, inner(0, 0).right());
+        EXPECT_GT(last - first, WIDTH / 2);
+    }
+    language::setDictionary(STR_ENGLISH);
 }
 
 // Black labels and yellow values keep a contrast of 3:1 against every face,
