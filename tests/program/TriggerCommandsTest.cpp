@@ -205,7 +205,7 @@ protected:
         std::string name;
         // After *RST and *CLS; *OPC? follows.
         std::string setup;
-        // Sent one by one; *OPC? waits for its answer.
+        // Sent one by one; a query waits for its answer, *OPC? for its 1.
         std::vector<std::string> lines;
         std::string fetch;
         // The whole answer, when the row knows it.
@@ -230,6 +230,8 @@ protected:
         for (std::string const& line : row.lines) {
             if (line == "*OPC?") {
                 ASSERT_EQ(query(line + "\n"), "1\n") << line;
+            } else if (line.back() == '?') {
+                ASSERT_FALSE(query(line + "\n").empty()) << line;
             } else {
                 m_client.send(line + "\n");
             }
@@ -280,6 +282,12 @@ TEST_F(FetchesOfEndedRuns, FetchesWithNoRunToWaitFor)
         // pending.
         {"trigger after reset", "TRIG:SOUR BUS", {"*TRG"}, "FETC?", "+9.91E+37\n", ignored},
         {"trigger after abort", "TRIG:SOUR BUS", {"INIT", "ABOR", "*TRG"}, "FETC?", "+9.91E+37\n", ignored},
+        // A run that has taken all its readings is over for a reset or an
+        // abort as well.
+        {"trigger after a completed run and a reset", "TRIG:SOUR BUS",
+         {"INIT", "*TRG", "FETC?", "*RST", "*TRG"}, "FETC?", "+9.91E+37\n", ignored},
+        {"trigger after a completed run and an abort", "TRIG:SOUR BUS",
+         {"INIT", "*TRG", "FETC?", "ABOR", "*TRG"}, "FETC?", nullptr, ignored},
         // An abort with nothing running answers as the reset alone does.
         {"abort", "TRIG:SOUR IMM", {"ABOR"}, "FETC?", "+9.91E+37\n", stale},
         // Every configuration returns the trigger to its defaults.

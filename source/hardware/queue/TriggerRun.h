@@ -26,14 +26,12 @@ public:
         m_open = number;
     }
     void complete() { m_open = 0; }
-    // True when a run was open.
+    // The latest run takes no more readings nor triggers, whether it had
+    // completed or not. True when it was open: a wait for it must wake.
     bool end()
     {
-        const unsigned open = m_open.exchange(0);
-        if (open == 0)
-            return false;
-        m_ended = open;
-        return true;
+        m_ended = m_latest.load();
+        return m_open.exchange(0) != 0;
     }
 
     // The number of the run opened last; 0 before the first.

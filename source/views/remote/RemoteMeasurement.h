@@ -103,7 +103,8 @@ public:
     bool initiateTrigger(RemoteTriggerAction::REMOTE_TRIGGER kind);
     // *TRG: a trigger within the run initiated last, which leaves the pending
     // measurement as it was. MR_TRIGGER_IGNORED with no run initiated, or one
-    // that ended early: nothing would take its reading.
+    // that a change, a reset or an abort has ended since: nothing would take
+    // its reading.
     short executeGroupTrigger();
     void abort();
     void setMeasurementsPending();
