@@ -1,6 +1,7 @@
 // A pseudo-terminal between the program and the simulated inguard that passes
-// every byte on, except that on request it damages the next reading frame the
-// inguard sends: one bit of its value flipped, so that its check bytes fail.
+// every byte on, except that on request it damages the next frame of a kind
+// the inguard sends: one bit of its payload flipped, so that its check bytes
+// fail.
 #pragma once
 
 #include <QString>
@@ -21,11 +22,17 @@ namespace Testing {
 class LinkRelay
 {
 public:
-    // The inguard's frame of one reading: 8 bytes of value, the type (least
-    // significant byte first), 2 check bytes.
-    static constexpr std::size_t FRAME_SIZE = 12;
-    static constexpr std::size_t TYPE_AT = 8;
-    static constexpr std::uint16_t SINGLE_READING = 0x18F8;
+    // A frame: its payload, the type (least significant byte first), 2 check
+    // bytes.
+    struct Frame
+    {
+        std::size_t payload;
+        std::uint16_t type;
+    };
+    // One reading: 8 bytes of value.
+    static constexpr Frame SINGLE_READING{8, 0x18F8};
+    // The inguard's answer to a trigger: one word.
+    static constexpr Frame TRIGGER_RESPONSE{2, 0x39F3};
 
     LinkRelay()
     {
@@ -62,8 +69,12 @@ public:
         return true;
     }
 
-    void damageNextReading() { m_isArmed = true; }
-    int readingsDamaged() const { return m_damaged; }
+    void damageNext(Frame frame)
+    {
+        m_frame = frame;
+        m_isArmed = true;
+    }
+    int framesDamaged() const { return m_damaged; }
 
 private:
     void relay()
@@ -89,18 +100,21 @@ private:
             // begin one waits for the rest, but never beyond a quiet poll.
             std::size_t passed = fromInguard.size();
             if (m_isArmed)
-                passed = damageReading(fromInguard, ready == 0);
+                passed = damageFrame(fromInguard, ready == 0);
             writeAll(m_programSide, fromInguard.data(), passed);
             fromInguard.erase(0, passed);
         }
     }
 
     // The bytes that may pass.
-    std::size_t damageReading(std::string& bytes, bool isQuiet)
+    std::size_t damageFrame(std::string& bytes, bool isQuiet)
     {
-        for (std::size_t at = 0; at + FRAME_SIZE <= bytes.size(); ++at) {
-            const auto type = std::uint16_t(std::uint8_t(bytes[at + TYPE_AT]) | std::uint8_t(bytes[at + TYPE_AT + 1]) << 8);
-            if (type == SINGLE_READING) {
+        const Frame frame = m_frame;
+        const std::size_t frameSize = frame.payload + 4;
+        for (std::size_t at = 0; at + frameSize <= bytes.size(); ++at) {
+            const std::size_t typeAt = at + frame.payload;
+            const auto type = std::uint16_t(std::uint8_t(bytes[typeAt]) | std::uint8_t(bytes[typeAt + 1]) << 8);
+            if (type == frame.type) {
                 bytes[at] = char(bytes[at] ^ 0x01);
                 m_isArmed = false;
                 ++m_damaged;
@@ -109,7 +123,7 @@ private:
         }
         if (isQuiet)
             return bytes.size();
-        return bytes.size() >= FRAME_SIZE - 1 ? bytes.size() - (FRAME_SIZE - 1) : 0;
+        return bytes.size() >= frameSize - 1 ? bytes.size() - (frameSize - 1) : 0;
     }
 
     static void writeAll(int fd, const char* bytes, std::size_t count)
@@ -129,6 +143,8 @@ private:
     int m_inguardSide = -1;
     QString m_programPath;
     std::atomic<bool> m_isStopping{false};
+    // Read by the relay once it sees m_isArmed.
+    Frame m_frame = SINGLE_READING;
     std::atomic<bool> m_isArmed{false};
     std::atomic<int> m_damaged{0};
     std::thread m_thread;

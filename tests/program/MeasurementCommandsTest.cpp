@@ -342,7 +342,7 @@ TEST_F(ShuntReadings, PackedItemsCarryTheShuntCurrentOverTheReportedScale)
     }
 }
 
-// The simulated inguard behind a relay that can damage one reading frame.
+// The simulated inguard behind a relay that can damage one frame.
 class ReadingsOverADamagedLink : public MeasurementCommands
 {
 protected:
@@ -364,25 +364,33 @@ protected:
     LinkRelay relay;
 };
 
-// The frame of the reading READ? awaits fails its check bytes and is
-// skipped: the reading never comes, and READ? answers all the same, at once.
-// The next READ? answers the reading.
-TEST_F(ReadingsOverADamagedLink, AReadingLostOnTheLinkEndsTheWaitForIt)
+// A frame READ? awaits fails its check bytes and is skipped: the reading, or
+// the inguard's answer to the trigger, never comes, and READ? answers all the
+// same, at once. The next READ? answers the reading.
+TEST_F(ReadingsOverADamagedLink, AFrameLostOnTheLinkEndsTheWaitForIt)
 {
     const std::regex appliedVolts("\\+1\\.2345[0-9]*E\\+0\n");
     const std::string first = query("CONF:VOLT:DC 10;:READ?\n");
     ASSERT_TRUE(std::regex_match(first, appliedVolts)) << first;
 
-    relay.damageNextReading();
-    m_client.send("READ?\n");
-    const std::string answer = m_client.readUntil(
-        [](const std::string& got) { return got.find('\n') != std::string::npos; },
-        Testing::deadline(std::chrono::seconds(5)));
-    EXPECT_TRUE(std::regex_match(answer, ONE_READING)) << "READ? waits on; got \"" << answer << '"';
-    EXPECT_EQ(relay.readingsDamaged(), 1);
+    const struct {
+        const char* name;
+        LinkRelay::Frame frame;
+    } lost[] = {{"reading", LinkRelay::SINGLE_READING}, {"trigger answer", LinkRelay::TRIGGER_RESPONSE}};
+    int damaged = 0;
+    for (const auto& row : lost) {
+        SCOPED_TRACE(row.name);
+        relay.damageNext(row.frame);
+        m_client.send("READ?\n");
+        const std::string answer = m_client.readUntil(
+            [](const std::string& got) { return got.find('\n') != std::string::npos; },
+            Testing::deadline(std::chrono::seconds(5)));
+        EXPECT_TRUE(std::regex_match(answer, ONE_READING)) << "READ? waits on; got \"" << answer << '"';
+        EXPECT_EQ(relay.framesDamaged(), ++damaged);
 
-    const std::string next = query("READ?\n");
-    EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
+        const std::string next = query("READ?\n");
+        EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
+    }
 }
 
 // A voltage range that lets more current through the basic shunt than the
