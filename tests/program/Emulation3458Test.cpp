@@ -543,6 +543,43 @@ TEST_F(Emulation3458Readings, TheNullEndsWithMathOffAndWithAnotherOperation)
     }
 }
 
+// The simulated inguard reads as fast as the link takes the readings: an arm
+// of several readings has taken them all by the time the first is read.
+class Emulation3458FastReadings : public Emulation3458Readings
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.25"), QStringLiteral("--rate"),
+                                       QStringLiteral("1000000")};
+        Emulation3458::SetUp();
+        m_bus->setRen(true);
+    }
+};
+
+// Readings taken under the null that no read has taken yet go with it: after
+// MATH OFF or another operation the reads bring the input again, not a
+// backlog of readings with the offset taken off. The change reaches the
+// readings an instant after its answer: a read or two may come before.
+TEST_F(Emulation3458FastReadings, ReadingsHeldFromUnderTheNullGoWithIt)
+{
+    constexpr int READS_BEFORE_THE_CHANGE_LANDS = 3;
+    for (const char* line : {"MATH OFF", "MATH STAT"}) {
+        SCOPED_TRACE(line);
+        send("RESET;PRESET NORM;END ALWAYS;DCV;MATH NULL");
+        ASSERT_EQ(query("ERR?;MATH?"), "0;9,0");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::stod(plainRead().bytes) == 0.0; }, EVENT_DEADLINE_MS));
+        send(line);
+        std::vector<std::string> reads;
+        for (int reading = 0; reading < READS_BEFORE_THE_CHANGE_LANDS + 2; ++reading)
+            reads.push_back(plainRead().bytes);
+        const auto input = std::find(reads.begin(), reads.end(), "1.250000000E+00\r\n");
+        EXPECT_LE(input - reads.begin(), READS_BEFORE_THE_CHANGE_LANDS) << ::testing::PrintToString(reads);
+        EXPECT_TRUE(std::all_of(input, reads.end(), [](std::string const& read) { return read == "1.250000000E+00\r\n"; }))
+            << ::testing::PrintToString(reads);
+    }
+}
+
 // A driver reads ISCALE? once after OFORMAT: the scale it reports is the one
 // the items that follow are sent with.
 TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAreSentWith)

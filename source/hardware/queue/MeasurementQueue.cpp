@@ -507,11 +507,22 @@ void MeasurementQueue::withCallerMutex(std::mutex& callerMutex, Setter setter)
 // range would mean nothing (a maximum of the 1 kV range beside nulled
 // readings): each of these changes starts another configuration.
 // Auto-ranging, and the same range handed over again, keep it.
+// The 3458A sends the readings it holds as they come to a read: those taken
+// under the math before would bring back an offset MATH OFF ended, so a math
+// change drops them, as a function, range or trigger change does.
+void MeasurementQueue::startMathConfiguration()
+{
+    if (m_emulationMode == EMULATION_3458)
+        restartRun(m_timestampMode);
+    else
+        startConfiguration();
+}
+
 void MeasurementQueue::setMathActivation(bool isActive, std::mutex& callerMutex)
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setMathActivated(isActive);
-        startConfiguration();
+        startMathConfiguration();
     });
 }
 
@@ -519,7 +530,7 @@ void MeasurementQueue::setMathScaling(double m, double c, double z, bool isNorma
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setScaling(m, c, z, isNormalized);
-        startConfiguration();
+        startMathConfiguration();
     });
 }
 
@@ -529,7 +540,7 @@ void MeasurementQueue::setMathUnits(
     withCallerMutex(callerMutex, [&] {
         m_math.setUnitConversionActivated(isUsingUnits);
         m_math.setReferenceType(reference);
-        startConfiguration();
+        startMathConfiguration();
     });
 }
 
@@ -537,7 +548,7 @@ void MeasurementQueue::setMathAveraging(MathCalculation::AVERAGING_TYPE type, un
 {
     withCallerMutex(callerMutex, [&] {
         m_math.setAveraging(type, count);
-        startConfiguration();
+        startMathConfiguration();
     });
 }
 

@@ -240,6 +240,9 @@ private:
     // Readings from here on are taken under another configuration: the
     // statistics and the charts start over with them.
     void startConfiguration();
+    // A math setting changed: another configuration, whose readings the
+    // 3458A's output does not mix with those held.
+    void startMathConfiguration();
     bool isAdmitted() const;
     void startRunOfAnotherType();
     bool popMeasurement(unsigned source, double& value);
