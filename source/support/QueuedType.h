@@ -45,19 +45,20 @@ int registerAnnounced(QByteArray const& name, bool isDeclared)
                                              QtPrivate::MetaObjectForType<T>::value());
 }
 
-// Qt's own containers, which Qt registers by itself under the template's
-// name around its element's: QVector<ushort> for a QVector<quint16>.
+// Qt's own containers, which Qt registers by itself, once it knows their
+// element, under the template's name around the element's: QVector<ushort>
+// for a QVector<quint16>.
 template <typename T>
 struct QtContainer
 {
-    static constexpr bool isQts = false;
+    static constexpr bool isRegisteredByQt = false;
 };
 
 #define KESTRUNE_QT_CONTAINER(TEMPLATE)                                                                                \
     template <typename Element>                                                                                        \
     struct QtContainer<TEMPLATE<Element>>                                                                              \
     {                                                                                                                  \
-        static constexpr bool isQts = true;                                                                            \
+        static constexpr bool isRegisteredByQt = QMetaTypeId2<Element>::Defined;                                       \
         static QByteArray name()                                                                                       \
         {                                                                                                              \
             const QByteArray element = QMetaType::typeName(qMetaTypeId<Element>());                                    \
@@ -76,7 +77,7 @@ void registerQtsOwnAnnounced()
 #ifdef KESTRUNE_THREAD_SANITIZER
     if constexpr (QtPrivate::IsQEnumHelper<T>::Value)
         registerAnnounced<T>(QByteArray(qt_getEnumMetaObject(T())->className()) + "::" + qt_getEnumName(T()), true);
-    else if constexpr (QtContainer<T>::isQts)
+    else if constexpr (QtContainer<T>::isRegisteredByQt)
         registerAnnounced<T>(QtContainer<T>::name(), true);
 #endif
 }
