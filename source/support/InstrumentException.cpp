@@ -40,10 +40,13 @@ struct Backend
     QPointer<QObject> screen;
 };
 
+// Never destroyed: an error may still be posted while the program ends (the
+// terminate handler, a thread not yet stopped), after the static objects are
+// gone.
 Backend& backend()
 {
-    static Backend instance;
-    return instance;
+    static Backend* const instance = new Backend;
+    return *instance;
 }
 
 // Appends to the file at the log's name, never to what a link there points to.

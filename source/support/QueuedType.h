@@ -45,15 +45,40 @@ int registerAnnounced(QByteArray const& name, bool isDeclared)
                                              QtPrivate::MetaObjectForType<T>::value());
 }
 
-// Under the sanitizer an enum of Q_ENUM, which Qt registers by itself under
-// its own name, is registered here with the announcing copy before anything
-// else asks Qt for it.
+// Qt's own containers, which Qt registers by itself, once it knows their
+// element, under the template's name around the element's: QVector<ushort>
+// for a QVector<quint16>.
 template <typename T>
-void registerQEnumAnnounced()
+struct QtContainer
+{
+    static constexpr bool isRegisteredByQt = false;
+};
+
+#define KESTRUNE_QT_CONTAINER(TEMPLATE)                                                                                \
+    template <typename Element>                                                                                        \
+    struct QtContainer<TEMPLATE<Element>>                                                                              \
+    {                                                                                                                  \
+        static constexpr bool isRegisteredByQt = QMetaTypeId2<Element>::Defined;                                       \
+        static QByteArray name()                                                                                       \
+        {                                                                                                              \
+            const QByteArray element = QMetaType::typeName(qMetaTypeId<Element>());                                    \
+            return #TEMPLATE "<" + element + (element.endsWith('>') ? " >" : ">");                                     \
+        }                                                                                                              \
+    };
+QT_FOR_EACH_AUTOMATIC_TEMPLATE_1ARG(KESTRUNE_QT_CONTAINER)
+#undef KESTRUNE_QT_CONTAINER
+
+// Under the sanitizer a type Qt registers by itself under a name of its own
+// making (an enum of Q_ENUM, one of Qt's containers) is registered here under
+// that name, with the announcing copy, before anything else asks Qt for it.
+template <typename T>
+void registerQtsOwnAnnounced()
 {
 #ifdef KESTRUNE_THREAD_SANITIZER
     if constexpr (QtPrivate::IsQEnumHelper<T>::Value)
         registerAnnounced<T>(QByteArray(qt_getEnumMetaObject(T())->className()) + "::" + qt_getEnumName(T()), true);
+    else if constexpr (QtContainer<T>::isRegisteredByQt)
+        registerAnnounced<T>(QtContainer<T>::name(), true);
 #endif
 }
 
@@ -64,7 +89,7 @@ template <typename T>
 int registerQueuedType()
 {
     static_assert(QMetaTypeId2<T>::Defined, "a type registered by its own name is declared");
-    Detail::registerQEnumAnnounced<T>();
+    Detail::registerQtsOwnAnnounced<T>();
     return qMetaTypeId<T>();
 }
 
@@ -74,7 +99,7 @@ int registerQueuedType()
 template <typename T>
 int registerQueuedType(const char* name)
 {
-    Detail::registerQEnumAnnounced<T>();
+    Detail::registerQtsOwnAnnounced<T>();
 #ifdef KESTRUNE_THREAD_SANITIZER
     if constexpr (!QMetaTypeId2<T>::Defined)
         return Detail::registerAnnounced<T>(name, false);

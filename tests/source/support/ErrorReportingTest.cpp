@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -50,7 +51,40 @@ protected:
     }
 };
 
+// Posts an error from its destructor once armed. Made before the program
+// starts, it is destroyed at exit after every static object made later, the
+// error reporting's own among them.
+class ErrorPostedAtExit
+{
+public:
+    ~ErrorPostedAtExit()
+    {
+        if (m_isArmed)
+            postError(short(0x9124), QStringLiteral("Posted at exit"));
+    }
+    void arm() { m_isArmed = true; }
+
+private:
+    bool m_isArmed = false;
+};
+
+ErrorPostedAtExit s_errorPostedAtExit;
+
 } // namespace
+
+TEST_F(ErrorReporting, AnErrorPostedWhileTheProgramEndsIsLogged)
+{
+    postError(short(0x9123), QStringLiteral("Fan stalled"));
+    EXPECT_EXIT(
+        {
+            s_errorPostedAtExit.arm();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Error(0x9124): Posted at exit."))) << lines[1].toStdString();
+}
 
 TEST_F(ErrorReporting, LogLineHasTimestampCodeAndText)
 {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QVector>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@ signals:
     void pointChanged(QueuedTypeTesting::Point point);
     void plainChanged(QueuedTypeTesting::Plain plain);
     void kindChanged(QueuedTypeTesting::Sender::Kind kind);
+    void idsChanged(QVector<quint16> ids);
 };
 
 } // namespace QueuedTypeTesting
@@ -101,12 +103,14 @@ private:
 // receiver has read the copy: the read comes before the emission ends, so in
 // the sanitizer's build only the copy's own announcement orders the two, and
 // a type Qt copies unannounced stops this test. Qt finds a type not declared
-// (Plain) by the name the signal spells.
+// (Plain) by the name the signal spells; it registers its own containers by
+// itself, under a name of its making.
 TEST(QueuedType, ArgumentsArriveWholeOnTheReceiversThread)
 {
     Kestrune::registerQueuedType<Point>();
     Kestrune::registerQueuedType<Sender::Kind>();
     Kestrune::registerQueuedType<Plain>("QueuedTypeTesting::Plain");
+    Kestrune::registerQueuedType<QVector<quint16>>("QVector<quint16>");
     QThread thread;
     Kestrune::announceThreadEnd(&thread);
     QObject receiver;
@@ -124,18 +128,27 @@ TEST(QueuedType, ArgumentsArriveWholeOnTheReceiversThread)
                      [&](Sender::Kind kind) { taken.add(std::to_string(int(kind)) + ' '); });
     QObject::connect(&sender, &Sender::plainChanged, &receiver,
                      [&](Plain plain) { taken.add(plain == Plain::SOME ? "some" : "none"); });
+    QObject::connect(&sender, &Sender::idsChanged, &receiver, [&](QVector<quint16> const& ids) {
+        std::string text;
+        for (const quint16 id : ids)
+            text += ' ' + std::to_string(id);
+        taken.add(text);
+    });
     QObject::connect(&sender, &Sender::pointChanged, &sender, holdUntilTaken, Qt::DirectConnection);
     QObject::connect(&sender, &Sender::kindChanged, &sender, holdUntilTaken, Qt::DirectConnection);
     QObject::connect(&sender, &Sender::plainChanged, &sender, holdUntilTaken, Qt::DirectConnection);
+    QObject::connect(&sender, &Sender::idsChanged, &sender, holdUntilTaken, Qt::DirectConnection);
 
     for (int i = 0; i < 3; ++i)
         emit sender.pointChanged(Point{i, std::string(40, char('a' + i))});
     emit sender.kindChanged(Sender::THIRD);
     emit sender.plainChanged(Plain::SOME);
+    emit sender.idsChanged({7, 300, 65535});
 
     EXPECT_TRUE(isEveryOneTaken);
     Kestrune::joinThread(&thread);
-    EXPECT_EQ(taken.text(), std::string(40, 'a') + "0 " + std::string(40, 'b') + "1 " + std::string(40, 'c') + "2 2 some");
+    EXPECT_EQ(taken.text(),
+              std::string(40, 'a') + "0 " + std::string(40, 'b') + "1 " + std::string(40, 'c') + "2 2 some 7 300 65535");
 }
 
 } // namespace
