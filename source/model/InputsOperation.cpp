@@ -291,8 +291,9 @@ MRESULT InputsOperation::setExternalGuarding(GUARD guard)
     // The wire knows only off and on.
     if (guard != GUARD_OFF && guard != GUARD_ON)
         return MR_INV_PARAM;
+    if (!LastSettings::storeGuard(guard == GUARD_ON))
+        return MR_SAVE_FAILED;
     m_guard = guard;
-    LastSettings::storeGuard(m_guard == GUARD_ON);
     emit externalGuardToggleChanged(convertToStringEnum(m_guard));
     emit externalGuardSettingChanged(guardingToString(m_guard));
     MRESULT result = MR_OK;

@@ -53,6 +53,14 @@ TEST_F(FullDisk, ASettingTheStoreCannotKeepIsRefusedAndTheStoredOneStaysInForce)
         {"*SRE 16", "*SRE?"},
         {"*ESE 36", "*ESE?"},
         {"*PSC 1", "*PSC?"},
+        {"SYST:DATE 2031,1,2", "SYST:DATE?"},
+        {"SYST:LFR 50", "SYST:LFR:AUTO?"},
+        {"DISP:BRIG 80", "DISP:BRIG?"},
+        {"DISP:CMAP:SCH 1", "DISP:CMAP:SCH?"},
+        {"ROUT:INP:GUAR ON", "ROUT:INP:GUAR?"},
+        {"VOLT:RANG 0.1", "VOLT:RANG?"},
+        {"VOLT:RANG:AUTO ON", "VOLT:RANG:AUTO?"},
+        {"CONF:VOLT 10", "VOLT:RANG?"},
     };
     std::vector<std::string> stored;
     for (const Case& c : cases)

@@ -85,8 +85,8 @@ void CapacitanceOperation::onToggleCurrentDrive(KeyIndexes const&)
 
 void CapacitanceOperation::onRangeSelected(int index)
 {
-    UiRangeHelpers::setWidgetListIndex(m_pRanges.get(), uint8_t(index));
-    createAndPostRangeChangeRequest(m_pRanges.get());
+    if (!selectListedRange(m_pRanges.get(), index))
+        return;
     refreshCurrentDriveLabel();
     refreshLoISoftkey(index);
 }

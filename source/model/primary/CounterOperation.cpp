@@ -189,8 +189,7 @@ void CounterOperation::onRangeSelected(int index)
     DevorizeRanges* pRanges = rangingTables();
     if (pRanges == nullptr)
         return;
-    UiRangeHelpers::setWidgetListIndex(pRanges, uint8_t(index));
-    createAndPostRangeChangeRequest(pRanges);
+    selectListedRange(pRanges, index);
     updateRangeSoftKeys(pRanges);
 }
 

@@ -1,5 +1,6 @@
 #include "primary/PrimaryOperation.h"
 
+#include "Errors.h"
 #include "FormattedReading.h"
 #include "FrontPanelControl.h"
 #include "HardwareUpdate.h"
@@ -19,6 +20,8 @@
 #include "setup/TriggerOutput.h"
 #include "setup/TriggerSetupOperation.h"
 
+#include <optional>
+
 namespace Kestrune {
 
 namespace {
@@ -27,6 +30,16 @@ namespace {
 void storeRange(FunctionManager::FUNCTION fn, DevorizeRanges* pRanges)
 {
     LastSettings::storeRange(fn, UiRangeHelpers::widgetListIndex(pRanges));
+}
+
+// The range a configuration asked for, as its list shows it: a range given
+// without a resolution moves the row only when the inguard confirms it.
+int configuredListIndex(DevorizeRanges* pRanges, double range, double resolution)
+{
+    const bool isRowAsked = !MathHelpers::approximatelyEqual(range, -1.0)
+        && MathHelpers::approximatelyEqual(resolution, -1.0);
+    return UiRangeHelpers::devorizeIndexToWidgetListIndex(
+        pRanges, isRowAsked ? pRanges->inguardIndexToDevorizeIndex(pRanges->inguardIndex()) : pRanges->devorizeIndex());
 }
 
 } // namespace
@@ -315,13 +328,34 @@ QList<INTERNATIONAL_STRING> const& PrimaryOperation::rangeLabelsList() const
     return language::nullList();
 }
 
+MRESULT PrimaryOperation::requestChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before)
+{
+    // The next start brings back the stored range: one it cannot keep is
+    // not put in force.
+    if (!LastSettings::storeRange(m_function, UiRangeHelpers::widgetListIndex(pRanges))) {
+        *pRanges = before;
+        return MR_SAVE_FAILED;
+    }
+    createAndPostRangeChangeRequest(pRanges);
+    return MR_PENDING;
+}
+
+bool PrimaryOperation::selectListedRange(DevorizeRanges* pRanges, int index)
+{
+    const DevorizeRanges before(*pRanges);
+    UiRangeHelpers::setWidgetListIndex(pRanges, uint8_t(index));
+    const MRESULT result = requestChosenRange(pRanges, before);
+    if (result >= 0)
+        return true;
+    postError(result);
+    updateRangeLists(pRanges);
+    return false;
+}
+
 void PrimaryOperation::onRangeSelected(int index)
 {
-    DevorizeRanges* pRanges = rangingTables();
-    if (pRanges == nullptr)
-        return;
-    UiRangeHelpers::setWidgetListIndex(pRanges, uint8_t(index));
-    createAndPostRangeChangeRequest(pRanges);
+    if (DevorizeRanges* pRanges = rangingTables())
+        selectListedRange(pRanges, index);
 }
 
 void PrimaryOperation::onResolutionMenuItemSelected(int index)
@@ -472,9 +506,17 @@ bool PrimaryOperation::isIn4470Remote()
 
 MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resolution)
 {
+    DevorizeRanges* pRanges = rangingTables();
+    std::optional<DevorizeRanges> before;
+    if (pRanges != nullptr)
+        before.emplace(*pRanges);
     const MRESULT result = configureRanges(range, resolution);
     if (result < 0)
         return result;
+    if (pRanges != nullptr && !LastSettings::storeRange(m_function, configuredListIndex(pRanges, range, resolution))) {
+        *pRanges = *before;
+        return MR_SAVE_FAILED;
+    }
     resetConfiguredSettings();
     m_pFunctionManager->resetNonPrimaryComponents(true);
     if (m_isEnabled)

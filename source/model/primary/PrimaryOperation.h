@@ -68,6 +68,10 @@ public:
     virtual void resetRangingDefaults(bool enableAutoRanging);
     virtual void inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_RANGE_STATUS const& status);
     virtual void createAndPostRangeChangeRequest(DevorizeRanges* pRanges);
+    // A range chosen (remotely or from the panel's list), asked of the
+    // inguard once the settings file holds it. One the file cannot keep is not taken: the table goes back
+    // to before and MR_SAVE_FAILED is returned; else MR_PENDING.
+    MRESULT requestChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before);
     virtual uint8_t resolutionAsIndex() const;
     virtual void refreshResolutionParameters();
     virtual void resolutionParametersChanged(DevorizeRanges* pRanges);
@@ -77,6 +81,9 @@ public:
     virtual QList<INTERNATIONAL_STRING> const& resolutionLabelsList() const;
     virtual QList<INTERNATIONAL_STRING> const& rangeLabelsList() const;
     virtual void updateRangeLists(DevorizeRanges* pRanges);
+    // The range at index of the panel's list, chosen as requestChosenRange
+    // does; false, with the list back on the range in force, when refused.
+    bool selectListedRange(DevorizeRanges* pRanges, int index);
     virtual void updateAutoRangingRanges(DevorizeRanges* pRanges);
     virtual void updateManualRanges(DevorizeRanges* pRanges);
     virtual void updateInGuardHardware();

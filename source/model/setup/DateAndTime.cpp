@@ -116,8 +116,9 @@ MRESULT DateAndTime::setTimeFormat(TIME_FORMAT format)
         return MR_OK;
     if (format != TWELVE_HOUR && format != TWENTY_FOUR_HOUR)
         return MR_INV_PARAM;
+    if (!SettingsFile::write(TIME_FORMAT_KEY, format))
+        return MR_SAVE_FAILED;
     m_timeFormat = format;
-    SettingsFile::write(TIME_FORMAT_KEY, format);
     return MR_OK;
 }
 
@@ -127,8 +128,9 @@ MRESULT DateAndTime::setDateFormat(DATE_FORMAT format)
         return MR_OK;
     if (format < MM_DD_YYYY || format > YYYY_MM_DD)
         return MR_INV_PARAM;
+    if (!SettingsFile::write(DATE_FORMAT_KEY, format))
+        return MR_SAVE_FAILED;
     m_dateFormat = format;
-    SettingsFile::write(DATE_FORMAT_KEY, format);
     return MR_OK;
 }
 

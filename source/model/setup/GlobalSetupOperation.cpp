@@ -152,12 +152,14 @@ MRESULT GlobalSetupOperation::setLineFrequency(LINE_FREQUENCY lineFrequency)
         return MR_INV_PARAM;
     if (lineFrequency == m_lineFrequency)
         return MR_NO_CHANGE;
-    m_lineFrequency = lineFrequency == LINE_FREQUENCY_AUTO_REMOTE ? LINE_FREQUENCY_AUTO : lineFrequency;
+    const LINE_FREQUENCY stored = lineFrequency == LINE_FREQUENCY_AUTO_REMOTE ? LINE_FREQUENCY_AUTO : lineFrequency;
+    if (!SettingsFile::write(LINE_FREQUENCY_KEY, stored))
+        return MR_SAVE_FAILED;
+    m_lineFrequency = stored;
     {
         HardwareUpdate bracket(m_pFunctionManager);
         emit lineFrequencyChanged(m_lineFrequency);
     }
-    SettingsFile::write(LINE_FREQUENCY_KEY, m_lineFrequency);
     return MR_PENDING;
 }
 
@@ -194,13 +196,14 @@ MRESULT GlobalSetupOperation::setExternalReferenceClock(EXT_REF_CLOCK extRefCloc
         return MR_INV_PARAM;
     if (extRefClock == m_externalReferenceClock)
         return MR_NO_CHANGE;
+    if (!SettingsFile::write(EXT_REF_CLOCK_KEY, extRefClock))
+        return MR_SAVE_FAILED;
     m_externalReferenceClock = extRefClock;
     {
         HardwareUpdate bracket(m_pFunctionManager);
         emit externalReferenceClockChanged(extRefClock);
     }
     emit externalReferenceClockModeChanged(extRefClock);
-    SettingsFile::write(EXT_REF_CLOCK_KEY, extRefClock);
     return MR_PENDING;
 }
 

@@ -77,15 +77,14 @@ bool LastSettings::storeFunction(FunctionManager::FUNCTION fn)
     return !isStartFunction(fn) || store(FUNCTION_KEY, fn);
 }
 
-void LastSettings::storeRange(FunctionManager::FUNCTION fn, int listIndex)
+bool LastSettings::storeRange(FunctionManager::FUNCTION fn, int listIndex)
 {
-    if (isStartFunction(fn) && listIndex >= 0)
-        store(rangeKey(fn), listIndex);
+    return !isStartFunction(fn) || listIndex < 0 || store(rangeKey(fn), listIndex);
 }
 
-void LastSettings::storeGuard(bool isOn)
+bool LastSettings::storeGuard(bool isOn)
 {
-    store(GUARD_KEY, isOn ? 1 : 0);
+    return store(GUARD_KEY, isOn ? 1 : 0);
 }
 
 } // namespace Kestrune

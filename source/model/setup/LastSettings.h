@@ -22,11 +22,12 @@ public:
     // Until the next restore nothing is stored.
     static void holdChanges();
 
-    // False when the settings file could not take it.
+    // Each false when the settings file could not take it: the caller then
+    // leaves the setting as it was.
     static bool storeFunction(FunctionManager::FUNCTION fn);
     // The range as its list shows it (with Auto first where there is one).
-    static void storeRange(FunctionManager::FUNCTION fn, int listIndex);
-    static void storeGuard(bool isOn);
+    static bool storeRange(FunctionManager::FUNCTION fn, int listIndex);
+    static bool storeGuard(bool isOn);
 };
 
 } // namespace Kestrune

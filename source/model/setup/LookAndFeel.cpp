@@ -89,11 +89,12 @@ MRESULT LookAndFeel::setLanguage(LANGUAGE language)
         return MR_OK;
     if (!isLanguage(language))
         return MR_INV_PARAM;
+    if (!SettingsFile::write(LANGUAGE_KEY, language))
+        return MR_SAVE_FAILED;
     m_language = language;
     LANGUAGE_ROW const& row = LANGUAGES[std::size_t(language)];
     language::setDictionary(row.name);
     applyLocale(row.locale);
-    SettingsFile::write(LANGUAGE_KEY, language);
     emit languageChanged(language);
     return MR_OK;
 }
@@ -105,8 +106,9 @@ MRESULT LookAndFeel::setNumericSetting(int& member, int value, int minimum, int 
         return MR_OK;
     if (value < minimum || value > maximum)
         return MR_OUTSIDE_LIMITS;
+    if (!SettingsFile::write(key, value))
+        return MR_SAVE_FAILED;
     member = value;
-    SettingsFile::write(key, value);
     emit(this->*signal)(value);
     return MR_OK;
 }
@@ -135,8 +137,9 @@ MRESULT LookAndFeel::setDisplayColorScheme(COLOR_SCHEME scheme)
         return MR_OK;
     if (!isColorScheme(scheme))
         return MR_INV_PARAM;
+    if (!SettingsFile::write(COLOR_SCHEME_KEY, scheme))
+        return MR_SAVE_FAILED;
     m_colorScheme = scheme;
-    SettingsFile::write(COLOR_SCHEME_KEY, scheme);
     emit colorSchemeChanged(scheme);
     return MR_OK;
 }

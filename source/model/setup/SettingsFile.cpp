@@ -65,7 +65,11 @@ bool SettingsFile::write(QString const& key, int value)
     const QString path = Quarl::Paths::resolve(PATH);
     QByteArray bytes;
     IniText settings = soundSettings(path, bytes);
-    settings.setValue(key, QString::number(value));
+    const QString text = QString::number(value);
+    // Applying what is stored (at start-up) needs no space on the card.
+    if (settings.contains(key) && settings.value(key) == text)
+        return true;
+    settings.setValue(key, text);
     const bool isWritten = StoredFile::replace(path, settings.text());
     if (isWritten)
         s_isFailureReported = false;

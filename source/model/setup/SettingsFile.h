@@ -22,8 +22,10 @@ public:
     // The text stored under key; empty when missing.
     static QString readText(QString const& key);
 
-    // Writes key at once. A failure is posted once, not again until a write
-    // has succeeded; the caller's setting applies either way.
+    // Writes key at once; true also when the file holds that value already.
+    // A failure is posted once, not again until a write has succeeded; a
+    // setting the file could not keep is not taken (the caller answers
+    // MR_SAVE_FAILED), so what is in force is what the next start brings back.
     static bool write(QString const& key, int value);
 };
 

@@ -14,13 +14,20 @@ void completeWith(short result, CommandAction::PENDING_REMOTE_ACTION kind)
     FunctionManager::instance()->signalOperationCompletePending(QVariant::fromValue<short>(result), kind);
 }
 
-// The completion of a setter's code once it is known whether the table is
-// the one in use.
-void completeRangeRequest(short code, DevorizeRanges* pRanges, PrimaryOperation* pOperation, bool isActive)
+// The completion of a change of a table once it is known whether the table
+// is the one in use.
+void completeRangeChange(DevorizeRanges* pRanges, PrimaryOperation* pOperation, bool isActive,
+                         RemoteRangeOrResolutionAction::Change const& change)
 {
+    if (pRanges == nullptr) {
+        completeWith(MR_NOT_SUPPORTED, CommandAction::PENDING_IMMEDIATE);
+        return;
+    }
+    const DevorizeRanges before(*pRanges);
+    short code = change(*pRanges);
+    if (code == MR_PENDING && pOperation != nullptr)
+        code = pOperation->requestChosenRange(pRanges, before);
     if (code == MR_PENDING) {
-        if (pOperation != nullptr)
-            pOperation->createAndPostRangeChangeRequest(pRanges);
         completeWith(MR_OK, isActive ? CommandAction::PENDING_RANGE_CHANGE : CommandAction::PENDING_IMMEDIATE);
     } else if (code == MR_OK && isActive) {
         pOperation->refreshResolutionParameters();
@@ -31,9 +38,11 @@ void completeRangeRequest(short code, DevorizeRanges* pRanges, PrimaryOperation*
 }
 
 // The emulations' own requests count the enabled operation as active.
-void completeInline(short code, DevorizeRanges* pRanges, PrimaryOperation* pOperation)
+void completeInline(REMOTE_FUNCTION function, RemoteRangeOrResolutionAction::Change const& change)
 {
-    completeRangeRequest(code, pRanges, pOperation, pOperation != nullptr && pOperation->isEnabled());
+    PrimaryOperation* pOperation = RemoteHelpers::mapToPrimaryOperation(function);
+    completeRangeChange(RemoteHelpers::mapToPrimaryRanges(function), pOperation,
+                        pOperation != nullptr && pOperation->isEnabled(), change);
 }
 
 bool isFourWireOhms(REMOTE_FUNCTION function)
@@ -50,24 +59,26 @@ bool RemoteRangeOrResolutionAction::isTrueOhmsActiveWithScan()
     return pOhms != nullptr && pInputs != nullptr && pOhms->isTrueOhms() && pInputs->isScan();
 }
 
-void RemoteRangeOrResolutionAction::setPendingAction(short code, DevorizeRanges* pRanges, REMOTE_FUNCTION function)
+void RemoteRangeOrResolutionAction::setPendingAction(REMOTE_FUNCTION function, Change const& change)
 {
+    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(function);
     PrimaryOperation* pOperation = RemoteHelpers::mapToPrimaryOperation(function);
     const bool isActive = pOperation != nullptr && RemoteHelpers::isActiveSetting(pRanges, pOperation, function);
-    completeRangeRequest(code, pRanges, pOperation, isActive);
+    completeRangeChange(pRanges, pOperation, isActive, change);
 }
 
 MRESULT RemoteAutoRangingRequestAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    short code = MR_AUTO_RANGING_NOT_SUPPORTED;
-    if (pRanges != nullptr && !(m_isOn && isFourWireOhms(m_function) && isTrueOhmsActiveWithScan())) {
-        code = pRanges->setInguardAutoRanging(m_isOn);
-        // Only the table in use reaches the inguard.
-        if (code == MR_PENDING && RemoteHelpers::nativeToRemoteEnumeration() != m_function)
-            code = MR_OK;
+    if (RemoteHelpers::mapToPrimaryRanges(m_function) == nullptr
+        || (m_isOn && isFourWireOhms(m_function) && isTrueOhmsActiveWithScan())) {
+        completeWith(MR_AUTO_RANGING_NOT_SUPPORTED, PENDING_IMMEDIATE);
+        return MR_OK;
     }
-    setPendingAction(code, pRanges, m_function);
+    setPendingAction(m_function, [this](DevorizeRanges& ranges) {
+        const short code = ranges.setInguardAutoRanging(m_isOn);
+        // Only the table in use reaches the inguard.
+        return code == MR_PENDING && RemoteHelpers::nativeToRemoteEnumeration() != m_function ? short(MR_OK) : code;
+    });
     return MR_OK;
 }
 
@@ -90,22 +101,19 @@ MRESULT RemoteAutoRangingResponseAction::execute()
 
 MRESULT RemoteDefaultRangeRequestAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    setPendingAction(pRanges != nullptr ? pRanges->setDefaultRange(false) : MR_NOT_SUPPORTED, pRanges, m_function);
+    setPendingAction(m_function, [](DevorizeRanges& ranges) { return ranges.setDefaultRange(false); });
     return MR_OK;
 }
 
 MRESULT RemotePresetRangeOrResolutionRequestAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    setPendingAction(pRanges != nullptr ? (pRanges->*m_preset)() : MR_NOT_SUPPORTED, pRanges, m_function);
+    setPendingAction(m_function, [this](DevorizeRanges& ranges) { return (ranges.*m_preset)(); });
     return MR_OK;
 }
 
 MRESULT RemoteRangeOrResolutionRequestAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    setPendingAction(pRanges != nullptr ? (pRanges->*m_setter)(m_value) : MR_NOT_SUPPORTED, pRanges, m_function);
+    setPendingAction(m_function, [this](DevorizeRanges& ranges) { return (ranges.*m_setter)(m_value); });
     return MR_OK;
 }
 
@@ -120,9 +128,7 @@ MRESULT RemoteRangeOrResolutionResponseAction::execute()
 
 MRESULT RemoteResolutionAsDigitsAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    setPendingAction(pRanges != nullptr ? pRanges->setResolutionAsDigits(m_digits) : MR_NOT_SUPPORTED, pRanges,
-                     m_function);
+    setPendingAction(m_function, [this](DevorizeRanges& ranges) { return ranges.setResolutionAsDigits(m_digits); });
     return MR_OK;
 }
 
@@ -137,19 +143,15 @@ MRESULT RemoteResolutionDigitsQueryAction::execute()
 
 MRESULT Remote3458ResPercentageAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    const short code = pRanges != nullptr
-        ? pRanges->setResolutionFromValue(pRanges->rangeAsFactor() * m_percent / 100.0)
-        : MR_NOT_SUPPORTED;
-    completeInline(code, pRanges, RemoteHelpers::mapToPrimaryOperation(m_function));
+    completeInline(m_function, [this](DevorizeRanges& ranges) {
+        return ranges.setResolutionFromValue(ranges.rangeAsFactor() * m_percent / 100.0);
+    });
     return MR_OK;
 }
 
 MRESULT RemoteCounterRangeAction::execute()
 {
-    DevorizeRanges* pRanges = RemoteHelpers::mapToPrimaryRanges(m_function);
-    const short code = pRanges != nullptr ? pRanges->setRangeFromValue(m_range) : MR_NOT_SUPPORTED;
-    completeInline(code, pRanges, RemoteHelpers::mapToPrimaryOperation(m_function));
+    completeInline(m_function, [this](DevorizeRanges& ranges) { return ranges.setRangeFromValue(m_range); });
     return MR_OK;
 }
 

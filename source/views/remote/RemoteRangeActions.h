@@ -3,6 +3,8 @@
 #include "CommandAction.h"
 #include "RemoteHelpers.h"
 
+#include <functional>
+
 namespace Kestrune {
 
 class DevorizeRanges;
@@ -16,6 +18,8 @@ class PrimaryOperation;
 class RemoteRangeOrResolutionAction : public CommandAction
 {
 public:
+    using Change = std::function<short(DevorizeRanges&)>;
+
     explicit RemoteRangeOrResolutionAction(REMOTE_FUNCTION function)
         : m_function(function)
     {
@@ -24,11 +28,13 @@ public:
 protected:
     // True ohms over the scanned inputs measures on fixed ranges.
     static bool isTrueOhmsActiveWithScan();
-    // Hands a setter's code to the waiting sender: 2 sends the range and
-    // waits for the acknowledgement while the table is in use, 0 refreshes
-    // the resolution of the table in use and waits for operation complete,
-    // anything else completes at once.
-    static void setPendingAction(short code, DevorizeRanges* pRanges, REMOTE_FUNCTION function);
+    // Makes a change of the function's table and hands its code to the
+    // waiting sender: 2 sends the range and waits for the acknowledgement
+    // while the table is in use, 0 refreshes the resolution of the table in
+    // use and waits for operation complete, anything else completes at once.
+    // A range the settings file cannot keep is not taken: the table is put
+    // back and the sender gets MR_SAVE_FAILED.
+    static void setPendingAction(REMOTE_FUNCTION function, Change const& change);
 
     REMOTE_FUNCTION m_function;
 };

@@ -328,6 +328,8 @@ TEST(ErrorTexts, CodesMapToTheirTexts)
         {-31767, "Operation busy"},
         {-31728, "Zero operation failed"},
         {-26592, "I/O operation failed"},
+        // A setting refused as the card could not keep it, shown on the panel.
+        {-26672, "I/O operation failed"},
         {-31718, "Basic shunt cannot be deleted."},
         {-22536, "Remote initialization failed"},
         {-22473, "Internal communications\nReady not received"},

@@ -180,7 +180,7 @@ TEST_F(LookAndFeelTest, SettingsSurviveARestart)
     EXPECT_EQ(LookAndFeel::decimalPoint, QLatin1Char(','));
 }
 
-TEST_F(LookAndFeelTest, FailedWritePostsOnceAndTheSettingStillApplies)
+TEST_F(LookAndFeelTest, FailedWritePostsOnceAndTheSettingIsNotTaken)
 {
     Testing::RecordingScreen screen;
     InstrumentException::attach(&screen);
@@ -193,11 +193,11 @@ TEST_F(LookAndFeelTest, FailedWritePostsOnceAndTheSettingStillApplies)
 
     LookAndFeel look;
     QSignalSpy brightness(&look, &LookAndFeel::brightnessChanged);
-    EXPECT_EQ(look.setDisplayBrightness(80), MR_OK);
-    EXPECT_EQ(look.setDimmingLevel(30), MR_OK);
-    EXPECT_EQ(look.displayBrightness(), 80);
-    EXPECT_EQ(look.dimmingLevel(), 30);
-    EXPECT_EQ(brightness.size(), 1);
+    EXPECT_EQ(look.setDisplayBrightness(80), MR_SAVE_FAILED);
+    EXPECT_EQ(look.setDimmingLevel(30), MR_SAVE_FAILED);
+    EXPECT_EQ(look.displayBrightness(), 50);
+    EXPECT_EQ(look.dimmingLevel(), 0);
+    EXPECT_EQ(brightness.size(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.errors.isEmpty(); }, 5000));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(screen.errors.size(), 1);
