@@ -12,6 +12,7 @@
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
+#include "setup/LastSettings.h"
 #include "setup/ShuntPropertyList.h"
 
 #include <cmath>
@@ -159,6 +160,8 @@ MRESULT ShuntOperation::reconfigure(double range, double resolution)
 {
     const bool isDefaultRange = MathHelpers::approximatelyEqual(range, -1.0);
     const bool isDefaultResolution = MathHelpers::approximatelyEqual(resolution, -1.0);
+    const DevorizeRanges voltageBefore(*m_pVoltageRanges);
+    const DevorizeRanges displayBefore(*m_pDisplayRanges);
     MRESULT result = MR_NO_CHANGE;
     if (isDefaultRange && isDefaultResolution)
         resetRangingDefaults(true);
@@ -170,6 +173,12 @@ MRESULT ShuntOperation::reconfigure(double range, double resolution)
         result = configureRangeAndResolution(range, resolution);
     if (result < 0)
         return result;
+    // A range the settings file cannot keep is not put in force.
+    if (!LastSettings::storeRange(functionAsEnumeration(), UiRangeHelpers::widgetListIndex(m_pVoltageRanges.get()))) {
+        *m_pVoltageRanges = voltageBefore;
+        *m_pDisplayRanges = displayBefore;
+        return MR_SAVE_FAILED;
+    }
     if (m_pFunctionManager != nullptr)
         m_pFunctionManager->resetNonPrimaryComponents(true);
     m_corrections = CORRECTIONS_ON;

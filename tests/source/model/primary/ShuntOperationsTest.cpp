@@ -1,6 +1,7 @@
 #include "source/model/FunctionManagerFixture.h"
 
 #include "FormattedReading.h"
+#include "StoredFiles.h"
 #include "UiRangeHelpers.h"
 #include "adapters/AciShuntSettingsAdapter.h"
 #include "adapters/DciShuntSettingsAdapter.h"
@@ -11,6 +12,8 @@
 #include "setup/ShuntPropertyList.h"
 
 #include <QSignalSpy>
+
+#include <cerrno>
 
 using namespace Kestrune;
 
@@ -121,6 +124,32 @@ TEST_F(ShuntOperationsTest, TheDisplayedCurrentRangeFollowsTheSelectedShunt)
             EXPECT_EQ(pVoltage->devorizeIndex(), voltageRow);
         }
     }
+}
+
+// On a card that takes no more bytes a configured range would be gone at
+// the next start: it is refused and the tables stay as they were.
+TEST_F(ShuntOperationsTest, AConfiguredRangeTheSettingsFileCannotKeepIsNotTaken)
+{
+    DevorizeRanges* pVoltage = dci()->rangingTables();
+    DevorizeRanges* pDisplay = dci()->primaryDisplayRanges();
+    ASSERT_GE(dci()->reconfigure(1.0, -1.0), MR_OK);
+    const uint8_t row = pVoltage->devorizeIndex();
+    const uint8_t shownRow = pDisplay->devorizeIndex();
+    const uint8_t digits = pDisplay->resolutionAsDigits();
+
+    storedfiles::setWriteFunction([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    const MRESULT refused = dci()->reconfigure(10.0, -1.0);
+    storedfiles::setWriteFunction(nullptr);
+    EXPECT_EQ(refused, MR_SAVE_FAILED);
+    EXPECT_EQ(pVoltage->devorizeIndex(), row);
+    EXPECT_EQ(pDisplay->devorizeIndex(), shownRow);
+    EXPECT_EQ(pDisplay->resolutionAsDigits(), digits);
+
+    EXPECT_GE(dci()->reconfigure(10.0, -1.0), MR_OK);
+    EXPECT_EQ(pVoltage->devorizeIndex(), pVoltage->maximumDevorizeIndex());
 }
 
 TEST_F(ShuntOperationsTest, RemoteConfigurationOfRangeAndResolution)
