@@ -89,10 +89,10 @@ void appendToLog(Backend& b, QString const& codeText, QString const& text)
     openLog(b);
 }
 
-void sendNonFatalError(QObject* screen, QString const& message)
+void sendNonFatalError(QObject* screen, QString const& message, Qt::ConnectionType type = Qt::AutoConnection)
 {
     if (screen)
-        QMetaObject::invokeMethod(screen, "onShowErrorMessage", Qt::AutoConnection, Q_ARG(QString, message));
+        QMetaObject::invokeMethod(screen, "onShowErrorMessage", type, Q_ARG(QString, message));
 }
 
 // Shows the fatal errors waiting for the screen, one box at a time. Runs from
@@ -154,10 +154,13 @@ void report(bool fatal, unsigned short code, QString const& text)
         }
         screen = b.screen;
     }
+    // Queued also from the screen's own thread: an error posted while a key
+    // is handled comes after the clearing of the prompt line that the key
+    // posted first, instead of being shown and at once wiped by it.
     if (fatal)
         sendFatalError(b, screen, message);
     else
-        sendNonFatalError(screen, message);
+        sendNonFatalError(screen, message, Qt::QueuedConnection);
 }
 
 // Delivery happens after the mutex is released, so a modal box never holds it.

@@ -334,6 +334,7 @@ MRESULT PrimaryOperation::requestChosenRange(DevorizeRanges* pRanges, DevorizeRa
     // not put in force.
     if (!LastSettings::storeRange(m_function, UiRangeHelpers::widgetListIndex(pRanges))) {
         *pRanges = before;
+        postError(MR_SAVE_FAILED);
         return MR_SAVE_FAILED;
     }
     createAndPostRangeChangeRequest(pRanges);
@@ -344,10 +345,8 @@ bool PrimaryOperation::selectListedRange(DevorizeRanges* pRanges, int index)
 {
     const DevorizeRanges before(*pRanges);
     UiRangeHelpers::setWidgetListIndex(pRanges, uint8_t(index));
-    const MRESULT result = requestChosenRange(pRanges, before);
-    if (result >= 0)
+    if (requestChosenRange(pRanges, before) >= 0)
         return true;
-    postError(result);
     updateRangeLists(pRanges);
     return false;
 }

@@ -69,8 +69,9 @@ public:
     virtual void inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_RANGE_STATUS const& status);
     virtual void createAndPostRangeChangeRequest(DevorizeRanges* pRanges);
     // A range chosen (remotely or from the panel's list), asked of the
-    // inguard once the settings file holds it. One the file cannot keep is not taken: the table goes back
-    // to before and MR_SAVE_FAILED is returned; else MR_PENDING.
+    // inguard once the settings file holds it. One the file cannot keep is
+    // not taken: the table goes back to before, the screen says why and
+    // MR_SAVE_FAILED is returned; else MR_PENDING.
     MRESULT requestChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before);
     virtual uint8_t resolutionAsIndex() const;
     virtual void refreshResolutionParameters();
