@@ -1,8 +1,13 @@
 #include "RemoteControlFixture.h"
 
+#include <QTime>
+
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,26 @@ TEST_F(FullDisk, ASettingTheStoreCannotKeepIsRefusedAndTheStoredOneStaysInForce)
         EXPECT_EQ(query("SYST:ERR?\n"), "-250,\"Mass storage error;Could not save setting\"\n");
         EXPECT_EQ(query(std::string(cases[i].query) + "\n"), stored[i]);
     }
+}
+
+// The clock the store cannot set keeps the time it has: a time twelve hours
+// off is refused and the clock runs on.
+TEST_F(FullDisk, ATimeTheClockCannotKeepIsRefusedAndTheClockRunsOn)
+{
+    const QTime elsewhere = QTime::currentTime().addSecs(12 * 3600);
+    ASSERT_TRUE(fillDisk());
+    m_client.send(QStringLiteral("SYST:TIME %1,%2,%3\n")
+                      .arg(elsewhere.hour())
+                      .arg(elsewhere.minute())
+                      .arg(elsewhere.second())
+                      .toStdString());
+    EXPECT_EQ(query("SYST:ERR?\n"), "-250,\"Mass storage error;Could not save setting\"\n");
+    int hour = -1, minute = -1, second = -1;
+    const std::string shown = query("SYST:TIME?\n");
+    ASSERT_EQ(std::sscanf(shown.c_str(), "%d,%d,%d", &hour, &minute, &second), 3) << shown;
+    const int apart = std::abs(QTime(hour, minute, second).secsTo(QTime::currentTime()));
+    constexpr int DAY_S = 24 * 3600;
+    EXPECT_LT(std::min(apart, DAY_S - apart), 600) << shown;
 }
 
 } // namespace
