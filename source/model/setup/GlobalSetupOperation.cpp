@@ -81,8 +81,12 @@ void GlobalSetupOperation::setPowerCycleDefaults(bool)
     m_lowerLimit = MINIMUM_LIMIT;
     m_upperLimit = MAXIMUM_LIMIT;
     m_storeReadingsTo = VOLATILE_BUFFER_ONLY;
-    setLineFrequency(LINE_FREQUENCY(SettingsFile::readInt(LINE_FREQUENCY_KEY, LINE_FREQUENCY_AUTO,
-                                                          LINE_FREQUENCY_AUTO, LINE_FREQUENCY_60HZ)));
+    // The stored frequency (or its default) applies also when a full card
+    // cannot take it back.
+    const auto lineFrequency = LINE_FREQUENCY(
+        SettingsFile::readInt(LINE_FREQUENCY_KEY, LINE_FREQUENCY_AUTO, LINE_FREQUENCY_AUTO, LINE_FREQUENCY_60HZ));
+    if (setLineFrequency(lineFrequency) == MR_SAVE_FAILED)
+        applyLineFrequency(lineFrequency);
     setExternalReferenceClock(EXT_REF_CLOCK(
         SettingsFile::readInt(EXT_REF_CLOCK_KEY, EXT_REF_CLOCK_OFF, EXT_REF_CLOCK_OFF, EXT_REF_CLOCK_10MHZ)));
 }
@@ -155,12 +159,15 @@ MRESULT GlobalSetupOperation::setLineFrequency(LINE_FREQUENCY lineFrequency)
     const LINE_FREQUENCY stored = lineFrequency == LINE_FREQUENCY_AUTO_REMOTE ? LINE_FREQUENCY_AUTO : lineFrequency;
     if (!SettingsFile::write(LINE_FREQUENCY_KEY, stored))
         return MR_SAVE_FAILED;
-    m_lineFrequency = stored;
-    {
-        HardwareUpdate bracket(m_pFunctionManager);
-        emit lineFrequencyChanged(m_lineFrequency);
-    }
+    applyLineFrequency(stored);
     return MR_PENDING;
+}
+
+void GlobalSetupOperation::applyLineFrequency(LINE_FREQUENCY lineFrequency)
+{
+    m_lineFrequency = lineFrequency;
+    HardwareUpdate bracket(m_pFunctionManager);
+    emit lineFrequencyChanged(m_lineFrequency);
 }
 
 MRESULT GlobalSetupOperation::setRemoteLineFrequency(unsigned char flag)

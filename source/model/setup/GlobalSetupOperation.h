@@ -160,6 +160,8 @@ signals:
 
 private:
     void attachIoManagerLinks();
+    // Puts the frequency in force and sends it; storing it is the caller's.
+    void applyLineFrequency(LINE_FREQUENCY lineFrequency);
     void updateFrequencyValue();
     void emitLimitStatus();
     MRESULT setLimit(double& member, double limit, void (GlobalSetupOperation::*signal)(double));

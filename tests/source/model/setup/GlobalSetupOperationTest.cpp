@@ -1,5 +1,6 @@
 #include "../FunctionManagerFixture.h"
 
+#include "StoredFiles.h"
 #include "support/HighSpeedConditions.h"
 #include "primary/AcquisitionSettings.h"
 #include "setup/GlobalSetupOperation.h"
@@ -13,6 +14,7 @@
 
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +56,31 @@ class OutOfRangeSettingsTest : public GlobalSetupFromFileTest
 {
     QByteArray settings() const override { return "[General]\npowerLineFreq=7\nextRefClock=3\n"; }
 };
+
+// Power-up on a card that takes no more bytes, with no frequency stored.
+class FullCardPowerUpTest : public GlobalSetupTest
+{
+protected:
+    void SetUp() override
+    {
+        storedfiles::setWriteFunction([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        GlobalSetupTest::SetUp();
+    }
+    void TearDown() override
+    {
+        storedfiles::setWriteFunction(nullptr);
+        GlobalSetupTest::TearDown();
+    }
+};
+
+TEST_F(FullCardPowerUpTest, TheDefaultLineFrequencyAppliesThoughTheCardCannotTakeIt)
+{
+    EXPECT_EQ(setup()->lineFrequency(), GlobalSetupOperation::LINE_FREQUENCY_AUTO);
+    EXPECT_FALSE(stored(GlobalSetupOperation::LINE_FREQUENCY_KEY).isValid());
+}
 
 TEST_F(GlobalSetupTest, PowerOnDefaults)
 {
