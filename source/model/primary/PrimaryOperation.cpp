@@ -328,27 +328,32 @@ QList<INTERNATIONAL_STRING> const& PrimaryOperation::rangeLabelsList() const
     return language::nullList();
 }
 
-MRESULT PrimaryOperation::requestChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before)
+bool PrimaryOperation::keepRange(DevorizeRanges* pRanges, int listIndex, DevorizeRanges const& before)
 {
     // The next start brings back the stored range: one it cannot keep is
     // not put in force.
-    if (!LastSettings::storeRange(m_function, UiRangeHelpers::widgetListIndex(pRanges))) {
-        *pRanges = before;
-        postError(MR_SAVE_FAILED);
-        return MR_SAVE_FAILED;
-    }
-    createAndPostRangeChangeRequest(pRanges);
-    return MR_PENDING;
+    if (LastSettings::storeRange(m_function, listIndex))
+        return true;
+    *pRanges = before;
+    postError(MR_SAVE_FAILED);
+    return false;
+}
+
+bool PrimaryOperation::keepChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before)
+{
+    return keepRange(pRanges, UiRangeHelpers::widgetListIndex(pRanges), before);
 }
 
 bool PrimaryOperation::selectListedRange(DevorizeRanges* pRanges, int index)
 {
     const DevorizeRanges before(*pRanges);
     UiRangeHelpers::setWidgetListIndex(pRanges, uint8_t(index));
-    if (requestChosenRange(pRanges, before) >= 0)
-        return true;
-    updateRangeLists(pRanges);
-    return false;
+    if (!keepChosenRange(pRanges, before)) {
+        updateRangeLists(pRanges);
+        return false;
+    }
+    createAndPostRangeChangeRequest(pRanges);
+    return true;
 }
 
 void PrimaryOperation::onRangeSelected(int index)
@@ -512,10 +517,8 @@ MRESULT PrimaryOperation::configureRangeAndResolution(double range, double resol
     const MRESULT result = configureRanges(range, resolution);
     if (result < 0)
         return result;
-    if (pRanges != nullptr && !LastSettings::storeRange(m_function, configuredListIndex(pRanges, range, resolution))) {
-        *pRanges = *before;
+    if (pRanges != nullptr && !keepRange(pRanges, configuredListIndex(pRanges, range, resolution), *before))
         return MR_SAVE_FAILED;
-    }
     resetConfiguredSettings();
     m_pFunctionManager->resetNonPrimaryComponents(true);
     if (m_isEnabled)

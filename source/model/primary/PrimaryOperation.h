@@ -68,11 +68,10 @@ public:
     virtual void resetRangingDefaults(bool enableAutoRanging);
     virtual void inguardRangeChangeAcknowledged(InGuardMessage::HARDWARE_RANGE_STATUS const& status);
     virtual void createAndPostRangeChangeRequest(DevorizeRanges* pRanges);
-    // A range chosen (remotely or from the panel's list), asked of the
-    // inguard once the settings file holds it. One the file cannot keep is
-    // not taken: the table goes back to before, the screen says why and
-    // MR_SAVE_FAILED is returned; else MR_PENDING.
-    MRESULT requestChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before);
+    // Keeps a range chosen (remotely or from the panel's list), as its list
+    // shows it, in the settings file. One the file cannot keep is not taken:
+    // the table goes back to before, the screen says why, and false.
+    bool keepChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before);
     virtual uint8_t resolutionAsIndex() const;
     virtual void refreshResolutionParameters();
     virtual void resolutionParametersChanged(DevorizeRanges* pRanges);
@@ -82,8 +81,9 @@ public:
     virtual QList<INTERNATIONAL_STRING> const& resolutionLabelsList() const;
     virtual QList<INTERNATIONAL_STRING> const& rangeLabelsList() const;
     virtual void updateRangeLists(DevorizeRanges* pRanges);
-    // The range at index of the panel's list, chosen as requestChosenRange
-    // does; false, with the list back on the range in force, when refused.
+    // The range at index of the panel's list, kept as keepChosenRange does
+    // and asked of the inguard; false, with the list back on the range in
+    // force, when refused.
     bool selectListedRange(DevorizeRanges* pRanges, int index);
     virtual void updateAutoRangingRanges(DevorizeRanges* pRanges);
     virtual void updateManualRanges(DevorizeRanges* pRanges);
@@ -132,6 +132,8 @@ signals:
 
 protected:
     explicit PrimaryOperation(FunctionManager::FUNCTION function);
+    // keepChosenRange for the range at listIndex of the table's list.
+    bool keepRange(DevorizeRanges* pRanges, int listIndex, DevorizeRanges const& before);
     // The manager's operation of the function as its own class; null
     // without a manager or for another class.
     template <class Operation>

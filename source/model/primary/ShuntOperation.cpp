@@ -12,7 +12,6 @@
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
 #include "primary/ranges/DevorizeRanges.h"
-#include "setup/LastSettings.h"
 #include "setup/ShuntPropertyList.h"
 
 #include <cmath>
@@ -173,9 +172,7 @@ MRESULT ShuntOperation::reconfigure(double range, double resolution)
         result = configureRangeAndResolution(range, resolution);
     if (result < 0)
         return result;
-    // A range the settings file cannot keep is not put in force.
-    if (!LastSettings::storeRange(functionAsEnumeration(), UiRangeHelpers::widgetListIndex(m_pVoltageRanges.get()))) {
-        *m_pVoltageRanges = voltageBefore;
+    if (!keepChosenRange(m_pVoltageRanges.get(), voltageBefore)) {
         *m_pDisplayRanges = displayBefore;
         return MR_SAVE_FAILED;
     }

@@ -25,9 +25,11 @@ void completeRangeChange(DevorizeRanges* pRanges, PrimaryOperation* pOperation, 
     }
     const DevorizeRanges before(*pRanges);
     short code = change(*pRanges);
-    if (code == MR_PENDING && pOperation != nullptr)
-        code = pOperation->requestChosenRange(pRanges, before);
+    if (code == MR_PENDING && pOperation != nullptr && !pOperation->keepChosenRange(pRanges, before))
+        code = MR_SAVE_FAILED;
     if (code == MR_PENDING) {
+        if (pOperation != nullptr)
+            pOperation->createAndPostRangeChangeRequest(pRanges);
         completeWith(MR_OK, isActive ? CommandAction::PENDING_RANGE_CHANGE : CommandAction::PENDING_IMMEDIATE);
     } else if (code == MR_OK && isActive) {
         pOperation->refreshResolutionParameters();
