@@ -11,9 +11,9 @@ namespace {
 using namespace Testing;
 
 const std::regex IDENTITY("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n");
-// A reading query that cannot complete: it waits for a bus trigger that
-// never comes.
-const char* const UNANSWERED_READING = "SYST:REM\nTRIG:SOUR BUS\nREAD?\n";
+// A reading query that cannot complete: it waits for an external trigger
+// that never comes.
+const char* const UNANSWERED_READING = "SYST:REM\nTRIG:SOUR EXT\nREAD?\n";
 
 class ClientConnections : public RemoteControl
 {
@@ -52,7 +52,7 @@ TEST_F(ClientConnections, PyvisaClientAfterATimedOutReadIsServed)
         " write_termination='\\n', timeout=timeout)\n"
         "first = session(1000)\n"
         "first.write('SYST:REM')\n"
-        "first.write('TRIG:SOUR BUS')\n"
+        "first.write('TRIG:SOUR EXT')\n"
         "try:\n"
         "    print('unexpected answer', first.query('READ?'))\n"
         "except pyvisa.errors.VisaIOError:\n"
