@@ -152,6 +152,25 @@ TEST_F(ClientConnections, ClientLeavingAfterItsReadingLeavesNoError)
     }
 }
 
+// A client that leaves while its initiation still takes readings ends them.
+// Nothing of its waited for them: the next client finds no error.
+TEST_F(ClientConnections, ClientLeavingDuringItsRunLeavesNoError)
+{
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TcpClient first;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.connect(m_port); }, 20000));
+        first.send("*RST;*CLS;:SYST:REM;:TRIG:COUN 35;:INIT\n");
+        first.send("*OPC?\n");
+        ASSERT_EQ(first.readThrough(), "1\n");
+        first.close();
+        TcpClient next;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.connect(m_port); }, 20000));
+        next.send("SYST:ERR?\n");
+        ASSERT_EQ(next.readThrough(), "+0,\"No error\"\n");
+    }
+}
+
 // A controller that reconnects the moment it has closed is never refused.
 TEST_F(ClientConnections, ImmediateReconnectsAreServed)
 {
