@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PromptEvent.h"
 #include "QueuedType.h"
+#include "RunWatch.h"
 #include "StoredFile.h"
 #include "ThreadHandOver.h"
 #include "ViewHooks.h"
@@ -77,6 +78,16 @@ const INGUARD_ERROR s_inguardErrors[] = {
 constexpr quint16 FIRST_SUBSYSTEM_ERROR = 512;
 constexpr short SUBSYSTEM_ERROR = -26622;
 constexpr short OTHER_INGUARD_ERROR = -22466;
+
+// How long the inguard may stay silent beyond what it was asked to do: its
+// acknowledgement of a list, and a run's readings past their own time. The
+// environment may set it instead (the program's tests shorten it).
+int inguardAnswerTime(int natural)
+{
+    bool isSet = false;
+    const int milliseconds = qEnvironmentVariableIntValue("KESTRUNE_INGUARD_ANSWER_MS", &isSet);
+    return isSet && milliseconds > 0 ? milliseconds : natural;
+}
 
 // The trigger-state bits reported to the remote status one by one.
 enum CONDITION_KIND { QUESTIONABLE, OPERATIONAL, MEASUREMENT_IN_PROGRESS };
@@ -200,6 +211,8 @@ void IoManager::releaseResources()
     delete m_pTimeStampTimer;
     delete m_pModelQueryTimer;
     m_pDisplayTimer = m_pTemperatureTimer = m_pFanTimer = m_pTimeStampTimer = m_pModelQueryTimer = nullptr;
+    delete m_pRunWatch;
+    m_pRunWatch = nullptr;
     delete m_pPort;
     m_pPort = nullptr;
     {
@@ -246,6 +259,10 @@ void IoManager::initializeGuardCrossingPort()
 {
     m_pPort = new GuardCrossingPort(QSharedPointer<MeasurementQueueSink>::create(m_pQueue));
     m_pPort->setUpdateModeDelay(m_updateModeDelay);
+    m_pPort->setAcknowledgeTimeout(inguardAnswerTime(GuardCrossingPort::ACKNOWLEDGE_TIMEOUT_MS));
+    m_pRunWatch = new RunWatch(m_pQueue, m_runDuration);
+    m_pRunWatch->setMargin(inguardAnswerTime(RunWatch::MARGIN_MS));
+    connect(m_pRunWatch, &RunWatch::runSilent, m_pPort, &GuardCrossingPort::onRunSilent);
     if (m_pPort->initialize())
         qDebug("IoManager::onInitialize: guard-crossing port ready...\n");
     else

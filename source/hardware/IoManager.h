@@ -8,6 +8,7 @@
 #include "MeasurementStatus.h"
 #include "NumericUnit.h"
 #include "QueuedType.h"
+#include "RunDuration.h"
 #include "ZeroOperation.h"
 #include "OperationBase.h"
 #include "primary/AcSettings.h"
@@ -55,6 +56,7 @@ namespace Kestrune {
 class DevorizeRanges;
 class MeasurementQueue;
 class RfPowerSensor;
+class RunWatch;
 
 // The instrument's I/O hub. Lives on its own thread with the guard-crossing
 // port and the measurement queue; brings the inguard into a known state at
@@ -462,10 +464,16 @@ private:
     void sendLiveCommand(unsigned short type, double value = 0.0);
     void sendFunction(unsigned short code);
     void sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
+    // A run of `count` readings asked of the inguard with the trigger.
+    void openTriggerRun(uint32_t count, TriggerSetupOperation::LIVE_TRIGGER_EVENT event);
     void blankReadings();
 
     QThread* m_pThread = nullptr;
     GuardCrossingPort* m_pPort = nullptr;
+    // I/O thread only: the trigger settings and the aperture sent, which the
+    // run watch made with the port reads.
+    RunDuration m_runDuration;
+    RunWatch* m_pRunWatch = nullptr;
     QSharedPointer<MeasurementQueue> m_pQueue;
     std::mutex* m_pRfMutex = nullptr;
     RfPowerSensor* m_pRfSensor = nullptr;

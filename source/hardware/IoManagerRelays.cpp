@@ -1,6 +1,7 @@
 // The relays from the model's change signals to inguard commands.
 #include "IoManager.h"
 
+#include "RunWatch.h"
 #include "ThreadHandOver.h"
 #include "ViewHooks.h"
 #include "guardcrossing/GuardCrossingPort.h"
@@ -108,14 +109,27 @@ void IoManager::onGroupExecuteTriggerEvent()
 
 void IoManager::onImmediateTriggerEvent(uint32_t count)
 {
-    m_pQueue->restart(count);
-    sendLiveTrigger(TriggerSetupOperation::LIVE_IMMEDIATE);
+    openTriggerRun(count, TriggerSetupOperation::LIVE_IMMEDIATE);
 }
 
 void IoManager::onReadingTriggerEvent(uint32_t count)
 {
+    openTriggerRun(count, TriggerSetupOperation::LIVE_READING);
+}
+
+// While the link is out of step no reading can be counted on: the run ends
+// at once, as after a frame lost, and the inguard is not asked. A capture
+// takes as long as its samples: only other runs are watched.
+void IoManager::openTriggerRun(uint32_t count, TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
+{
     m_pQueue->restart(count);
-    sendLiveTrigger(TriggerSetupOperation::LIVE_READING);
+    if (m_pPort != nullptr && m_pPort->isOutOfStep()) {
+        m_pPort->endAwaitedRun();
+        return;
+    }
+    sendLiveTrigger(event);
+    if (m_pRunWatch != nullptr && m_programmedFunction != FunctionManager::FN_DIGITIZE)
+        m_pRunWatch->watchLatestRun();
 }
 
 void IoManager::onRfReadingTriggerEvent(uint32_t count)
@@ -193,6 +207,7 @@ void IoManager::initializeDcv()
 
 void IoManager::onApertureTimeChanged(double seconds)
 {
+    m_runDuration.setAperture(seconds);
     postCommand(APERTURE_TIME, seconds);
 }
 
@@ -250,6 +265,7 @@ void IoManager::onFrequencyBandwidthLimitChanged(AcSettings::FREQUENCY_BANDWIDTH
 
 void IoManager::onCounterGateTimeChanged(double seconds)
 {
+    m_runDuration.setCounterGate(seconds);
     postCommand(COUNTER_GATE_TIME, seconds);
 }
 
@@ -563,37 +579,44 @@ void IoManager::onSetTriggerModel(TriggerSetupOperation::TRIGGER_MODEL model)
 
 void IoManager::onTriggerLayerConfigChanged(TriggerSettings::TRIGGER_LAYER layer)
 {
+    m_runDuration.selectLayer(layer);
     m_pQueue->supersedeConfiguration();
     postSelector(InGuardSelectors::TRIGGER_LAYER_SELECTOR, layer);
 }
 
 void IoManager::onTriggerLayerEventSourceChanged(TriggerSettings::EVENT_SOURCE source)
 {
+    m_runDuration.setEventSource(source);
     postSelector(InGuardSelectors::TRIGGER_EVENT_SOURCE_SELECTOR, source);
 }
 
 void IoManager::onTriggerLayerDelayChanged(double delay)
 {
+    m_runDuration.setDelay(delay);
     postCommand(TRIGGER_LAYER_DELAY, delay);
 }
 
 void IoManager::onTriggerLayerCountChanged(unsigned count)
 {
+    m_runDuration.setCount(count);
     postCommand(TRIGGER_LAYER_COUNT, count);
 }
 
 void IoManager::onTriggerLayerEventCountChanged(unsigned count)
 {
+    m_runDuration.setEventCount(count);
     postCommand(TRIGGER_LAYER_EVENT_COUNT, count);
 }
 
 void IoManager::onTriggerLayerTimerPeriodChanged(double period)
 {
+    m_runDuration.setTimer(period);
     postCommand(TRIGGER_LAYER_TIMER, period);
 }
 
 void IoManager::onTriggerLayerHoldoffChanged(double holdoff)
 {
+    m_runDuration.setHoldoff(holdoff);
     postCommand(TRIGGER_LAYER_HOLDOFF, holdoff);
 }
 

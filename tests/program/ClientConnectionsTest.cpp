@@ -11,9 +11,9 @@ namespace {
 using namespace Testing;
 
 const std::regex IDENTITY("QUARL,6170A,[0-9]+,[0-9]+\\.[0-9]+\n");
-// A reading query that cannot complete: it waits for a bus trigger that
-// never comes.
-const char* const UNANSWERED_READING = "SYST:REM\nTRIG:SOUR BUS\nREAD?\n";
+// A reading query that cannot complete: it waits for an external trigger
+// that never comes.
+const char* const UNANSWERED_READING = "SYST:REM\nTRIG:SOUR EXT\nREAD?\n";
 
 class ClientConnections : public RemoteControl
 {
@@ -52,7 +52,7 @@ TEST_F(ClientConnections, PyvisaClientAfterATimedOutReadIsServed)
         " write_termination='\\n', timeout=timeout)\n"
         "first = session(1000)\n"
         "first.write('SYST:REM')\n"
-        "first.write('TRIG:SOUR BUS')\n"
+        "first.write('TRIG:SOUR EXT')\n"
         "try:\n"
         "    print('unexpected answer', first.query('READ?'))\n"
         "except pyvisa.errors.VisaIOError:\n"
@@ -145,6 +145,25 @@ TEST_F(ClientConnections, ClientLeavingAfterItsReadingLeavesNoError)
         const std::string answer = reader.readThrough();
         ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
         reader.close();
+        TcpClient next;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.connect(m_port); }, 20000));
+        next.send("SYST:ERR?\n");
+        ASSERT_EQ(next.readThrough(), "+0,\"No error\"\n");
+    }
+}
+
+// A client that leaves while its initiation still takes readings ends them.
+// Nothing of its waited for them: the next client finds no error.
+TEST_F(ClientConnections, ClientLeavingDuringItsRunLeavesNoError)
+{
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TcpClient first;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.connect(m_port); }, 20000));
+        first.send("*RST;*CLS;:SYST:REM;:TRIG:COUN 35;:INIT\n");
+        first.send("*OPC?\n");
+        ASSERT_EQ(first.readThrough(), "1\n");
+        first.close();
         TcpClient next;
         ASSERT_TRUE(QTest::qWaitFor([&] { return next.connect(m_port); }, 20000));
         next.send("SYST:ERR?\n");

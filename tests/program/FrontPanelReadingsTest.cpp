@@ -145,8 +145,8 @@ TEST_F(FrontPanelReadings, RfPowerShowsTheSensorsMilliwattAsZeroDbm)
 TEST_F(FrontPanelReadings, GoToLocalRefusesAReadingQueryThatWaits)
 {
     ASSERT_EQ(query("SYST:REM;*OPC?\n"), "1\n");
-    // The bus trigger never comes: the query waits until something ends it.
-    client.send("TRIG:SOUR BUS;:READ?\n");
+    // The external trigger never comes: the query waits until something ends it.
+    client.send("TRIG:SOUR EXT;:READ?\n");
     press("F5");
     client.send("SYST:ERR?\n");
     // At most the line end of the refused query comes before the error.

@@ -1,7 +1,7 @@
 // A pseudo-terminal between the program and the simulated inguard that passes
 // every byte on, except that on request it damages the next frame of a kind
-// the inguard sends: one bit of its payload flipped, so that its check bytes
-// fail.
+// the inguard sends (one bit of its payload flipped, so that its check bytes
+// fail) or drops it whole.
 #pragma once
 
 #include <QString>
@@ -33,6 +33,8 @@ public:
     static constexpr Frame SINGLE_READING{8, 0x18F8};
     // The inguard's answer to a trigger: one word.
     static constexpr Frame TRIGGER_RESPONSE{2, 0x39F3};
+    // The inguard's answer to the begin of a settings list: two version words.
+    static constexpr Frame RESPONSE_BEGIN{8, 0x28F3};
 
     LinkRelay()
     {
@@ -69,14 +71,19 @@ public:
         return true;
     }
 
-    void damageNext(Frame frame)
-    {
-        m_frame = frame;
-        m_isArmed = true;
-    }
+    void damageNext(Frame frame) { arm(frame, false); }
+    void dropNext(Frame frame) { arm(frame, true); }
+    // Damaged or dropped.
     int framesDamaged() const { return m_damaged; }
 
 private:
+    void arm(Frame frame, bool isDropping)
+    {
+        m_frame = frame;
+        m_isDropping = isDropping;
+        m_isArmed = true;
+    }
+
     void relay()
     {
         std::string fromInguard;
@@ -115,7 +122,10 @@ private:
             const std::size_t typeAt = at + frame.payload;
             const auto type = std::uint16_t(std::uint8_t(bytes[typeAt]) | std::uint8_t(bytes[typeAt + 1]) << 8);
             if (type == frame.type) {
-                bytes[at] = char(bytes[at] ^ 0x01);
+                if (m_isDropping)
+                    bytes.erase(at, frameSize);
+                else
+                    bytes[at] = char(bytes[at] ^ 0x01);
                 m_isArmed = false;
                 ++m_damaged;
                 return bytes.size();
@@ -145,6 +155,7 @@ private:
     std::atomic<bool> m_isStopping{false};
     // Read by the relay once it sees m_isArmed.
     Frame m_frame = SINGLE_READING;
+    bool m_isDropping = false;
     std::atomic<bool> m_isArmed{false};
     std::atomic<int> m_damaged{0};
     std::thread m_thread;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -348,9 +349,32 @@ class ReadingsOverADamagedLink : public MeasurementCommands
 protected:
     void SetUp() override
     {
-        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.2345")};
+        // Readings as fast as the relay passes them on: a run of ten takes
+        // no time worth waiting for.
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.2345"), QStringLiteral("--rate"),
+                                       QStringLiteral("200")};
         inguardLink = QStringLiteral("/dev/inguard-sim");
+        // The inguard's acknowledgements, and a run's readings past their
+        // own time, are awaited for a second, not for their natural time.
+        programEnvironment.insert(QStringLiteral("KESTRUNE_INGUARD_ANSWER_MS"), QStringLiteral("1000"));
         MeasurementCommands::SetUp();
+    }
+
+    std::string answerLine(const std::string& line)
+    {
+        m_client.send(line);
+        return m_client.readUntil([](const std::string& got) { return got.find('\n') != std::string::npos; },
+                                  Testing::deadline(std::chrono::seconds(10)));
+    }
+
+    // Every error queued, up to the end of the queue.
+    std::vector<std::string> errors()
+    {
+        std::vector<std::string> queued;
+        for (std::string error = query("SYST:ERR?\n"); error != NO_ERROR && queued.size() < 20;
+             error = query("SYST:ERR?\n"))
+            queued.push_back(error);
+        return queued;
     }
 
     void inguardStarted(QString const& link) override
@@ -390,6 +414,53 @@ TEST_F(ReadingsOverADamagedLink, AFrameLostOnTheLinkEndsTheWaitForIt)
 
         const std::string next = query("READ?\n");
         EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
+    }
+}
+
+// The inguard's answer to the begin of a function change is lost whole: the
+// list is given up, and until a list completes again no reading can be
+// counted on. Each reading query answers at once that it has none; the next
+// configuration puts the link back in step.
+TEST_F(ReadingsOverADamagedLink, AListWhoseBeginAnswerIsLostLeavesNoReadingQueryWaiting)
+{
+    ASSERT_EQ(query("CONF:VOLT:DC 10;*OPC?\n"), "1\n");
+    relay.dropNext(LinkRelay::RESPONSE_BEGIN);
+    m_client.send("CONF:RES\n");
+    for (const char* read : {"READ?\n", "READ?\n", "INIT;FETC?\n"}) {
+        SCOPED_TRACE(read);
+        ASSERT_EQ(answerLine(read), NOT_A_NUMBER) << "the query waits on";
+    }
+    EXPECT_EQ(relay.framesDamaged(), 1);
+    const std::vector<std::string> queued = errors();
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "-230,\"Data corrupt or stale\"\n"), 3)
+        << testing::PrintToString(queued);
+
+    const std::regex appliedVolts("\\+1\\.2345[0-9]*E\\+0\n");
+    const std::string next = query("CONF:VOLT:DC 10;:READ?\n");
+    EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
+}
+
+// A reading lost whole on the link: nothing says it is missing, but the run
+// never gets its count. Once the readings have stopped for longer than the
+// run's take, the run ends and READ?, or FETC? after INIT, answers with the
+// readings that came. The next run takes all of its readings.
+TEST_F(ReadingsOverADamagedLink, AReadingLostWholeEndsItsRun)
+{
+    ASSERT_EQ(query("CONF:VOLT:DC 10;:VOLT:APER MIN;:ARM:LAY2:COUN 10;*OPC?\n"), "1\n");
+    const std::string reading = "\\+1\\.2345[0-9]*E\\+0";
+    const std::regex allButTheLost("(" + reading + ",){9}\\+9\\.91E\\+37\n");
+    const std::regex allTen("(" + reading + ",){9}" + reading + "\n");
+    int dropped = 0;
+    for (const char* read : {"READ?\n", "INIT;FETC?\n"}) {
+        SCOPED_TRACE(read);
+        relay.dropNext(LinkRelay::SINGLE_READING);
+        const std::string answer = answerLine(read);
+        ASSERT_TRUE(std::regex_match(answer, allButTheLost)) << "got \"" << answer << '"';
+        EXPECT_EQ(relay.framesDamaged(), ++dropped);
+        EXPECT_EQ(errors(), std::vector<std::string>{"-230,\"Data corrupt or stale\"\n"});
+
+        const std::string next = query("READ?\n");
+        EXPECT_TRUE(std::regex_match(next, allTen)) << next;
     }
 }
 

@@ -46,6 +46,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(displayEnvironment);
+        environment.insert(programEnvironment);
         instrument.setProcessEnvironment(environment);
         instrument.start(QStringLiteral(KESTRUNE_BINARY), QStringList());
         EXPECT_TRUE(instrument.waitForStarted(EVENT_DEADLINE_MS));
@@ -69,6 +70,8 @@ protected:
     QString inguardLink = QStringLiteral("/dev/ttyS2");
     // The program's display where it is not the offscreen one.
     QProcessEnvironment displayEnvironment;
+    // Further variables of the program's environment (its time-outs).
+    QProcessEnvironment programEnvironment;
     // How long the power-on may take before the test fails.
     int powerOnDeadlineMs = EVENT_DEADLINE_MS;
     Testing::TemporaryRoot root;

@@ -271,6 +271,23 @@ TEST_F(FetchesOfEndedRuns, AChangeDuringTheRunEndsItsWait)
     }
 }
 
+// A reading query holds the port until its readings come, and the *TRG they
+// wait for under a bus trigger queues behind it: the query is refused at
+// once. An initiation still waits for its bus trigger.
+TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusTriggerIsATriggerDeadlock)
+{
+    const char* const deadlock = "-214,\"Trigger deadlock\"\n";
+    const Row rows[] = {
+        {"read", "TRIG:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
+        {"read, arm layer 1 on the bus", "ARM:LAY1:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
+        {"read, arm layer 2 on the bus", "ARM:LAY2:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
+        {"talk", "TRIG:SOUR BUS", {}, "TALK?", "+9.91E+37\n", deadlock},
+        {"initiation and its trigger", "TRIG:SOUR BUS", {"INIT", "*TRG"}, "FETC?", nullptr, NO_ERROR},
+    };
+    for (Row const& row : rows)
+        run(row);
+}
+
 TEST_F(FetchesOfEndedRuns, FetchesWithNoRunToWaitFor)
 {
     const char* const stale = "-230,\"Data corrupt or stale\"\n";

@@ -511,17 +511,28 @@ void GuardCrossingPort::reportPacketDataError(unsigned offset)
 
 void GuardCrossingPort::reportError(short code, QString const& text)
 {
-    // What was skipped may have been a reading the run awaits, or the
-    // inguard's answer to a trigger it has taken: neither comes. The wait for
-    // the answer ends as if it had come; the readings, or the end of their
-    // run, tell the rest. An answer that comes late after all may end the
-    // next trigger's wait early: its fetch still waits for its readings.
-    if (code == InGuardReplies::BAD_CHECKSUM || code == InGuardReplies::UNHANDLED_MESSAGE) {
-        m_pQueue->endTriggerRun();
-        emit triggerAcknowledged(true);
-    }
+    // What was skipped, or never came, may have been a reading the run
+    // awaits, or the inguard's answer to a trigger it has taken: neither
+    // comes.
+    if (code == InGuardReplies::BAD_CHECKSUM || code == InGuardReplies::UNHANDLED_MESSAGE
+        || code == READY_NOT_RECEIVED || code == COMPLETE_NOT_RECEIVED)
+        endAwaitedRun();
     postError(code, text);
     emit errorReported(code);
+}
+
+// The wait for the answer ends as if it had come; the readings, or the end
+// of their run, tell the rest. An answer that comes late after all may end
+// the next trigger's wait early: its fetch still waits for its readings.
+void GuardCrossingPort::endAwaitedRun()
+{
+    m_pQueue->endTriggerRun();
+    emit triggerAcknowledged(true);
+}
+
+void GuardCrossingPort::onRunSilent()
+{
+    reportError(COMPLETE_NOT_RECEIVED, QStringLiteral("Internal communications\nReadings not received"));
 }
 
 // ---------------------------------------------------------------- messages

@@ -51,6 +51,9 @@ public:
     static constexpr short LIST_RING_FULL_ERROR = -26592;
     // The line could not be opened; lists given to it fail with this code.
     static constexpr short OPEN_FAILED = -22475;
+    // No acknowledgement of a list's begin, or of its end.
+    static constexpr short READY_NOT_RECEIVED = -22473;
+    static constexpr short COMPLETE_NOT_RECEIVED = -22472;
     // A firmware file the loader will not send: one anybody else could have
     // written, no regular file, larger than an image can be, not text lines,
     // or with a line that with its check bytes does not fit the inguard's
@@ -114,6 +117,15 @@ public:
     std::size_t queuedListCount() const { return m_listRing.count(); }
     quint32 inguardVersion() const { return m_inguardVersion; }
     std::mutex& readerMutex() { return m_readerMutex; }
+    // A list went unacknowledged, none has completed since and none is on
+    // its way: the inguard may hold settings the model does not, or still
+    // wait for the rest of the list, and no reading can be counted on. A
+    // live command sent now would go out at once.
+    bool isOutOfStep() const { return m_isOutOfStep && isIdle(); }
+    // The trigger run, and the wait for the inguard's answer to its trigger,
+    // end as if the answer had come: a frame lost on the link may have
+    // carried either, or the inguard is out of step.
+    void endAwaitedRun();
 
     // Reconfigurations of the measurement queue, ordered against readings by
     // the reader mutex.
@@ -138,6 +150,9 @@ public:
     void setPacketTimeout(int milliseconds) { m_packetTimeout = milliseconds; }
 
 public slots:
+    // The open run's readings stopped coming: reported as a link error, and
+    // the run ends as after a frame lost.
+    void onRunSilent();
     void onBeginHardwareUpdate();
     // Opens the list that carries a function change: its end, or its loss,
     // is told apart from every other list's.
@@ -370,6 +385,7 @@ private:
     bool m_isInFlight = false;
     bool m_isReadyForMeasurements = false;
     bool m_isFunctionChangePending = false;
+    bool m_isOutOfStep = false;
     bool m_isEmptyTransaction = false;
     bool m_isBootLoader = false;
     quint16 m_functionCode = 0;

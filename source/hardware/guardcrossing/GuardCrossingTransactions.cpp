@@ -17,8 +17,6 @@ namespace Kestrune {
 
 namespace {
 
-constexpr short READY_NOT_RECEIVED = -22473;
-constexpr short COMPLETE_NOT_RECEIVED = -22472;
 constexpr short UNKNOWN_INGUARD_STATUS = -26607;
 // The first version word of a RESPONSE_BEGIN from the boot loader.
 constexpr quint32 BOOT_LOADER_VERSION = 0xF0000000u;
@@ -274,6 +272,7 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
     if (status != 0)
         postInguardError(status);
     m_isEmptyTransaction = m_isExecutingEmpty;
+    m_isOutOfStep = false;
     emit executeCommandList();
     emit transactionComplete(m_isExecutingFunctionChange);
     // Readings count only between lists: not while another one waits or is
@@ -315,6 +314,7 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_executingList.clear();
     m_isInFlight = false;
     m_isFunctionChangePending = false;
+    m_isOutOfStep = true;
     // One missed answer must not hold the readings back: they count again
     // unless another list is on its way.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;

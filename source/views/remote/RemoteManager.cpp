@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QList>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -34,7 +35,14 @@ namespace {
 // thread sanitizer.
 std::mutex s_activityMutex;
 // Every sender waiting for its action, so that a device clear reaches all.
-QList<std::shared_ptr<ActionCompletion>> s_waiting;
+// The manager's own waits (the abort that ending a measurement starts) are
+// no client's: a clear that ends one ended no command of the client's.
+struct WaitingSender
+{
+    std::shared_ptr<ActionCompletion> completion;
+    bool isClients;
+};
+QList<WaitingSender> s_waiting;
 std::atomic<int> s_actionLimitMs{RemoteManager::ACTION_TIME_LIMIT_MS};
 
 // The reading waits: each post counts up the ticket and leaves its result.
@@ -254,13 +262,15 @@ QVariant RemoteManager::requestActionAndWait(CMD_ACTION_PTR pAction)
             delete pAction;
             return QVariant::fromValue<short>(MR_OPERATION_ABORTED);
         }
-        s_waiting.append(completion);
+        s_waiting.append({completion, QThread::currentThread() != &m_thread});
     }
     emit remoteAction(pAction);
 
     const QVariant result = completion->wait(s_actionLimitMs, QVariant::fromValue<short>(MR_OPERATION_ABORTED));
     std::lock_guard<std::mutex> locker(s_activityMutex);
-    s_waiting.removeOne(completion);
+    s_waiting.erase(std::remove_if(s_waiting.begin(), s_waiting.end(),
+                                   [&](WaitingSender const& waiting) { return waiting.completion == completion; }),
+                    s_waiting.end());
     return result;
 }
 
@@ -353,10 +363,10 @@ int RemoteManager::wakeEveryWait(short result)
     int woken = 0;
     {
         std::lock_guard<std::mutex> locker(s_activityMutex);
-        for (auto const& completion : qAsConst(s_waiting))
-            woken += completion->isComplete() ? 0 : 1;
-        for (auto const& completion : qAsConst(s_waiting))
-            completion->complete(QVariant::fromValue<short>(result));
+        for (WaitingSender const& waiting : qAsConst(s_waiting))
+            woken += waiting.isClients && !waiting.completion->isComplete() ? 1 : 0;
+        for (WaitingSender const& waiting : qAsConst(s_waiting))
+            waiting.completion->complete(QVariant::fromValue<short>(result));
     }
     {
         std::lock_guard<std::mutex> locker(s_resultMutex);

@@ -230,6 +230,18 @@ std::string RemoteTriggerView::eventSourceAsString(REMOTE_TRIGGER_LAYER layer) c
         queryLayer<int>(layer, [](TriggerSettings const* pSettings) { return int(pSettings->eventSource()); }));
 }
 
+bool RemoteTriggerView::awaitsBusTrigger() const
+{
+    return query<bool>([] {
+        for (unsigned layer = 0; layer < LAYER_COUNT; ++layer) {
+            TriggerSettings const* pSettings = layerSettings(REMOTE_TRIGGER_LAYER(layer));
+            if (pSettings != nullptr && pSettings->eventSource() == TriggerSettings::EVENT_BUS)
+                return true;
+        }
+        return false;
+    });
+}
+
 unsigned RemoteTriggerView::measurementCount(REMOTE_TRIGGER_LAYER layer) const
 {
     return queryLayer<unsigned>(layer, [](TriggerSettings const* pSettings) { return pSettings->measurementCount(); });

@@ -65,6 +65,9 @@ public:
     bool isFilterEnabled() const;
     std::string externalEdgeAsString() const;
     bool isContinuous() const;
+    // Some layer waits for bus triggers: a *TRG, or a group execute trigger,
+    // which reaches the parser as one.
+    bool awaitsBusTrigger() const;
     // "yyyy,MM,dd,hh,mm,ss", or "NONE" while no epoch is set.
     std::string epochStartAsString() const;
     std::string epochStopAsString() const;

@@ -11,6 +11,7 @@
 // After the parser's headers: Qt's keywords would rename their fields.
 #include "RemoteManager.h"
 #include "RemoteStatus.h"
+#include "RemoteTriggerView.h"
 
 namespace Parser {
 namespace {
@@ -64,6 +65,15 @@ short remoteReadingPreamble(const NativeCall& call, RemoteMeasurement*& pMeasure
     if (const short refused = remoteQueryPreamble(pMeasurement))
         return refused;
     return readingSource(call.params, source) ? short(0) : answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+}
+
+// A reading query holds the parser until its readings are stored, and the
+// *TRG (or group execute trigger) a bus trigger waits for queues behind it:
+// under a bus trigger the query is refused at once, on every port.
+bool isTriggerDeadlock()
+{
+    Kestrune::RemoteTriggerView const* pTrigger = RemoteManager::triggerConfiguration();
+    return pTrigger != nullptr && pTrigger->awaitsBusTrigger();
 }
 
 short command_handle_ABORT(const NativeCall&)
@@ -125,7 +135,7 @@ short command_handle_READQRY(const NativeCall& call)
     unsigned source = SOURCE_PRIMARY;
     if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
         return refused;
-    if (!pMeasurement->initiateRead())
+    if (isTriggerDeadlock() || !pMeasurement->initiateRead())
         return answerInvalid(ERR_TRIGGER_DEADLOCK);
     pMeasurement->endIfLeftRemote();
     return pMeasurement->fetchMeasurementsAsynchronously(source);
@@ -137,6 +147,8 @@ short command_handle_TALKQRY(const NativeCall& call)
     unsigned source = SOURCE_PRIMARY;
     if (const short refused = remoteReadingPreamble(call, pMeasurement, source))
         return refused;
+    if (isTriggerDeadlock())
+        return answerInvalid(ERR_TRIGGER_DEADLOCK);
     return pMeasurement->fetchMeasurementsSynchronously(source);
 }
 
@@ -150,7 +162,7 @@ short command_handle_MEAS(const NativeCall& call)
     if (configured < 0)
         return answerInvalid(configured);
     pMeasurement->abort();
-    if (!pMeasurement->initiate())
+    if (isTriggerDeadlock() || !pMeasurement->initiate())
         return answerInvalid(ERR_TRIGGER_DEADLOCK);
     pMeasurement->endIfLeftRemote();
     return pMeasurement->fetchMeasurementsAsynchronously(SOURCE_PRIMARY);
