@@ -4,6 +4,7 @@
 #include "RemoteControlFixture.h"
 #include "support/RealClients.h"
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
@@ -225,6 +226,80 @@ TEST_F(GatewayAfterSwitch, AScriptSentInOnePieceGetsEveryAnswerWhole)
                            "[+-][0-9]+,\"[^\"]*\"\n");
     EXPECT_TRUE(std::regex_match(answers, whole)) << answers;
     EXPECT_EQ(answers.find("-410"), std::string::npos) << answers;
+}
+
+// A script longer than one receive of the gateway, in one piece: the
+// reading of a READ? of three readings, its status and the error queue come
+// whole and in order, as with a short script, and no query was interrupted.
+// The script waits whole in the gateway's socket before the gateway takes
+// any of it (it serves another client meanwhile), as a piped script does
+// however loaded the machine.
+TEST_F(GatewayAfterSwitch, AScriptLongerThanOneReceiveGetsTheReadingsWhole)
+{
+    switchToGpib("L2", "*IDN?", "Quarl,4470A");
+    ASSERT_FALSE(HasFailure());
+    // L1 leaves the instrument on GPIB with its own command set.
+    TcpClient native;
+    ASSERT_TRUE(native.connect(gatewayPort));
+    native.send("L1\n++auto\n");
+    ASSERT_EQ(native.readThrough(), "0\n");
+    native.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askThroughGateway("*IDN?").rfind("QUARL,", 0) == 0; }, 30000));
+    const std::regex inOrder("[+-][0-9.]+E[+-][0-9]+,[+-][0-9.]+E[+-][0-9]+,[+-][0-9.]+E[+-][0-9]+\n"
+                             "0\n"
+                             "\\+0,\"No error\"\n"
+                             "\\+0,\"No error\"\n");
+    for (const std::size_t size : {200u, 5000u, 17000u}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        std::string script = "*CLS\nTRIG:COUN 3\nREAD?\n*ESR?\nSYST:ERR?\n";
+        while (script.size() < size)
+            script += "*SRE 0\n";
+        script += "SYST:ERR?\n";
+        TcpClient served;
+        ASSERT_TRUE(served.connect(gatewayPort));
+        TcpClient client;
+        ASSERT_TRUE(client.connect(gatewayPort));
+        client.send(script);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.allSentArrived(); }, EVENT_DEADLINE_MS));
+        served.close();
+        const std::string answers = client.readUntil(
+            [](const std::string& got) { return std::count(got.begin(), got.end(), '\n') >= 4; }, READ_LIMIT);
+        EXPECT_TRUE(std::regex_match(answers, inOrder)) << answers;
+    }
+}
+
+// A client that never ends its line holds no memory in the gateway, which
+// keeps no more of a line than the instrument takes, and is answered once it
+// ends the line.
+TEST_F(RemoteControl, TheGatewayKeepsNoMoreOfALineThanTheInstrumentTakes)
+{
+    QProcess gateway;
+    const unsigned short port = startGateway(gateway);
+    ASSERT_FALSE(HasFailure());
+    // The most memory the gateway has held, in kB.
+    const auto peakMemory = [&gateway] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(gateway.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        return -1L;
+    };
+    TcpClient client;
+    ASSERT_TRUE(client.connect(port));
+    client.send("++auto\n");
+    ASSERT_EQ(client.readThrough(), "0\n");
+    const long before = peakMemory();
+    ASSERT_GT(before, 0);
+    const std::string megabyte(1 << 20, 'A');
+    for (int i = 0; i < 10; ++i)
+        client.send(megabyte);
+    client.send("\n++auto\n");
+    EXPECT_EQ(client.readThrough(), "0\n");
+    EXPECT_LT(peakMemory() - before, 4096) << "kB held beyond the " << before << " kB before";
+    gateway.terminate();
+    gateway.waitForFinished(EVENT_DEADLINE_MS);
 }
 
 // The way back to native SCPI on TCP, as the README gives it: L1 through the

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,6 +102,14 @@ public:
     }
 
     bool closedByPeer() const { return m_closed; }
+
+    // Whether the peer's end has taken every byte sent (they wait in its
+    // receive queue, whether it has read them or not).
+    bool allSentArrived() const
+    {
+        int unacknowledged = -1;
+        return ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    }
 
 private:
     int m_fd = -1;

@@ -1,6 +1,7 @@
 #include "GpibGateway.h"
 
 #include "GpibBus.h"
+#include "umsgx.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -21,6 +23,9 @@ namespace {
 // seen.
 constexpr unsigned int SLICE_MS = 20;
 constexpr unsigned int READ_CHUNK = 4096;
+// The longest line the gateway keeps: one character past the instrument's
+// limit, so that the instrument still refuses the line as too long.
+constexpr std::size_t LINE_BOUND = ULINE_LIMIT + 1;
 
 bool sendAll(int fd, const std::string& bytes)
 {
@@ -64,7 +69,7 @@ GpibGateway::GpibGateway(gpibio::GpibController& bus, unsigned short port, const
     socklen_t size = sizeof local;
     if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0
         || ::inet_pton(AF_INET, address, &local.sin_addr) != 1
-        || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0 || ::listen(fd, 1) < 0
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0 || ::listen(fd, SOMAXCONN) < 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) < 0 || ::pipe(m_wake) < 0) {
         std::perror("gpib-controller listen");
         if (fd >= 0)
@@ -124,24 +129,42 @@ void GpibGateway::serve(int client)
             if (!handleLine(client, line))
                 return leaveInstrumentFree();
         }
-        if (m_hasClientEnded || !gpibio::waitForInput(client, m_wake[0]) || !takeClientInput(client))
+        if (m_hasClientEnded || !gpibio::waitForInput(client, m_wake[0]) || !receive(client, 0))
             return leaveInstrumentFree();
     }
 }
 
-bool GpibGateway::takeClientInput(int client)
+bool GpibGateway::receive(int client, int flags)
 {
-    char bytes[4096];
+    char bytes[READ_CHUNK];
     ssize_t n;
     do
-        n = ::recv(client, bytes, sizeof bytes, 0);
+        n = ::recv(client, bytes, sizeof bytes, flags);
     while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return false;
     if (n <= 0) {
         m_hasClientEnded = true;
         return false;
     }
-    m_pending.append(bytes, static_cast<std::size_t>(n));
+    keep(bytes, static_cast<std::size_t>(n));
     return true;
+}
+
+void GpibGateway::keep(const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', count));
+        const std::size_t text = newline != nullptr ? static_cast<std::size_t>(newline - bytes) : count;
+        const std::size_t lineStart = m_pending.rfind('\n');
+        const std::size_t begun = m_pending.size() - (lineStart == std::string::npos ? 0 : lineStart + 1);
+        m_pending.append(bytes, std::min(text, LINE_BOUND - std::min(begun, LINE_BOUND)));
+        if (newline == nullptr)
+            return;
+        m_pending += '\n';
+        bytes += text + 1;
+        count -= text + 1;
+    }
 }
 
 // Lines queued before the wait began (a script sent in one piece) wait for
@@ -150,8 +173,7 @@ bool GpibGateway::takeClientInput(int client)
 // itself would, and sends its next message.
 bool GpibGateway::clientMovedOn(int client, std::size_t queuedBefore)
 {
-    pollfd link{client, POLLIN, 0};
-    if (m_hasClientEnded || ::poll(&link, 1, 0) <= 0 || !(link.revents & POLLIN) || !takeClientInput(client))
+    if (!receive(client, MSG_DONTWAIT))
         return false;
     // A line begun before the wait is not a new one.
     std::size_t newLines = queuedBefore;
@@ -174,7 +196,8 @@ void GpibGateway::leaveInstrumentFree()
         m_bus.clear();
     m_isAnswerOpen = false;
     m_isLineOpen = false;
-    m_pending.clear();
+    // What the client left unhandled is not kept for the next one.
+    std::string().swap(m_pending);
 }
 
 bool GpibGateway::handleLine(int client, const std::string& rawLine)
@@ -252,11 +275,15 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 
 // The client's next line goes to the instrument only once this answer has
 // ended, waitMs has run out, or the client has sent a line since the wait
-// began: a line sent meanwhile interrupts the answer. The wait looks at the
-// client between slices.
+// began: a line sent meanwhile interrupts the answer. Everything the client
+// had sent when the read began is queued first, so that only what comes
+// later counts as sent after it. The wait looks at the client between
+// slices.
 bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
 {
     m_isAnswerOpen = true;
+    while (receive(client, MSG_DONTWAIT))
+        continue;
     const std::size_t queuedBefore = m_pending.size();
     unsigned int silent = 0;
     while (!m_stop && silent < waitMs) {

@@ -1,14 +1,19 @@
 // A LAN/GPIB gateway on the fake board's controller side: one TCP client at
-// a time on 127.0.0.1. Each line the client writes goes to the instrument
-// as one write with EOI. After a query (a line holding '?') the gateway
-// addresses the instrument to talk and passes on what it says, as it comes,
+// a time on 127.0.0.1, the others waiting their turn in the listener's
+// backlog. Each line the client writes goes to the instrument as one write
+// with EOI. After a query (a line holding '?') the gateway addresses the
+// instrument to talk and passes on what it says, as it comes,
 // up to END or a line end; in auto mode it does so after every line. A read
 // also ends when the instrument stays silent for the read wait (after a
 // query) or for the client's read time-out (any other read), or once the
 // client sends a line after the read began: it no longer reads that answer.
-// Lines the client had sent before the read began wait for its end, so a
+// Lines the client had sent before the read began (all that waited for the
+// gateway then, however many receives they take) wait for its end, so a
 // script sent in one piece gets every answer. Between reads the gateway
-// takes nothing from the instrument.
+// takes nothing from the instrument. A line is kept up to the instrument's
+// line limit and one character more, the rest of it dropped: the instrument
+// refuses it as too long, as it would the whole line, and a client that
+// never ends its line holds no memory.
 // A client that leaves before an answer's end, or before all its lines went
 // out, leaves the instrument cleared for the next one. Lines starting with
 // "++" are the gateway's own: ++read [eoi] (one read, up to a line end or
@@ -68,9 +73,12 @@ private:
     enum class AnswerEnd { END, END_OR_LINE_END };
     bool passAnswer(int client, AnswerEnd end, unsigned int waitMs);
     bool clientGone(int client) const;
-    // Appends what the client sent to m_pending; false when it has ended its
-    // side or gone.
-    bool takeClientInput(int client);
+    // One receive of what the client sent into m_pending (flags: those of
+    // recv); false when nothing waited (MSG_DONTWAIT), or the client has
+    // ended its side or gone.
+    bool receive(int client, int flags);
+    // Appends bytes to m_pending, the line in progress bounded.
+    void keep(const char* bytes, std::size_t count);
     // True when the client has sent a line that was not queued (queuedBefore
     // bytes of m_pending) when a read began.
     bool clientMovedOn(int client, std::size_t queuedBefore);
@@ -94,7 +102,7 @@ private:
     bool m_isAnswerOpen = false;
     // The instrument has not taken all of the client's last line.
     bool m_isLineOpen = false;
-    // What the client sent that has not been handled yet.
+    // What the client sent that has not been handled yet, each line bounded.
     std::string m_pending;
     // The client has ended its side: nothing more comes from it.
     bool m_hasClientEnded = false;

@@ -614,6 +614,11 @@ short Remote4470FunctionView::fetchGroupExecutedTriggerMeasurement()
     return result;
 }
 
+short Remote4470FunctionView::executeGroupTrigger()
+{
+    return isInternallyTriggered() ? 0 : m_measurement.executeGroupTriggerFor4470();
+}
+
 std::string Remote4470FunctionView::certifiedAdjustmentDate() const
 {
     // The date the instrument shows, in the 4470A's own form whatever the

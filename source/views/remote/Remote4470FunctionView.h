@@ -135,6 +135,10 @@ public:
     short fetchMeasurement();
     short fetchSecondaryMeasurement();
     short fetchGroupExecutedTriggerMeasurement();
+    // *TRG, or the bus's trigger: under the external trigger it takes the
+    // reading the next reading query answers; the internal trigger takes
+    // readings by itself and leaves it nothing to trigger.
+    short executeGroupTrigger();
 
     // The certified adjustment date plus one year (today's without one), as
     // dd/MM/yyyy.

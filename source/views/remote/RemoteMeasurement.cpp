@@ -438,18 +438,24 @@ short RemoteMeasurement::fetchSecondaryMeasurementFor4470(std::string& text, boo
     return 0;
 }
 
+short RemoteMeasurement::executeGroupTriggerFor4470()
+{
+    if (m_isPending)
+        cancelTriggerInitiation();
+    // The reading queue starts afresh, so that a reading query right after
+    // the trigger awaits the reading it takes instead of answering the last.
+    if (m_pSource != nullptr)
+        m_pSource->restartMeasurements();
+    return initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER) ? 0 : short(MR_TRIGGER_IGNORED);
+}
+
 short RemoteMeasurement::fetchGroupExecuteMeasurementfor4470(std::string& text,
                                                               RemoteTriggerAction::REMOTE_TRIGGER trigger)
 {
-    bool isAccepted = true;
     const bool isGroupExecuteTrigger = trigger == RemoteTriggerAction::GROUP_EXECUTE_TRIGGER;
-    if (isGroupExecuteTrigger) {
-        if (m_isPending)
-            cancelTriggerInitiation();
-        isAccepted = initiateTrigger(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
-    }
+    const short result = isGroupExecuteTrigger ? executeGroupTriggerFor4470() : 0;
     fetchPrimaryMeasurementFor4470(text, !isGroupExecuteTrigger);
-    return isAccepted ? 0 : MR_TRIGGER_IGNORED;
+    return result;
 }
 
 unsigned RemoteMeasurement::measurementItemSize() const

@@ -146,9 +146,12 @@ public:
     // force, the first one awaited after a function or range change.
     short fetchPrimaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
     short fetchSecondaryMeasurementFor4470(std::string& text, bool isInternallyTriggered);
-    // With a group execute trigger the measurement is started afresh first;
-    // MR_TRIGGER_IGNORED when that trigger is refused. A reading trigger is
-    // the internal one.
+    // The 4470A's group execute trigger: the measurement is started afresh,
+    // the one the next reading query awaits; MR_TRIGGER_IGNORED when the
+    // trigger is refused.
+    short executeGroupTriggerFor4470();
+    // With a group execute trigger the measurement is started afresh first
+    // (as above). A reading trigger is the internal one.
     short fetchGroupExecuteMeasurementfor4470(std::string& text, RemoteTriggerAction::REMOTE_TRIGGER trigger);
     // Waits while readings are pending or the instrument measures, or, under
     // the internal trigger, while no reading of the configuration in force is

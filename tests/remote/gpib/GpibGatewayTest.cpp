@@ -7,10 +7,12 @@
 #include "GpibGateway.h"
 #include "uoutput.h"
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,7 @@ std::atomic<int> s_readings{0};
 std::atomic<int> s_asked{0};
 std::atomic<bool> s_slowAnswerDue{false};
 std::atomic<bool> s_holdReleased{false};
+std::atomic<unsigned long> s_echoLooks{0};
 
 // Lets a held stub command go at the end of a test, should the test fail
 // before a device clear does.
@@ -227,6 +230,92 @@ TEST_F(GpibGatewayTest, LinesSentTogetherGoOutOnceTheReadBeforeHasEnded)
     connect();
     EXPECT_EQ(ask("++read_tmo_ms 200\n++auto 1\n++auto\n"), "1\n");
     EXPECT_EQ(ask("*ESE 0\n*ESE 0\n*IDN?\n"), "QUARL,STUB,0,0\n");
+}
+
+// A script sent in one piece, longer than one receive, gets every answer
+// whole and in order, whether the instrument answers at once or only once
+// the gateway has waited through several silent slices of the read: the
+// lines the client sent before a read began never end it, however many
+// receives they take. The whole script waits in the gateway's socket before
+// the gateway takes any of it (it serves another client meanwhile), as a
+// script piped in one piece does, whatever the machine's load.
+TEST_F(GpibGatewayTest, AScriptSentInOnePieceGetsEveryAnswerInOrder)
+{
+    m_gateway->readWaitMs = 600000;
+    HoldRelease release;
+    // ECHO? n answers n once the gateway has looked at its client that many
+    // more times while it waits for the answer.
+    stub::setExtraCommand("ECHO?", [this](const std::string& number) -> short {
+        if (short refused = stub::queryPreamble())
+            return refused;
+        const unsigned long until = m_board.timedOutReads() + s_echoLooks;
+        while (m_board.timedOutReads() < until && !s_holdReleased && !Ucommand_cancelled())
+            Uwait_until_for([] { return false; }, 10);
+        Ustart_response();
+        Uprint_aard(number.c_str());
+        Uend_aard_response();
+        return 0;
+    });
+    const struct {
+        std::size_t size; // bytes of the script, about
+        unsigned long looks;
+    } rows[] = {
+        {200, 0}, {200, 3}, {5000, 0}, {5000, 3}, {17000, 0}, {17000, 3},
+    };
+    startHub();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + " bytes, answers after " + std::to_string(row.looks) + " looks");
+        s_echoLooks = row.looks;
+        // A query every kilobyte, commands between, and the error queue last.
+        std::string script;
+        std::string answers;
+        for (int n = 0; script.size() < row.size; ++n) {
+            script += "ECHO? " + std::to_string(n) + "\n";
+            answers += std::to_string(n) + "\n";
+            while (script.size() < std::min<std::size_t>(row.size, (n + 1) * 1000u))
+                script += "*ESE 0\n";
+        }
+        script += "SYST:ERR?\n";
+        answers += "0,\"No error\"\n";
+
+        TcpClient served;
+        ASSERT_TRUE(eventually([&] { return served.connect(m_gateway->port()); }));
+        TcpClient client;
+        ASSERT_TRUE(client.connect(m_gateway->port()));
+        client.send(script);
+        ASSERT_TRUE(eventually([&] { return client.allSentArrived(); }));
+        served.close();
+        EXPECT_EQ(client.readUntil([&](const std::string& got) { return got.size() >= answers.size(); }), answers);
+    }
+    stub::setExtraCommand("ECHO?", nullptr);
+}
+
+// Clients that connect together while another is served all get through:
+// they wait in the listener's backlog for their turn.
+TEST_F(GpibGatewayTest, ClientsConnectingTogetherWaitForTheirTurn)
+{
+    connect();
+    EXPECT_EQ(ask("++auto\n"), "0\n");
+    std::vector<int> waiting;
+    for (int i = 0; i < 50; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        waiting.push_back(fd);
+        sockaddr_in address = loopback::address(m_gateway->port());
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    const auto connected = [](int fd) {
+        pollfd link{fd, POLLOUT, 0};
+        int error = -1;
+        socklen_t size = sizeof error;
+        return ::poll(&link, 1, 0) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    };
+    EXPECT_TRUE(eventually([&] { return std::all_of(waiting.begin(), waiting.end(), connected); }));
+    for (int fd : waiting)
+        ::close(fd);
+    m_client.close();
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
 }
 
 // A client that leaves while its query is unanswered leaves the instrument

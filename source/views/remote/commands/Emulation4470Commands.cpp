@@ -519,6 +519,7 @@ void installEmulation4470Commands()
         {H4470_DB_REFQRY, ViewCall::queryString<&V::mathDbReferenceAsString>},
         {H4470_TRG_SRCE, ViewCall::setChoice<&V::setTriggerSource>},
         {H4470_DELAY, onView<command_handle_EM4470_DELAY>},
+        {H4470_TRG, ViewCall::call<&V::executeGroupTrigger>},
         {H4470_XQRY, onView<fetchReading<&V::fetchGroupExecutedTriggerMeasurement>>},
         {H4470_RDGQRY, onView<fetchReading<&V::fetchMeasurement>>},
         {H4470_FREQQRY, onView<fetchReading<&V::fetchSecondaryMeasurement>>},

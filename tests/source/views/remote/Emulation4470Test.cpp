@@ -249,6 +249,43 @@ TEST_F(Emulation4470OnTheInstrument, AReadingQueryRightAfterAChangeAnswersAReadi
     }
 }
 
+// A group execute trigger, *TRG or the bus's, is one the 4470A takes: under
+// the external trigger it takes the reading the next reading query answers;
+// the internal trigger takes readings by itself and leaves it nothing to
+// trigger. Neither raises an error.
+TEST_F(Emulation4470OnTheInstrument, AGroupTriggerRaisesNoErrorAndTheExternalTriggerTakesTheReading)
+{
+    inguard.setStreaming(true);
+    const struct
+    {
+        const char* source;
+        bool isOnTheBus; // the bus's trigger, or *TRG
+        double signal;
+        const char* reading; // what the reading query answers after it; any reading when empty
+    } rows[] = {
+        {"INT", false, 2.0, ""},
+        {"INT", true, 3.0, ""},
+        {"EXT", false, 4.0, "+4.000000E+0\n"},
+        {"EXT", true, 5.0, "+5.000000E+0\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + (row.isOnTheBus ? " bus trigger" : " *TRG"));
+        send(std::string("*RST;*CLS;DCV 10;TRG_SRCE ") + row.source + "\n");
+        inguard.setReadingValues(row.signal, 0.0);
+        if (row.isOnTheBus)
+            m_board.trigger();
+        else
+            send("*TRG\n");
+        const std::string reading = query("RDG?\n");
+        if (*row.reading != '\0')
+            EXPECT_EQ(reading, row.reading);
+        else
+            EXPECT_EQ(reading.find("E+37"), std::string::npos) << reading;
+        EXPECT_EQ(query("EXQ?\n"), "0\n");
+        EXPECT_EQ(esr(), 0);
+    }
+}
+
 TEST_F(Emulation4470OnTheInstrument, DueDateIsOneYearAfterTheCertifiedDate)
 {
     const QString dueFormat = QStringLiteral("dd/MM/yyyy");

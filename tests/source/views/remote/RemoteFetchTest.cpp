@@ -921,9 +921,16 @@ TEST_F(Fetch4470Test, AnExternalTriggerStartsAFreshMeasurementFirst)
     EXPECT_TRUE(m_triggers.empty());
     EXPECT_EQ(text, "primary 1");
 
-    // The external one: a group execute trigger, also while readings are pending.
+    // The external one: a group execute trigger, also while readings are
+    // pending. The readings stored before it are dropped: the query answers
+    // the reading the trigger takes, once it is stored.
     measurement()->setMeasurementsPending();
     reading = fetch(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_triggers.empty(); }, 5000));
+    EXPECT_EQ(m_readings.restarts, 1u);
+    EXPECT_EQ(reading.wait_for(0s), std::future_status::timeout);
+    m_readings.queued = 1;
+    RemoteManager::notifyMeasurementsComplete();
     ASSERT_TRUE(ends(reading));
     EXPECT_EQ(reading.get(), 0);
     EXPECT_EQ(m_triggers, (std::vector<RemoteTriggerAction::REMOTE_TRIGGER>{RemoteTriggerAction::GROUP_EXECUTE_TRIGGER}));
