@@ -11,6 +11,7 @@ namespace {
 constexpr unsigned int EVENT_REMOTE_CHANGED = 0x200000;
 constexpr std::size_t ERROR_QUEUE_SIZE = 16;
 constexpr std::size_t COMMAND_TEXT_LIMIT = 10;
+constexpr std::size_t POSTED_STATES_KEPT = 16;
 
 // Set while a driver failure is being reported, so a driver that fails again
 // on that report's own status change does not report without end.
@@ -61,6 +62,15 @@ RemoteStatus::RemoteStatus() = default;
 
 void RemoteStatus::notifyRemoteChange()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_postedStatesMutex);
+        const std::pair<bool, bool> state{m_remote, m_lockout};
+        if (m_postedStates.empty() || m_postedStates.back() != state)
+            m_postedStates.push_back(state);
+        // Nobody has looked for long: the oldest go, the latest stay.
+        if (m_postedStates.size() > POSTED_STATES_KEPT)
+            m_postedStates.pop_front();
+    }
     ++m_remoteChangesPosted;
     EVTnotifier.notify(0, EVENT_REMOTE_CHANGED).signal();
 }
@@ -85,6 +95,14 @@ void RemoteStatus::setRemote(bool on)
     notifyRemoteChange();
 }
 
+std::vector<std::pair<bool, bool>> RemoteStatus::takePostedRemoteStates()
+{
+    std::lock_guard<std::mutex> lock(m_postedStatesMutex);
+    std::vector<std::pair<bool, bool>> states(m_postedStates.begin(), m_postedStates.end());
+    m_postedStates.clear();
+    return states;
+}
+
 void RemoteStatus::markRemoteChangesTakenOver(unsigned count)
 {
     {
@@ -95,6 +113,15 @@ void RemoteStatus::markRemoteChangesTakenOver(unsigned count)
         m_remoteChangesTakenOver = count;
     }
     m_takenOver.notify_all();
+}
+
+void RemoteStatus::markAllRemoteChangesTakenOver()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_postedStatesMutex);
+        m_postedStates.clear();
+    }
+    markRemoteChangesTakenOver(m_remoteChangesPosted);
 }
 
 bool RemoteStatus::waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit, bool* cleared)

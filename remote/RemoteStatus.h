@@ -42,8 +42,12 @@ public:
     // commands find the instrument as the change left it. False when the
     // limit passed first, or a device clear ended the wait (*cleared set).
     unsigned remoteChangesPosted() const { return m_remoteChangesPosted; }
+    // The states posted since the last call, oldest first: a change undone
+    // before the hub looked is still among them.
+    std::vector<std::pair<bool, bool>> takePostedRemoteStates();
     void markRemoteChangesTakenOver(unsigned count);
-    void markAllRemoteChangesTakenOver() { markRemoteChangesTakenOver(m_remoteChangesPosted); }
+    // Every change posted so far, its state with it, is nobody's to carry.
+    void markAllRemoteChangesTakenOver();
     bool waitUntilRemoteChangesTakenOver(std::chrono::milliseconds limit, bool* cleared = nullptr);
     // A device clear: every wait above ends; how many there were.
     int endRemoteChangeWaits();
@@ -144,6 +148,8 @@ private:
     std::atomic<bool> m_lockout{false};
     std::atomic<bool> m_indefinite{false};
     std::atomic<unsigned> m_remoteChangesPosted{0};
+    std::mutex m_postedStatesMutex;
+    std::deque<std::pair<bool, bool>> m_postedStates;
     unsigned m_remoteChangesTakenOver = 0;
     unsigned m_remoteChangeWaitsEnded = 0;
     int m_remoteChangeWaiters = 0;

@@ -125,11 +125,16 @@ void refreshGpibAddress(Hub& hub, HubListener* listener)
 void reportRemoteChange(Hub& hub, HubListener* listener)
 {
     RemoteStatus& status = RemoteStatus::instance();
-    // Counted before the state is read: a change posted meanwhile is
+    // Counted before the states are read: a change posted meanwhile is
     // reported with the next event.
     const unsigned posted = status.remoteChangesPosted();
-    const auto [remote, lockout] = status.remoteAndLockoutState();
-    if (remote != hub.lastRemote || lockout != hub.lastLockout) {
+    // Each state posted in turn, so that a local the bus ended at once is
+    // carried out too; the present one last.
+    std::vector<std::pair<bool, bool>> states = status.takePostedRemoteStates();
+    states.push_back(status.remoteAndLockoutState());
+    for (const auto& [remote, lockout] : states) {
+        if (remote == hub.lastRemote && lockout == hub.lastLockout)
+            continue;
         hub.lastRemote = remote;
         hub.lastLockout = lockout;
         if (listener)

@@ -29,6 +29,13 @@ BoardResult ok(int status, long count = 0)
 
 } // namespace
 
+std::unique_lock<std::mutex> FakeGpibBoard::deviceLock()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_deviceHeld; });
+    return lock;
+}
+
 bool FakeGpibBoard::injectedFailure(BoardCall call, BoardResult& result)
 {
     const auto found = m_failures.find(call);
@@ -62,7 +69,7 @@ int FakeGpibBoard::statusLocked() const
 
 BoardResult FakeGpibBoard::find()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::FIND, result))
         return result;
@@ -71,7 +78,7 @@ BoardResult FakeGpibBoard::find()
 
 BoardResult FakeGpibBoard::setPad(int address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::PAD, result))
         return result;
@@ -83,7 +90,7 @@ BoardResult FakeGpibBoard::setPad(int address)
 
 BoardResult FakeGpibBoard::setSad(int address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     if (address != 0 && (address < 0x60 || address > 0x7E))
         return BoardResult{statusLocked() | ERR, EARG, 0};
     return ok(statusLocked());
@@ -91,7 +98,7 @@ BoardResult FakeGpibBoard::setSad(int address)
 
 BoardResult FakeGpibBoard::setTimeout(int timeout)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     if (timeout < TNONE || timeout > T10s)
         return BoardResult{statusLocked() | ERR, EARG, 0};
     m_timeout = timeout;
@@ -100,7 +107,7 @@ BoardResult FakeGpibBoard::setTimeout(int timeout)
 
 BoardResult FakeGpibBoard::config(int option, int value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::CONFIG, result))
         return result;
@@ -116,7 +123,7 @@ BoardResult FakeGpibBoard::config(int option, int value)
 
 BoardResult FakeGpibBoard::setEot(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::EOT, result))
         return result;
@@ -126,7 +133,7 @@ BoardResult FakeGpibBoard::setEot(bool on)
 
 BoardResult FakeGpibBoard::setSystemController(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     // The controller's end of this bus is the system controller.
     if (on)
         return BoardResult{statusLocked() | ERR, ESAC, 0};
@@ -135,7 +142,7 @@ BoardResult FakeGpibBoard::setSystemController(bool on)
 
 BoardResult FakeGpibBoard::read(void* buffer, long count)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::READ, result))
         return result;
@@ -182,7 +189,7 @@ BoardResult FakeGpibBoard::read(void* buffer, long count)
 
 BoardResult FakeGpibBoard::write(const void* buffer, long count)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::WRITE, result))
         return result;
@@ -208,7 +215,7 @@ BoardResult FakeGpibBoard::write(const void* buffer, long count)
 
 BoardResult FakeGpibBoard::status()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::WAIT, result))
         return result;
@@ -217,7 +224,7 @@ BoardResult FakeGpibBoard::status()
 
 BoardResult FakeGpibBoard::nextEvent(short* event)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::EVENT, result))
         return result;
@@ -231,7 +238,7 @@ BoardResult FakeGpibBoard::nextEvent(short* event)
 
 BoardResult FakeGpibBoard::busLines(short* lines)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::LINES, result))
         return result;
@@ -241,7 +248,7 @@ BoardResult FakeGpibBoard::busLines(short* lines)
 
 BoardResult FakeGpibBoard::requestService(int statusByte)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    auto lock = deviceLock();
     BoardResult result;
     if (injectedFailure(BoardCall::RSV, result))
         return result;
@@ -365,7 +372,7 @@ void FakeGpibBoard::setRen(bool on)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ren = on;
     if (!on) {
-        m_remote = false;
+        leaveRemote();
         m_lockout = false;
     }
     m_changed.notify_all();
@@ -382,7 +389,7 @@ void FakeGpibBoard::goToLocal()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (addressesDevice())
-        m_remote = false;
+        leaveRemote();
 }
 
 int FakeGpibBoard::lines()
@@ -435,6 +442,15 @@ void FakeGpibBoard::failNext(BoardCall call, int error, int times)
     m_failures[call] = {error, times};
 }
 
+void FakeGpibBoard::holdDeviceCalls(bool held)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_deviceHeld = held;
+    }
+    m_changed.notify_all();
+}
+
 void FakeGpibBoard::endNextReadWithEvent(short event)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -446,6 +462,16 @@ void FakeGpibBoard::queueEvent(short event)
     if (m_eventQueue)
         m_events.push_back(event);
     m_changed.notify_all();
+}
+
+void FakeGpibBoard::leaveRemote()
+{
+    if (!m_remote)
+        return;
+    m_remote = false;
+    // The next addressing makes the device remote again, however soon it
+    // comes: the event keeps the change until the device reads it.
+    queueEvent(BOARD_EVENT_LOCAL);
 }
 
 void FakeGpibBoard::addressToListen()

@@ -82,6 +82,9 @@ public:
     // The device's next read ends with ERR, EVENT (error EDVR) once it has
     // taken what the controller wrote, and event is queued.
     void endNextReadWithEvent(short event);
+    // While held, the device's board calls wait: what the controller does
+    // meanwhile is over before the device looks.
+    void holdDeviceCalls(bool held);
 
 private:
     struct Byte
@@ -90,10 +93,13 @@ private:
         bool eoi;
     };
 
+    // The board's lock for a device call, once the device is not held.
+    std::unique_lock<std::mutex> deviceLock();
     bool injectedFailure(BoardCall call, BoardResult& result);
     int statusLocked() const;
     int linesLocked() const;
     void queueEvent(short event);
+    void leaveRemote();
     void addressToListen();
     // The controller's calls reach the device.
     bool addressesDevice() const;
@@ -126,6 +132,7 @@ private:
 
     std::map<BoardCall, std::pair<int, int>> m_failures; // error, times
     short m_eventOnRead = BOARD_EVENT_NONE;
+    bool m_deviceHeld = false;
 };
 
 } // namespace gpibio

@@ -27,8 +27,12 @@ enum : int {
     ECAP = 11, EFSO = 12, EBUS = 14, ESTB = 15, ESRQ = 16, ETAB = 20,
 };
 
-// Board events (ibevent).
-enum : short { BOARD_EVENT_NONE = 0, BOARD_EVENT_TRIGGER = 1, BOARD_EVENT_CLEAR = 2, BOARD_EVENT_IFC = 3 };
+// Board events (ibevent). LOCAL: the device left remote (a go-to-local, or
+// remote enable released); the REM bit may show remote again by the time the
+// device looks, once the controller has addressed it anew.
+enum : short {
+    BOARD_EVENT_NONE = 0, BOARD_EVENT_TRIGGER = 1, BOARD_EVENT_CLEAR = 2, BOARD_EVENT_IFC = 3, BOARD_EVENT_LOCAL = 4,
+};
 
 // Bus line bits (iblines): which lines can be read, and their state.
 enum : short {
@@ -41,7 +45,7 @@ enum IbcOption : int {
     IbcTIMING = 1,     // T1 delay: 1 2 us, 2 500 ns, 3 350 ns
     IbcEOSrd = 2,      // reads end on the end-of-string byte
     IbcSPollBit = 3,   // SPOLL reported in the status word
-    IbcEventQueue = 4, // triggers and clears queued as events
+    IbcEventQueue = 4, // triggers, clears and returns to local queued as events
 };
 
 // Time-outs of ibtmo.

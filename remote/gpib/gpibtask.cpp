@@ -148,9 +148,10 @@ bool moveLineBuffer()
     return moved;
 }
 
+void reportRemoteAndLockoutState(bool remote, bool lockout);
 void reportRemoteAndLockout(int status);
 
-void listenerStep(int& status)
+void listenerStep()
 {
     if (lineBufferTaken()) {
         int readStatus = 0;
@@ -159,7 +160,6 @@ void listenerStep(int& status)
             RemoteStatus::instance().pushError(ERR_READ);
             return;
         }
-        status = readStatus;
         if (n == 0)
             return;
         IsetLineBufferCount(static_cast<unsigned int>(n));
@@ -246,6 +246,10 @@ void serveEvents()
     for (short event = GPIBportRem.getEventQueue(); event != BOARD_EVENT_NONE; event = GPIBportRem.getEventQueue()) {
         trigger = trigger || event == BOARD_EVENT_TRIGGER;
         clear = clear || event == BOARD_EVENT_CLEAR || event == BOARD_EVENT_IFC;
+        // The controller may have made the instrument remote again since:
+        // the local goes first, so that both changes are seen.
+        if (event == BOARD_EVENT_LOCAL)
+            reportRemoteAndLockoutState(false, (GPIBportRem.getIbsta() & LOK) != 0);
     }
     if (trigger)
         doDTAS();
@@ -270,10 +274,8 @@ bool waitForExchange(const std::function<bool()>& done)
     }
 }
 
-void reportRemoteAndLockout(int status)
+void reportRemoteAndLockoutState(bool remote, bool lockout)
 {
-    const bool remote = (status & REM) && !isReturnToLocalActive;
-    const bool lockout = status & LOK;
     // A return to local given meanwhile changed the status without us: the
     // bus state is reported again when it differs from what the status shows.
     const bool shown = RemoteStatus::instance().remoteAndLockoutState() == std::make_pair(remote, lockout);
@@ -282,6 +284,11 @@ void reportRemoteAndLockout(int status)
     wasRemoteEnabled = remote;
     wasLockedOut = lockout;
     RemoteStatus::instance().reportRemoteAndLockoutState(remote, lockout);
+}
+
+void reportRemoteAndLockout(int status)
+{
+    reportRemoteAndLockoutState((status & REM) && !isReturnToLocalActive, (status & LOK) != 0);
 }
 
 // Drops whatever the bus still holds for the instrument.
@@ -327,13 +334,15 @@ void gpibEntry()
         } else if (status & EVENT) {
             serveEvents();
         } else if (status & LACS) {
-            listenerStep(status);
+            listenerStep();
         } else if ((status & TACS) && !(status & ATN)) {
             again = talkerStep();
         }
         if (again)
             continue;
-        reportRemoteAndLockout(status);
+        // Looked at again: a step can take long, and the events it served
+        // may have reported changes the pass's status predates.
+        reportRemoteAndLockout(GPIBportRem.getIbsta());
         sleepMs(1);
     }
     Uwait_until([] { return !Uparse_running || s_stop; });

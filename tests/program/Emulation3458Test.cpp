@@ -1,11 +1,8 @@
 // The 3458A emulation on the whole instrument: the program powered on with
 // the GPIB port in the 3458A language, and a controller on the far end of the
 // board's bus socket.
+#include "EmulationOnTheBus.h"
 #include "RemoteControlFixture.h"
-#include "support/StoreFile.h"
-
-#include "GpibBoard.h"
-#include "GpibBus.h"
 
 #include <QDirIterator>
 
@@ -21,8 +18,6 @@
 namespace {
 
 using namespace Testing;
-
-constexpr unsigned READ_WAIT_MS = EVENT_DEADLINE_MS;
 
 // The binary output formats: the bytes of an item and whether it is an
 // integer or an IEEE real.
@@ -57,54 +52,10 @@ double itemValue(const std::string& item, const BinaryFormat& format)
     return double(std::int64_t(bits << shift) >> shift);
 }
 
-class Emulation3458 : public PowerOn
+class Emulation3458 : public EmulationOnTheBus
 {
 protected:
-    void SetUp() override
-    {
-        root.write(QStringLiteral("/home/Kestrune/nv/REMSETUP.yml"), Testing::storeFile("REM_PORT: 0\nREM_LANG: 2\nREM_ADDR: 22\n"));
-        const QByteArray log = powerOn();
-        ASSERT_TRUE(log.contains("Power-on complete")) << log.toStdString();
-        m_bus = std::make_unique<gpibio::GpibBusClient>(gpibio::busSocketPath());
-        // The port drops what the bus held while it came up.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_bus->write("ID?\n", true, 1000);
-                return m_bus->read(256, 1000).end;
-            },
-            30000));
-        // Answers to the tries that came late are dropped.
-        while (!m_bus->read(256, 300).bytes.empty()) {
-        }
-    }
-
-    void TearDown() override
-    {
-        m_bus.reset();
-        PowerOn::TearDown();
-    }
-
-    void send(const std::string& line)
-    {
-        ASSERT_EQ(m_bus->write(line + "\n", true, READ_WAIT_MS), long(line.size() + 1)) << line;
-    }
-
-    // What the instrument says up to END, its line end taken off.
-    std::string read()
-    {
-        std::string text = gpibio::readToEnd(*m_bus, READ_WAIT_MS).bytes;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
-    }
-
-    std::string query(const std::string& line)
-    {
-        send(line);
-        return read();
-    }
-
-    std::unique_ptr<gpibio::GpibBusClient> m_bus;
+    void SetUp() override { powerOnInLanguage("2", "ID?"); }
 };
 
 // The settings a controller sets and reads back after a reset and a preset,

@@ -1,6 +1,7 @@
 #include "GpibFixture.h"
 
 #include <algorithm>
+#include <future>
 #include <thread>
 
 using gpibio::BoardCall;
@@ -155,6 +156,54 @@ TEST_F(GpibFixture, RemoteAndLockoutFollowTheBus)
     m_board.setRen(false);
     EXPECT_TRUE(eventually([this] { return lastRemote(m_listener) == 0; }));
 }
+
+// The ways the controller takes the instrument out of remote, each followed
+// at once by a line that makes it remote again.
+struct LeavingRemote
+{
+    const char* name;
+    void (*leave)(gpibio::FakeGpibBoard& board);
+};
+
+class GpibLeavesRemote : public GpibFixture, public testing::WithParamInterface<LeavingRemote>
+{
+};
+
+// Both changes reach the hub, the local first, however soon the line comes:
+// the instrument looks at the board only once the controller is done.
+TEST_P(GpibLeavesRemote, AndALineAtOnceAfterIsSeenAsBothChanges)
+{
+    startHub();
+    m_board.setRen(true);
+    write("*ESE 0\n");
+    ASSERT_TRUE(eventually([this] { return lastRemote(m_listener) == 2; }));
+    const std::size_t before = remoteCalls(m_listener).size();
+
+    m_board.holdDeviceCalls(true);
+    GetParam().leave(m_board);
+    auto line = std::async(std::launch::async, [this] { return m_board.write("*ESE 1\n", true, READ_WAIT_MS); });
+    const bool addressed = eventually([this] { return !(m_board.lines() & gpibio::BUS_ATN); });
+    m_board.holdDeviceCalls(false);
+    ASSERT_TRUE(addressed);
+    EXPECT_EQ(line.get(), 7);
+
+    EXPECT_TRUE(eventually([this] { return logged("*ESE 1"); }));
+    EXPECT_TRUE(eventually([&] { return remoteCalls(m_listener).size() >= before + 2; }));
+    const auto calls = remoteCalls(m_listener);
+    const std::vector<std::pair<std::string, int>> changes(calls.begin() + long(std::min(before, calls.size())),
+                                                          calls.end());
+    EXPECT_EQ(changes, (std::vector<std::pair<std::string, int>>{{"remote", 0}, {"remote", 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerSide, GpibLeavesRemote,
+    testing::Values(LeavingRemote{"GoToLocal", [](gpibio::FakeGpibBoard& board) { board.goToLocal(); }},
+                    LeavingRemote{"RemoteEnableReleasedAndRaised",
+                                  [](gpibio::FakeGpibBoard& board) {
+                                      board.setRen(false);
+                                      board.setRen(true);
+                                  }}),
+    [](const testing::TestParamInfo<LeavingRemote>& info) { return std::string(info.param.name); });
 
 TEST_F(GpibFixture, ReturnToLocalHoldsUntilTheControllerTalksAgain)
 {
