@@ -611,6 +611,22 @@ TEST_F(Emulation3458Readings, TheNullEndsWithMathOffAndWithAnotherOperation)
     }
 }
 
+// MATH STAT gathers statistics on the readings taken under it, also after a
+// preset that stopped them: RMATH NSAMP counts them.
+TEST_F(Emulation3458Readings, StatisticsCountTheReadingsUnderMathStat)
+{
+    for (const char* reset : {"RESET", "PRESET NORM", "PRESET FAST"}) {
+        SCOPED_TRACE(reset);
+        send(std::string(reset) + ";OFORMAT ASCII;END ALWAYS;TRIG HOLD;MATH STAT");
+        ASSERT_EQ(query("ERR?;MATH?"), "0;14,0");
+        for (int reading = 0; reading < 3; ++reading) {
+            send("TRIG SGL");
+            ASSERT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
+        }
+        EXPECT_EQ(query("RMATH NSAMP"), "+3.000000E+0");
+    }
+}
+
 // The simulated inguard reads as fast as the link takes the readings: an arm
 // of several readings has taken them all by the time the first is read.
 class Emulation3458FastReadings : public Emulation3458Readings
