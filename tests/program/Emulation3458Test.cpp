@@ -135,6 +135,38 @@ TEST_F(Emulation3458, ErrorsAreReportedWithTheCommandThatCausedThem)
     EXPECT_EQ(query("NDIG?"), "4");
 }
 
+// A frequency source number past the AC functions (9 or more) is ignored: no
+// error, and the source stays as it was.
+TEST_F(Emulation3458, AFrequencySourceNumberPastTheFunctionsIsIgnored)
+{
+    send("FSOURCE ACDCV");
+    ASSERT_EQ(query("ERR?;FSOURCE?"), "0;3");
+    for (const char* line : {"FSOURCE 9", "FSOURCE 12", "FSOURCE 9.5", "FSOURCE 1E3"}) {
+        SCOPED_TRACE(line);
+        send(line);
+        EXPECT_EQ(query("ERR?;FSOURCE?"), "0;3");
+    }
+}
+
+// A reset and every preset leave math off in the instrument: MATH? reports
+// no operation after them, whichever operations were in force.
+TEST_F(Emulation3458, MathReportedAfterAResetOrPresetIsOff)
+{
+    const struct {
+        const char* math;
+        const char* reported;
+    } operations[] = {{"MATH STAT", "14,0"}, {"MATH OFF,STAT", "0,14"}, {"MATH SCALE,PFAIL", "13,11"}};
+    for (const char* reset : {"RESET", "PRESET NORM", "PRESET FAST", "PRESET DIG"}) {
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(std::string(reset) + " after " + operation.math);
+            send(operation.math);
+            ASSERT_EQ(query("ERR?;MATH?"), std::string("0;") + operation.reported);
+            send(reset);
+            EXPECT_EQ(query("MATH?"), "0,0");
+        }
+    }
+}
+
 // The error register has no bit for what the instrument does not emulate.
 // NRDGS does not report its count: a count it cannot take leaves the count
 // as it was, and the line goes on.
@@ -475,6 +507,42 @@ TEST_F(Emulation3458Readings, ABusTriggerTakesAReadingWithoutAnError)
     EXPECT_EQ(query("ERR?"), "0");
 }
 
+// A device clear empties the output: the readings an arm took that no read
+// has taken yet go with it, the one the instrument holds ready for the next
+// read among them, in ASCII and in binary. The next arm's readings come as
+// before.
+TEST_F(Emulation3458Readings, ADeviceClearTakesTheReadingsNotYetRead)
+{
+    const struct {
+        const char* format;
+        std::size_t itemSize;
+    } formats[] = {{"ASCII", std::string("1.250000000E+00\r\n").size()}, {"DINT", 4}};
+    // One item, also of a format that sends END only with the last reading.
+    auto readItem = [this](std::size_t size) {
+        std::string item;
+        for (gpibio::BusRead part; item.size() < size; item += part.bytes) {
+            part = m_bus->read(unsigned(size - item.size()), READ_WAIT_MS);
+            if (part.timedOut)
+                break;
+        }
+        return item;
+    };
+    send("RESET;PRESET NORM;END ALWAYS;TARM HOLD;NRDGS 4");
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.format);
+        send(std::string("OFORMAT ") + format.format);
+        for (int arm = 0; arm < 2; ++arm) {
+            SCOPED_TRACE(arm);
+            send("TARM SGL");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return query("MCOUNT?") == "4"; }, EVENT_DEADLINE_MS));
+            ASSERT_EQ(readItem(format.itemSize).size(), format.itemSize);
+            m_bus->clear();
+            EXPECT_EQ(gpibio::readToEnd(*m_bus, 2000).bytes, "");
+            EXPECT_EQ(query("ERR?"), "0");
+        }
+    }
+}
+
 // MATH NULL takes the present reading as its offset. MATH OFF ends every
 // operation, and another first operation ends the one before it: the readings
 // after either carry the input again, not the offset taken off it.
@@ -491,6 +559,22 @@ TEST_F(Emulation3458Readings, TheNullEndsWithMathOffAndWithAnotherOperation)
             SCOPED_TRACE(reading);
             EXPECT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
         }
+    }
+}
+
+// MATH STAT gathers statistics on the readings taken under it, also after a
+// preset that stopped them: RMATH NSAMP counts them.
+TEST_F(Emulation3458Readings, StatisticsCountTheReadingsUnderMathStat)
+{
+    for (const char* reset : {"RESET", "PRESET NORM", "PRESET FAST"}) {
+        SCOPED_TRACE(reset);
+        send(std::string(reset) + ";OFORMAT ASCII;END ALWAYS;TRIG HOLD;MATH STAT");
+        ASSERT_EQ(query("ERR?;MATH?"), "0;14,0");
+        for (int reading = 0; reading < 3; ++reading) {
+            send("TRIG SGL");
+            ASSERT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
+        }
+        EXPECT_EQ(query("RMATH NSAMP"), "+3.000000E+0");
     }
 }
 

@@ -115,6 +115,8 @@ void GpibGateway::serve(int client)
     m_isAnswerOpen = false;
     m_isLineOpen = false;
     m_hasClientEnded = false;
+    m_hasReadUnqueried = false;
+    m_isLineSinceRead = false;
     m_pending.clear();
     m_address = gpibio::GpibController::BOARD_DEVICE;
     m_bus.setAddress(m_address);
@@ -189,10 +191,14 @@ bool GpibGateway::clientMovedOn(int client, std::size_t queuedBefore)
 // An answer the client left before its end, a line the instrument has not
 // taken whole, or lines not yet sent, whose forerunners may still wait in the
 // instrument, would hold it up: it is still busy with the client's messages.
-// The next client finds it cleared.
+// Readings the client armed and left unread would go to the next client's
+// reads. The next client finds it cleared. A client whose last line went out
+// after its last read is not cleared for its readings alone: the clear would
+// drop that line if the instrument had not taken it in yet.
 void GpibGateway::leaveInstrumentFree()
 {
-    if (m_isAnswerOpen || m_isLineOpen || m_pending.find('\n') != std::string::npos)
+    const bool isReadingLeft = m_hasReadUnqueried && !m_isLineSinceRead;
+    if (m_isAnswerOpen || m_isLineOpen || m_pending.find('\n') != std::string::npos || isReadingLeft)
         m_bus.clear();
     m_isAnswerOpen = false;
     m_isLineOpen = false;
@@ -216,8 +222,10 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
         return false;
     if (line.find('?') != std::string::npos)
         return passAnswer(client, AnswerEnd::END_OR_LINE_END, readWaitMs);
-    if (m_isAutoRead)
+    if (m_isAutoRead) {
+        m_hasReadUnqueried = true;
         return passAnswer(client, AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
+    }
     return true;
 }
 
@@ -226,6 +234,7 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
 bool GpibGateway::writeLine(int client, const std::string& line)
 {
     m_isLineOpen = true;
+    m_isLineSinceRead = true;
     std::string rest = line + "\n";
     for (unsigned int waited = 0; waited < writeWaitMs; waited += SLICE_MS) {
         const long taken = m_bus.write(rest, true, std::min(SLICE_MS, writeWaitMs - waited));
@@ -244,8 +253,10 @@ bool GpibGateway::writeLine(int client, const std::string& line)
 bool GpibGateway::gatewayCommand(int client, const std::string& command)
 {
     const std::string word = upper(command);
-    if (word == "READ" || word == "READ EOI")
+    if (word == "READ" || word == "READ EOI") {
+        m_hasReadUnqueried = true;
         return passAnswer(client, word == "READ EOI" ? AnswerEnd::END : AnswerEnd::END_OR_LINE_END, m_readTimeoutMs);
+    }
     if (word == "READ_TMO_MS")
         return sendAll(client, std::to_string(m_readTimeoutMs) + "\n");
     if (word == "AUTO")
@@ -282,6 +293,7 @@ bool GpibGateway::gatewayCommand(int client, const std::string& command)
 bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
 {
     m_isAnswerOpen = true;
+    m_isLineSinceRead = false;
     while (receive(client, MSG_DONTWAIT))
         continue;
     const std::size_t queuedBefore = m_pending.size();

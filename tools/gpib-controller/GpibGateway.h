@@ -102,6 +102,12 @@ private:
     bool m_isAnswerOpen = false;
     // The instrument has not taken all of the client's last line.
     bool m_isLineOpen = false;
+    // The client read output it had not asked for (++read, ++auto): readings
+    // it armed and did not read may be left in the instrument.
+    bool m_hasReadUnqueried = false;
+    // A line went out since the client last waited for the instrument's
+    // output: it may not have been taken in yet.
+    bool m_isLineSinceRead = false;
     // What the client sent that has not been handled yet, each line bounded.
     std::string m_pending;
     // The client has ended its side: nothing more comes from it.

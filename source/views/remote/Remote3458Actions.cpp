@@ -2,6 +2,7 @@
 
 #include "FunctionManager.h"
 #include "MathOperation.h"
+#include "MeasurementIo.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/GlobalSetupOperation.h"
 #include "setup/TriggerSetupOperation.h"
@@ -181,8 +182,14 @@ MRESULT RemoteMathFunctionAction::execute()
             code = pGlobal->setLimitsEnabled(false);
         break;
     case MATH_CONT:
+        mathOn();
+        break;
     case MATH_STAT:
         mathOn();
+        // Its registers count the readings taken under it, also after a
+        // preset that stopped the statistics.
+        if (MeasurementIo* pIo = MeasurementIo::ioManager(); pIo != nullptr && !pIo->isStatisticsEnabled())
+            pIo->enableStatistics(true);
         break;
     case MATH_DB:
     case MATH_DBM:

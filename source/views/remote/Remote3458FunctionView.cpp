@@ -219,6 +219,8 @@ void Remote3458FunctionView::onModelReset()
     m_armEventIndex = EVENT_AUTO;
     m_triggerEventIndex = EVENT_AUTO;
     m_sampleEventIndex = EVENT_AUTO;
+    m_mathOperationA = RemoteMathFunctionAction::MATH_OFF;
+    m_mathOperationB = RemoteMathFunctionAction::MATH_OFF;
 }
 
 // Function, range and resolution.

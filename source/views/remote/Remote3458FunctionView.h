@@ -57,7 +57,8 @@ public:
     void initialize();
     short remoteReset();
     // The model was reset (RESET, or a change between remote and local under
-    // this command set): every trigger layer is on its automatic source again.
+    // this command set): every trigger layer is on its automatic source
+    // again, and no math operation is in force.
     void onModelReset();
 
     // Function, range and resolution.
@@ -204,8 +205,10 @@ private:
     std::atomic<uint8_t> m_sampleEventIndex{1};
     uint8_t m_externalOutputIndex = 1;
     QUERY_FORMAT m_queryFormat = QUERY_NORM;
-    uint8_t m_mathOperationA = 0;
-    uint8_t m_mathOperationB = 0;
+    // Set by MATH on the parser thread, put back to OFF with the reset from
+    // either thread.
+    std::atomic<uint8_t> m_mathOperationA{0};
+    std::atomic<uint8_t> m_mathOperationB{0};
     uint8_t m_messageEndType = END_OFF;
 };
 

@@ -384,6 +384,7 @@ int RemoteManager::wakeEveryWait(short result)
 bool RemoteManager::deviceClear()
 {
     Uparser_reset();
+    m_measurement.clearUnqueriedOutput();
     const bool wasFetching = m_measurement.isFetching();
     const bool wasAwaited = m_measurement.notifyMeasurementAborted();
     const int endedWaits = RemoteStatus::instance().endRemoteChangeWaits();

@@ -149,7 +149,8 @@ public:
     static std::string const& undefinedValueAsString();
 
     // A device clear: every waiting action and reading fetch ends with
-    // MR_OPERATION_ABORTED; true when a remote measurement was awaited.
+    // MR_OPERATION_ABORTED and the 3458A's unread readings go; true when a
+    // remote measurement was awaited.
     bool deviceClear();
     // Leaving remote control: a remote query still waiting for readings or
     // for its action is refused (MR_OPERATION_ABORTED), since local control

@@ -237,6 +237,14 @@ bool RemoteMeasurement::notifyMeasurementAborted()
     return true;
 }
 
+// Runs on the thread that carries out the clear. The held reading belongs to
+// the run dropped here: the talk handler lets it go at its next call.
+void RemoteMeasurement::clearUnqueriedOutput()
+{
+    if (m_pSource != nullptr && RemoteStatus::instance().emulationLanguage() == REMLANG_3458)
+        m_pSource->restartMeasurements();
+}
+
 void RemoteMeasurement::endIfLeftRemote()
 {
     if (!RemoteStatus::instance().isRemote())

@@ -113,6 +113,10 @@ public:
     // the awaited measurement; true when there was one. Readings a fetch has
     // sent stay to be sent again: nothing of theirs runs that could end.
     bool notifyMeasurementAborted();
+    // A device clear empties the output: under the 3458A's command set the
+    // readings taken for the talk handler and not yet read are part of it,
+    // the one it holds among them.
+    void clearUnqueriedOutput();
     // After a reading query that needs remote control has started its
     // measurement: a Go to Local that came since its check of remote control
     // found nothing pending to end, so the measurement ends here and the

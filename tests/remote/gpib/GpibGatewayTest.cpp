@@ -222,6 +222,34 @@ TEST_F(GpibGatewayTest, OnlyQueriesAreReadUnlessTheClientAsksForMore)
     EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
 }
 
+// A client that read readings without a query and leaves leaves the
+// instrument cleared: readings it armed and did not read are not the next
+// client's. One whose last line went out after its last read is not cleared
+// for that: the clear could drop the line before the instrument takes it in.
+TEST_F(GpibGatewayTest, AClientThatReadReadingsLeavesTheInstrumentCleared)
+{
+    m_settings.setValue(nv::REM_LANG, REMLANG_3458, false);
+    gpib::GPIBsetUnqueriedResponse(countedReading);
+    s_readings = 0;
+    connect();
+    const int clears = m_listener.count("aborted");
+    m_client.send("TRIG SGL\n");
+    EXPECT_EQ(ask("++read\n"), "+1.000000000E+00\r\n");
+    m_client.close();
+    EXPECT_TRUE(eventually([&] { return m_listener.count("aborted") == clears + 1; }));
+
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("++read\n"), "+2.000000000E+00\r\n");
+    m_client.send("*CLS\n");
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+    m_client.send("*ESE 0\n");
+    ASSERT_TRUE(eventually([this] { return logged("*ESE 0"); }));
+    m_client.close();
+    ASSERT_TRUE(eventually([this] { return m_client.connect(m_gateway->port()); }));
+    EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\r\n");
+    EXPECT_EQ(m_listener.count("aborted"), clears + 1);
+}
+
 // Lines that arrive together go out one by one: each once the read before
 // it has ended, at the answer's end or, for a line with no answer, when the
 // client's read time-out has run out.

@@ -348,9 +348,11 @@ short acBandQuery(View& view, strParam*)
     });
 }
 
-// FSOURCE [ACV|ACDCV|ACI|ACDCI]: a number that names no source is refused.
+// FSOURCE [ACV|ACDCV|ACI|ACDCI]: a number past the AC functions (9 or more)
+// is ignored; one below that names no source is refused.
 short frequencySource(View& view, strParam* params)
 {
+    constexpr double FIRST_IGNORED = 9.0;
     const Choice source = choiceOf(params[0]);
     if (source.isAbsent()) {
         view.setFrequencySource(View::FN_OFF);
@@ -358,6 +360,8 @@ short frequencySource(View& view, strParam* params)
     }
     if (!source.isWordOrNumber())
         return WRONG_TYPE;
+    if (source.isNumber() && source.number >= FIRST_IGNORED)
+        return 0;
     const int value = source.value();
     const bool named = source.isWithin(View::FN_ACV, View::FN_ACDCV) || source.isWithin(View::FN_ACI, View::FN_ACDCI);
     if (!named)
