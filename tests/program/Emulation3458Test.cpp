@@ -440,6 +440,24 @@ protected:
     }
 
     gpibio::BusRead plainRead() { return gpibio::readToEnd(*m_bus, READ_WAIT_MS); }
+
+    // A reading taken after `before`; then `change` in the binary format and
+    // ISCALE? asked before the change's first reading: that reading's item
+    // over it is the reading the ASCII format sends next.
+    void expectTheItemOverTheScaleAskedFirst(const BinaryFormat& format, const std::string& before,
+                                             const std::string& change)
+    {
+        send("OFORMAT ASCII;" + before + ";TRIG SGL");
+        plainRead();
+        send(std::string("OFORMAT ") + format.name + ";" + change);
+        const double scale = std::stod(query("ISCALE?"));
+        send("TRIG SGL");
+        const gpibio::BusRead item = plainRead();
+        ASSERT_EQ(item.bytes.size(), format.size);
+        send("OFORMAT ASCII;TRIG SGL");
+        const double reading = std::stod(plainRead().bytes);
+        EXPECT_NEAR(itemValue(item.bytes, format) * scale, reading, std::max(scale, 1e-6 * std::fabs(reading)));
+    }
 };
 
 // A query sent while readings stream is answered, not met with a reading.
@@ -659,6 +677,43 @@ TEST_F(Emulation3458Readings, MathResultsGoOutOverTheScaleOfTheirOwnRange)
             }
         }
     }
+}
+
+// A driver asks ISCALE? once it has chosen the function, then multiplies the
+// items of the next readings by it: the scale answers for the function in
+// force from the moment it is chosen, not for the one read before it.
+TEST_F(Emulation3458Readings, TheScaleAskedBeforeTheFirstReadingOfAFunctionIsThatOfItsItems)
+{
+    const char* const functions[] = {"DCV 10", "OHM", "FREQ", "PER"};
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        if (format.isReal)
+            continue;
+        for (const char* before : functions) {
+            for (const char* after : functions) {
+                SCOPED_TRACE(std::string(format.name) + ", " + before + " then " + after);
+                expectTheItemOverTheScaleAskedFirst(format, before, after);
+            }
+        }
+    }
+    EXPECT_EQ(query("ERR?"), "0");
+}
+
+// Statistics leave the readings as they are and send them over the math
+// range that holds the function's full scale: ISCALE? asked once MATH STAT is
+// on, before its first reading, is the scale of its items.
+TEST_F(Emulation3458Readings, TheScaleAskedBeforeTheFirstReadingUnderStatisticsIsThatOfItsItems)
+{
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        if (format.isReal)
+            continue;
+        for (const char* function : {"DCV 10", "OHM", "FREQ"}) {
+            SCOPED_TRACE(std::string(format.name) + ", " + function);
+            expectTheItemOverTheScaleAskedFirst(format, std::string("MATH OFF;") + function, "MATH STAT");
+        }
+    }
+    EXPECT_EQ(query("ERR?"), "0");
 }
 
 // Command sequences as instrument drivers send them: each line goes to the

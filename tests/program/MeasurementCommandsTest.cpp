@@ -37,53 +37,90 @@ protected:
         EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR) << line;
     }
 
+    // The packed formats and the bytes of their items.
+    struct PackedFormat
+    {
+        const char* name;
+        std::size_t itemSize;
+    };
+    static constexpr PackedFormat PACKED_FORMATS[] = {{"PACK,2", 2}, {"PACK,4", 4}};
+
+    // The `count` items of the block READ? answers in a packed format, most
+    // significant byte first, sign-extended from the item's width.
+    std::vector<double> readPackedItems(std::size_t count, PackedFormat const& format)
+    {
+        // A definite-length block: #, the count of length digits, the
+        // length, the items and the line end.
+        m_client.send("READ?\n");
+        const std::string block = m_client.readUntil([](const std::string& got) {
+            const std::size_t digits = got.size() >= 2 ? std::size_t(got[1] - '0') : 0;
+            return digits > 0 && digits < 10 && got.size() >= 2 + digits
+                   && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
+        });
+        std::vector<double> items;
+        EXPECT_GE(block.size(), 3u) << block;
+        if (block.size() < 3 || block[0] != '#') {
+            ADD_FAILURE() << "no block: " << block;
+            return items;
+        }
+        const std::size_t digits = std::size_t(block[1] - '0');
+        const std::size_t length = std::stoul(block.substr(2, digits));
+        EXPECT_EQ(length, count * format.itemSize);
+        EXPECT_EQ(block.size(), 2 + digits + length + 1);
+        for (std::size_t at = 2 + digits; at + format.itemSize <= 2 + digits + length; at += format.itemSize) {
+            std::uint64_t bits = 0;
+            for (std::size_t byte = 0; byte < format.itemSize; ++byte)
+                bits = bits << 8 | static_cast<unsigned char>(block[at + byte]);
+            const unsigned shift = unsigned(64 - 8 * format.itemSize);
+            items.push_back(double(std::int64_t(bits << shift) >> shift));
+        }
+        return items;
+    }
+
+    // Every item over the scale is the reading of the text list in its place:
+    // the text is rounded to its last digit, the item to its step.
+    static void expectItemsAsText(std::vector<double> const& items, double scale, std::string const& list)
+    {
+        std::istringstream text(list);
+        for (double const item : items) {
+            std::string reading;
+            ASSERT_TRUE(std::getline(text, reading, ','));
+            const std::size_t point = reading.find('.');
+            const std::size_t exponent = reading.find('E');
+            ASSERT_TRUE(point != std::string::npos && exponent != std::string::npos && point < exponent) << reading;
+            const double lastDigit = std::pow(10.0, std::stoi(reading.substr(exponent + 1)) - int(exponent - point - 1));
+            EXPECT_NEAR(item * scale, std::stod(reading), std::max(scale, lastDigit / 2))
+                << "item " << item << " scale " << scale;
+        }
+    }
+
+    // A reading taken after `before`; then `change` in the packed format and
+    // the scale asked before the change's first reading: the items of the
+    // next read over it are the readings of the text read after it.
+    void expectItemsOverTheScaleAskedFirst(PackedFormat const& format, std::string const& before,
+                                           std::string const& change)
+    {
+        m_client.send("FORM ASC;:" + before + "\n");
+        query("READ?\n");
+        m_client.send(std::string("FORM ") + format.name + ";:" + change + "\n");
+        const double scale = std::stod(query("FORM:SCAL?\n"));
+        const std::vector<double> items = readPackedItems(1, format);
+        m_client.send("FORM ASC\n");
+        expectItemsAsText(items, scale, query("READ?\n"));
+    }
+
     // The `count` readings READ? answers as text, then in each packed format:
     // every item over the scale the format query reports is the reading the
     // text carries.
     void expectPackedItemsAsText(std::size_t count)
     {
-        const struct {
-            const char* format;
-            std::size_t itemSize;
-        } rows[] = {{"PACK,2", 2}, {"PACK,4", 4}};
-        for (const auto& row : rows) {
-            SCOPED_TRACE(row.format);
+        for (PackedFormat const& format : PACKED_FORMATS) {
+            SCOPED_TRACE(format.name);
             m_client.send("FORM ASC\n");
-            std::istringstream text(query("READ?\n"));
-            m_client.send(std::string("FORM ") + row.format + "\n");
-            // A definite-length block: #, the count of length digits, the
-            // length, the items and the line end.
-            m_client.send("READ?\n");
-            const std::string block = m_client.readUntil([](const std::string& got) {
-                const std::size_t digits = got.size() >= 2 ? std::size_t(got[1] - '0') : 0;
-                return digits > 0 && digits < 10 && got.size() >= 2 + digits
-                       && got.size() > 2 + digits + std::stoul(got.substr(2, digits));
-            });
-            ASSERT_GE(block.size(), 3u) << block;
-            ASSERT_EQ(block[0], '#');
-            const std::size_t digits = std::size_t(block[1] - '0');
-            const std::size_t length = std::stoul(block.substr(2, digits));
-            ASSERT_EQ(length, count * row.itemSize);
-            ASSERT_EQ(block.size(), 2 + digits + length + 1);
-            const std::string items = block.substr(2 + digits, length);
-            const double scale = std::stod(query("FORM:SCAL?\n"));
-            for (std::size_t at = 0; at < length; at += row.itemSize) {
-                std::string reading;
-                ASSERT_TRUE(std::getline(text, reading, ','));
-                // Most significant byte first, sign-extended from the item's width.
-                std::uint64_t bits = 0;
-                for (std::size_t byte = 0; byte < row.itemSize; ++byte)
-                    bits = bits << 8 | static_cast<unsigned char>(items[at + byte]);
-                const unsigned shift = unsigned(64 - 8 * row.itemSize);
-                const double item = double(std::int64_t(bits << shift) >> shift);
-                // The text is rounded to its last digit, the item to its step.
-                const std::size_t point = reading.find('.');
-                const std::size_t exponent = reading.find('E');
-                ASSERT_TRUE(point != std::string::npos && exponent != std::string::npos && point < exponent) << reading;
-                const double lastDigit = std::pow(10.0, std::stoi(reading.substr(exponent + 1)) - int(exponent - point - 1));
-                EXPECT_NEAR(item * scale, std::stod(reading), std::max(scale, lastDigit / 2))
-                    << "item " << item << " scale " << scale;
-            }
+            const std::string text = query("READ?\n");
+            m_client.send(std::string("FORM ") + format.name + "\n");
+            const std::vector<double> items = readPackedItems(count, format);
+            expectItemsAsText(items, std::stod(query("FORM:SCAL?\n")), text);
         }
         m_client.send("FORM ASC\n");
         EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
@@ -478,6 +515,56 @@ TEST_F(ShuntReadings, PackedItemsCarryAShuntCurrentBeyondTheShuntsRow)
         ASSERT_LT(reading, 9e37);
         expectPackedItemsAsText(3);
     }
+}
+
+// 5.5 applied to the inputs of every function; a shunt of 1 ohm for up to
+// 10 A shows the 5.5 A it lets through on the row of its largest current.
+class ScaleBeforeTheFirstReading : public MeasurementCommands
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("5.5")};
+        root.write(QStringLiteral("/home/Kestrune/nv/Shunt.json"),
+                   "{ \"Shunts\": [{\"Id\": 0, \"IsImmediate\": true, \"ResistanceValue\": 0.8, \"MaximumCurrent\": 1.0},"
+                   " {\"Id\": 1, \"AssetNumber\": \"A1\", \"ResistanceValue\": 1.0, \"MaximumCurrent\": 10.0}] }");
+        MeasurementCommands::SetUp();
+    }
+};
+
+// A client asks the scale once it has configured, then multiplies the items
+// the next read brings by it: the scale answers for the new function from the
+// moment it is configured, not for the one read before it.
+TEST_F(ScaleBeforeTheFirstReading, IsTheScaleOfTheItemsTheNextReadBrings)
+{
+    // A configuration takes the basic shunt: the 1 ohm one is picked after it.
+    const char* const functions[] = {"VOLT 10", "RES", "FREQ", "PER", "XCUR;:XCUR:SHUN:PICK 1"};
+    for (PackedFormat const& format : PACKED_FORMATS) {
+        for (const char* before : functions) {
+            for (const char* after : functions) {
+                SCOPED_TRACE(std::string(format.name) + ", " + before + " then " + after);
+                expectItemsOverTheScaleAskedFirst(format, std::string("CONF:") + before, std::string("CONF:") + after);
+            }
+        }
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
+// Math results go over the math range that holds the function's full scale
+// as its result: the scale asked once math is on, before its first result,
+// is the one its items go over.
+TEST_F(ScaleBeforeTheFirstReading, OfAMathResultIsTheScaleOfItsItems)
+{
+    for (const char* math : {"CALC:MATH:STAT 1", "CALC:AVER 1"}) {
+        for (PackedFormat const& format : PACKED_FORMATS) {
+            for (const char* function : {"VOLT 10", "RES", "FREQ", "XCUR;:XCUR:SHUN:PICK 1"}) {
+                SCOPED_TRACE(std::string(math) + ", " + format.name + ", " + function);
+                expectItemsOverTheScaleAskedFirst(
+                    format, std::string("CALC:MATH:STAT 0;:CALC:AVER 0;:CONF:") + function, math);
+            }
+        }
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
 } // namespace

@@ -108,10 +108,15 @@ RemoteFormattedReading::BINARY_SCALING MeasurementQueue::reconfigureMeasurements
     m_remoteFormatter.setBinaryScalingFromFormat(format, littleEndian);
     // Items go over the scale of the range their reading was taken on: the
     // scale reported is that of the last reading the configuration in force
-    // took, once there is one (the counter ranges each reading by its value).
+    // took, once there is one, and until then the one its first reading
+    // will go over.
     const bool isOfConfiguration = m_store.storedCount() > m_gate.firstRecord();
-    if (source == PRIMARY_FIELD && isOfConfiguration && MeasurementStatus::isNotInfinite(m_lastPrimary.value))
-        m_remoteFormatter.scaleItemsFor(m_lastPrimary.value, m_lastPrimary.rangeIndex);
+    if (source == PRIMARY_FIELD) {
+        if (isOfConfiguration && MeasurementStatus::isNotInfinite(m_lastPrimary.value))
+            m_remoteFormatter.scaleItemsFor(m_lastPrimary.value, m_lastPrimary.rangeIndex);
+        else
+            m_remoteFormatter.scaleItemsOfConfiguration();
+    }
     return m_remoteFormatter.binaryScaling();
 }
 

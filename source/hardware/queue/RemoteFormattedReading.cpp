@@ -173,7 +173,11 @@ uint8_t RemoteFormattedReading::primaryRowFor(double value) const
 
 uint8_t RemoteFormattedReading::itemRowFor(double value, uint8_t primaryRow) const
 {
-    if (!m_pPrimaryRanges || !MeasurementStatus::isNotInfinite(value))
+    if (!m_pPrimaryRanges)
+        return primaryRow;
+    if (m_pPrimaryRanges->isDevorizeAutoRangingActive())
+        return m_pPrimaryRanges->maximumDevorizeIndex();
+    if (!MeasurementStatus::isNotInfinite(value))
         return primaryRow;
     return std::max(primaryRow, m_pPrimaryRanges->findDevorizeIndex(value));
 }
@@ -188,6 +192,11 @@ std::string RemoteFormattedReading::toNR3(double value)
 {
     selectRangesFor(value);
     return m_formatter.toNR3(value);
+}
+
+void RemoteFormattedReading::scaleItemsOfConfiguration()
+{
+    scaleItemsFor(MeasurementStatus::scpiNan(), m_primaryIndex);
 }
 
 void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
@@ -254,6 +263,9 @@ void RemoteFormattedReading::selectRangesFor(double value)
             && MeasurementStatus::isNotInfinite(m_pMath->z()) && MeasurementStatus::isNotInfinite(base)
             && MeasurementStatus::isNotInfinite(scaled)) {
             const uint8_t index = m_pMathEngineeringRanges->findDevorizeIndex(std::fabs(scaled));
+            // With no result yet, the row the configuration's full scale gives.
+            if (!MeasurementStatus::isNotInfinite(value))
+                m_pMathEngineeringRanges->setDevorizeIndex(index);
             m_pMathEngineeringRanges->devorizeAutoRange(value, index);
         }
         activate(m_pMathEngineeringRanges.get());

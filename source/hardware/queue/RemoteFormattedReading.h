@@ -74,6 +74,10 @@ public:
     // reading beyond it), or the math range that holds the result. The
     // binary scaling then reports that scale.
     void scaleItemsFor(double value, uint8_t primaryRow);
+    // The scale the items of the configuration in force go over before it
+    // has a reading: the row in force, or the math range that holds the
+    // function's full scale as a result.
+    void scaleItemsOfConfiguration();
     // Writes at most 8 bytes.
     void toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length);
 
@@ -82,6 +86,9 @@ private:
     // shunt's current, whose row follows the shunt's largest current and not
     // the voltage range it is measured on) would saturate to the overload
     // item over that row's scale: its item goes over the row that holds it.
+    // Ranges that follow each reading (the counter's) have no row a client
+    // could learn before the reading: their items go over the top row, which
+    // holds every reading they take, whatever the row of its text.
     uint8_t itemRowFor(double value, uint8_t primaryRow) const;
     // The ranges and the resolution a reading is written with.
     void selectRangesFor(double value, uint8_t primaryRow);

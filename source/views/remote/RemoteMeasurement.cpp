@@ -152,12 +152,16 @@ bool RemoteMeasurement::isDataOrderSwapped() const
 }
 
 // Binary items are always the primary readings: the scale is the one the
-// next items of the port's format will be sent with.
+// next items of the port's format will be sent with. A function change
+// reaches the readings a turn of the model's loop after its command has
+// completed: the scale waits for the changes asked before it.
 double RemoteMeasurement::measurementScaleFactor()
 {
     const RemotePorts::DATA_FORMAT format = dataFormat();
     if (format == RemotePorts::FORMAT_ASCII || m_pSource == nullptr)
         return 1.0;
+    if (m_pManager != nullptr)
+        m_pManager->waitOnOperationCompletion();
     reconfigure(1, format);
     return m_scaling.binaryScale;
 }

@@ -172,3 +172,44 @@ TEST_F(RemoteFormattedReadingTest, ItemsCarryAReadingBeyondItsRowAsItsText)
         EXPECT_EQ(reading.toNR3(value, row), text);
     }
 }
+
+// The scale a client learns before the first reading of a configuration is
+// the one every item of that configuration goes over: the counter's readings,
+// whose rows follow their values, and statistics and averaging results, which
+// go over the math range that holds the function's full scale.
+TEST_F(RemoteFormattedReadingTest, TheScaleBeforeTheFirstReadingIsThatOfTheItems)
+{
+    const struct {
+        const char* name;
+        DevorizeRanges* (*factory)();
+        bool isMath;
+        double values[3];
+    } cases[] = {
+        {"frequency", frequencyRangeFactory, false, {5.5, 0.5, 5.5e6}},
+        {"period", periodRangeFactory, false, {0.18, 1.1e-6, 0.9}},
+        {"dc volts", dcvRangeFactory, false, {5.5, -1.25, 19.9}},
+        {"dc volts, statistics", dcvRangeFactory, true, {5.5, -1.25, 19.9}},
+        {"frequency, statistics", frequencyRangeFactory, true, {5.5, 0.5, 1.1}},
+    };
+    for (const auto& c : cases) {
+        math.setMathActivated(c.isMath);
+        DevorizeRanges* pRanges = c.factory();
+        pRanges->initialize(false);
+        pRanges->setDevorizeIndex(pRanges->findDevorizeIndex(10.0));
+        reading.setPrimaryDisplayRange(pRanges);
+        reading.setResolutionFromSource(1);
+        for (const RemotePorts::DATA_FORMAT format : {RemotePorts::FORMAT_PACKED_16, RemotePorts::FORMAT_PACKED_32}) {
+            reading.setBinaryScalingFromFormat(format, false);
+            reading.scaleItemsOfConfiguration();
+            const double scale = reading.binaryScaling().binaryScale;
+            for (const double value : c.values) {
+                SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(format) + ", " + std::to_string(value));
+                uint8_t item[8];
+                unsigned length = 0;
+                reading.toBinary(value, reading.primaryRowFor(value), item, length);
+                EXPECT_EQ(reading.binaryScaling().binaryScale, scale);
+                EXPECT_NEAR(decodeItem(format, item, length) * scale, value, scale);
+            }
+        }
+    }
+}
