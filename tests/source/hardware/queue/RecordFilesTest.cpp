@@ -662,7 +662,8 @@ TEST_F(RecordFiles, EachStartMendsTheIndexAndItsMembersAtOnce)
         std::map<std::string, unsigned> readings;
         for (std::string const& name : entries.getMemberNames()) {
             EXPECT_EQ(index().count(QByteArray::fromStdString("\"" + name + "\"")), 1) << name;
-            readings[name] = entries[name]["Readings"].asUInt();
+            EXPECT_TRUE(entries[name].isObject()) << name;
+            readings[name] = entries[name].isObject() ? entries[name]["Readings"].asUInt() : 0;
         }
         EXPECT_EQ(readings, c.readings);
         EXPECT_TRUE(firstStart.contains(QString::fromUtf8(c.logged))) << firstStart.lines.join('\n').toStdString();
