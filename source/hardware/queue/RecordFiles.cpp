@@ -222,7 +222,8 @@ void RecordIndex::rebuildIfDamaged() const
 void RecordIndex::reconcile() const
 {
     std::lock_guard<std::mutex> lock(s_writing);
-    const RECORD_FILES files = recordFiles();
+    RECORD_FILES files = recordFiles();
+    setAsideForeign(files);
     Json::Value index(Json::objectValue);
     bool hasDoubledMember = false;
     bool isChanged = false;
@@ -236,7 +237,7 @@ void RecordIndex::reconcile() const
         isChanged = true;
     }
     for (auto const& [name, readings] : files)
-        isChanged = enterChecked(index, name, readings) || isChanged;
+        isChanged = enterChecked(index, name, *readings) || isChanged;
     for (std::string const& name : index.getMemberNames()) {
         if (files.count(name) != 0)
             continue;
@@ -274,19 +275,28 @@ bool RecordIndex::enterChecked(Json::Value& index, std::string const& name, uint
 }
 
 // Every file named "*.rec", however it is named: the memory setup lists them
-// all. One that is no record is kept aside, out of the list and the index.
+// all.
 RecordIndex::RECORD_FILES RecordIndex::recordFiles() const
 {
     RECORD_FILES files;
-    for (QString const& name : m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name)) {
-        const QString path = m_directory.filePath(name);
-        const std::optional<uint32_t> readings = readingsIn(path);
-        if (readings)
-            files.emplace(name.toStdString(), *readings);
-        else
-            StoredFile::setAsideDamaged(path, QStringLiteral("is no record file"));
-    }
+    for (QString const& name : m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name))
+        files.emplace(name.toStdString(), readingsIn(m_directory.filePath(name)));
     return files;
+}
+
+// A file named as a record that is none is kept aside, out of the list and
+// the index.
+void RecordIndex::setAsideForeign(RECORD_FILES& files) const
+{
+    for (auto file = files.begin(); file != files.end();) {
+        if (file->second) {
+            ++file;
+            continue;
+        }
+        StoredFile::setAsideDamaged(m_directory.filePath(QString::fromStdString(file->first)),
+                                    QStringLiteral("is no record file"));
+        file = files.erase(file);
+    }
 }
 
 Json::Value RecordIndex::readOrRebuild() const
@@ -391,7 +401,7 @@ Json::Value RecordIndex::membersOf(RECORD_FILES const& files)
 {
     Json::Value index(Json::objectValue);
     for (auto const& [name, readings] : files)
-        index[name] = member(readings);
+        index[name] = member(readings.value_or(0));
     return index;
 }
 

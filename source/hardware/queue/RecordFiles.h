@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 class QDataStream;
@@ -93,8 +94,9 @@ public:
     void reconcile() const;
 
 private:
-    // The whole readings of each record file, by name.
-    using RECORD_FILES = std::map<std::string, uint32_t>;
+    // The whole readings of each file named as a record, by name; none for
+    // a file that is no record.
+    using RECORD_FILES = std::map<std::string, std::optional<uint32_t>>;
 
     // The index as read, or rebuilt from the record files when it is damaged.
     Json::Value readOrRebuild() const;
@@ -103,6 +105,7 @@ private:
     bool read(Json::Value& index, bool* pHasDoubledMember) const;
     static bool parse(QByteArray const& text, bool isRefusingDoubledMembers, Json::Value& parsed, std::string& errors);
     RECORD_FILES recordFiles() const;
+    void setAsideForeign(RECORD_FILES& files) const;
     static Json::Value membersOf(RECORD_FILES const& files);
     // Sets the file's member to its readings unless it holds them already;
     // true when it changed.
