@@ -406,6 +406,9 @@ signals:
 
     void deviceAdded(Quarl::usb::UsbDeviceInfo info);
     void deviceRemoved(Quarl::usb::UsbDeviceInfo info);
+    // Emitted by the measurement queue when a record it could not close
+    // ended storage mode.
+    void storageModeEnded();
 
     // Emitted by the measurement queue when a reading trips a limit.
     void signalLowerLimitTripped();

@@ -61,6 +61,7 @@ void IoManager::initializeStorageRelays()
     connect(pGlobal, &GlobalSetupOperation::saveRecordComment, this, &IoManager::onSaveRecordComment);
     connect(pGlobal, &GlobalSetupOperation::removeRecordIndex, this, &IoManager::onRemoveRecordIndex);
     connect(pGlobal, &GlobalSetupOperation::storageModeChanged, this, &IoManager::onStorageModeChanged);
+    connect(this, &IoManager::storageModeEnded, pGlobal, &GlobalSetupOperation::onStorageModeEnded);
     connect(this, &IoManager::deviceAdded, pGlobal, &GlobalSetupOperation::onDeviceAdded);
     connect(this, &IoManager::deviceRemoved, pGlobal, &GlobalSetupOperation::onDeviceRemoved);
     connect(MemorySetupOperation::instance(), &MemorySetupOperation::createRecordRequested, this,

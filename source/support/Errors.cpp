@@ -12,6 +12,7 @@ namespace Kestrune {
 
 namespace {
 
+// The last non-fatal or logged user error: a repeat of it is not reported.
 std::atomic<unsigned short> s_nonFatalErrorId{0};
 std::atomic<unsigned short> s_fatalErrorId{0};
 
@@ -136,11 +137,20 @@ void postError(short code)
     postError(code, QString());
 }
 
+// A user error logged counts as the last error logged, as a non-fatal one
+// does: the same again (a full card at every reading) is neither shown nor
+// logged until another error or the prompt's clearing comes between.
 void postLoggedError(short code)
 {
-    postError(code);
-    if (errorClass(code) == USER_ERROR)
-        InstrumentException::log(static_cast<unsigned short>(code), toErrorString(code));
+    if (errorClass(code) != USER_ERROR) {
+        postError(code);
+        return;
+    }
+    const unsigned short id = static_cast<unsigned short>(code);
+    if (s_nonFatalErrorId.exchange(id) == id)
+        return;
+    postUserError(code);
+    InstrumentException::log(id, toErrorString(code));
 }
 
 void postUserError(short code)

@@ -22,7 +22,8 @@ ERROR_CLASS errorClass(short code);
 void postError(short code, QString const& text);
 void postError(short code);
 // As postError, and a user error is logged too: a loss the user may look up
-// after the prompt has gone.
+// after the prompt has gone. Like a non-fatal error, it is reported once
+// while it repeats.
 void postLoggedError(short code);
 void postUserError(short code);
 void postClearError();

@@ -268,6 +268,7 @@ private:
     // A record (or raw items) of the run also written to the record file; the
     // file's header goes out with its first record, in that record's type.
     void writeToStorage(uint8_t const* bytes, unsigned length, RECORD_TYPE type, unsigned records);
+    qint64 writeWholeItems(char const* bytes, qint64 length, qint64 itemSize);
     void writeReadingToStorage(RECORD_TYPE type, RECORD_FIELDS const& fields);
     recordfiles::RECORD_HEADER fileHeader(RECORD_TYPE type) const;
     void postStorageError() const;

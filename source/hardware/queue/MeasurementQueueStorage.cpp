@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Errors.h"
 #include "FreeSpace.h"
+#include "IoManager.h"
 #include "Paths.h"
 #include "StoredFile.h"
 
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -172,6 +174,9 @@ void MeasurementQueue::closeStorage()
     if (!isFlushed || !QFile::rename(temporaryPath, recordPath) || !updateMetaDataFile(recordPath, m_fileRecords)) {
         m_isStorageMode = false;
         postStorageError();
+        // The setting follows: what is asked for is what is in force.
+        if (IoManager* pIoManager = IoManager::instance())
+            emit pIoManager->storageModeEnded();
     }
 }
 
@@ -217,7 +222,7 @@ void MeasurementQueue::writeToStorage(uint8_t const* bytes, unsigned length, REC
         return;
     if (!m_hasFileHeader) {
         const QByteArray header = recordfiles::headerBytes(fileHeader(type));
-        if (m_pRecordFile->write(header) != header.size()) {
+        if (writeWholeItems(header.constData(), header.size(), header.size()) != header.size()) {
             postStorageError();
             return;
         }
@@ -226,11 +231,24 @@ void MeasurementQueue::writeToStorage(uint8_t const* bytes, unsigned length, REC
     }
     if (type != m_fileRecordType)
         return;
-    if (m_pRecordFile->write(reinterpret_cast<char const*>(bytes), qint64(length)) != qint64(length)) {
+    const unsigned itemSize = length / records;
+    const qint64 written = writeWholeItems(reinterpret_cast<char const*>(bytes), length, itemSize);
+    m_fileRecords += uint32_t(written / itemSize);
+    if (written != qint64(length))
         postStorageError();
-        return;
-    }
-    m_fileRecords += records;
+}
+
+// A write the card takes only in part (it ran full) is cut back to the last
+// whole item, so that what is written once there is space again follows it
+// in line. The bytes kept.
+qint64 MeasurementQueue::writeWholeItems(char const* bytes, qint64 length, qint64 itemSize)
+{
+    const qint64 start = m_pRecordFile->pos();
+    const qint64 written = std::max<qint64>(m_pRecordFile->write(bytes, length), 0);
+    const qint64 whole = written - written % itemSize;
+    if (whole != written && !m_pRecordFile->resize(start + whole))
+        qWarning() << "A record cut short by the card could not be cut back to its last whole reading";
+    return whole;
 }
 
 // Logged as well: a record the card did not take is a loss to look up later.

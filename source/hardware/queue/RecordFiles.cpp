@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace Kestrune {
 namespace recordfiles {
@@ -166,8 +167,10 @@ Json::Value member(uint32_t readings)
     return entry;
 }
 
-// The number of readings a record file holds, from its size and header type.
-uint32_t readingsIn(QString const& path)
+// The number of whole readings a record file holds, from its size and header
+// type; none for a file that is no record (a foreign or cut header, a type
+// without a record size). A file that cannot be opened counts as empty.
+std::optional<uint32_t> readingsIn(QString const& path)
 {
     // Only a file is read: a FIFO standing there would hold the open.
     const int fd = storedfiles::openToRead(StoredFile::nativePath(path));
@@ -180,8 +183,16 @@ uint32_t readingsIn(QString const& path)
     QDataStream stream(&file);
     recordfiles::RECORD_HEADER header;
     if (!recordfiles::readHeader(stream, header) || records::itemSize(header.recordType) == 0)
-        return 0;
+        return std::nullopt;
     return uint32_t((file.size() - recordfiles::HEADER_SIZE) / records::itemSize(header.recordType));
+}
+
+// A folder takes no file under its name; whatever else stands there is
+// replaced by the rename of a whole write.
+bool isFolder(QString const& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
 }
 
 } // namespace
@@ -205,36 +216,87 @@ void RecordIndex::rebuildIfDamaged() const
 }
 
 // A save or a run cut off (a power failure) between its file and its index
-// leaves the one without the other.
+// leaves the one without the other; a card written elsewhere may hold
+// anything. Every member is checked against its file, and the index is
+// written at once when anything was amiss, a damaged index included.
 void RecordIndex::reconcile() const
 {
     std::lock_guard<std::mutex> lock(s_writing);
-    Json::Value index = readOrRebuild();
+    RECORD_FILES files = recordFiles();
+    setAsideForeign(files);
+    Json::Value index(Json::objectValue);
+    bool hasDoubledMember = false;
     bool isChanged = false;
-    for (QString const& name : recordNames()) {
-        if (index.isMember(name.toStdString()))
-            continue;
-        const uint32_t readings = readingsIn(m_directory.filePath(name));
-        index[name.toStdString()] = member(readings);
+    if (!read(index, &hasDoubledMember)) {
+        setAsideDamaged();
+        index = membersOf(files);
         isChanged = true;
-        qWarning().noquote() << "Record file" << name << "was not in the index: entered with" << readings << "readings";
     }
+    if (hasDoubledMember) {
+        qWarning() << "The record index named a record file more than once: one member kept for each";
+        isChanged = true;
+    }
+    for (auto const& [name, readings] : files)
+        isChanged = enterChecked(index, name, *readings) || isChanged;
     for (std::string const& name : index.getMemberNames()) {
-        const QString fileName = QString::fromStdString(name);
-        if (recordfiles::isRecordFileName(fileName) && QFileInfo(m_directory.filePath(fileName)).isFile())
+        if (files.count(name) != 0)
             continue;
         index.removeMember(name);
         isChanged = true;
-        qWarning().noquote() << "Record file" << fileName << "is gone: dropped from the index";
+        qWarning().noquote() << "Record file" << QString::fromStdString(name) << "is gone: dropped from the index";
     }
+    // Written again, the marker takes its name back.
+    isChanged = isChanged || isFolder(markerPath());
     // A card still full leaves it for the next start.
     if (isChanged && !write(index))
         qWarning() << "The record index could not be written";
 }
 
-QStringList RecordIndex::recordNames() const
+bool RecordIndex::enterChecked(Json::Value& index, std::string const& name, uint32_t readings)
 {
-    return m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name);
+    const QString fileName = QString::fromStdString(name);
+    if (!index.isMember(name)) {
+        qWarning().noquote() << "Record file" << fileName << "was not in the index: entered with" << readings
+                             << "readings";
+    } else if (!index[name].isObject()) {
+        qWarning().noquote() << "Record file" << fileName << "had no member of its own in the index: entered with"
+                             << readings << "readings";
+    } else if (!index[name][READINGS_KEY].isUInt() || index[name][READINGS_KEY].asUInt() != readings) {
+        qWarning().noquote() << "Record file" << fileName << "holds" << readings
+                             << "readings, not what the index said: corrected";
+        // The comment stays.
+        index[name][READINGS_KEY] = Json::UInt(readings);
+        return true;
+    } else {
+        return false;
+    }
+    index[name] = member(readings);
+    return true;
+}
+
+// Every file named "*.rec", however it is named: the memory setup lists them
+// all.
+RecordIndex::RECORD_FILES RecordIndex::recordFiles() const
+{
+    RECORD_FILES files;
+    for (QString const& name : m_directory.entryList({QStringLiteral("*.rec")}, QDir::Files, QDir::Name))
+        files.emplace(name.toStdString(), readingsIn(m_directory.filePath(name)));
+    return files;
+}
+
+// A file named as a record that is none is kept aside, out of the list and
+// the index.
+void RecordIndex::setAsideForeign(RECORD_FILES& files) const
+{
+    for (auto file = files.begin(); file != files.end();) {
+        if (file->second) {
+            ++file;
+            continue;
+        }
+        StoredFile::setAsideDamaged(m_directory.filePath(QString::fromStdString(file->first)),
+                                    QStringLiteral("is no record file"));
+        file = files.erase(file);
+    }
 }
 
 Json::Value RecordIndex::readOrRebuild() const
@@ -247,9 +309,14 @@ Json::Value RecordIndex::readOrRebuild() const
 
 Json::Value RecordIndex::rebuiltForDamaged() const
 {
-    // Kept aside for inspection; the record files say what it held.
+    setAsideDamaged();
+    return membersOf(recordFiles());
+}
+
+// Kept aside for inspection; the record files say what it held.
+void RecordIndex::setAsideDamaged() const
+{
     StoredFile::setAsideDamaged(indexPath(), QStringLiteral("is no record index"));
-    return rebuilt();
 }
 
 bool RecordIndex::enter(QString const& fileName, uint32_t readings)
@@ -290,45 +357,76 @@ bool RecordIndex::removeIndex()
 
 bool RecordIndex::read(Json::Value& index) const
 {
+    return read(index, nullptr);
+}
+
+bool RecordIndex::read(Json::Value& index, bool* pHasDoubledMember) const
+{
     QByteArray text;
     const storedfiles::ReadResult result = StoredFile::read(indexPath(), MAX_INDEX_SIZE, text);
     if (result != storedfiles::ReadResult::READ)
         return result == storedfiles::ReadResult::MISSING;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
     Json::Value parsed;
-    bool isParsed = false;
-    try {
-        isParsed = reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors);
-    } catch (std::exception const& exception) {
-        // The reader throws on some damage (nesting too deep) instead of failing.
-        errors = exception.what();
-    }
-    if (!isParsed || !parsed.isObject()) {
+    std::string errors;
+    if (!parse(text, false, parsed, errors) || !parsed.isObject()) {
         qDebug() << "records.json:" << QString::fromStdString(errors);
         return false;
+    }
+    // The reader keeps the last of members named alike; only a reader that
+    // refuses them tells that there were some.
+    if (pHasDoubledMember) {
+        Json::Value strict;
+        *pHasDoubledMember = !parse(text, true, strict, errors);
     }
     index.swap(parsed);
     return true;
 }
 
-Json::Value RecordIndex::rebuilt() const
+bool RecordIndex::parse(QByteArray const& text, bool isRefusingDoubledMembers, Json::Value& parsed,
+                        std::string& errors)
+{
+    Json::CharReaderBuilder builder;
+    builder["rejectDupKeys"] = isRefusingDoubledMembers;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    try {
+        return reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors);
+    } catch (std::exception const& exception) {
+        // The reader throws on some damage (nesting too deep) instead of failing.
+        errors = exception.what();
+        return false;
+    }
+}
+
+Json::Value RecordIndex::membersOf(RECORD_FILES const& files)
 {
     Json::Value index(Json::objectValue);
-    for (QString const& name : recordNames())
-        index[name.toStdString()] = member(readingsIn(m_directory.filePath(name)));
+    for (auto const& [name, readings] : files)
+        index[name] = member(readings.value_or(0));
     return index;
+}
+
+QString RecordIndex::markerPath() const
+{
+    return m_directory.filePath(MARKER_FILE);
 }
 
 bool RecordIndex::write(Json::Value const& index) const
 {
     Json::StyledWriter writer;
     const std::string text = writer.write(index);
-    const bool isWritten = StoredFile::replace(indexPath(), QByteArray::fromStdString(text))
-        && StoredFile::replace(m_directory.filePath(MARKER_FILE), QByteArrayLiteral("SYNC"));
+    const bool isWritten = StoredFile::replace(indexPath(), QByteArray::fromStdString(text)) && writeMarker();
     ::sync();
     return isWritten;
+}
+
+bool RecordIndex::writeMarker() const
+{
+    const QByteArray marker = QByteArrayLiteral("SYNC");
+    if (StoredFile::replace(markerPath(), marker))
+        return true;
+    // A folder at its name would fail every change of the index after it.
+    return isFolder(markerPath()) && !StoredFile::setAsideDamaged(markerPath(), QStringLiteral("is no marker file")).isEmpty()
+        && StoredFile::replace(markerPath(), marker);
 }
 
 } // namespace Kestrune

@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 
 class QDataStream;
 
@@ -85,18 +88,31 @@ public:
     // A damaged index is kept aside, reported, and replaced by one rebuilt
     // from the record files.
     void rebuildIfDamaged() const;
-    // Makes the index list exactly the record files of the folder: a file it
-    // lacks is entered with the readings it holds, a member that names no
-    // record file there is dropped, and each is logged.
+    // At start: makes the index list exactly the record files of the folder,
+    // each with the readings it holds and once; a file that is no record is
+    // kept aside. Each change is logged, and the index written at once.
     void reconcile() const;
 
 private:
+    // The whole readings of each file named as a record, by name; none for
+    // a file that is no record.
+    using RECORD_FILES = std::map<std::string, std::optional<uint32_t>>;
+
     // The index as read, or rebuilt from the record files when it is damaged.
     Json::Value readOrRebuild() const;
     Json::Value rebuiltForDamaged() const;
-    Json::Value rebuilt() const;
-    QStringList recordNames() const;
+    void setAsideDamaged() const;
+    bool read(Json::Value& index, bool* pHasDoubledMember) const;
+    static bool parse(QByteArray const& text, bool isRefusingDoubledMembers, Json::Value& parsed, std::string& errors);
+    RECORD_FILES recordFiles() const;
+    void setAsideForeign(RECORD_FILES& files) const;
+    static Json::Value membersOf(RECORD_FILES const& files);
+    // Sets the file's member to its readings unless it holds them already;
+    // true when it changed.
+    static bool enterChecked(Json::Value& index, std::string const& name, uint32_t readings);
+    QString markerPath() const;
     bool write(Json::Value const& index) const;
+    bool writeMarker() const;
 
     QDir m_directory;
 };

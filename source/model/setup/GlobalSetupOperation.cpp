@@ -228,6 +228,12 @@ MRESULT GlobalSetupOperation::setStoreReadingsTo(STORE_READINGS_TO target)
     return MR_OK;
 }
 
+// Memory only is what is in force now, and what the setting answers.
+void GlobalSetupOperation::onStorageModeEnded()
+{
+    setStoreReadingsTo(VOLATILE_BUFFER_ONLY);
+}
+
 void GlobalSetupOperation::setStoreToHighSpeedCondition()
 {
     setHighSpeedCondition(HighSpeedGate::HS_STORE_TARGET, m_storeReadingsTo == VOLATILE_BUFFER_ONLY);

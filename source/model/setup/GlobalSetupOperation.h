@@ -128,6 +128,8 @@ public slots:
     void onResetInstrument();
     void onDeviceAdded(Quarl::usb::UsbDeviceInfo devInfo);
     void onDeviceRemoved(Quarl::usb::UsbDeviceInfo devInfo);
+    // The I/O side ended storage mode (a record it could not close).
+    void onStorageModeEnded();
     void onPrimaryLowerLimitTripped();
     void onPrimaryUpperLimitTripped();
 

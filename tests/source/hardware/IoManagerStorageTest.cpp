@@ -8,6 +8,7 @@
 #include "setup/GlobalSetupOperation.h"
 #include "setup/MemorySetupOperation.h"
 #include "support/JsonText.h"
+#include "support/RecordFileBytes.h"
 #include "support/RecordingMountLayer.h"
 #include "usb/UsbDevice.h"
 
@@ -31,22 +32,7 @@ const QString RECORD = QStringLiteral("RECORD_20240102030405.rec");
 using Testing::RecordingMountLayer;
 
 using Testing::parsed;
-
-// A record file of single readings 1, 2, 3, ... in 5 decimals.
-QByteArray singleRecords(int count, uint16_t type = SINGLE)
-{
-    recordfiles::RECORD_HEADER header;
-    header.recordType = type;
-    QByteArray bytes = recordfiles::headerBytes(header);
-    for (int i = 1; i <= count; ++i) {
-        uint8_t record[sizeof(SINGLE_MEASUREMENT)];
-        RECORD_FIELDS fields;
-        fields.primary = {double(i), 0};
-        records::write(record, SINGLE, fields);
-        bytes.append(reinterpret_cast<char const*>(record), sizeof record);
-    }
-    return bytes;
-}
+using Testing::singleRecords;
 
 // The I/O manager's storage services with an SD card and a stick in a
 // temporary root; the stick is mounted by a recording layer.
@@ -273,6 +259,20 @@ protected:
         return words;
     }
 
+    // The inguard answers an immediate live trigger with five readings.
+    void measureFiveReadingsAtEachTrigger()
+    {
+        simulator.setHandler(LIVE_TRIGGER, [](InGuardMessage const& command, QByteArray const&) {
+            const quint32 code = command.payloadAsLong() & 0x7FFFu;
+            QByteArray reply;
+            if (code == InGuardCommands::liveTriggerCode(TriggerSetupOperation::LIVE_IMMEDIATE)) {
+                for (int i = 1; i <= 5; ++i)
+                    reply += real(SINGLE_READING, 0.25 * i);
+            }
+            return reply + word(TRIGGER_LIVE_RESPONSE, code);
+        });
+    }
+
     static ::testing::AssertionResult consecutive(QVector<uint32_t> const& words)
     {
         for (int i = 1; i < words.size(); ++i) {
@@ -285,15 +285,7 @@ protected:
 
 TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
 {
-    simulator.setHandler(LIVE_TRIGGER, [](InGuardMessage const& command, QByteArray const&) {
-        const quint32 code = command.payloadAsLong() & 0x7FFFu;
-        QByteArray reply;
-        if (code == InGuardCommands::liveTriggerCode(TriggerSetupOperation::LIVE_IMMEDIATE)) {
-            for (int i = 1; i <= 5; ++i)
-                reply += real(SINGLE_READING, 0.25 * i);
-        }
-        return reply + word(TRIGGER_LIVE_RESPONSE, code);
-    });
+    measureFiveReadingsAtEachTrigger();
     ASSERT_EQ(GlobalSetupOperation::instance()->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_OK);
     // The storage target may send a list; readings that come while a list
     // waits are not counted.
@@ -327,6 +319,26 @@ TEST_F(StorageRelays, ARunInStorageModeBecomesARecordFile)
         EXPECT_EQ(index[name.toStdString()]["Readings"].asUInt(), 5u);
     }
     EXPECT_TRUE(QDir(root.file("/media")).entryList({"*.tmp"}, QDir::Files).isEmpty());
+}
+
+// A record the card would not index ends storage mode: the setting, which
+// MEM:LOC? answers, says memory only from then on.
+TEST_F(StorageRelays, StorageModeEndedByARecordThatCouldNotBeClosedIsWhatTheSettingSays)
+{
+    measureFiveReadingsAtEachTrigger();
+    GlobalSetupOperation* pGlobal = GlobalSetupOperation::instance();
+    ASSERT_EQ(pGlobal->setStoreReadingsTo(GlobalSetupOperation::NON_VOLATILE_MEMORY), MR_OK);
+    ASSERT_TRUE(waitUntilReadingsCount());
+    emit triggerSetup()->sendLiveTriggerEvent(TriggerSetupOperation::LIVE_IMMEDIATE);
+    ASSERT_TRUE(waitFor([this] { return io->measurementsQueued() == 5; }));
+
+    storedfiles::setWriteFunction(Testing::indexRefusedForSpace);
+    emit keyFilter.runStopTriggerEvent();
+    const bool isEnded
+        = waitFor([&] { return pGlobal->storeReadingsTo() == GlobalSetupOperation::VOLATILE_BUFFER_ONLY; });
+    storedfiles::setWriteFunction(nullptr);
+    EXPECT_TRUE(isEnded);
+    EXPECT_EQ(records().size(), 1) << "the record stays on the card";
 }
 
 TEST_F(StorageRelays, RecordsAreDeletedAndCopiedAtTheGlobalSetupsRequest)

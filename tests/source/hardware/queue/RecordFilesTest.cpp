@@ -7,6 +7,7 @@
 #include "InstrumentException.h"
 #include "PromptEvent.h"
 #include "support/JsonText.h"
+#include "support/RecordFileBytes.h"
 #include "support/RecordingRemoteConditions.h"
 #include "support/RecordingScreen.h"
 #include "support/RootDevices.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 #include <csignal>
 #include <iterator>
 #include <sys/resource.h>
@@ -41,7 +45,10 @@ InGuardMessage::EXTENDED_MEASUREMENT extended(double primary, double secondary, 
     return {primary, secondary, 0.0, 0.0, word};
 }
 
+using Testing::indexRefusedForSpace;
 using Testing::parsed;
+using Testing::singleRecords;
+using Testing::writesTo;
 
 // Writes to files of the process fail beyond `bytes` while it lives.
 class FileSizeLimit
@@ -339,6 +346,74 @@ TEST_F(RecordFiles, AFullCardTakesNoRecord)
     EXPECT_EQ(files("*.rec").size(), 1);
 }
 
+// A card that runs full within a write takes part of it: the file is cut
+// back to its last whole reading, so that the readings written once there is
+// space again follow in line.
+TEST_F(RecordFiles, AReadingTheCardTookInPartIsTakenBackAndTheNextFollowWhole)
+{
+    struct Case {
+        char const* name;
+        int before;
+        rlim_t limit;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"cut within a reading", 2, 96 + 2 * 9 + 4, {{"1.00000e0"}, {"2.00000e0"}, {"5.00000e0"}, {"6.00000e0"}}},
+        {"cut within the header", 0, 50, {{"5.00000e0"}, {"6.00000e0"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue.setStorageMode(false);
+        for (int i = 1; i <= c.before; ++i)
+            queue.push(double(i));
+        {
+            FileSizeLimit limit(c.limit);
+            queue.push(3.0);
+            queue.push(4.0);
+        }
+        queue.push(5.0);
+        queue.push(6.0);
+        queue.setStorageMode(true);
+
+        const QStringList records = files("*.rec");
+        ASSERT_EQ(records.size(), 1);
+        recordfiles::RECORD_HEADER header;
+        EXPECT_EQ(rowsOf(records.front(), header), c.rows);
+        EXPECT_EQ(QFile(root.file("/media/" + records.front())).size(), 96 + 9 * c.rows.size());
+        EXPECT_EQ(parsed(index())[records.front().toStdString()]["Readings"].asInt(), c.rows.size());
+        for (QString const& name : files("*"))
+            QFile::remove(root.file("/media/" + name));
+    }
+}
+
+// The card stays full while the inguard measures on: one report, not one
+// for every reading the file could not take.
+TEST_F(RecordFiles, AFullCardIsReportedOnceWhileEveryReadingFailsOnIt)
+{
+    queue.setStorageMode(false);
+    for (int i = 0; i < 20; ++i)
+        queue.push(double(i));
+    const QString record = root.file("/media/" + files("*.tmp").front());
+    auto readingsFailing = [&](int count) {
+        FileSizeLimit limit(rlim_t(QFile(record).size()));
+        Quarl::FreeSpace::set(std::make_shared<FixedFreeSpace>(0));
+        for (int i = 0; i < count; ++i)
+            queue.push(double(i));
+        Quarl::FreeSpace::set(nullptr);
+        QCoreApplication::processEvents();
+    };
+    auto reports = [&] {
+        return std::pair(int(root.read("/home/Kestrune/log/Kestrune.log").count("Error(0x840b): Internal storage is full.")),
+                         int(screen.prompts.count(QStringLiteral("Internal storage is full"))));
+    };
+    readingsFailing(30);
+    EXPECT_EQ(reports(), std::pair(1, 1));
+    // Shown and logged again once the prompt was cleared.
+    PromptEvent::clearPrompt();
+    readingsFailing(30);
+    EXPECT_EQ(reports(), std::pair(2, 2));
+}
+
 TEST_F(RecordFiles, ADamagedIndexIsRebuiltFromTheRecordFiles)
 {
     queue.setStorageMode(false);
@@ -358,24 +433,6 @@ TEST_F(RecordFiles, ADamagedIndexIsRebuiltFromTheRecordFiles)
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (std::vector<unsigned>{1, 2, 5}));
     EXPECT_EQ(root.read("/media/records.json.damaged"), "{ \"RECORD_2020");
-}
-
-// Whether fd is open on a file whose name holds `part`.
-bool writesTo(int fd, char const* part)
-{
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target,
-        sizeof target);
-    return length > 0 && std::string(target, std::size_t(length)).find(part) != std::string::npos;
-}
-
-// The stored-files module's writes to the index and its marker: a card that
-// runs full just there, or a power cut just there.
-ssize_t indexRefusedForSpace(int fd, void const* data, size_t size)
-{
-    if (writesTo(fd, "records."))
-        return errno = ENOSPC, -1;
-    return ::write(fd, data, size);
 }
 
 ssize_t cutAtTheIndex(int fd, void const* data, size_t size)
@@ -494,6 +551,150 @@ TEST_F(RecordFiles, ARecordTheFullCardDidNotIndexIsReportedAndIndexedWhenThereIs
 
         EXPECT_EQ(indexAfterRestart(root)[records.front().toStdString()]["Readings"].asUInt(), 4u);
     }
+}
+
+// The warnings logged while it lives.
+class LoggedWarnings
+{
+public:
+    LoggedWarnings()
+        : m_previous(qInstallMessageHandler(&record))
+    {
+        s_pCurrent = this;
+    }
+    ~LoggedWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_pCurrent = nullptr;
+    }
+    LoggedWarnings(LoggedWarnings const&) = delete;
+    LoggedWarnings& operator=(LoggedWarnings const&) = delete;
+
+    bool contains(QString const& part) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](QString const& line) { return line.contains(part); });
+    }
+
+    QStringList lines;
+
+private:
+    static void record(QtMsgType type, QMessageLogContext const&, QString const& message)
+    {
+        if (type == QtWarningMsg && s_pCurrent)
+            s_pCurrent->lines.append(message);
+    }
+
+    static inline LoggedWarnings* s_pCurrent = nullptr;
+    QtMessageHandler m_previous;
+};
+
+// What a card may hold at power-on: after one start the index lists each
+// record file once with the readings it holds, and says what it mended; the
+// start after that finds nothing to mend.
+TEST_F(RecordFiles, EachStartMendsTheIndexAndItsMembersAtOnce)
+{
+    const std::string a = "RECORD_20240102030405.rec";
+    const std::string b = "RECORD_20240102030406.rec";
+    const QByteArray indexText = "{\n \"" + QByteArray::fromStdString(a) + "\" : { \"Comments\" : \"bench\", \"Readings\" : 17 },\n"
+        " \"" + QByteArray::fromStdString(b) + "\" : { \"Comments\" : \"\", \"Readings\" : 5 }\n}\n";
+    // The record files a (as given) and b (5 readings), and the index unless null.
+    auto plant = [&](QByteArray const& aBytes, QByteArray const& indexBytes) {
+        root.write("/media/" + QString::fromStdString(a), aBytes);
+        root.write("/media/" + QString::fromStdString(b), singleRecords(5));
+        if (!indexBytes.isNull())
+            root.write("/media/records.json", indexBytes);
+    };
+    QByteArray foreign = singleRecords(17);
+    foreign[0] = 'X';
+    const QByteArray whole = singleRecords(17);
+    struct Case {
+        char const* name;
+        std::function<void()> plant;
+        std::map<std::string, unsigned> readings;
+        char const* logged;
+        char const* keptAside;
+    };
+    const Case cases[] = {
+        {"cut index", [&] { plant(whole, indexText.left(indexText.size() / 2)); }, {{a, 17}, {b, 5}},
+            "is no record index", "records.json.damaged"},
+        {"folder at the index", [&] {
+             plant(whole, QByteArray());
+             QDir().mkpath(root.file("/media/records.json"));
+         },
+            {{a, 17}, {b, 5}}, "is no record index", "records.json.damaged"},
+        {"doubled member", [&] {
+             plant(whole, "{ \"" + QByteArray::fromStdString(a) + "\" : { \"Comments\" : \"\", \"Readings\" : 17 },"
+                 " \"" + QByteArray::fromStdString(b) + "\" : { \"Comments\" : \"\", \"Readings\" : 5 },"
+                 " \"" + QByteArray::fromStdString(a) + "\" : { \"Comments\" : \"\", \"Readings\" : 99999 } }");
+         },
+            {{a, 17}, {b, 5}}, "more than once", nullptr},
+        {"cut record", [&] { plant(whole.left(96 + 3 * 9 + 4), indexText); }, {{a, 3}, {b, 5}},
+            "RECORD_20240102030405.rec holds 3 readings", nullptr},
+        {"foreign signature", [&] { plant(foreign, indexText); }, {{b, 5}}, "is no record file",
+            "RECORD_20240102030405.rec.damaged"},
+        {"0 bytes", [&] { plant(QByteArray(""), indexText); }, {{b, 5}}, "is no record file",
+            "RECORD_20240102030405.rec.damaged"},
+        {"member not an object", [&] {
+             plant(whole, "{ \"" + QByteArray::fromStdString(a) + "\" : 5, \"" + QByteArray::fromStdString(b)
+                     + "\" : { \"Comments\" : \"\", \"Readings\" : 5 } }");
+         },
+            {{a, 17}, {b, 5}}, "RECORD_20240102030405.rec had no member of its own", nullptr},
+        {"names of no record", [&] {
+             plant(whole, indexText);
+             root.write("/media/mydata.rec", singleRecords(2));
+             root.write("/media/RECORD_1.rec", singleRecords(4));
+         },
+            {{a, 17}, {b, 5}, {"mydata.rec", 2}, {"RECORD_1.rec", 4}}, "mydata.rec was not in the index", nullptr},
+        {"folder at the marker", [&] {
+             plant(whole, indexText);
+             QDir().mkpath(root.file("/media/records.~sync"));
+         },
+            {{a, 17}, {b, 5}}, "records.~sync is no marker file", "records.~sync.damaged"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root.file("/media")).removeRecursively();
+        QDir().mkpath(root.file("/media"));
+        c.plant();
+
+        LoggedWarnings firstStart;
+        const Json::Value entries = indexAfterRestart(root);
+        std::map<std::string, unsigned> readings;
+        for (std::string const& name : entries.getMemberNames()) {
+            EXPECT_EQ(index().count(QByteArray::fromStdString("\"" + name + "\"")), 1) << name;
+            EXPECT_TRUE(entries[name].isObject()) << name;
+            readings[name] = entries[name].isObject() ? entries[name]["Readings"].asUInt() : 0;
+        }
+        EXPECT_EQ(readings, c.readings);
+        EXPECT_TRUE(firstStart.contains(QString::fromUtf8(c.logged))) << firstStart.lines.join('\n').toStdString();
+        if (c.keptAside) {
+            EXPECT_TRUE(QFileInfo::exists(root.file("/media/" + QString::fromUtf8(c.keptAside))));
+        }
+        EXPECT_EQ(root.read("/media/records.~sync"), "SYNC");
+
+        const QByteArray mended = index();
+        LoggedWarnings secondStart;
+        indexAfterRestart(root);
+        EXPECT_EQ(index(), mended);
+        EXPECT_TRUE(secondStart.lines.isEmpty()) << secondStart.lines.join('\n').toStdString();
+    }
+}
+
+// The marker's name taken by a folder: every change of the index would fail
+// on it, and with it every record closed.
+TEST_F(RecordFiles, AFolderAtTheMarkerEndsNoRecord)
+{
+    QDir().mkpath(root.file("/media/records.~sync"));
+    LoggedWarnings warnings;
+    queue.setStorageMode(false);
+    storeRun(2);
+    EXPECT_TRUE(queue.isStorageMode());
+    EXPECT_FALSE(hasError(QStringLiteral("I/O operation failed")));
+    const QStringList records = files("*.rec");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(parsed(index())[records.front().toStdString()]["Readings"].asUInt(), 2u);
+    EXPECT_EQ(root.read("/media/records.~sync"), "SYNC");
+    EXPECT_TRUE(warnings.contains(QStringLiteral("records.~sync is no marker file")));
 }
 
 TEST(RecordIndexTest, ReindexingResetsTheCommentAndAFailedWriteKeepsTheOldIndex)
