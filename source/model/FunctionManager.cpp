@@ -541,12 +541,10 @@ MRESULT FunctionManager::startPrimaryOperationChange(FUNCTION fn)
         emit primaryFunctionChanged(fn);
         return MR_NO_CHANGE;
     }
-    // A function the settings file cannot keep is not taken (the next start
-    // would bring back the stored one), and the screen says why.
-    if (!LastSettings::storeFunction(fn)) {
-        postError(MR_SAVE_FAILED);
+    // A function the settings file cannot keep is not taken: the next start
+    // would bring back the stored one.
+    if (!LastSettings::storeFunction(fn))
         return MR_SAVE_FAILED;
-    }
     leaveActivePrimaryOperation(*this);
     if (fn == FN_ADJUST && m_isInRemote) {
         // The lock is already set: switch the secondary operation directly.

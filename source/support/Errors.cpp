@@ -65,7 +65,7 @@ const TranslatableError s_translatableErrorStrings[] = {
     {STR_ERROR_ZERO_OPERATION_FAILED, -31728},
     {STR_ERROR_IO_OPERATION_FAILED, -26592},
     // A setting the card could not keep, as the setters return it.
-    {STR_ERROR_IO_OPERATION_FAILED, -26672},
+    {STR_ERROR_SETTING_NOT_SAVED, -26672},
     {STR_AC_DC_DIFF_EXISTS, -31714},
     {STR_VALUE_CANNOT_ZERO, -31715},
     {STR_AC_DC_DIFF_MAX_LIMIT_EXCEEDED, -31712},

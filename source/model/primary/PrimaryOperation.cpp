@@ -335,7 +335,6 @@ bool PrimaryOperation::keepRange(DevorizeRanges* pRanges, int listIndex, Devoriz
     if (LastSettings::storeRange(m_function, listIndex))
         return true;
     *pRanges = before;
-    postError(MR_SAVE_FAILED);
     return false;
 }
 

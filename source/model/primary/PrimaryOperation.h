@@ -70,7 +70,7 @@ public:
     virtual void createAndPostRangeChangeRequest(DevorizeRanges* pRanges);
     // Keeps a range chosen (remotely or from the panel's list), as its list
     // shows it, in the settings file. One the file cannot keep is not taken:
-    // the table goes back to before, the screen says why, and false.
+    // the table goes back to before (the settings file says why), and false.
     bool keepChosenRange(DevorizeRanges* pRanges, DevorizeRanges const& before);
     virtual uint8_t resolutionAsIndex() const;
     virtual void refreshResolutionParameters();

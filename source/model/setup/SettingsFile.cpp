@@ -2,18 +2,13 @@
 
 #include "Errors.h"
 #include "IniText.h"
+#include "MResult.h"
 #include "Paths.h"
 #include "StoredFile.h"
-
-#include <atomic>
 
 namespace Kestrune {
 
 namespace {
-
-// Set after a failed write has been posted, so that a broken card does not
-// fill the error line with one message per setting.
-std::atomic<bool> s_isFailureReported{false};
 
 // A few dozen short settings; anything larger is not a settings file.
 constexpr qint64 MAX_FILE_SIZE = 64 * 1024;
@@ -70,12 +65,13 @@ bool SettingsFile::write(QString const& key, int value)
     if (settings.contains(key) && settings.value(key) == text)
         return true;
     settings.setValue(key, text);
-    const bool isWritten = StoredFile::replace(path, settings.text());
-    if (isWritten)
-        s_isFailureReported = false;
-    else if (!s_isFailureReported.exchange(true))
-        postError(WRITE_FAILED_ERROR);
-    return isWritten;
+    // Every setting refused says why, on the panel whoever asked for it; the
+    // same refusal again before the prompt line is cleared is not repeated.
+    if (!StoredFile::replace(path, settings.text())) {
+        postError(MR_SAVE_FAILED);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Kestrune

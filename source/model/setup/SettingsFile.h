@@ -13,8 +13,6 @@ class SettingsFile
 {
 public:
     static const QString PATH;
-    // Posted when the file cannot be written.
-    static constexpr short WRITE_FAILED_ERROR = -26592;
 
     // The whole number stored under key when it lies in [minimum, maximum];
     // fallback for a missing, unreadable or out-of-range value.
@@ -23,9 +21,10 @@ public:
     static QString readText(QString const& key);
 
     // Writes key at once; true also when the file holds that value already.
-    // A failure is posted once, not again until a write has succeeded; a
-    // setting the file could not keep is not taken (the caller answers
-    // MR_SAVE_FAILED), so what is in force is what the next start brings back.
+    // A failure posts MR_SAVE_FAILED, which says the setting was not saved as
+    // the storage is full; a setting the file could not keep is not taken
+    // (the caller answers MR_SAVE_FAILED), so what is in force is what the
+    // next start brings back.
     static bool write(QString const& key, int value);
 };
 

@@ -820,8 +820,9 @@ enum INTERNATIONAL_STRING : int {
     STR_ERROR_TOO_SMALL = 815,
     STR_ERROR_UPDATING_FIRMWARE = 816,
     STR_ERROR_ZERO_OPERATION_FAILED = 817,
+    STR_ERROR_SETTING_NOT_SAVED = 818,
 };
 
 namespace language {
-constexpr int TEXT_COUNT = 818;
+constexpr int TEXT_COUNT = 819;
 }

@@ -329,7 +329,7 @@ TEST(ErrorTexts, CodesMapToTheirTexts)
         {-31728, "Zero operation failed"},
         {-26592, "I/O operation failed"},
         // A setting refused as the card could not keep it, shown on the panel.
-        {-26672, "I/O operation failed"},
+        {-26672, "Could not save setting: internal storage is full"},
         {-31718, "Basic shunt cannot be deleted."},
         {-22536, "Remote initialization failed"},
         {-22473, "Internal communications\nReady not received"},

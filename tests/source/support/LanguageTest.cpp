@@ -30,8 +30,10 @@ TEST_F(Languages, EveryTableHoldsAllIdsAndNoMore)
         EXPECT_THROW(translateToString(INTERNATIONAL_STRING(TEXT_COUNT)), std::out_of_range) << name;
         EXPECT_THROW(translateToString(INTERNATIONAL_STRING(-1)), std::out_of_range) << name;
     }
-    EXPECT_EQ(TEXT_COUNT, 818);
-    EXPECT_THROW(translateToDefaultString(INTERNATIONAL_STRING(818)), std::out_of_range);
+    // The last text says why a setting was not saved.
+    EXPECT_EQ(TEXT_COUNT, 819);
+    EXPECT_EQ(STR_ERROR_SETTING_NOT_SAVED, 818);
+    EXPECT_THROW(translateToDefaultString(INTERNATIONAL_STRING(819)), std::out_of_range);
 }
 
 TEST_F(Languages, GermanIsActiveWhileDefaultStaysEnglish)

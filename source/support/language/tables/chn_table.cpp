@@ -823,7 +823,8 @@ const char16_t* const* chn_lookupTable()
     u"输入值过大",
     u"输入值过小",
     u"固件更新错误",
-    u"调零操作失败"
+    u"调零操作失败",
+    u"无法保存设置：内部存储已满"
     };
     return table;
 }

@@ -823,7 +823,8 @@ const char16_t* const* deu_lookupTable()
     u"Eingegebener Wert zu groß",
     u"Eingegebener Wert zu klein",
     u"Fehler beim Aktualisieren der Firmware",
-    u"Nullabgleich fehlgeschlagen"
+    u"Nullabgleich fehlgeschlagen",
+    u"Einstellung nicht gespeichert: Interner Speicherplatz ist voll"
     };
     return table;
 }

@@ -823,7 +823,8 @@ const char16_t* const* eng_lookupTable()
     u"Entered value too large",
     u"Entered value too small",
     u"Error updating firmware",
-    u"Zero operation failed"
+    u"Zero operation failed",
+    u"Could not save setting: internal storage is full"
     };
     return table;
 }

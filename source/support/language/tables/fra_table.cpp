@@ -823,7 +823,8 @@ const char16_t* const* fra_lookupTable()
     u"Valeur saisie trop grande",
     u"Valeur saisie trop petite",
     u"Erreur de mise à jour du micrologiciel",
-    u"Échec de l'opération de zéro"
+    u"Échec de l'opération de zéro",
+    u"Réglage non enregistré : le stockage interne est plein"
     };
     return table;
 }

@@ -823,7 +823,8 @@ const char16_t* const* kor_lookupTable()
     u"입력값이 너무 큼",
     u"입력값이 너무 작음",
     u"펌웨어 업데이트 오류",
-    u"영점 작업 실패"
+    u"영점 작업 실패",
+    u"설정을 저장할 수 없음: 내부 저장소가 가득 참"
     };
     return table;
 }

@@ -823,7 +823,8 @@ const char16_t* const* spa_lookupTable()
     u"Valor introducido demasiado grande",
     u"Valor introducido demasiado pequeño",
     u"Error al actualizar el firmware",
-    u"Error en la operación de cero"
+    u"Error en la operación de cero",
+    u"Ajuste no guardado: el almacenamiento interno está lleno"
     };
     return table;
 }

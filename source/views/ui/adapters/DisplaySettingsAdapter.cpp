@@ -228,14 +228,9 @@ void DisplaySettingsAdapter::onFormatDateItem(KeyIndexes const& keyIndexes)
 
 void DisplaySettingsAdapter::onFormatTimeItem(KeyIndexes const& keyIndexes)
 {
-    int value = keyIndexes.value();
-    if (value < 0 || value >= TIME_FORMATS)
-        return;
-    clock()->setTimeFormat(DateAndTime::TIME_FORMAT(value));
-    refreshCells({{ROW_TIME_FORMAT, 1}, {ROW_TIME, 1}});
-    if (value == DateAndTime::TWELVE_HOUR)
+    applyChoice(ROW_TIME_FORMAT, keyIndexes);
+    if (keyIndexes.value() == DateAndTime::TWELVE_HOUR && !clock()->isTwentyFourHour())
         emit updateTimeMenu(keyIndexes);
-    emit selectionChanged(keyIndexes);
 }
 
 void DisplaySettingsAdapter::on12HrAmPmKeysAppend(KeyIndexes const& keyIndexes)

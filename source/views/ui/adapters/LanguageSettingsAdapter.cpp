@@ -18,9 +18,11 @@ LanguageSettingsAdapter::LanguageSettingsAdapter(QObject* parent)
 QVariant LanguageSettingsAdapter::data(QModelIndex const& index, int role) const
 {
     LookAndFeel* pLook = LookAndFeel::instance();
-    if (!isCell(index) || role != Qt::DisplayRole || pLook == nullptr)
+    if (!isCell(index) || pLook == nullptr)
         return QVariant();
-    return pLook->lanuguagesAsList().value(index.row());
+    if (role == ItemSelectableRole)
+        return index.row() == pLook->languageAsIndex();
+    return role == Qt::DisplayRole ? pLook->lanuguagesAsList().value(index.row()) : QVariant();
 }
 
 void LanguageSettingsAdapter::onSelectMenu(QModelIndex index)

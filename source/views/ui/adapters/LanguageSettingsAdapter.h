@@ -5,7 +5,8 @@
 namespace Kestrune {
 
 // The eight languages, each named in its own language; choosing one
-// switches the whole interface to it.
+// switches the whole interface to it. The language in force is the row
+// drawn set.
 class LanguageSettingsAdapter : public FixedSizeAdapter
 {
     Q_OBJECT

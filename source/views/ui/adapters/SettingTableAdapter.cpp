@@ -11,6 +11,25 @@
 
 namespace Kestrune {
 
+namespace {
+
+constexpr int SINGLE_PAGE_KEYS = 5;
+constexpr int PAGED_KEYS = 4;
+
+// The key of value on the page of the pressed key, whose keys stand for
+// consecutive values; undefined when value has no key there.
+KeyIndexes keyOnPageOf(KeyIndexes const& pressed, int value, int count)
+{
+    KeyIndexes key = pressed;
+    const int item = pressed.item() + value - pressed.value();
+    const int keys = count <= SINGLE_PAGE_KEYS ? count : PAGED_KEYS;
+    key.setValue(value);
+    key.setItem(value >= 0 && item >= 0 && item < keys ? item : -1);
+    return key;
+}
+
+} // namespace
+
 SettingTableAdapter::SettingTableAdapter(TableStyle style, QObject* parent)
     : ModelAdapterBase(parent)
     , m_style(std::move(style))
@@ -216,7 +235,16 @@ void SettingTableAdapter::applyChoice(int rowIndex, KeyIndexes const& keyIndexes
     row.setChoice(row.positions.empty() ? value : row.positions[size_t(value)]);
     for (TableCell const& cell : row.refreshed)
         refreshRow(cell.row, cell.column);
-    emit selectionChanged(keyIndexes);
+    // The lit key is the value in force, not the key pressed: a choice the
+    // setter refused leaves the key of the value before it lit.
+    const int inForce = row.choice();
+    if (inForce == value) {
+        emit selectionChanged(keyIndexes);
+        return;
+    }
+    const KeyIndexes shown = keyOnPageOf(keyIndexes, inForce, count);
+    if (shown.isDefined())
+        emit selectionChanged(shown);
 }
 
 void SettingTableAdapter::announceChoice(int rowIndex)

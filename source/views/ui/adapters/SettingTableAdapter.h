@@ -123,7 +123,8 @@ protected:
 
     // Installs the rows and translates their names.
     void setRows(std::vector<SettingRow> rows);
-    // A soft-key choice for the row: the setter, the repaints, selectionChanged.
+    // A soft-key choice for the row: the setter, the repaints, and
+    // selectionChanged with the key of the value in force.
     void applyChoice(int row, KeyIndexes const& keyIndexes);
     // Lights the key of the row's present choice, for changes made by other keys.
     void announceChoice(int row);

@@ -99,8 +99,10 @@ void DualPopupRadioList::setFocusToList(int index)
         m_isRightSideActive = false;
     } else if (leftCount > 0) {
         // The left list lets go of its row, or SELECT would still take it.
+        m_pLeftModel->setActiveRow(-1);
         leftList()->setActiveRow(-1);
         rightList()->setFocusToList(index % leftCount);
+        m_pRightModel->setActiveRow(index % leftCount);
         m_isRightSideActive = true;
     }
 }

@@ -25,7 +25,7 @@ public:
 
     void initialize(QAbstractTableModel* model, int activeRow);
     void setModel(QAbstractTableModel* model, int activeRow);
-    // By the row of the whole list.
+    // The cursor and the dot to the row of the whole list.
     void setFocusToList(int index);
     void resetSelection();
     QModelIndex selection();

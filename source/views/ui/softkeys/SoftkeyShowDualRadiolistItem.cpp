@@ -42,6 +42,9 @@ void SoftkeyShowDualRadiolistItem::show()
                                &ModelAdapterBase::onSelectMenu));
         keepWhileShown(connect(&m_popup, &CustomWidget::DualPopupRadioList::itemSelected, adapter(),
                                &ModelAdapterBase::onSelect));
+        // Made after the adapter's: it runs once the adapter has decided.
+        keepWhileShown(connect(&m_popup, &CustomWidget::DualPopupRadioList::itemSelected, this,
+                               &SoftkeyShowDualRadiolistItem::onChoiceTaken));
     }
     connectSelectTo(&m_popup, &CustomWidget::DualPopupRadioList::onSelect);
     if (focusableMenuProvider() != nullptr)
@@ -61,6 +64,21 @@ void SoftkeyShowDualRadiolistItem::cancel()
 void SoftkeyShowDualRadiolistItem::setItemSelect(int index)
 {
     m_popup.setFocusToList(index);
+}
+
+// The adapter's row drawn set; none when it draws no row set.
+void SoftkeyShowDualRadiolistItem::onChoiceTaken()
+{
+    ModelAdapterBase const* pAdapter = adapter();
+    if (pAdapter == nullptr)
+        return;
+    for (int row = 0; row < pAdapter->rowCount(); ++row) {
+        if (pAdapter->index(row, 0).data(ItemSelectableRole).toBool()) {
+            m_row = row;
+            m_popup.setFocusToList(row);
+            return;
+        }
+    }
 }
 
 void SoftkeyShowDualRadiolistItem::onMenuItemSelected(int row)

@@ -27,6 +27,9 @@ signals:
 public slots:
     void onAction(Kestrune::KeyIndexes const& keyIndex) override;
     void onMenuItemSelected(int row);
+    // After the adapter has taken or refused a choice, the dot and the row
+    // the list opens on go to the value in force.
+    void onChoiceTaken();
 
 private:
     CustomWidget::DualPopupRadioList m_popup;

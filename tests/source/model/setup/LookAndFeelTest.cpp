@@ -201,7 +201,8 @@ TEST_F(LookAndFeelTest, FailedWritePostsOnceAndTheSettingIsNotTaken)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.errors.isEmpty(); }, 5000));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(screen.errors.size(), 1);
-    EXPECT_TRUE(screen.errors.first().contains(QStringLiteral("I/O operation failed"))) << screen.errors.first().toStdString();
+    EXPECT_TRUE(screen.errors.first().endsWith(QStringLiteral("Could not save setting: internal storage is full")))
+        << screen.errors.first().toStdString();
     InstrumentException::attach(nullptr);
 }
 
