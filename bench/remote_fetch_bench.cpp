@@ -37,6 +37,7 @@ public:
     unsigned runNumber() const override { return 0; }
     unsigned configurationNumber() const override { return 0; }
     void restartMeasurements() override { m_cursor = 0; }
+    void clearMeasurements() override { restartMeasurements(); }
     // Every reading is there before the fetch: its run has completed.
     unsigned latestTriggerRun() const override { return 1; }
     TriggerRun::STATE triggerRunState(unsigned) const override { return TriggerRun::COMPLETE; }

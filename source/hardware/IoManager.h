@@ -162,6 +162,9 @@ public:
     // Any thread.
     double lastPrimaryMeasurement() const;
     void restartMeasurements(unsigned count);
+    // Drops the readings held and ends the run the inguard is taking, with
+    // the readings it sends before it has taken the end in. Any thread.
+    void clearMeasurements();
     void leaveFunction() override;
     bool setBlockSize(unsigned size);
     unsigned blockSize() const;
@@ -241,6 +244,7 @@ public slots:
     void onRfReadingTriggerEvent(uint32_t count);
     void onSynReadingTriggerEvent(uint32_t count);
     void onResynchInguard();
+    void onClearMeasurements();
     void onPrimaryFunction(Kestrune::FunctionManager::FUNCTION fn);
     void onHardwareRangeChangeRequested(uint8_t rangeIndex);
     void onHighSpeed(bool enable, bool is16bit, bool isLittleEndian);

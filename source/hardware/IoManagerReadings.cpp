@@ -2,6 +2,7 @@
 // setup read the measurement queue through these, from any thread; the queue's
 // own mutex keeps them apart from the reader.
 #include "IoManager.h"
+#include "ThreadHandOver.h"
 
 #include "queue/MeasurementQueue.h"
 
@@ -121,6 +122,12 @@ bool IoManager::hasReset()
 void IoManager::restartMeasurements(unsigned count)
 {
     withQueue(m_pQueue, [&](MeasurementQueue& q) { q.restart(count); });
+}
+
+void IoManager::clearMeasurements()
+{
+    restartMeasurements(0);
+    postCall(this, &IoManager::onClearMeasurements);
 }
 
 void IoManager::leaveFunction()

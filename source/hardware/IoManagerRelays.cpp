@@ -91,6 +91,17 @@ void IoManager::onResynchInguard()
     onEndHardwareUpdate();
 }
 
+// A list's end starts the inguard's trigger model afresh: an empty list ends
+// the run it was taking (a continuous model goes on with a new one). No
+// reading counts from the list's start until its answer, which follows every
+// reading taken before; those already queued by then are dropped here.
+void IoManager::onClearMeasurements()
+{
+    onBeginHardwareUpdate();
+    restartMeasurements(0);
+    onEndHardwareUpdate();
+}
+
 void IoManager::sendLiveTrigger(TriggerSetupOperation::LIVE_TRIGGER_EVENT event)
 {
     sendLiveCommand(LIVE_TRIGGER, InGuardCommands::liveTriggerCode(event));

@@ -434,7 +434,7 @@ class Emulation3458Readings : public Emulation3458
 protected:
     void SetUp() override
     {
-        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.25")};
+        simulatorOptions += QStringList{QStringLiteral("--value"), QStringLiteral("1.25")};
         Emulation3458::SetUp();
         m_bus->setRen(true);
     }
@@ -558,6 +558,55 @@ TEST_F(Emulation3458Readings, ADeviceClearTakesTheReadingsNotYetRead)
             EXPECT_EQ(gpibio::readToEnd(*m_bus, 2000).bytes, "");
             EXPECT_EQ(query("ERR?"), "0");
         }
+    }
+}
+
+// Readings four a second: a clear comes while an arm's set is still being
+// taken.
+class Emulation3458SlowReadings : public Emulation3458Readings
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--rate"), QStringLiteral("4")};
+        Emulation3458Readings::SetUp();
+    }
+
+    // Whether any reading is taken within the time the rest of a set of four
+    // would take.
+    bool takesAReading()
+    {
+        return QTest::qWaitFor([this] { return query("MCOUNT?") != "0"; }, 2000);
+    }
+};
+
+// A device clear ends an arm's set still being taken: none of its readings
+// reaches a read after the clear, whether it came from a single arm or a
+// single trigger. Where the instrument arms and triggers by itself, readings
+// go on after the clear.
+TEST_F(Emulation3458SlowReadings, ADeviceClearEndsTheSetBeingTaken)
+{
+    const struct {
+        const char* setup;
+        const char* start;
+    } sets[] = {{"TARM HOLD;TRIG AUTO;NRDGS 4", "TARM SGL"}, {"TARM AUTO;TRIG HOLD;NRDGS 4", "TRIG SGL"}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.start);
+        send(std::string("RESET;PRESET NORM;END ALWAYS;") + set.setup);
+        ASSERT_EQ(query("ERR?"), "0");
+        send(set.start);
+        ASSERT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
+        m_bus->clear();
+        EXPECT_FALSE(takesAReading());
+        EXPECT_EQ(gpibio::readToEnd(*m_bus, 500).bytes, "");
+        EXPECT_EQ(query("ERR?"), "0");
+    }
+    for (const char* trigger : {"TRIG AUTO", "TRIG SYN"}) {
+        SCOPED_TRACE(trigger);
+        send(std::string("RESET;PRESET NORM;END ALWAYS;TARM AUTO;") + trigger);
+        ASSERT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
+        m_bus->clear();
+        EXPECT_EQ(plainRead().bytes, "1.250000000E+00\r\n");
     }
 }
 

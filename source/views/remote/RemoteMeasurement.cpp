@@ -55,6 +55,7 @@ public:
     unsigned runNumber() const override { return m_pIo->readingRunNumber(); }
     unsigned configurationNumber() const override { return m_pIo->readingConfigurationNumber(); }
     void restartMeasurements() override { m_pIo->restartMeasurements(0); }
+    void clearMeasurements() override { m_pIo->clearMeasurements(); }
     unsigned latestTriggerRun() const override { return m_pIo->latestTriggerRun(); }
     TriggerRun::STATE triggerRunState(unsigned run) const override { return m_pIo->triggerRunState(run); }
     bool hasConfigurationReading() const override { return m_pIo->hasConfigurationReading(); }
@@ -242,11 +243,13 @@ bool RemoteMeasurement::notifyMeasurementAborted()
 }
 
 // Runs on the thread that carries out the clear. The held reading belongs to
-// the run dropped here: the talk handler lets it go at its next call.
+// the run dropped here: the talk handler lets it go at its next call. An arm's
+// set still being taken ends with it, so that none of its readings reaches
+// the next read.
 void RemoteMeasurement::clearUnqueriedOutput()
 {
     if (m_pSource != nullptr && RemoteStatus::instance().emulationLanguage() == REMLANG_3458)
-        m_pSource->restartMeasurements();
+        m_pSource->clearMeasurements();
 }
 
 void RemoteMeasurement::endIfLeftRemote()

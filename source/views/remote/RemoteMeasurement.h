@@ -41,6 +41,9 @@ public:
     virtual unsigned configurationNumber() const = 0;
     // Drops the readings held: the run starts over.
     virtual void restartMeasurements() = 0;
+    // Drops the readings held and ends the inguard's run of them: none it
+    // takes or sends before the end reaches it is kept either.
+    virtual void clearMeasurements() = 0;
     // The trigger run an initiation opened last, and how a run stands: a
     // wait for readings lasts only while their run is open.
     virtual unsigned latestTriggerRun() const = 0;

@@ -93,6 +93,7 @@ public:
         queued = 0;
         ++restarts;
     }
+    void clearMeasurements() override { restartMeasurements(); }
     unsigned latestTriggerRun() const override { return triggerRun; }
     TriggerRun::STATE triggerRunState(unsigned number) const override
     {
