@@ -6,13 +6,6 @@
 
 namespace Kestrune {
 
-namespace {
-
-constexpr int SINGLE_PAGE_CHOICES = 5;
-constexpr int CHOICES_PER_PAGE = 4;
-
-} // namespace
-
 void KeyIndexes::reset()
 {
     *this = KeyIndexes();
@@ -21,7 +14,7 @@ void KeyIndexes::reset()
 void KeyIndexes::initialize(int value, int count)
 {
     m_value = value;
-    if (count <= SINGLE_PAGE_CHOICES) {
+    if (count <= KEYS_PER_MENU) {
         m_menuPage = 0;
         m_item = value;
         return;

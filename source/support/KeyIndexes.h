@@ -13,6 +13,13 @@ namespace Kestrune {
 class KeyIndexes
 {
 public:
+    // The soft keys of one menu page, and the choices a page of a longer
+    // list shows beside its more key.
+    static constexpr int KEYS_PER_MENU = 5;
+    static constexpr int CHOICES_PER_PAGE = 4;
+    // The choice keys on each page of a list of count choices.
+    static constexpr int choiceKeysPerPage(int count) { return count <= KEYS_PER_MENU ? count : CHOICES_PER_PAGE; }
+
     KeyIndexes() = default;
 
     void reset();

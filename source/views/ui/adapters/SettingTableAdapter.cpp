@@ -13,18 +13,14 @@ namespace Kestrune {
 
 namespace {
 
-constexpr int SINGLE_PAGE_KEYS = 5;
-constexpr int PAGED_KEYS = 4;
-
 // The key of value on the page of the pressed key, whose keys stand for
 // consecutive values; undefined when value has no key there.
 KeyIndexes keyOnPageOf(KeyIndexes const& pressed, int value, int count)
 {
     KeyIndexes key = pressed;
     const int item = pressed.item() + value - pressed.value();
-    const int keys = count <= SINGLE_PAGE_KEYS ? count : PAGED_KEYS;
     key.setValue(value);
-    key.setItem(value >= 0 && item >= 0 && item < keys ? item : -1);
+    key.setItem(value >= 0 && item >= 0 && item < KeyIndexes::choiceKeysPerPage(count) ? item : -1);
     return key;
 }
 

@@ -6,7 +6,7 @@ namespace Kestrune {
 
 namespace {
 
-constexpr int MENU_SIZE = 5;
+constexpr int MENU_SIZE = KeyIndexes::KEYS_PER_MENU;
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int KEY_INDEX_ROLE = Qt::UserRole + 2;
 // The "More" key of a paged list.
 constexpr int MORE_KEY = 4;
-constexpr int CHOICES_PER_PAGE = 4;
+constexpr int CHOICES_PER_PAGE = KeyIndexes::CHOICES_PER_PAGE;
 
 SoftkeyManager::MENU_ITEM& entryAt(SoftkeyManager::SOFTKEY_MENU& menu, int index)
 {

@@ -9,8 +9,8 @@ namespace Kestrune {
 
 namespace {
 
-constexpr int MENU_SIZE = 5;
-constexpr int CHOICES_PER_PAGE = 4;
+constexpr int MENU_SIZE = KeyIndexes::KEYS_PER_MENU;
+constexpr int CHOICES_PER_PAGE = KeyIndexes::CHOICES_PER_PAGE;
 
 } // namespace
 
