@@ -271,10 +271,10 @@ TEST_F(FetchesOfEndedRuns, AChangeDuringTheRunEndsItsWait)
     }
 }
 
-// A reading query holds the port until its readings come, and the *TRG they
-// wait for under a bus trigger queues behind it: the query is refused at
-// once. An initiation still waits for its bus trigger.
-TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusTriggerIsATriggerDeadlock)
+// A reading query holds the port until its readings come, and the *TRG (or
+// TRIG:IMM) they wait for under a bus (or held) trigger queues behind it: the
+// query is refused at once. An initiation still waits for its trigger.
+TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusOrHeldTriggerIsATriggerDeadlock)
 {
     const char* const deadlock = "-214,\"Trigger deadlock\"\n";
     const Row rows[] = {
@@ -283,6 +283,13 @@ TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusTriggerIsATriggerDeadlock)
         {"read, arm layer 2 on the bus", "ARM:LAY2:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
         {"talk", "TRIG:SOUR BUS", {}, "TALK?", "+9.91E+37\n", deadlock},
         {"initiation and its trigger", "TRIG:SOUR BUS", {"INIT", "*TRG"}, "FETC?", nullptr, NO_ERROR},
+        // A held layer waits for TRIG:IMM or ARM:LAY#:IMM, which queue behind
+        // the query as *TRG does.
+        {"read, held", "TRIG:SOUR HOLD", {}, "READ?", "+9.91E+37\n", deadlock},
+        {"read, arm layer 1 held", "ARM:LAY1:SOUR HOLD", {}, "READ?", "+9.91E+37\n", deadlock},
+        {"talk, held", "TRIG:SOUR HOLD", {}, "TALK?", "+9.91E+37\n", deadlock},
+        {"initiation and its immediate trigger", "TRIG:SOUR HOLD", {"INIT", "TRIG:IMM"}, "FETC?", nullptr,
+         NO_ERROR},
     };
     for (Row const& row : rows)
         run(row);

@@ -230,12 +230,14 @@ std::string RemoteTriggerView::eventSourceAsString(REMOTE_TRIGGER_LAYER layer) c
         queryLayer<int>(layer, [](TriggerSettings const* pSettings) { return int(pSettings->eventSource()); }));
 }
 
-bool RemoteTriggerView::awaitsBusTrigger() const
+bool RemoteTriggerView::awaitsCommandTrigger() const
 {
     return query<bool>([] {
         for (unsigned layer = 0; layer < LAYER_COUNT; ++layer) {
             TriggerSettings const* pSettings = layerSettings(REMOTE_TRIGGER_LAYER(layer));
-            if (pSettings != nullptr && pSettings->eventSource() == TriggerSettings::EVENT_BUS)
+            const TriggerSettings::EVENT_SOURCE source =
+                pSettings != nullptr ? pSettings->eventSource() : TriggerSettings::EVENT_IMMEDIATE;
+            if (source == TriggerSettings::EVENT_BUS || source == TriggerSettings::EVENT_HOLD)
                 return true;
         }
         return false;

@@ -65,9 +65,10 @@ public:
     bool isFilterEnabled() const;
     std::string externalEdgeAsString() const;
     bool isContinuous() const;
-    // Some layer waits for bus triggers: a *TRG, or a group execute trigger,
-    // which reaches the parser as one.
-    bool awaitsBusTrigger() const;
+    // Some layer waits for a trigger that only a command gives: a bus
+    // trigger (*TRG, or a group execute trigger, which reaches the parser as
+    // one) or a held layer's immediate trigger.
+    bool awaitsCommandTrigger() const;
     // "yyyy,MM,dd,hh,mm,ss", or "NONE" while no epoch is set.
     std::string epochStartAsString() const;
     std::string epochStopAsString() const;

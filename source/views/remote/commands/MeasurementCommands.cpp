@@ -68,12 +68,13 @@ short remoteReadingPreamble(const NativeCall& call, RemoteMeasurement*& pMeasure
 }
 
 // A reading query holds the parser until its readings are stored, and the
-// *TRG (or group execute trigger) a bus trigger waits for queues behind it:
-// under a bus trigger the query is refused at once, on every port.
+// *TRG (or group execute trigger) a bus trigger waits for, or the immediate
+// trigger a held layer waits for, queues behind it: under either the query is
+// refused at once, on every port.
 bool isTriggerDeadlock()
 {
     Kestrune::RemoteTriggerView const* pTrigger = RemoteManager::triggerConfiguration();
-    return pTrigger != nullptr && pTrigger->awaitsBusTrigger();
+    return pTrigger != nullptr && pTrigger->awaitsCommandTrigger();
 }
 
 short command_handle_ABORT(const NativeCall&)
