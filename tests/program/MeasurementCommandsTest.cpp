@@ -517,8 +517,10 @@ TEST_F(ShuntReadings, PackedItemsCarryAShuntCurrentBeyondTheShuntsRow)
     }
 }
 
-// 5.5 applied to the inputs of every function; a shunt of 1 ohm for up to
-// 10 A shows the 5.5 A it lets through on the row of its largest current.
+// 5.5 applied to the inputs of every function. A shunt of 1 ohm for up to
+// 10 A shows the 5.5 A it lets through on the row of its largest current;
+// the basic shunt's 6.875 A and the 55 A of 0.1 ohm for up to 1 A lie beyond
+// theirs, which the voltage range lets through.
 class ScaleBeforeTheFirstReading : public MeasurementCommands
 {
 protected:
@@ -527,7 +529,8 @@ protected:
         simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("5.5")};
         root.write(QStringLiteral("/home/Kestrune/nv/Shunt.json"),
                    "{ \"Shunts\": [{\"Id\": 0, \"IsImmediate\": true, \"ResistanceValue\": 0.8, \"MaximumCurrent\": 1.0},"
-                   " {\"Id\": 1, \"AssetNumber\": \"A1\", \"ResistanceValue\": 1.0, \"MaximumCurrent\": 10.0}] }");
+                   " {\"Id\": 1, \"AssetNumber\": \"A1\", \"ResistanceValue\": 1.0, \"MaximumCurrent\": 10.0},"
+                   " {\"Id\": 2, \"AssetNumber\": \"A2\", \"ResistanceValue\": 0.1, \"MaximumCurrent\": 1.0}] }");
         MeasurementCommands::SetUp();
     }
 };
@@ -537,8 +540,8 @@ protected:
 // moment it is configured, not for the one read before it.
 TEST_F(ScaleBeforeTheFirstReading, IsTheScaleOfTheItemsTheNextReadBrings)
 {
-    // A configuration takes the basic shunt: the 1 ohm one is picked after it.
-    const char* const functions[] = {"VOLT 10", "RES", "FREQ", "PER", "XCUR;:XCUR:SHUN:PICK 1"};
+    // A configuration takes the basic shunt: another one is picked after it.
+    const char* const functions[] = {"VOLT 10", "RES", "FREQ", "PER", "XCUR;:XCUR:SHUN:PICK 1", "XCUR"};
     for (PackedFormat const& format : PACKED_FORMATS) {
         for (const char* before : functions) {
             for (const char* after : functions) {
@@ -551,13 +554,15 @@ TEST_F(ScaleBeforeTheFirstReading, IsTheScaleOfTheItemsTheNextReadBrings)
 }
 
 // Math results go over the math range that holds the function's full scale
-// as its result: the scale asked once math is on, before its first result,
-// is the one its items go over.
+// as its result (a shunt's: the largest current its voltage range lets
+// through): the scale asked once math is on, before its first result, is the
+// one its items go over.
 TEST_F(ScaleBeforeTheFirstReading, OfAMathResultIsTheScaleOfItsItems)
 {
     for (const char* math : {"CALC:MATH:STAT 1", "CALC:AVER 1"}) {
         for (PackedFormat const& format : PACKED_FORMATS) {
-            for (const char* function : {"VOLT 10", "RES", "FREQ", "XCUR;:XCUR:SHUN:PICK 1"}) {
+            for (const char* function :
+                 {"VOLT 10", "RES", "FREQ", "XCUR;:XCUR:SHUN:PICK 1", "XCUR;:XCUR:SHUN:PICK 2"}) {
                 SCOPED_TRACE(std::string(math) + ", " + format.name + ", " + function);
                 expectItemsOverTheScaleAskedFirst(
                     format, std::string("CALC:MATH:STAT 0;:CALC:AVER 0;:CONF:") + function, math);

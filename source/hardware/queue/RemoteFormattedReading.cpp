@@ -171,26 +171,26 @@ uint8_t RemoteFormattedReading::primaryRowFor(double value) const
     return m_pPrimaryRanges->findDevorizeIndex(value);
 }
 
-uint8_t RemoteFormattedReading::itemRowFor(double value, uint8_t primaryRow) const
+uint8_t RemoteFormattedReading::itemRowFor(uint8_t primaryRow) const
 {
     if (!m_pPrimaryRanges)
         return primaryRow;
     if (m_pPrimaryRanges->isDevorizeAutoRangingActive())
         return m_pPrimaryRanges->maximumDevorizeIndex();
-    if (!MeasurementStatus::isNotInfinite(value))
-        return primaryRow;
-    return std::max(primaryRow, m_pPrimaryRanges->findDevorizeIndex(value));
+    const double reach = m_pPrimaryRanges->readingReach();
+    return reach > 0.0 ? m_pPrimaryRanges->findDevorizeIndex(reach) : primaryRow;
 }
 
+// A text ranges up with its math result: it starts from the row in force.
 std::string RemoteFormattedReading::toNR3(double value, uint8_t primaryRow)
 {
-    selectRangesFor(value, primaryRow);
+    selectRangesFor(value, primaryRow, 0.0);
     return m_formatter.toNR3(value);
 }
 
 std::string RemoteFormattedReading::toNR3(double value)
 {
-    selectRangesFor(value);
+    selectRangesFor(value, 0.0);
     return m_formatter.toNR3(value);
 }
 
@@ -203,7 +203,7 @@ void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
 {
     if (!isBinaryFormat())
         return;
-    selectRangesFor(value, itemRowFor(value, primaryRow));
+    selectRangesFor(value, itemRowFor(primaryRow), m_pPrimaryRanges ? m_pPrimaryRanges->readingReach() : 0.0);
     BINARY_FORMAT const& binary = s_binaryFormats[m_dataFormat - 1];
     configureBinaryScaling(binary.itemSize, binary.largestValue);
 }
@@ -231,14 +231,14 @@ void RemoteFormattedReading::toBinary(double value, uint8_t primaryRow, uint8_t*
     }
 }
 
-void RemoteFormattedReading::selectRangesFor(double value, uint8_t primaryRow)
+void RemoteFormattedReading::selectRangesFor(double value, uint8_t primaryRow, double reach)
 {
     if (m_source == PRIMARY_FIELD && m_pActiveRanges != nullptr && m_pActiveRanges == m_pPrimaryRanges.get())
         m_formatter.setResolution(m_pPrimaryRanges->resolution(primaryRow));
-    selectRangesFor(value);
+    selectRangesFor(value, reach);
 }
 
-void RemoteFormattedReading::selectRangesFor(double value)
+void RemoteFormattedReading::selectRangesFor(double value, double reach)
 {
     if (m_source == SECONDARY_FIELD || m_source == TIMESTAMP_FIELD) {
         if (m_source == SECONDARY_FIELD)
@@ -256,8 +256,9 @@ void RemoteFormattedReading::selectRangesFor(double value)
         takeUnitType(pChosen);
         if (pChosen)
             m_pMathEngineeringRanges->setResolutionAsDigits(pChosen->resolutionAsDigits());
-        const double base =
-            m_pMath->isNormalized() || !m_pPrimaryRanges ? value : m_pPrimaryRanges->fullScaleLimit();
+        const double base = m_pMath->isNormalized() || !m_pPrimaryRanges
+                                 ? value
+                                 : std::max(m_pPrimaryRanges->fullScaleLimit(), reach);
         const double scaled = (base * m_pMath->m() - m_pMath->c()) / m_pMath->z();
         if (MeasurementStatus::isNotInfinite(m_pMath->m()) && MeasurementStatus::isNotInfinite(m_pMath->c())
             && MeasurementStatus::isNotInfinite(m_pMath->z()) && MeasurementStatus::isNotInfinite(base)

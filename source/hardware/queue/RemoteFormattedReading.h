@@ -70,29 +70,32 @@ public:
     // moment; other sources as toNR3(value).
     std::string toNR3(double value, uint8_t primaryRow);
     // A binary item goes over the scale of the range its reading is written
-    // on, as its text: the row it was stored with (or the row that holds a
-    // reading beyond it), or the math range that holds the result. The
-    // binary scaling then reports that scale.
+    // on, as its text: the row it was stored with (or the row that holds
+    // every reading of the configuration, see itemRowFor), or the math range
+    // that holds the result. The binary scaling then reports that scale.
     void scaleItemsFor(double value, uint8_t primaryRow);
     // The scale the items of the configuration in force go over before it
-    // has a reading: the row in force, or the math range that holds the
-    // function's full scale as a result.
+    // has a reading: the row itemRowFor gives, or the math range that holds
+    // the function's full scale as a result.
     void scaleItemsOfConfiguration();
     // Writes at most 8 bytes.
     void toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length);
 
 private:
-    // A reading beyond the full scale of its row that is no overload (a
-    // shunt's current, whose row follows the shunt's largest current and not
-    // the voltage range it is measured on) would saturate to the overload
-    // item over that row's scale: its item goes over the row that holds it.
-    // Ranges that follow each reading (the counter's) have no row a client
-    // could learn before the reading: their items go over the top row, which
-    // holds every reading they take, whatever the row of its text.
-    uint8_t itemRowFor(double value, uint8_t primaryRow) const;
-    // The ranges and the resolution a reading is written with.
-    void selectRangesFor(double value, uint8_t primaryRow);
-    void selectRangesFor(double value);
+    // The row the items of the configuration go over, one a client can
+    // learn before the first reading. Readings that reach beyond their row
+    // (a shunt's current, whose row follows the shunt's largest current and
+    // not the voltage range it is measured on) go over the row that holds
+    // their reach, and ranges that follow each reading (the counter's) over
+    // their top row, whatever the row of the text. A value past the row
+    // saturates as any value past the item does.
+    uint8_t itemRowFor(uint8_t primaryRow) const;
+    // The ranges and the resolution a reading is written with. A math result
+    // goes over the math range that holds the function's full scale as a
+    // result, the larger of its row's and `reach`, or a larger one that holds
+    // the result.
+    void selectRangesFor(double value, uint8_t primaryRow, double reach);
+    void selectRangesFor(double value, double reach);
     void refresh();
     void refreshActiveDisplayRanges();
     void refreshActiveResolution();

@@ -18,10 +18,14 @@ bool isFinite(double value)
 
 } // namespace
 
+double ShuntMeasurement::loadedResistance(double resistance)
+{
+    return INPUT_RESISTANCE * resistance / (INPUT_RESISTANCE + resistance);
+}
+
 double ShuntMeasurement::loadedResistance() const
 {
-    const double r = shuntData().ResistanceValue;
-    return INPUT_RESISTANCE * r / (INPUT_RESISTANCE + r);
+    return loadedResistance(shuntData().ResistanceValue);
 }
 
 double ShuntMeasurement::linearInterpolatedAcDcDifference(double frequency) const

@@ -18,6 +18,9 @@ public:
 
     using Measurement::Measurement;
 
+    // A shunt's resistance in parallel with the meter's input.
+    static double loadedResistance(double resistance);
+
     // The difference in µA/A at a frequency, on the straight line through the
     // neighbouring points, extended beyond the first and the last.
     virtual double linearInterpolatedAcDcDifference(double frequency) const;
@@ -28,7 +31,7 @@ public:
     bool isShownOnInguardRange() const override { return false; }
 
 protected:
-    // The shunt's resistance in parallel with the meter's input.
+    // The selected shunt's, as above.
     double loadedResistance() const;
 };
 

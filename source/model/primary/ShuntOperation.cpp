@@ -11,6 +11,7 @@
 #include "SettingAdapterMakers.h"
 #include "ViewHooks.h"
 #include "UiRangeHelpers.h"
+#include "measurement/ShuntMeasurement.h"
 #include "primary/ranges/DevorizeRanges.h"
 #include "setup/ShuntPropertyList.h"
 
@@ -89,6 +90,24 @@ void ShuntOperation::setShuntDisplayRange()
 {
     const double maximumCurrent = m_pShuntList != nullptr ? m_pShuntList->selectedProperties().MaximumCurrent : 0.0;
     m_pDisplayRanges->setDevorizeIndex(m_pDisplayRanges->findDevorizeIndex(maximumCurrent));
+}
+
+// The voltage range in force (its largest while the inguard ranges) measures
+// up to its full scale across the shunt, with the meter's input in parallel.
+double ShuntOperation::largestCurrent() const
+{
+    if (m_pShuntList == nullptr)
+        return 0.0;
+    const double ohms = ShuntMeasurement::loadedResistance(m_pShuntList->selectedProperties().ResistanceValue);
+    const uint8_t row = m_pVoltageRanges->isInguardAutoRangingActive() ? m_pVoltageRanges->maximumDevorizeIndex()
+                                                                       : m_pVoltageRanges->devorizeIndex();
+    return ohms > 0.0 ? m_pVoltageRanges->fullScaleLimit(row) / ohms : 0.0;
+}
+
+void ShuntOperation::handShuntRangesToIoManager()
+{
+    m_pDisplayRanges->setReadingReach(largestCurrent());
+    handDisplayRangesToIoManager(m_pDisplayRanges.get());
 }
 
 MRESULT ShuntOperation::selectVoltageRange(double range)
@@ -242,7 +261,7 @@ void ShuntOperation::refreshResolutionParameters()
     if (!isEnabled())
         return;
     checkForUnitOverride();
-    handDisplayRangesToIoManager(m_pDisplayRanges.get());
+    handShuntRangesToIoManager();
     emit resolutionMenuItemChanged(m_pDisplayRanges->resolutionAsIndex());
     const bool isSecondaryShown = isSecondaryReadingShown();
     if (isSecondaryShown && isSecondaryRedisplayedFirst())
@@ -274,7 +293,7 @@ void ShuntOperation::updateInGuardHardware()
     m_pActiveRanges = m_pVoltageRanges.get();
     const uint8_t inguardIndex
         = m_pVoltageRanges->isInguardAutoRangingActive() ? 0 : inGuardIndexFromRanges(m_pVoltageRanges.get());
-    handDisplayRangesToIoManager(m_pDisplayRanges.get());
+    handShuntRangesToIoManager();
     emit inguardRangesChangeRequested(inguardIndex);
     if (AcquisitionSettings* pAcquisition = acquisitionSettings())
         pAcquisition->updateHardware(resolutionAsIndex());
@@ -308,7 +327,7 @@ void ShuntOperation::updateMeasurementRanges(DevorizeRanges* pRanges)
 {
     pRanges->setDevorizeIndex(pRanges->inguardIndexToDevorizeIndex(pRanges->inguardIndex()));
     setSecondaryResolution();
-    handDisplayRangesToIoManager(m_pDisplayRanges.get());
+    handShuntRangesToIoManager();
 }
 
 SelectShuntAdapter* ShuntOperation::selectShuntDataSettings()

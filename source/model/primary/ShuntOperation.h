@@ -95,6 +95,12 @@ protected:
     std::unique_ptr<DevorizeRanges> m_pVoltageRanges;
 
 private:
+    // The largest current the voltage range lets through the selected shunt:
+    // its readings reach that far beyond the shunt's own row, and the remote
+    // side's binary items go over the row that holds it.
+    double largestCurrent() const;
+    void handShuntRangesToIoManager();
+
     std::unique_ptr<FormattedReading> m_pPrimaryReading;
     std::unique_ptr<FormattedReading> m_pSecondaryReading;
     OwnedView<SelectShuntAdapter> m_pSelectShuntAdapter;

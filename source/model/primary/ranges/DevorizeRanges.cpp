@@ -78,6 +78,7 @@ void DevorizeRanges::copyFields(DevorizeRanges const& other)
     m_resolutionLimits = other.m_resolutionLimits;
     m_resolution = other.m_resolution;
     m_unit = other.m_unit;
+    m_readingReach = other.m_readingReach;
 }
 
 DevorizeRange const& DevorizeRanges::row(uint8_t index) const
@@ -401,6 +402,18 @@ bool DevorizeRanges::isOverRange(uint8_t index, double magnitude) const
         KESTRUNE_POST_EXCEPTION(exception);
         return false;
     }
+}
+
+double DevorizeRanges::readingReach() const
+{
+    Lock lock(m_mutex);
+    return m_readingReach;
+}
+
+void DevorizeRanges::setReadingReach(double magnitude)
+{
+    Lock lock(m_mutex);
+    m_readingReach = magnitude;
 }
 
 double DevorizeRanges::fullScaleLimit(uint8_t index) const

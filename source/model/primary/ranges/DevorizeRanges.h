@@ -99,6 +99,12 @@ public:
     void devorizeAutoRange(double value, uint8_t from, uint8_t to);
 
     bool isOverRange(uint8_t index, double magnitude) const;
+    // The largest magnitude a reading shown on the set can have where the row
+    // in force does not bound it: a shunt's current stays on the row of the
+    // shunt's largest current while its voltage range lets more through.
+    // 0 where the row in force holds every reading.
+    double readingReach() const;
+    void setReadingReach(double magnitude);
     double fullScaleLimit(uint8_t index) const;
     double fullScaleLimit() const;
     double rangeUpperLimit() const;
@@ -155,6 +161,7 @@ private:
     RESOLUTION_LIMITS m_resolutionLimits = {0, 0, 0};
     uint8_t m_resolution = 0;
     NumericUnit m_unit;
+    double m_readingReach = 0.0;
 };
 
 } // namespace Kestrune

@@ -143,27 +143,31 @@ double decodeItem(RemotePorts::DATA_FORMAT format, uint8_t const* item, unsigned
 } // namespace
 
 // A shunt's current is shown on the row of the shunt's largest current, while
-// the voltage range it is measured on can give more: every format carries
-// such a reading as its text does, not as the overload item.
+// the voltage range it is measured on can give more (here 20.2 V across
+// 0.8 ohm): every format carries such a reading as its text does, not as the
+// overload item, over the scale reported before the first reading.
 TEST_F(RemoteFormattedReadingTest, ItemsCarryAReadingBeyondItsRowAsItsText)
 {
     DevorizeRanges* pShunt = dciShuntRangeFactory();
     pShunt->initialize(false);
     const uint8_t row = pShunt->findDevorizeIndex(1.0);
     pShunt->setDevorizeIndex(row);
+    pShunt->setReadingReach(20.2 / 0.8);
     reading.setPrimaryDisplayRange(pShunt);
     reading.setResolutionFromSource(1);
     const RemotePorts::DATA_FORMAT formats[] = {RemotePorts::FORMAT_PACKED_16, RemotePorts::FORMAT_PACKED_32,
         RemotePorts::FORMAT_REAL_32, RemotePorts::FORMAT_REAL_64};
-    for (const double value : {6.875001, -6.875001, 1.5, 19.9}) {
+    for (const double value : {6.875001, -6.875001, 1.5, 19.9, -20.2 / 0.8}) {
         const std::string text = reading.toNR3(value, row);
         for (const RemotePorts::DATA_FORMAT format : formats) {
             SCOPED_TRACE(text + ", format " + std::to_string(format));
             reading.setBinaryScalingFromFormat(format, false);
+            reading.scaleItemsOfConfiguration();
+            const double scale = reading.binaryScaling().binaryScale;
             uint8_t item[8];
             unsigned length = 0;
             reading.toBinary(value, row, item, length);
-            const double scale = reading.binaryScaling().binaryScale;
+            EXPECT_EQ(reading.binaryScaling().binaryScale, scale);
             // The text is rounded to its last digit (of 1e-6 A), an integer
             // item to its step, a single-precision one to its 24 bits.
             const double tolerance = std::max({scale, 0.5e-6, std::fabs(value) * 1e-7});
@@ -175,27 +179,34 @@ TEST_F(RemoteFormattedReadingTest, ItemsCarryAReadingBeyondItsRowAsItsText)
 
 // The scale a client learns before the first reading of a configuration is
 // the one every item of that configuration goes over: the counter's readings,
-// whose rows follow their values, and statistics and averaging results, which
-// go over the math range that holds the function's full scale.
+// whose rows follow their values, a shunt's current beyond its row, and
+// statistics and averaging results, which go over the math range that holds
+// the function's full scale.
 TEST_F(RemoteFormattedReadingTest, TheScaleBeforeTheFirstReadingIsThatOfTheItems)
 {
+    // The shunt's current shows on its 20.2 A row, and its voltage range
+    // lets up to 202 A through it.
     const struct {
         const char* name;
         DevorizeRanges* (*factory)();
         bool isMath;
+        double reach;
         double values[3];
     } cases[] = {
-        {"frequency", frequencyRangeFactory, false, {5.5, 0.5, 5.5e6}},
-        {"period", periodRangeFactory, false, {0.18, 1.1e-6, 0.9}},
-        {"dc volts", dcvRangeFactory, false, {5.5, -1.25, 19.9}},
-        {"dc volts, statistics", dcvRangeFactory, true, {5.5, -1.25, 19.9}},
-        {"frequency, statistics", frequencyRangeFactory, true, {5.5, 0.5, 1.1}},
+        {"frequency", frequencyRangeFactory, false, 0.0, {5.5, 0.5, 5.5e6}},
+        {"period", periodRangeFactory, false, 0.0, {0.18, 1.1e-6, 0.9}},
+        {"dc volts", dcvRangeFactory, false, 0.0, {5.5, -1.25, 19.9}},
+        {"dc volts, statistics", dcvRangeFactory, true, 0.0, {5.5, -1.25, 19.9}},
+        {"frequency, statistics", frequencyRangeFactory, true, 0.0, {5.5, 0.5, 1.1}},
+        {"shunt current", dciShuntRangeFactory, false, 202.0, {55.0, -150.0, 0.5}},
+        {"shunt current, statistics", dciShuntRangeFactory, true, 202.0, {55.0, -150.0, 0.5}},
     };
     for (const auto& c : cases) {
         math.setMathActivated(c.isMath);
         DevorizeRanges* pRanges = c.factory();
         pRanges->initialize(false);
         pRanges->setDevorizeIndex(pRanges->findDevorizeIndex(10.0));
+        pRanges->setReadingReach(c.reach);
         reading.setPrimaryDisplayRange(pRanges);
         reading.setResolutionFromSource(1);
         for (const RemotePorts::DATA_FORMAT format : {RemotePorts::FORMAT_PACKED_16, RemotePorts::FORMAT_PACKED_32}) {
