@@ -371,9 +371,15 @@ TEST_F(FunctionReadings, ASignalPastTheRangesFullScaleReadsAsAnOverload)
     EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
     select(InGuardCommands::DC_VOLTAGE, 4);
     EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
-    // Ranging by itself the inguard stays on the range it is on.
-    select(InGuardCommands::DC_VOLTAGE, 0);
-    EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+    // Ranging by itself the inguard leaves a range the signal overloads for
+    // the lowest that holds it, also one the function before left it on.
+    for (quint32 function : {InGuardCommands::DC_VOLTAGE, InGuardCommands::DC_CURRENT}) {
+        SCOPED_TRACE(function);
+        select(function, 2);
+        EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+        select(function, 0);
+        EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -1.0);
+    }
 
     // One farad is past every capacitance range.
     select(InGuardCommands::CAPACITANCE, 0);

@@ -91,8 +91,23 @@ quint8 FunctionInput::chooseRange(quint8 requested, quint8 present, std::optiona
 {
     if (requested != 0)
         return requested;
-    // Ranging by itself the inguard stays where it is; from nothing, a
-    // function reading its own value starts on its default range.
+    // Ranging by itself the inguard settles on the lowest range that holds
+    // the signal, the top one when none does.
+    if (signal && m_pRanges) {
+        quint8 top = 0;
+        for (unsigned range = 1; range <= 0xFF; ++range) {
+            const double limit = fullScale(quint8(range));
+            if (limit <= 0.0)
+                continue;
+            if (std::fabs(*signal) <= limit)
+                return quint8(range);
+            top = quint8(range);
+        }
+        if (top != 0)
+            return top;
+    }
+    // With no signal it stays where it is; from nothing, a function reading
+    // its own value starts on its default range.
     if (present != 0 && (signal || fullScale(present) > 0.0 || !m_pRanges))
         return present;
     if (signal || !m_pRanges)
