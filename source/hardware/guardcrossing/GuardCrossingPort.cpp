@@ -592,7 +592,14 @@ void GuardCrossingPort::handleModelNumberResponse(InGuardMessage const& message)
 void GuardCrossingPort::handleChangeRange(InGuardMessage const& message)
 {
     m_rangeStatus = InGuardReplies::rangeStatus(message);
-    m_pQueue->confirmRange(m_rangeStatus.rangeIndex);
+    // The readings from now on are taken on this range only when no list
+    // follows the one it answers: a later one, queued or being built, may
+    // choose another range, and the queue would open to the readings the
+    // inguard takes before that list reaches it.
+    const quint64 answered = m_isRangeReportDue ? m_endedList : m_listsStarted;
+    m_isRangeReportDue = false;
+    if (answered == m_listsQueued && m_nesting == 0)
+        m_pQueue->confirmRange(m_rangeStatus.rangeIndex);
     if (m_isEmptyTransaction) {
         m_isEmptyTransaction = false;
         return;

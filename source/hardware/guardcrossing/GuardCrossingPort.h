@@ -317,6 +317,8 @@ private:
     void performNormalResponseEnd(unsigned short status);
     void postInguardError(unsigned short status);
     bool abandonList(QTimer* pTimer, short errorCode);
+    // The list started last has ended: the inguard's range report follows.
+    void awaitRangeReport();
     void abandonListOnTimeout(QTimer* pTimer, short errorCode);
     void sendLiveCommands();
     bool isIdle() const;
@@ -377,6 +379,11 @@ private:
     QList<HELD_COMMAND> m_liveList;
     quint64 m_listsQueued = 0;
     quint64 m_listsStarted = 0;
+    // The list whose end was acknowledged or given up last, and whether its
+    // range report is still to come; once it has come, a report answers the
+    // list started last (whose end may go unacknowledged).
+    quint64 m_endedList = 0;
+    bool m_isRangeReportDue = false;
     InGuardMessage m_currentMessage;
     std::atomic<bool> m_isBusy{false};
     // Operation-complete requests awaiting their acknowledgement; each gets

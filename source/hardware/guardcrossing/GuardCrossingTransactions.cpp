@@ -273,11 +273,18 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
         postInguardError(status);
     m_isEmptyTransaction = m_isExecutingEmpty;
     m_isOutOfStep = false;
+    awaitRangeReport();
     emit executeCommandList();
     emit transactionComplete(m_isExecutingFunctionChange);
     // Readings count only between lists: not while another one waits or is
     // being built.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
+}
+
+void GuardCrossingPort::awaitRangeReport()
+{
+    m_endedList = m_listsStarted;
+    m_isRangeReportDue = true;
 }
 
 void GuardCrossingPort::postInguardError(unsigned short status)
@@ -315,6 +322,8 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_isInFlight = false;
     m_isFunctionChangePending = false;
     m_isOutOfStep = true;
+    // Its range report may still come, late.
+    awaitRangeReport();
     // One missed answer must not hold the readings back: they count again
     // unless another list is on its way.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;

@@ -31,8 +31,9 @@ public:
     virtual void timestampAndSetScale(double scale) = 0;
     // The terminals value carried by INPUT_SOURCE_CHANGE_TOKEN.
     virtual void setTerminals(unsigned short terminals) = 0;
-    // The range the inguard confirmed (CHANGE_RANGE): the readings from now on
-    // are taken on it.
+    // The range the inguard confirmed (CHANGE_RANGE) at the end of the last
+    // list sent: the readings from now on are taken on it. A report to a list
+    // that another one follows is not passed on.
     virtual void confirmRange(uint8_t inguardIndex) = 0;
     // The inguard takes no more readings of the run it was initiated for: a
     // settings list restarts its trigger, or a frame that may have carried

@@ -10,7 +10,8 @@ namespace Kestrune {
 // its readings. A range or trigger setting sent to the inguard and not yet
 // confirmed leaves the configuration superseded: readings still arriving were
 // taken under the one before, and the gate drops them until the inguard
-// confirms its ranges, as it does at the end of every list. A function change
+// confirms its ranges at the end of the last list sent (the port passes on
+// no report to a list that another one follows). A function change
 // closes it from the moment it begins, before the I/O side has the new
 // function: the inguard measures the function before until that function's
 // list reaches it.

@@ -10,6 +10,8 @@
 #include "language/Language.h"
 #include "primary/DciOperation.h"
 #include "primary/DcvOperation.h"
+#include "guardcrossing/GuardCrossingPort.h"
+#include "queue/MeasurementQueue.h"
 #include "setup/LookAndFeel.h"
 
 #include <QLocale>
@@ -106,6 +108,45 @@ TEST_F(DcMeasurement, FunctionAndRangeChangesAreOneListEach)
     // And the inguard's own ranging.
     DciOperation::instance()->onRangeSelected(0);
     EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 0)}));
+}
+
+// A range chosen while another list is on its way to the inguard: the
+// inguard's range report at the end of that list answers a list sent before
+// the range, and what it measures after it is still taken on the range
+// before. The measurement queue takes readings again only once the chosen
+// range's own list is confirmed.
+TEST_F(DcMeasurement, TheReportOfAListBeforeARangeChangeLeavesItsReadingsHeldBack)
+{
+    restoreLastFunction();
+    MeasurementQueue const* pQueue = io->measurementQueue().data();
+    ASSERT_TRUE(waitFor([&] { return pQueue->admitsReadings(); }));
+    int reports = 0;
+    QObject observer;
+    QObject::connect(io->port(), &GuardCrossingPort::inguardRangesConfirmed, &observer, [&reports] { ++reports; });
+
+    simulator.holdEndAcknowledgement(true);
+    const int before = received().size();
+    onIoThread([this] {
+        io->onBeginHardwareUpdate();
+        io->onApertureTimeChanged(0.1);
+        io->onEndHardwareUpdate();
+    });
+    ASSERT_TRUE(waitFor([&] { return received().size() >= before + 3; }));
+    // 20 V from the range list; its list is queued behind the one in flight.
+    DcvOperation::instance()->onRangeSelected(3);
+    ASSERT_TRUE(waitFor([&] {
+        bool isQueued = false;
+        onIoThread([&] { isQueued = io->port()->queuedListCount() == 1; });
+        return isQueued;
+    }));
+
+    simulator.releaseHeldEndAcknowledgement();
+    ASSERT_TRUE(waitFor([&] { return reports == 1; }));
+    EXPECT_FALSE(pQueue->admitsReadings()) << "opened by the report of the list before the range's";
+    simulator.holdEndAcknowledgement(false);
+    ASSERT_TRUE(waitFor([&] { return reports == 2; }));
+    EXPECT_TRUE(pQueue->admitsReadings());
+    EXPECT_TRUE(lastListIs({commandBytes(RANGE_CHANGE, 4)}));
 }
 
 TEST_F(DcMeasurement, AResetRestoresDisplayStatisticsAndTriggerSetupWithDcVolts)

@@ -65,6 +65,43 @@ TEST_F(GuardCrossingPortTest, RangeConfirmationCarriesTheFunctionOfItsList)
     EXPECT_EQ(status.rangeIndex, 5);
 }
 
+// The inguard reports its range at the end of every list. A report that
+// comes while a later list waits in the ring, or is still being built, says
+// nothing of the range the readings after that list are taken on (the later
+// list may choose another): only the last list's report reaches the queue,
+// whose gate holds readings back until the range they are taken on is
+// confirmed.
+TEST_F(GuardCrossingPortTest, OnlyTheLastListsRangeReportConfirmsTheRange)
+{
+    QSignalSpy reports(port, &GuardCrossingPort::inguardRangesConfirmed);
+    for (bool isLaterListClosed : {true, false}) {
+        SCOPED_TRACE(isLaterListClosed ? "later list in the ring" : "later list being built");
+        completeList({{RANGE_CHANGE, 1}});
+        ASSERT_TRUE(waitFor([&] { return sink->confirmedRanges.endsWith(1); }));
+        sink->confirmedRanges.clear();
+        reports.clear();
+
+        simulator.holdEndAcknowledgement(true);
+        const int before = received().size();
+        runList({{RANGE_CHANGE, 2}});
+        ASSERT_TRUE(waitForReceived(before + 3));
+        port->onBeginHardwareUpdate();
+        port->postMessage(InGuardMessage::payloadFromWord(3), RANGE_CHANGE);
+        if (isLaterListClosed)
+            port->onEndHardwareUpdate();
+        simulator.releaseHeldEndAcknowledgement();
+        ASSERT_TRUE(waitFor([&] { return reports.size() == 1; }));
+        EXPECT_EQ(reports.at(0).at(1).value<InGuardMessage::HARDWARE_RANGE_STATUS>().rangeIndex, 2);
+        EXPECT_TRUE(sink->confirmedRanges.isEmpty()) << "the range of the list before the last one";
+
+        if (!isLaterListClosed)
+            port->onEndHardwareUpdate();
+        simulator.holdEndAcknowledgement(false);
+        ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
+        EXPECT_EQ(sink->confirmedRanges, QVector<uint8_t>{3});
+    }
+}
+
 TEST_F(GuardCrossingPortTest, ZeroAbortListIsNeverEmpty)
 {
     QSignalSpy confirmed(port, &GuardCrossingPort::inguardRangesConfirmed);
@@ -462,6 +499,8 @@ TEST_F(LateAnswers, ALostBeginAfterALateEndIsReported)
 TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
 {
     completeList();
+    ASSERT_TRUE(waitFor([&] { return !sink->confirmedRanges.isEmpty(); }));
+    sink->confirmedRanges.clear();
     // The list's end is acknowledged too late to count, while the inguard
     // goes back to measuring.
     simulator.setHandler(RANGE_CHANGE, [this](InGuardMessage const&, QByteArray const&) {
@@ -478,6 +517,7 @@ TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
     port->setAcknowledgeTimeout(50);
     ASSERT_TRUE(waitFor([&] { return errors.contains(-22472); }));
     EXPECT_TRUE(waitFor([&] { return sink->readings.contains(4.0); })) << "one missed answer froze the readings";
+    EXPECT_EQ(sink->confirmedRanges, QVector<uint8_t>{1}) << "the range of the list whose end went unanswered";
 }
 
 TEST(GuardCrossingPortClosed, ListsFailAtOnceAndLeaveNothingBusy)
