@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -441,6 +442,17 @@ protected:
 
     gpibio::BusRead plainRead() { return gpibio::readToEnd(*m_bus, READ_WAIT_MS); }
 
+    // ISCALE?: a real format's scale (the full scale over the format's
+    // largest value) is subnormal on ranges below 2.2, which stod refuses.
+    double scaleAnswered()
+    {
+        const std::string text = query("ISCALE?");
+        char* end = nullptr;
+        const double scale = std::strtod(text.c_str(), &end);
+        EXPECT_TRUE(!text.empty() && *end == '\0') << text;
+        return scale;
+    }
+
     // A reading taken after `before`; then `change` in the binary format and
     // ISCALE? asked before the change's first reading: that reading's item
     // over it is the reading the ASCII format sends next.
@@ -450,7 +462,7 @@ protected:
         send("OFORMAT ASCII;" + before + ";TRIG SGL");
         plainRead();
         send(std::string("OFORMAT ") + format.name + ";" + change);
-        const double scale = std::stod(query("ISCALE?"));
+        const double scale = scaleAnswered();
         send("TRIG SGL");
         const gpibio::BusRead item = plainRead();
         ASSERT_EQ(item.bytes.size(), format.size);
@@ -494,7 +506,7 @@ TEST_F(Emulation3458Readings, ASingleTriggerGivesAReadingToAPlainRead)
         bits = bits << 8 | static_cast<unsigned char>(byte);
     double scaled = 0;
     std::memcpy(&scaled, &bits, sizeof scaled);
-    const double scale = std::stod(query("ISCALE?"));
+    const double scale = scaleAnswered();
     EXPECT_NEAR(scaled * scale, 1.25, 1e-6);
 }
 
@@ -690,7 +702,7 @@ TEST_F(Emulation3458Readings, TheScaleReportedAfterAFormatChangeIsTheOneItemsAre
     for (const BinaryFormat& format : BINARY_FORMATS) {
         SCOPED_TRACE(format.name);
         send(std::string("OFORMAT ") + format.name);
-        const double scale = std::stod(query("ISCALE?"));
+        const double scale = scaleAnswered();
         send("TRIG SGL");
         const gpibio::BusRead item = plainRead();
         ASSERT_EQ(item.bytes.size(), format.size);
@@ -720,9 +732,9 @@ TEST_F(Emulation3458Readings, MathResultsGoOutOverTheScaleOfTheirOwnRange)
                 const gpibio::BusRead item = plainRead();
                 ASSERT_EQ(item.bytes.size(), format.size);
                 if (scale == 0)
-                    scale = std::stod(query("ISCALE?"));
+                    scale = scaleAnswered();
                 EXPECT_NEAR(itemValue(item.bytes, format) * scale, reading, std::max(scale, 1e-6 * std::fabs(reading)));
-                EXPECT_EQ(std::stod(query("ISCALE?")), scale);
+                EXPECT_EQ(scaleAnswered(), scale);
             }
         }
     }
