@@ -553,6 +553,23 @@ TEST_F(ScaleBeforeTheFirstReading, IsTheScaleOfTheItemsTheNextReadBrings)
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
+// A configuration takes the basic shunt, also after another one was picked in
+// the same function: the readings are the basic shunt's current, as PICK?
+// says, and a reset measures with it as well.
+TEST_F(ScaleBeforeTheFirstReading, AConfigurationMeasuresWithTheBasicShunt)
+{
+    for (const char* configure : {"CONF:XCUR", "CONF:XCUR:AC", "*RST;:SYST:REM;:CONF:XCUR"}) {
+        SCOPED_TRACE(configure);
+        // 5.5 V across 1 ohm, then across 0.8 ohm.
+        ASSERT_EQ(query("CONF:XCUR;:XCUR:SHUN:PICK 1;PICK?\n"), "1\n");
+        ASSERT_NEAR(std::stod(query("READ?\n")), 5.5, 1e-3);
+        m_client.send(std::string(configure) + "\n");
+        EXPECT_EQ(query("XCUR:SHUN:PICK?\n"), "0\n");
+        EXPECT_NEAR(std::stod(query("READ?\n")), 6.875, 1e-3);
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
 // Math results go over the math range that holds the function's full scale
 // as its result (a shunt's: the largest current its voltage range lets
 // through): the scale asked once math is on, before its first result, is the

@@ -136,12 +136,10 @@ void ShuntPropertyList::initialize()
     m_pFormat->initialize();
     m_shunts = m_pFormat->shuntData();
     setPowerCycleDefaults();
-    if (isShuntFunctionEnabled())
-        emit propertiesChanged(propertiesAsString());
-    emit shuntDataChanged();
-    emit acDcDiffMenuChanged(isAcDcDifferenceListEmpty());
 }
 
+// The basic shunt is selected again: a shunt function in use measures with
+// it from here on, as after any other selection.
 void ShuntPropertyList::setPowerCycleDefaults()
 {
     const ShuntData immediate = ShuntFormat::defaultImmediateShuntProperties();
@@ -157,6 +155,9 @@ void ShuntPropertyList::setPowerCycleDefaults()
     m_highlightedIndex = 0;
     m_acDcDifferenceIndex = 0;
     clearAcDcDifferencesPoint();
+    emitSelectionChanged();
+    emit shuntDataChanged();
+    emit acDcDiffMenuChanged(isAcDcDifferenceListEmpty());
 }
 
 bool ShuntPropertyList::isShuntFunctionEnabled() const
