@@ -633,7 +633,7 @@ void RemoteManager::onInitiateRemoteChange(bool remote, bool lockout)
 
 void RemoteManager::onAbortMeasurement()
 {
-    m_measurement.abort();
+    m_measurement.endPendingRun();
 }
 
 } // namespace Kestrune

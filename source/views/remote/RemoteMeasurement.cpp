@@ -258,10 +258,15 @@ void RemoteMeasurement::endIfLeftRemote()
         notifyMeasurementAborted();
 }
 
-void RemoteMeasurement::abort()
+void RemoteMeasurement::endPendingRun()
 {
     if (m_isPending)
         initiateTrigger(RemoteTriggerAction::ABORT);
+}
+
+void RemoteMeasurement::abort()
+{
+    endPendingRun();
     if (m_pSource != nullptr) {
         m_scaling = m_pSource->reconfigureMeasurements(1, RemotePorts::FORMAT_ASCII, false);
         m_scalingFormat = RemotePorts::FORMAT_ASCII;

@@ -109,7 +109,11 @@ public:
     // that a change, a reset or an abort has ended since: nothing would take
     // its reading.
     short executeGroupTrigger();
+    // Parser thread: ends the pending run and sends readings as text again.
     void abort();
+    // Any thread (a device clear's abort comes on the manager's): ends the
+    // pending run only, leaving the format the parser thread keeps.
+    void endPendingRun();
     void setMeasurementsPending();
     void cancelTriggerInitiation() { m_isPending = false; }
     // A device clear, the end of remote control or a cancelled command ends
