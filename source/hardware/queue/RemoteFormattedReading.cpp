@@ -171,13 +171,12 @@ uint8_t RemoteFormattedReading::primaryRowFor(double value) const
     return m_pPrimaryRanges->findDevorizeIndex(value);
 }
 
-uint8_t RemoteFormattedReading::itemRowFor(uint8_t primaryRow) const
+uint8_t RemoteFormattedReading::itemRowFor(uint8_t primaryRow, double reach) const
 {
     if (!m_pPrimaryRanges)
         return primaryRow;
     if (m_pPrimaryRanges->isDevorizeAutoRangingActive())
         return m_pPrimaryRanges->maximumDevorizeIndex();
-    const double reach = m_pPrimaryRanges->readingReach();
     return reach > 0.0 ? m_pPrimaryRanges->findDevorizeIndex(reach) : primaryRow;
 }
 
@@ -203,7 +202,8 @@ void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
 {
     if (!isBinaryFormat())
         return;
-    selectRangesFor(value, itemRowFor(primaryRow), m_pPrimaryRanges ? m_pPrimaryRanges->readingReach() : 0.0);
+    const double reach = m_pPrimaryRanges ? m_pPrimaryRanges->readingReach() : 0.0;
+    selectRangesFor(value, itemRowFor(primaryRow, reach), reach);
     BINARY_FORMAT const& binary = s_binaryFormats[m_dataFormat - 1];
     configureBinaryScaling(binary.itemSize, binary.largestValue);
 }

@@ -86,10 +86,11 @@ private:
     // learn before the first reading. Readings that reach beyond their row
     // (a shunt's current, whose row follows the shunt's largest current and
     // not the voltage range it is measured on) go over the row that holds
-    // their reach, and ranges that follow each reading (the counter's) over
-    // their top row, whatever the row of the text. A value past the row
-    // saturates as any value past the item does.
-    uint8_t itemRowFor(uint8_t primaryRow) const;
+    // their reach (the primary ranges' reading reach), and ranges that follow
+    // each reading (the counter's) over their top row, whatever the row of
+    // the text. A value past the row saturates as any value past the item
+    // does.
+    uint8_t itemRowFor(uint8_t primaryRow, double reach) const;
     // The ranges and the resolution a reading is written with. A math result
     // goes over the math range that holds the function's full scale as a
     // result, the larger of its row's and `reach`, or a larger one that holds
