@@ -304,12 +304,12 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
     } else {
         Ustart_response();
         if (source == 5) {
-            result = sendAsciiList(expected, true);
+            result = sendAsciiList(expected, true, AT_COUNT);
         } else if (source == 1 && format != RemotePorts::FORMAT_ASCII) {
             sendBlockHeader(expected * itemBytes(format));
             result = sendBinaryItems(expected);
         } else {
-            result = sendAsciiList(expected, false);
+            result = sendAsciiList(expected, false, AT_COUNT);
         }
         Uend_response();
     }
@@ -331,7 +331,7 @@ short RemoteMeasurement::fetchMeasurementsImmediately(unsigned count)
     } else {
         Ustart_response();
         if (format == RemotePorts::FORMAT_ASCII) {
-            sendAsciiList(count, false);
+            sendAsciiList(count, false, AT_FIRST_MISSING);
         } else {
             const unsigned available = std::min(m_pSource->measurementsQueued(), count);
             sendBlockHeader(available * itemBytes(format));
@@ -343,13 +343,17 @@ short RemoteMeasurement::fetchMeasurementsImmediately(unsigned count)
     return 0;
 }
 
-short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps)
+// A fetch answers as many items as its run was to take, a reading missing
+// and every one after it as the not-a-number text, so that a controller that
+// reads a fixed count stays in step; FNOW? ends its list at the first.
+short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps, LIST_END end)
 {
     std::string batch;
     short result = 0;
     std::string text;
     for (unsigned i = 0; i < count; ++i) {
-        const bool isDelivered = timestamps ? m_pSource->nextTimestamp(text) : m_pSource->nextMeasurement(text);
+        const bool isDelivered = result == 0
+                                 && (timestamps ? m_pSource->nextTimestamp(text) : m_pSource->nextMeasurement(text));
         if (!batch.empty())
             batch += ',';
         batch += isDelivered ? text : std::string(NOT_A_NUMBER_TEXT);
@@ -359,7 +363,8 @@ short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps)
         }
         if (!isDelivered) {
             result = MR_DATA_STALE;
-            break;
+            if (end == AT_FIRST_MISSING)
+                break;
         }
     }
     if (!batch.empty())

@@ -186,7 +186,9 @@ public:
 private:
     RemotePorts::DATA_FORMAT dataFormat() const;
     void reconfigure(unsigned source, RemotePorts::DATA_FORMAT format);
-    short sendAsciiList(unsigned count, bool timestamps);
+    // Where a list with readings missing ends.
+    enum LIST_END { AT_COUNT, AT_FIRST_MISSING };
+    short sendAsciiList(unsigned count, bool timestamps, LIST_END end);
     short sendBinaryItems(unsigned count);
     short sendRawBlock(unsigned count);
     // Waits until take() delivers or an abort; false after an abort.
