@@ -200,7 +200,10 @@ short RemoteMeasurement::executeGroupTrigger()
         return MR_TRIGGER_IGNORED;
     const short result = m_pManager->checkAndWaitOnAction(
         new RemoteTriggerAction(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER, expectedMeasurements()));
-    return result >= 0 ? 0 : MR_TRIGGER_IGNORED;
+    if (result < 0)
+        return MR_TRIGGER_IGNORED;
+    countCommandTrigger();
+    return 0;
 }
 
 void RemoteMeasurement::setMeasurementsPending()
@@ -208,6 +211,7 @@ void RemoteMeasurement::setMeasurementsPending()
     m_isPending = true;
     m_isAborted = false;
     m_isFetched = false;
+    m_commandTriggers = 0;
     if (m_pSource != nullptr) {
         m_configuration = m_pSource->configurationNumber();
         m_triggerRun = m_pSource->latestTriggerRun();
