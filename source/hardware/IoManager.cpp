@@ -199,6 +199,12 @@ void IoManager::stopThread()
     }
 }
 
+int IoManager::longestListAnswer()
+{
+    constexpr int ANSWERS_PER_LIST = 3;
+    return ANSWERS_PER_LIST * inguardAnswerTime(GuardCrossingPort::ACKNOWLEDGE_TIMEOUT_MS);
+}
+
 void IoManager::releaseResources()
 {
     m_pUsbDevice.reset();
