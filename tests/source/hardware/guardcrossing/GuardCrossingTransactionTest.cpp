@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+
 using namespace Kestrune;
 using Testing::typesOf;
 using namespace Kestrune::simulation;
@@ -528,7 +530,8 @@ TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
 TEST_F(GuardCrossingPortTest, ALostTriggerAnswerCountsAsGivenOnceItsTimeHasPassed)
 {
     completeList();
-    bool isAnswering = false;
+    // Read on the simulator's thread.
+    std::atomic<bool> isAnswering{false};
     simulator.setHandler(LIVE_TRIGGER, [&isAnswering](InGuardMessage const& command, QByteArray const&) {
         return isAnswering ? InguardEncoder::word(TRIGGER_LIVE_RESPONSE, command.payloadAsWord()) : QByteArray();
     });
@@ -563,7 +566,8 @@ TEST_F(GuardCrossingPortTest, LostRangesLeaveThePortOutOfStepOnceTheirTimeHasPas
     completeList();
     InGuardMessage::HARDWARE_RANGE_STATUS ranges{};
     ranges.rangeIndex = 2;
-    bool isReporting = false;
+    // Read on the simulator's thread.
+    std::atomic<bool> isReporting{false};
     simulator.setHandler(SEND_END_TOKEN, [&](InGuardMessage const&, QByteArray const&) {
         return InguardEncoder::word(RESPONSE_END, 0)
                + (isReporting ? InguardEncoder::word(CHANGE_RANGE, InGuardReplies::packRangeStatus(ranges))
