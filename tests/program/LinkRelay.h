@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -82,7 +83,11 @@ public:
     void dropNext(Frame frame, int passed = 0) { arm(frame, DROP_ONE, passed); }
     // Every frame of the kind, until repair().
     void dropEvery(Frame frame) { arm(frame, DROP_EVERY, 0); }
-    void repair() { m_isArmed = false; }
+    void repair()
+    {
+        std::lock_guard<std::mutex> lock(m_armMutex);
+        m_isArmed = false;
+    }
     // Damaged or dropped.
     int framesDamaged() const { return m_damaged; }
 
@@ -91,6 +96,7 @@ private:
 
     void arm(Frame frame, DAMAGE damage, int passed)
     {
+        std::lock_guard<std::mutex> lock(m_armMutex);
         m_frame = frame;
         m_damage = damage;
         m_toPass = passed;
@@ -140,6 +146,7 @@ private:
     // Damages frames in place; the bytes that may pass.
     std::size_t damageFrames(std::string& bytes, bool isQuiet)
     {
+        std::lock_guard<std::mutex> lock(m_armMutex);
         const Frame frame = m_frame;
         std::size_t at = 0;
         while (m_isArmed && at + FRAME_SIZE <= bytes.size()) {
@@ -182,7 +189,8 @@ private:
     int m_inguardSide = -1;
     QString m_programPath;
     std::atomic<bool> m_isStopping{false};
-    // Read by the relay once it sees m_isArmed.
+    // What to damage, set by the test while the relay reads it.
+    std::mutex m_armMutex;
     Frame m_frame = SINGLE_READING;
     DAMAGE m_damage = DAMAGE_ONE;
     int m_toPass = 0;
