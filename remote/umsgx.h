@@ -101,5 +101,7 @@ unsigned int Uparser_generation();
 // True on the parser thread once an abort, deadlock or device clear has
 // taken the command being run: the rest of its output is dropped.
 bool Ucommand_cancelled();
+// The parser thread runs a command (any thread may ask).
+bool Uparser_in_command();
 // The port drained the output ring: releases a blocked query handler.
 void Uoutput_drained();

@@ -268,6 +268,21 @@ TEST_F(GatewayAfterSwitch, AScriptLongerThanOneReceiveGetsTheReadingsWhole)
     }
 }
 
+// Under the 4470A a go-to-local that the next line follows at once resets the
+// instrument (N goes back to 4), every time, also through the gateway.
+TEST_F(GatewayAfterSwitch, The4470ResetsAtAGoToLocalTheNextLineFollowsAtOnce)
+{
+    switchToGpib("L2", "*IDN?", "Quarl,4470A");
+    ASSERT_FALSE(HasFailure());
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TcpClient client;
+        ASSERT_TRUE(client.connect(gatewayPort));
+        client.send("N 16\n++loc\nN?\n");
+        ASSERT_EQ(client.readUntil(hasLine, READ_LIMIT), "4\n");
+    }
+}
+
 // A client that never ends its line holds no memory in the gateway, which
 // keeps no more of a line than the instrument takes, and is answered once it
 // ends the line.
