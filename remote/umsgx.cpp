@@ -56,6 +56,8 @@ std::atomic<bool> s_terminatorInRing{false};
 // was taken; a reset after it cancels the command's output.
 std::atomic<unsigned int> s_commandGeneration{0};
 std::atomic<bool> s_inCommand{false};
+// The parser has taken a line and not yet begun its first command.
+std::atomic<bool> s_lineAwaitingRun{false};
 thread_local bool t_onParserThread = false;
 std::once_flag s_parserThreadOnce;
 
@@ -347,6 +349,7 @@ Collect collectLine(ParserLine& line, short* result)
     SInput[length] = '\0';
     line.offset = 0;
     line.generation = s_resetGeneration;
+    s_lineAwaitingRun = true;
     return Collect::READY;
 }
 
@@ -369,6 +372,7 @@ short runCommand(ParserLine& line)
     const char* cursor = SInput + line.offset;
     s_commandGeneration = line.generation;
     s_inCommand = true;
+    s_lineAwaitingRun = false;
     const short result = dispatcher->runNext(dispatcher->context, &cursor, forceCommandTreeReset);
     s_inCommand = false;
     // A device clear may be settling until the command ends.
@@ -393,6 +397,7 @@ void endOfMessage(ParserLine& line, short result, ENUM_REMPORT port)
         if (s_terminatorInRing && !Iinput.empty())
             Iinput_consume(1);
         s_terminatorInRing = false;
+        s_lineAwaitingRun = false;
     }
     Parse_ERR(result);
     const bool idnAlone = line.parseCalls == 2 && result == UERR_END_OF_MESSAGE && isIdnQuery;
@@ -559,6 +564,11 @@ bool Ucommand_cancelled()
 bool Uparser_in_command()
 {
     return s_inCommand;
+}
+
+bool Uparser_line_awaiting_run()
+{
+    return s_lineAwaitingRun;
 }
 
 void Uinit_msgx()

@@ -103,5 +103,8 @@ unsigned int Uparser_generation();
 bool Ucommand_cancelled();
 // The parser thread runs a command (any thread may ask).
 bool Uparser_in_command();
+// The parser thread has taken a line from the ring and not yet begun its
+// first command (it sets this false only once it runs one).
+bool Uparser_line_awaiting_run();
 // The port drained the output ring: releases a blocked query handler.
 void Uoutput_drained();

@@ -89,8 +89,8 @@ bool readOrQueryState()
 
 // Runs the exchange until done() holds, looking at the board between waits:
 // the events the controller sends meanwhile wait their turn, but a device
-// clear among them ends the wait (it ends what waits). False when the wait
-// ended without done().
+// clear among them ends a wait for room in a full input ring (it ends what
+// waits). False when the wait ended without done().
 bool waitForExchange(const std::function<bool()>& done);
 
 // ---- listener ------------------------------------------------------------
@@ -289,9 +289,11 @@ void serveEvent(short event)
         doDTAS();
     } else if (isClear(event)) {
         // A trigger sent before the clear acts before it: the clear waits
-        // until the parser has taken the trigger, or runs a command taken
-        // before it, which may wait for the clear.
-        waitForExchange([] { return !triggerInRing() || Uparser_in_command(); });
+        // until the parser has begun the trigger's command, or runs a
+        // command taken before it, which may wait for the clear.
+        waitForExchange([] {
+            return Uparser_in_command() || (!triggerInRing() && !Uparser_line_awaiting_run());
+        });
         doDCAS();
     } else if (event == BOARD_EVENT_LOCAL) {
         // The lines sent before the go-to-local act in remote: the local
@@ -333,7 +335,9 @@ bool waitForExchange(const std::function<bool()>& done)
             return false;
         if (Uwait_until_for(done, WAIT_SLICE_MS))
             return true;
-        if ((GPIBportRem.getIbsta() & EVENT) && takeEvents())
+        // Only a full input ring holds the wait for good: its parser may
+        // wait for the clear.
+        if ((GPIBportRem.getIbsta() & EVENT) && takeEvents() && Iiqspace() == 0)
             return done();
         Umsgx_task();
     }
