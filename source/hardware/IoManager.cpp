@@ -80,8 +80,8 @@ constexpr short SUBSYSTEM_ERROR = -26622;
 constexpr short OTHER_INGUARD_ERROR = -22466;
 
 // How long the inguard may stay silent beyond what it was asked to do: its
-// acknowledgement of a list, and a run's readings past their own time. The
-// environment may set it instead (the program's tests shorten it).
+// answers to a list and to a trigger, and a run's readings past their own
+// time. The environment may set it instead (the program's tests shorten it).
 int inguardAnswerTime(int natural)
 {
     bool isSet = false;
@@ -199,6 +199,12 @@ void IoManager::stopThread()
     }
 }
 
+int IoManager::longestListAnswer()
+{
+    constexpr int ANSWERS_PER_LIST = 3;
+    return ANSWERS_PER_LIST * inguardAnswerTime(GuardCrossingPort::ACKNOWLEDGE_TIMEOUT_MS);
+}
+
 void IoManager::releaseResources()
 {
     m_pUsbDevice.reset();
@@ -296,6 +302,8 @@ void IoManager::initializeGuardCrossingPort()
         connect(pPort, &GuardCrossingPort::triggerAcknowledged, pFunctions, &FunctionManager::onTriggerAcknowledged);
         connect(pPort, &GuardCrossingPort::inguardRangesConfirmed, pFunctions,
                 &FunctionManager::onHardwareRangeChangeAcknowledged);
+        // A range change waits for the report no more once it is lost.
+        connect(pPort, &GuardCrossingPort::inguardRangesLost, pFunctions, &FunctionManager::onRangeChangeAcknowledged);
         connect(pPort, &GuardCrossingPort::transactionComplete, pFunctions, &FunctionManager::onIoTransactionComplete);
         connect(pPort, &GuardCrossingPort::transactionFailed, pFunctions, &FunctionManager::onIoTransactionFailed);
     }

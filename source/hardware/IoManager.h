@@ -99,6 +99,11 @@ public:
     IoManager();
     ~IoManager() override;
 
+    // The longest the inguard may take to answer one settings change: the
+    // begin and the end of its list and the ranges reported after it, each
+    // in the inguard's answer time. Callable from any thread.
+    static int longestListAnswer();
+
     void startThread();
     // Releases what the thread made and joins it; at shutdown, before the
     // objects the thread reads are deleted. Also done by the destructor.

@@ -26,8 +26,9 @@ void RunWatch::watchLatestRun()
         return;
     m_run = m_pQueue->triggerRun().latest();
     m_stored = m_pQueue->numberOfMeasurements();
-    const auto stretch = m_duration.duration().count() + m_margin;
-    m_pTimer->start(int(std::min<decltype(stretch)>(stretch, std::numeric_limits<int>::max())));
+    m_bound = qint64(m_duration.duration().count()) + m_margin;
+    m_sinceReading.start();
+    lookAgain();
 }
 
 void RunWatch::onCheck()
@@ -37,10 +38,19 @@ void RunWatch::onCheck()
     const unsigned stored = m_pQueue->numberOfMeasurements();
     if (stored != m_stored) {
         m_stored = stored;
-        m_pTimer->start();
+        m_sinceReading.start();
+    } else if (m_sinceReading.hasExpired(m_bound)) {
+        emit runSilent();
         return;
     }
-    emit runSilent();
+    lookAgain();
+}
+
+void RunWatch::lookAgain()
+{
+    const qint64 left = m_bound - m_sinceReading.elapsed();
+    const qint64 wait = std::min(left, m_bound / LOOKS_PER_BOUND);
+    m_pTimer->start(int(std::clamp<qint64>(wait, 1, std::numeric_limits<int>::max())));
 }
 
 } // namespace Kestrune

@@ -2,6 +2,7 @@
 
 #include "RunDuration.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSharedPointer>
 
@@ -13,9 +14,9 @@ class MeasurementQueue;
 
 // Notices a trigger run whose readings stopped coming: a frame lost whole on
 // the link leaves nothing behind to say so. While a run that needs no event
-// from outside is open, each stretch as long as its readings may take, and
-// the inguard's answer time on top, must bring a reading. Lives on the I/O
-// thread.
+// from outside is open, a reading must come within as long as its readings
+// may take, and the inguard's answer time on top, of its start and of the
+// reading before. Lives on the I/O thread.
 class RunWatch : public QObject
 {
     Q_OBJECT
@@ -38,12 +39,19 @@ private slots:
     void onCheck();
 
 private:
+    // Looks for readings this many times within the bound, so that one is
+    // seen at most a tenth of the bound late.
+    static constexpr qint64 LOOKS_PER_BOUND = 10;
+    void lookAgain();
+
     QSharedPointer<MeasurementQueue> m_pQueue;
     RunDuration const& m_duration;
     QTimer* m_pTimer;
     int m_margin = MARGIN_MS;
     unsigned m_run = 0;
     unsigned m_stored = 0;
+    qint64 m_bound = 0;
+    QElapsedTimer m_sinceReading;
 };
 
 } // namespace Kestrune

@@ -1,8 +1,11 @@
 // A pseudo-terminal between the program and the simulated inguard that passes
-// every byte on, except that on request it damages the next frame of a kind
-// the inguard sends (one bit of its payload flipped, so that its check bytes
-// fail) or drops it whole.
+// every byte on, except that on request it damages a frame of a kind the
+// inguard sends (one bit of its payload flipped, so that its check bytes
+// fail), drops one whole, or drops every frame of the kind until the link is
+// repaired.
 #pragma once
+
+#include "guardcrossing/Fletcher16Sum.h"
 
 #include <QString>
 
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,19 +26,22 @@ namespace Testing {
 class LinkRelay
 {
 public:
-    // A frame: its payload, the type (least significant byte first), 2 check
-    // bytes.
+    // A message of the inguard: 8 bytes of payload, its type (least
+    // significant byte first) and 2 check bytes over them.
     struct Frame
     {
-        std::size_t payload;
         std::uint16_t type;
     };
-    // One reading: 8 bytes of value.
-    static constexpr Frame SINGLE_READING{8, 0x18F8};
-    // The inguard's answer to a trigger: one word.
-    static constexpr Frame TRIGGER_RESPONSE{2, 0x39F3};
-    // The inguard's answer to the begin of a settings list: two version words.
-    static constexpr Frame RESPONSE_BEGIN{8, 0x28F3};
+    static constexpr std::size_t FRAME_SIZE = 12;
+    static constexpr std::size_t TYPE_OFFSET = 8;
+    // One reading.
+    static constexpr Frame SINGLE_READING{0x18F8};
+    // The inguard's answer to a trigger.
+    static constexpr Frame TRIGGER_RESPONSE{0x39F3};
+    // The inguard's answer to the begin of a settings list.
+    static constexpr Frame RESPONSE_BEGIN{0x28F3};
+    // The ranges the inguard reports after the end of a settings list.
+    static constexpr Frame RANGE_REPORT{0x38F6};
 
     LinkRelay()
     {
@@ -71,16 +78,28 @@ public:
         return true;
     }
 
-    void damageNext(Frame frame) { arm(frame, false); }
-    void dropNext(Frame frame) { arm(frame, true); }
+    void damageNext(Frame frame) { arm(frame, DAMAGE_ONE, 0); }
+    // Passes `passed` frames of the kind first.
+    void dropNext(Frame frame, int passed = 0) { arm(frame, DROP_ONE, passed); }
+    // Every frame of the kind, until repair().
+    void dropEvery(Frame frame) { arm(frame, DROP_EVERY, 0); }
+    void repair()
+    {
+        std::lock_guard<std::mutex> lock(m_armMutex);
+        m_isArmed = false;
+    }
     // Damaged or dropped.
     int framesDamaged() const { return m_damaged; }
 
 private:
-    void arm(Frame frame, bool isDropping)
+    enum DAMAGE { DAMAGE_ONE, DROP_ONE, DROP_EVERY };
+
+    void arm(Frame frame, DAMAGE damage, int passed)
     {
+        std::lock_guard<std::mutex> lock(m_armMutex);
         m_frame = frame;
-        m_isDropping = isDropping;
+        m_damage = damage;
+        m_toPass = passed;
         m_isArmed = true;
     }
 
@@ -107,33 +126,50 @@ private:
             // begin one waits for the rest, but never beyond a quiet poll.
             std::size_t passed = fromInguard.size();
             if (m_isArmed)
-                passed = damageFrame(fromInguard, ready == 0);
+                passed = damageFrames(fromInguard, ready == 0);
             writeAll(m_programSide, fromInguard.data(), passed);
             fromInguard.erase(0, passed);
         }
     }
 
-    // The bytes that may pass.
-    std::size_t damageFrame(std::string& bytes, bool isQuiet)
+    // A whole frame of the kind at `at`: its type and its check bytes.
+    bool isFrame(std::string const& bytes, std::size_t at, Frame frame) const
     {
+        const auto byte = [&bytes](std::size_t i) { return std::uint8_t(bytes[i]); };
+        if ((byte(at + TYPE_OFFSET) | byte(at + TYPE_OFFSET + 1) << 8) != frame.type)
+            return false;
+        Kestrune::Fletcher16Sum sum;
+        sum.accumulate(reinterpret_cast<unsigned char const*>(bytes.data() + at), FRAME_SIZE);
+        return sum.finalize() == 0;
+    }
+
+    // Damages frames in place; the bytes that may pass.
+    std::size_t damageFrames(std::string& bytes, bool isQuiet)
+    {
+        std::lock_guard<std::mutex> lock(m_armMutex);
         const Frame frame = m_frame;
-        const std::size_t frameSize = frame.payload + 4;
-        for (std::size_t at = 0; at + frameSize <= bytes.size(); ++at) {
-            const std::size_t typeAt = at + frame.payload;
-            const auto type = std::uint16_t(std::uint8_t(bytes[typeAt]) | std::uint8_t(bytes[typeAt + 1]) << 8);
-            if (type == frame.type) {
-                if (m_isDropping)
-                    bytes.erase(at, frameSize);
-                else
-                    bytes[at] = char(bytes[at] ^ 0x01);
-                m_isArmed = false;
-                ++m_damaged;
-                return bytes.size();
+        std::size_t at = 0;
+        while (m_isArmed && at + FRAME_SIZE <= bytes.size()) {
+            if (!isFrame(bytes, at, frame)) {
+                ++at;
+                continue;
             }
+            if (m_toPass > 0) {
+                --m_toPass;
+                at += FRAME_SIZE;
+                continue;
+            }
+            ++m_damaged;
+            if (m_damage == DAMAGE_ONE) {
+                bytes[at] = char(bytes[at] ^ 0x01);
+                at += FRAME_SIZE;
+            } else {
+                bytes.erase(at, FRAME_SIZE);
+            }
+            if (m_damage != DROP_EVERY)
+                m_isArmed = false;
         }
-        if (isQuiet)
-            return bytes.size();
-        return bytes.size() >= frameSize - 1 ? bytes.size() - (frameSize - 1) : 0;
+        return !m_isArmed || isQuiet ? bytes.size() : at;
     }
 
     static void writeAll(int fd, const char* bytes, std::size_t count)
@@ -153,9 +189,11 @@ private:
     int m_inguardSide = -1;
     QString m_programPath;
     std::atomic<bool> m_isStopping{false};
-    // Read by the relay once it sees m_isArmed.
+    // What to damage, set by the test while the relay reads it.
+    std::mutex m_armMutex;
     Frame m_frame = SINGLE_READING;
-    bool m_isDropping = false;
+    DAMAGE m_damage = DAMAGE_ONE;
+    int m_toPass = 0;
     std::atomic<bool> m_isArmed{false};
     std::atomic<int> m_damaged{0};
     std::thread m_thread;

@@ -391,11 +391,13 @@ protected:
         simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("1.2345"), QStringLiteral("--rate"),
                                        QStringLiteral("200")};
         inguardLink = QStringLiteral("/dev/inguard-sim");
-        // The inguard's acknowledgements, and a run's readings past their
-        // own time, are awaited for a second, not for their natural time.
-        programEnvironment.insert(QStringLiteral("KESTRUNE_INGUARD_ANSWER_MS"), QStringLiteral("1000"));
+        programEnvironment.insert(QStringLiteral("KESTRUNE_INGUARD_ANSWER_MS"), QString::number(answerTime.count()));
         MeasurementCommands::SetUp();
     }
+
+    // The inguard's answers, and a run's readings past their own time, are
+    // awaited for a second, not for their natural time.
+    std::chrono::milliseconds answerTime{1000};
 
     std::string answerLine(const std::string& line)
     {
@@ -500,6 +502,181 @@ TEST_F(ReadingsOverADamagedLink, AReadingLostWholeEndsItsRun)
         EXPECT_TRUE(std::regex_match(next, allTen)) << next;
     }
 }
+
+// The inguard given longer to answer than the remote action's 30 s limit.
+class ALinkSlowToAnswer : public ReadingsOverADamagedLink
+{
+protected:
+    void SetUp() override
+    {
+        answerTime = std::chrono::seconds(35);
+        ReadingsOverADamagedLink::SetUp();
+    }
+};
+
+// The answer to the begin of the list of MEAS? is lost: the list is given up
+// in the answer time and MEAS? answers then, with the list's error, not cut
+// short at the action limit (-200) while the list still waits. The first
+// query once the link is whole again answers at once.
+TEST_F(ALinkSlowToAnswer, AListWhoseBeginAnswerIsLostEndsInTheAnswerTime)
+{
+    ASSERT_EQ(query("CONF:VOLT:DC 1;*OPC?\n"), "1\n");
+    relay.dropNext(LinkRelay::RESPONSE_BEGIN);
+    m_client.send("MEAS:VOLT:DC? 10\n");
+    const std::string answer = m_client.readUntil(
+        [](const std::string& got) { return got.find('\n') != std::string::npos; }, answerTime * 2);
+    relay.repair();
+    EXPECT_EQ(answer, NOT_A_NUMBER);
+    const std::vector<std::string> queued = errors();
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "-200,\"Execution error;Operation aborted\"\n"), 0)
+        << testing::PrintToString(queued);
+
+    const auto repaired = std::chrono::steady_clock::now();
+    const std::string next = answerLine("CONF:VOLT:DC 10;:READ?\n");
+    EXPECT_TRUE(std::regex_match(next, std::regex("\\+1\\.2345[0-9]*E\\+0\n"))) << next;
+    EXPECT_LT(std::chrono::steady_clock::now() - repaired, std::chrono::seconds(10));
+}
+
+// What the link loses while a reading query waits, the reading counts the
+// loss applies to, and the trigger delay before each reading. A lost reading
+// is noticed only once the run has had the time it may take: the delay
+// gives it that time while the simulated inguard sends its readings at once.
+struct LinkDamage
+{
+    const char* name;
+    void (*arm)(LinkRelay&);
+    std::vector<unsigned> counts;
+    std::chrono::milliseconds delay;
+};
+
+const LinkDamage LINK_DAMAGES[] = {
+    {"TriggerAnswer", [](LinkRelay& relay) { relay.dropNext(LinkRelay::TRIGGER_RESPONSE); }, {1, 10}, {}},
+    {"RangeReport", [](LinkRelay& relay) { relay.dropNext(LinkRelay::RANGE_REPORT); }, {1, 10}, {}},
+    {"OneReadingOfTen", [](LinkRelay& relay) { relay.dropNext(LinkRelay::SINGLE_READING, 4); }, {10},
+     std::chrono::milliseconds(1500)},
+    {"AllReadings", [](LinkRelay& relay) { relay.dropEvery(LinkRelay::SINGLE_READING); }, {1, 10},
+     std::chrono::milliseconds(1500)},
+};
+
+// Every reading query after a range change (from 1 V, where the applied
+// 1.2345 V overloads, to 10 V), with a frame of the inguard lost on the link.
+class AWaitOnADamagedLink : public ReadingsOverADamagedLink, public testing::WithParamInterface<LinkDamage>
+{
+protected:
+    // The bound of the wait: the readings' time and the inguard's answer
+    // time. The answer comes within a tenth more (the silence is looked at
+    // ten times in the bound); half as much again and a few seconds leave
+    // room for a loaded machine, and stay below the wait that counts its
+    // bound again after a reading (twice the bound) and the remote action's
+    // 30 s limit.
+    std::chrono::milliseconds bound(unsigned count) const
+    {
+        const std::chrono::milliseconds waited = GetParam().delay * count + answerTime;
+        return waited * 3 / 2 + std::chrono::seconds(4);
+    }
+
+    struct Query
+    {
+        const char* line;
+        // The readings the query can be set to take.
+        unsigned largestCount;
+    };
+    static constexpr Query QUERIES[] = {
+        {"VOLT:RANG 10;:READ?\n", 10},
+        {"VOLT:RANG 10;:INIT;FETC?\n", 10},
+        // The measure query sets the trigger to its defaults: one reading.
+        {"MEAS:VOLT:DC? 10\n", 1},
+    };
+
+    // The whole answer line and how long it took; the wait goes past the
+    // action limit, so that a query held to it still shows its answer.
+    std::string timedAnswer(std::string const& line, std::chrono::steady_clock::duration& took)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_client.send(line);
+        const std::string answer = m_client.readUntil(
+            [](const std::string& got) { return got.find('\n') != std::string::npos; }, std::chrono::seconds(45));
+        took = std::chrono::steady_clock::now() - start;
+        return answer;
+    }
+
+    static std::vector<std::string> items(std::string answer)
+    {
+        if (!answer.empty() && answer.back() == '\n')
+            answer.pop_back();
+        std::vector<std::string> split;
+        std::istringstream list(answer);
+        for (std::string item; std::getline(list, item, ',');)
+            split.push_back(item);
+        return split;
+    }
+
+    std::string setup(unsigned count) const
+    {
+        const double delay = std::chrono::duration<double>(GetParam().delay).count();
+        const std::string delaySetting =
+            delay > 0.0 ? ":TRIG:DEL:AUTO OFF;:TRIG:DEL " + std::to_string(delay) + ";" : std::string();
+        return "*RST;*CLS;:SYST:REM;:CONF:VOLT:DC 1;:VOLT:APER MIN;" + delaySetting
+               + ":TRIG:COUN " + std::to_string(count) + ";*OPC?\n";
+    }
+
+    void expectWithinBound(std::chrono::steady_clock::duration took, unsigned count) const
+    {
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took);
+        EXPECT_LT(milliseconds, bound(count)) << "answered after " << milliseconds.count() << " ms";
+    }
+};
+
+// The query answers in the bound of the wait that the lost frame ends: the
+// readings' time and the inguard's answer time, not the action limit. It
+// answers as many items as it asked for, each a reading of the range chosen
+// or the not-a-number value in place of one that never came (-230, not
+// -214 or -200). Once the link is whole again the next query answers its
+// readings at once.
+TEST_P(AWaitOnADamagedLink, EndsInItsBound)
+{
+    const std::regex reading("\\+1\\.2345[0-9]*E\\+0");
+    const std::string notANumber = "+9.91E+37";
+    LinkDamage const& damage = GetParam();
+    for (Query const& read : QUERIES) {
+        for (unsigned count : damage.counts) {
+            if (count > read.largestCount)
+                continue;
+            SCOPED_TRACE(std::string(read.line) + " of " + std::to_string(count));
+            ASSERT_EQ(query(setup(count)), "1\n");
+            damage.arm(relay);
+            std::chrono::steady_clock::duration took{};
+            const std::string answer = timedAnswer(read.line, took);
+            relay.repair();
+            expectWithinBound(took, count);
+            const std::vector<std::string> answered = items(answer);
+            EXPECT_EQ(answered.size(), count) << answer;
+            const auto missing = std::count(answered.begin(), answered.end(), notANumber);
+            for (std::string const& item : answered)
+                EXPECT_TRUE(item == notANumber || std::regex_match(item, reading)) << answer;
+            EXPECT_EQ(errors(), missing > 0 ? std::vector<std::string>{"-230,\"Data corrupt or stale\"\n"}
+                                            : std::vector<std::string>{})
+                << answer;
+
+            const auto repaired = std::chrono::steady_clock::now();
+            ASSERT_EQ(query(setup(count)), "1\n");
+            const std::string next = timedAnswer(read.line, took);
+            expectWithinBound(std::chrono::steady_clock::now() - repaired, count);
+            const std::vector<std::string> nextItems = items(next);
+            EXPECT_EQ(nextItems.size(), count) << next;
+            for (std::string const& item : nextItems)
+                EXPECT_TRUE(std::regex_match(item, reading)) << next;
+        }
+    }
+}
+
+void PrintTo(LinkDamage const& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LostFrames, AWaitOnADamagedLink, testing::ValuesIn(LINK_DAMAGES),
+                         [](testing::TestParamInfo<LinkDamage> const& info) { return std::string(info.param.name); });
 
 // A voltage range that lets more current through the basic shunt than the
 // 2.02 A row its largest current of 1 A shows: the packed items carry those

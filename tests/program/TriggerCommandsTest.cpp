@@ -273,7 +273,9 @@ TEST_F(FetchesOfEndedRuns, AChangeDuringTheRunEndsItsWait)
 
 // A reading query holds the port until its readings come, and the *TRG (or
 // TRIG:IMM) they wait for under a bus (or held) trigger queues behind it: the
-// query is refused at once. An initiation still waits for its trigger.
+// query is refused at once. FETC? after INIT waits for the readings of the
+// triggers its run has had, once they are all it takes; until then it is
+// refused, and the run goes on to take the triggers that follow.
 TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusOrHeldTriggerIsATriggerDeadlock)
 {
     const char* const deadlock = "-214,\"Trigger deadlock\"\n";
@@ -282,12 +284,26 @@ TEST_F(FetchesOfEndedRuns, AReadingQueryUnderABusOrHeldTriggerIsATriggerDeadlock
         {"read, arm layer 1 on the bus", "ARM:LAY1:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
         {"read, arm layer 2 on the bus", "ARM:LAY2:SOUR BUS", {}, "READ?", "+9.91E+37\n", deadlock},
         {"talk", "TRIG:SOUR BUS", {}, "TALK?", "+9.91E+37\n", deadlock},
+        {"fetch", "TRIG:SOUR BUS", {"INIT"}, "FETC?", "+9.91E+37\n", deadlock},
+        {"fetch, arm layer 2 on the bus", "ARM:LAY2:SOUR BUS", {"INIT"}, "FETC?", "+9.91E+37\n", deadlock},
+        {"fetch of three after one trigger", "TRIG:SOUR BUS;COUN 3", {"INIT", "*TRG"}, "FETC?", "+9.91E+37\n",
+         deadlock},
+        {"fetch after one trigger of two events", "TRIG:SOUR BUS;ECO 2", {"INIT", "*TRG"}, "FETC?",
+         "+9.91E+37\n", deadlock},
+        {"fetch after one trigger of an arm layer's two passes", "ARM:LAY1:SOUR BUS;COUN 2", {"INIT", "*TRG"},
+         "FETC?", "+9.91E+37\n", deadlock},
         {"initiation and its trigger", "TRIG:SOUR BUS", {"INIT", "*TRG"}, "FETC?", nullptr, NO_ERROR},
+        {"initiation and its three triggers", "TRIG:SOUR BUS;COUN 3", {"INIT", "*TRG", "*TRG", "*TRG"}, "FETC?",
+         nullptr, NO_ERROR},
+        {"fetch refused, then the trigger", "TRIG:SOUR BUS", {"INIT", "FETC?", "*TRG"}, "FETC?", nullptr,
+         deadlock},
         // A held layer waits for TRIG:IMM or ARM:LAY#:IMM, which queue behind
         // the query as *TRG does.
         {"read, held", "TRIG:SOUR HOLD", {}, "READ?", "+9.91E+37\n", deadlock},
         {"read, arm layer 1 held", "ARM:LAY1:SOUR HOLD", {}, "READ?", "+9.91E+37\n", deadlock},
         {"talk, held", "TRIG:SOUR HOLD", {}, "TALK?", "+9.91E+37\n", deadlock},
+        {"fetch, held", "TRIG:SOUR HOLD", {"INIT"}, "FETC?", "+9.91E+37\n", deadlock},
+        {"fetch, arm layer 1 held", "ARM:LAY1:SOUR HOLD", {"INIT"}, "FETC?", "+9.91E+37\n", deadlock},
         {"initiation and its immediate trigger", "TRIG:SOUR HOLD", {"INIT", "TRIG:IMM"}, "FETC?", nullptr,
          NO_ERROR},
     };

@@ -185,6 +185,10 @@ bool GuardCrossingPort::initialize()
     if (m_pBeginAckTimer == nullptr) {
         m_pBeginAckTimer = new QTimer(this);
         m_pEndAckTimer = new QTimer(this);
+        m_pTriggerAnswerTimer = new QTimer(this);
+        m_pTriggerAnswerTimer->setSingleShot(true);
+        m_pRangeReportTimer = new QTimer(this);
+        m_pRangeReportTimer->setSingleShot(true);
         m_pSettleTimer = new QTimer(this);
         m_pSettleTimer->setSingleShot(true);
         m_pPacketTimer = new QTimer(this);
@@ -199,6 +203,8 @@ bool GuardCrossingPort::initialize()
                 &GuardCrossingPort::onAcknowledgeOperationComplete, Qt::QueuedConnection);
         connect(m_pBeginAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onBeginAckTimeout, Qt::QueuedConnection);
         connect(m_pEndAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onEndAckTimeout, Qt::QueuedConnection);
+        connect(m_pTriggerAnswerTimer, &QTimer::timeout, this, &GuardCrossingPort::onTriggerAnswerTimeout);
+        connect(m_pRangeReportTimer, &QTimer::timeout, this, &GuardCrossingPort::onRangeReportTimeout);
         connect(m_pSettleTimer, &QTimer::timeout, this, &GuardCrossingPort::onSettled);
     }
     setAcknowledgeTimeout(m_acknowledgeTimeout);
@@ -248,8 +254,8 @@ void GuardCrossingPort::setAcknowledgeTimeout(int milliseconds)
 {
     m_acknowledgeTimeout = milliseconds;
     if (m_pBeginAckTimer != nullptr) {
-        m_pBeginAckTimer->setInterval(milliseconds);
-        m_pEndAckTimer->setInterval(milliseconds);
+        for (QTimer* pTimer : {m_pBeginAckTimer, m_pEndAckTimer, m_pTriggerAnswerTimer, m_pRangeReportTimer})
+            pTimer->setInterval(milliseconds);
     }
 }
 
@@ -517,6 +523,11 @@ void GuardCrossingPort::reportError(short code, QString const& text)
     if (code == InGuardReplies::BAD_CHECKSUM || code == InGuardReplies::UNHANDLED_MESSAGE
         || code == READY_NOT_RECEIVED || code == COMPLETE_NOT_RECEIVED)
         endAwaitedRun();
+    postLinkError(code, text);
+}
+
+void GuardCrossingPort::postLinkError(short code, QString const& text)
+{
     postError(code, text);
     emit errorReported(code);
 }
@@ -598,6 +609,8 @@ void GuardCrossingPort::handleChangeRange(InGuardMessage const& message)
     // inguard takes before that list reaches it.
     const quint64 answered = m_isRangeReportDue ? m_endedList : m_listsStarted;
     m_isRangeReportDue = false;
+    if (m_pRangeReportTimer != nullptr)
+        m_pRangeReportTimer->stop();
     if (answered == m_listsQueued && m_nesting == 0)
         m_pQueue->confirmRange(m_rangeStatus.rangeIndex);
     if (m_isEmptyTransaction) {

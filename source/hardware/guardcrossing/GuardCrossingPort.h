@@ -137,7 +137,9 @@ public:
                               unsigned rollingSize);
     void mathUnitsChanged(bool isUsingUnits, MathOperation::MATH_REFERENCE_TYPE type);
 
-    // Both acknowledgement timers; the default is ACKNOWLEDGE_TIMEOUT_MS.
+    // How long the inguard has to answer: a list's begin and end, the
+    // ranges it reports after the end, a live trigger; the default is
+    // ACKNOWLEDGE_TIMEOUT_MS.
     void setAcknowledgeTimeout(int milliseconds);
     // How long the inguard is given to answer the resynchronising list of
     // initialize() before its answers are thrown away.
@@ -163,6 +165,10 @@ public slots:
     void onNextCommand();
     void onBeginAckTimeout();
     void onEndAckTimeout();
+    // An answer the inguard owes did not come in its time: it went missing on
+    // the link.
+    void onTriggerAnswerTimeout();
+    void onRangeReportTimeout();
 
     void onSendBeginUpdateFirmware();
     void onStartInguardUpdate();
@@ -189,6 +195,9 @@ signals:
     void noMoreDigitizedData();
 
     void inguardRangesConfirmed(uint16_t function, Kestrune::InGuardMessage::HARDWARE_RANGE_STATUS rangeStatus);
+    // The report of the ranges of the last list sent did not come: the
+    // settings reached the inguard, the ranges it measures on are unknown.
+    void inguardRangesLost();
     void activityResponse(int8_t response);
     void triggerStateChange(uint16_t triggerStateValue);
     void modelNumberResponse(int modelNumber);
@@ -265,6 +274,7 @@ private:
     void reportHeaderError(unsigned offset);
     void reportPacketDataError(unsigned offset);
     void reportError(short code, QString const& text);
+    void postLinkError(short code, QString const& text);
     QString byteList(unsigned from, unsigned to) const;
     bool writeAll(uint8_t const* data, size_t length);
 
@@ -285,6 +295,8 @@ private:
     void handleLineFrequency(InGuardMessage const& message);
     void handleActivityResponse(InGuardMessage const& message);
     void handleTriggerLiveResponse(InGuardMessage const& message);
+    // What the answer to a live trigger of this code means for the model.
+    void answerLiveTrigger(unsigned short code, bool isSuccess);
     void handleResponsePending(InGuardMessage const& message);
     void handleUnrecognizedMessage(unsigned short type);
     void handleRunStopState(unsigned short state);
@@ -321,6 +333,9 @@ private:
     void awaitRangeReport();
     void abandonListOnTimeout(QTimer* pTimer, short errorCode);
     void sendLiveCommands();
+    // A live trigger sent is answered by the inguard in its answer time.
+    void awaitAnswerTo(InGuardMessage const& message);
+    void takeTriggerAnswer();
     bool isIdle() const;
 
     // Firmware loading.
@@ -405,6 +420,11 @@ private:
     bool m_isCommsRequested = false;
     QTimer* m_pBeginAckTimer = nullptr;
     QTimer* m_pEndAckTimer = nullptr;
+    // The codes of the live triggers sent whose answers are awaited, oldest
+    // first; the timer runs for the oldest.
+    QList<unsigned short> m_awaitedTriggerAnswers;
+    QTimer* m_pTriggerAnswerTimer = nullptr;
+    QTimer* m_pRangeReportTimer = nullptr;
 
     QList<FirmwareFiles> m_firmwareFiles;
     QStringList m_updateLines;

@@ -58,6 +58,20 @@ const LIVE_ANSWER s_liveAnswers[] = {
     ACKNOWLEDGE,              // 16 RF power zero
 };
 
+// A trigger the model waits to see acknowledged.
+bool isAcknowledged(unsigned short code)
+{
+    if (code >= std::size(s_liveAnswers))
+        return false;
+    const LIVE_ANSWER answer = s_liveAnswers[code];
+    return answer == ACKNOWLEDGE || answer == RUN_STOP_AND_ACKNOWLEDGE || answer == ACKNOWLEDGE_SUCCESS;
+}
+
+unsigned short liveTriggerCode(quint32 word)
+{
+    return static_cast<unsigned short>(word & 0x7FFF);
+}
+
 } // namespace
 
 void GuardCrossingPort::onBeginHardwareUpdate()
@@ -274,6 +288,8 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
     m_isEmptyTransaction = m_isExecutingEmpty;
     m_isOutOfStep = false;
     awaitRangeReport();
+    if (!isFirmwareLoading())
+        m_pRangeReportTimer->start();
     emit executeCommandList();
     emit transactionComplete(m_isExecutingFunctionChange);
     // Readings count only between lists: not while another one waits or is
@@ -322,8 +338,9 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_isInFlight = false;
     m_isFunctionChangePending = false;
     m_isOutOfStep = true;
-    // Its range report may still come, late.
+    // Its range report may still come, late; the port is out of step anyway.
     awaitRangeReport();
+    m_pRangeReportTimer->stop();
     // One missed answer must not hold the readings back: they count again
     // unless another list is on its way.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
@@ -344,10 +361,12 @@ void GuardCrossingPort::sendMessage(InGuardMessage::PAYLOAD payload, unsigned sh
             ++m_operationCompleteRequests;
         return;
     }
-    if (m_isBusy || m_isInFlight || m_isSettling)
+    if (m_isBusy || m_isInFlight || m_isSettling) {
         m_liveList.append({message, m_listsQueued});
-    else
+    } else {
         send(message);
+        awaitAnswerTo(message);
+    }
 }
 
 // Nothing closed, queued, executing or awaiting its end.
@@ -364,7 +383,62 @@ void GuardCrossingPort::sendLiveCommands()
     while (!m_liveList.isEmpty() && m_liveList.first().listsBefore <= m_listsStarted) {
         m_currentMessage = m_liveList.takeFirst().message;
         send(m_currentMessage);
+        awaitAnswerTo(m_currentMessage);
     }
+}
+
+void GuardCrossingPort::awaitAnswerTo(InGuardMessage const& message)
+{
+    if (message.type() != LIVE_TRIGGER || m_pTriggerAnswerTimer == nullptr)
+        return;
+    const unsigned short code = liveTriggerCode(message.payloadAsWord());
+    if (!isAcknowledged(code))
+        return;
+    m_awaitedTriggerAnswers.append(code);
+    if (!m_pTriggerAnswerTimer->isActive())
+        m_pTriggerAnswerTimer->start();
+}
+
+// The oldest awaited answer came, or is given up: the next one has its time.
+void GuardCrossingPort::takeTriggerAnswer()
+{
+    if (m_awaitedTriggerAnswers.isEmpty())
+        return;
+    m_awaitedTriggerAnswers.removeFirst();
+    if (m_awaitedTriggerAnswers.isEmpty())
+        m_pTriggerAnswerTimer->stop();
+    else
+        m_pTriggerAnswerTimer->start();
+}
+
+// The trigger went out; whether the inguard took it, its readings tell (the
+// run watch ends a run whose readings stop), so the wait for the answer
+// ends as if it had come, and the run goes on.
+void GuardCrossingPort::onTriggerAnswerTimeout()
+{
+    if (m_awaitedTriggerAnswers.isEmpty())
+        return;
+    const unsigned short code = m_awaitedTriggerAnswers.first();
+    takeTriggerAnswer();
+    postLinkError(COMPLETE_NOT_RECEIVED, QStringLiteral("Internal communications\nTrigger answer not received"));
+    answerLiveTrigger(code, true);
+}
+
+// The list's end was acknowledged, so its settings are in force, but not on
+// which ranges the inguard measures: no reading counts until a list
+// completes with its report. What waits for the ranges of the last list
+// sent goes on.
+void GuardCrossingPort::onRangeReportTimeout()
+{
+    if (!m_isRangeReportDue)
+        return;
+    m_isRangeReportDue = false;
+    m_isOutOfStep = true;
+    const bool isAwaited = m_endedList == m_listsQueued && m_nesting == 0 && !m_isEmptyTransaction;
+    m_isEmptyTransaction = false;
+    reportError(COMPLETE_NOT_RECEIVED, QStringLiteral("Internal communications\nRanges not received"));
+    if (isAwaited)
+        emit inguardRangesLost();
 }
 
 void GuardCrossingPort::onAcknowledgeOperationComplete()
@@ -376,8 +450,14 @@ void GuardCrossingPort::onAcknowledgeOperationComplete()
 void GuardCrossingPort::handleTriggerLiveResponse(InGuardMessage const& message)
 {
     m_liveResponse = message.payloadAsWord();
-    const unsigned short code = m_liveResponse & 0x7FFF;
-    const bool isSuccess = (m_liveResponse & 0x8000) == 0;
+    const unsigned short code = liveTriggerCode(m_liveResponse);
+    if (isAcknowledged(code))
+        takeTriggerAnswer();
+    answerLiveTrigger(code, (m_liveResponse & 0x8000) == 0);
+}
+
+void GuardCrossingPort::answerLiveTrigger(unsigned short code, bool isSuccess)
+{
     if (code >= std::size(s_liveAnswers))
         return;
     switch (s_liveAnswers[code]) {

@@ -3,6 +3,7 @@
 #include "ENETmgr.h"
 #include "Errors.h"
 #include "FunctionManager.h"
+#include "IoManager.h"
 #include "MeasurementStatus.h"
 #include "queue/QueryResponse.h"
 #include "Remote3458FunctionView.h"
@@ -43,7 +44,14 @@ struct WaitingSender
     bool isClients;
 };
 QList<WaitingSender> s_waiting;
-std::atomic<int> s_actionLimitMs{RemoteManager::ACTION_TIME_LIMIT_MS};
+// Long enough for the inguard to answer the settings change queued before an
+// action's own and that one: where an answer is lost, the port ends the wait
+// for it first and says what was lost.
+int actionLimit()
+{
+    return std::max(RemoteManager::ACTION_TIME_LIMIT_MS, 2 * IoManager::longestListAnswer());
+}
+std::atomic<int> s_actionLimitMs{actionLimit()};
 
 // The reading waits: each post counts up the ticket and leaves its result.
 std::mutex s_resultMutex;

@@ -55,7 +55,8 @@ class RemoteManager : public QObject, public Quarl::Singleton<RemoteManager>
     Q_OBJECT
 public:
     // How long an action may stay unacknowledged before its sender is woken
-    // with MR_OPERATION_ABORTED.
+    // with MR_OPERATION_ABORTED; longer where the inguard's answer time
+    // (KESTRUNE_INGUARD_ANSWER_MS) asks for more.
     static constexpr int ACTION_TIME_LIMIT_MS = 30000;
     static constexpr MRESULT MR_OPERATION_ABORTED = -31736;
     static constexpr MRESULT MR_MEASUREMENT_ABORTED = -31729;

@@ -200,7 +200,10 @@ short RemoteMeasurement::executeGroupTrigger()
         return MR_TRIGGER_IGNORED;
     const short result = m_pManager->checkAndWaitOnAction(
         new RemoteTriggerAction(RemoteTriggerAction::GROUP_EXECUTE_TRIGGER, expectedMeasurements()));
-    return result >= 0 ? 0 : MR_TRIGGER_IGNORED;
+    if (result < 0)
+        return MR_TRIGGER_IGNORED;
+    countCommandTrigger();
+    return 0;
 }
 
 void RemoteMeasurement::setMeasurementsPending()
@@ -208,6 +211,7 @@ void RemoteMeasurement::setMeasurementsPending()
     m_isPending = true;
     m_isAborted = false;
     m_isFetched = false;
+    m_commandTriggers = 0;
     if (m_pSource != nullptr) {
         m_configuration = m_pSource->configurationNumber();
         m_triggerRun = m_pSource->latestTriggerRun();
@@ -304,12 +308,12 @@ short RemoteMeasurement::fetchMeasurementsAsynchronously(unsigned source)
     } else {
         Ustart_response();
         if (source == 5) {
-            result = sendAsciiList(expected, true);
+            result = sendAsciiList(expected, true, AT_COUNT);
         } else if (source == 1 && format != RemotePorts::FORMAT_ASCII) {
             sendBlockHeader(expected * itemBytes(format));
             result = sendBinaryItems(expected);
         } else {
-            result = sendAsciiList(expected, false);
+            result = sendAsciiList(expected, false, AT_COUNT);
         }
         Uend_response();
     }
@@ -331,7 +335,7 @@ short RemoteMeasurement::fetchMeasurementsImmediately(unsigned count)
     } else {
         Ustart_response();
         if (format == RemotePorts::FORMAT_ASCII) {
-            sendAsciiList(count, false);
+            sendAsciiList(count, false, AT_FIRST_MISSING);
         } else {
             const unsigned available = std::min(m_pSource->measurementsQueued(), count);
             sendBlockHeader(available * itemBytes(format));
@@ -343,13 +347,17 @@ short RemoteMeasurement::fetchMeasurementsImmediately(unsigned count)
     return 0;
 }
 
-short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps)
+// A fetch answers as many items as its run was to take, a reading missing
+// and every one after it as the not-a-number text, so that a controller that
+// reads a fixed count stays in step; FNOW? ends its list at the first.
+short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps, LIST_END end)
 {
     std::string batch;
     short result = 0;
     std::string text;
     for (unsigned i = 0; i < count; ++i) {
-        const bool isDelivered = timestamps ? m_pSource->nextTimestamp(text) : m_pSource->nextMeasurement(text);
+        const bool isDelivered = result == 0
+                                 && (timestamps ? m_pSource->nextTimestamp(text) : m_pSource->nextMeasurement(text));
         if (!batch.empty())
             batch += ',';
         batch += isDelivered ? text : std::string(NOT_A_NUMBER_TEXT);
@@ -359,7 +367,8 @@ short RemoteMeasurement::sendAsciiList(unsigned count, bool timestamps)
         }
         if (!isDelivered) {
             result = MR_DATA_STALE;
-            break;
+            if (end == AT_FIRST_MISSING)
+                break;
         }
     }
     if (!batch.empty())

@@ -132,6 +132,12 @@ public:
     // measurement: either it sees this one or this sees local.
     void endIfLeftRemote();
     bool isPending() const { return m_isPending; }
+    // A bus trigger or an immediate trigger reached the inguard for the
+    // pending measurement, and how many have.
+    void countCommandTrigger() { ++m_commandTriggers; }
+    unsigned long long commandTriggers() const { return m_commandTriggers; }
+    // The pending measurement's run still takes readings.
+    bool isRunAwaited() const { return m_isPending && !m_isAborted && isRunOpen(); }
     // Pending readings no fetch has sent yet: a fetch sends the same ones
     // again, but a controller that had them waits for nothing.
     bool isAwaited() const { return m_isPending && !m_isFetched; }
@@ -186,7 +192,9 @@ public:
 private:
     RemotePorts::DATA_FORMAT dataFormat() const;
     void reconfigure(unsigned source, RemotePorts::DATA_FORMAT format);
-    short sendAsciiList(unsigned count, bool timestamps);
+    // Where a list with readings missing ends.
+    enum LIST_END { AT_COUNT, AT_FIRST_MISSING };
+    short sendAsciiList(unsigned count, bool timestamps, LIST_END end);
     short sendBinaryItems(unsigned count);
     short sendRawBlock(unsigned count);
     // Waits until take() delivers or an abort; false after an abort.
@@ -207,8 +215,10 @@ private:
     std::atomic<bool> m_isFetched{false};
     // The configuration the measurement was started under.
     unsigned m_configuration = 0;
-    // The trigger run the measurement was started as.
+    // The trigger run the measurement was started as, and the command
+    // triggers it has had.
     unsigned m_triggerRun = 0;
+    std::atomic<unsigned long long> m_commandTriggers{0};
     RemoteFormattedReading::BINARY_SCALING m_scaling{1.0, 0, false, false, {0, 0}};
     // The format m_scaling was configured for.
     RemotePorts::DATA_FORMAT m_scalingFormat = RemotePorts::FORMAT_ASCII;

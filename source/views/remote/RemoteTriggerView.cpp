@@ -11,6 +11,8 @@
 #include "queue/QueryResponse.h"
 #include "setup/TriggerSetupOperation.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace Kestrune {
@@ -211,7 +213,11 @@ short RemoteTriggerView::softTrigger(int kind, REMOTE_TRIGGER_LAYER layer)
 {
     const QVariant result = m_pManager->requestActionAndWait(
         new RemoteTriggerAction(RemoteTriggerAction::REMOTE_TRIGGER(kind), unsigned(layer)));
-    return RemoteHelpers::variantToErrorCode(result) < 0 ? short(RemoteMeasurement::MR_TRIGGER_IGNORED) : short(0);
+    if (RemoteHelpers::variantToErrorCode(result) < 0)
+        return RemoteMeasurement::MR_TRIGGER_IGNORED;
+    if (RemoteMeasurement* pMeasurement = RemoteManager::measurementConfiguration())
+        pMeasurement->countCommandTrigger();
+    return 0;
 }
 
 short RemoteTriggerView::softTriggerImmediate(REMOTE_TRIGGER_LAYER layer)
@@ -230,17 +236,26 @@ std::string RemoteTriggerView::eventSourceAsString(REMOTE_TRIGGER_LAYER layer) c
         queryLayer<int>(layer, [](TriggerSettings const* pSettings) { return int(pSettings->eventSource()); }));
 }
 
-bool RemoteTriggerView::awaitsCommandTrigger() const
+unsigned long long RemoteTriggerView::commandTriggersPerRun() const
 {
-    return query<bool>([] {
-        for (unsigned layer = 0; layer < LAYER_COUNT; ++layer) {
+    return query<unsigned long long>([] {
+        // Three counts of up to 24 bits can exceed 64 bits: the sums saturate.
+        constexpr unsigned long long MOST = std::numeric_limits<unsigned long long>::max();
+        const auto times = [](unsigned long long a, unsigned long long b) {
+            return b != 0 && a > MOST / b ? MOST : a * b;
+        };
+        unsigned long long triggers = 0;
+        unsigned long long passes = 1;
+        for (unsigned layer = LAYER_COUNT; layer-- > 0;) {
             TriggerSettings const* pSettings = layerSettings(REMOTE_TRIGGER_LAYER(layer));
-            const TriggerSettings::EVENT_SOURCE source =
-                pSettings != nullptr ? pSettings->eventSource() : TriggerSettings::EVENT_IMMEDIATE;
+            if (pSettings == nullptr)
+                continue;
+            passes = times(passes, pSettings->measurementCount());
+            const TriggerSettings::EVENT_SOURCE source = pSettings->eventSource();
             if (source == TriggerSettings::EVENT_BUS || source == TriggerSettings::EVENT_HOLD)
-                return true;
+                triggers += std::min(times(passes, pSettings->eventCount()), MOST - triggers);
         }
-        return false;
+        return triggers;
     });
 }
 

@@ -65,10 +65,12 @@ public:
     bool isFilterEnabled() const;
     std::string externalEdgeAsString() const;
     bool isContinuous() const;
-    // Some layer waits for a trigger that only a command gives: a bus
-    // trigger (*TRG, or a group execute trigger, which reaches the parser as
-    // one) or a held layer's immediate trigger.
-    bool awaitsCommandTrigger() const;
+    // The triggers that only a command gives which a run of readings takes:
+    // bus triggers (*TRG, or a group execute trigger, which reaches the
+    // parser as one) and a held layer's immediate triggers. A layer takes its
+    // event count on each of its passes, and passes its count of times on
+    // each pass of the layer around it.
+    unsigned long long commandTriggersPerRun() const;
     // "yyyy,MM,dd,hh,mm,ss", or "NONE" while no epoch is set.
     std::string epochStartAsString() const;
     std::string epochStopAsString() const;

@@ -69,12 +69,24 @@ short remoteReadingPreamble(const NativeCall& call, RemoteMeasurement*& pMeasure
 
 // A reading query holds the parser until its readings are stored, and the
 // *TRG (or group execute trigger) a bus trigger waits for, or the immediate
-// trigger a held layer waits for, queues behind it: under either the query is
-// refused at once, on every port.
-bool isTriggerDeadlock()
+// trigger a held layer waits for, queues behind it: a query whose readings
+// wait for either is refused at once, on every port.
+unsigned long long commandTriggersPerRun()
 {
     Kestrune::RemoteTriggerView const* pTrigger = RemoteManager::triggerConfiguration();
-    return pTrigger != nullptr && pTrigger->awaitsCommandTrigger();
+    return pTrigger != nullptr ? pTrigger->commandTriggersPerRun() : 0;
+}
+
+// A query that initiates its own run: every trigger of it is still to come.
+bool isTriggerDeadlock()
+{
+    return commandTriggersPerRun() > 0;
+}
+
+// FETCh? of a run initiated before: the triggers it has had may be all.
+bool isTriggerDeadlock(RemoteMeasurement const& measurement)
+{
+    return measurement.isRunAwaited() && measurement.commandTriggers() < commandTriggersPerRun();
 }
 
 short command_handle_ABORT(const NativeCall&)
@@ -112,6 +124,8 @@ short command_handle_FETCQRY(const NativeCall& call)
     unsigned source = SOURCE_PRIMARY;
     if (!readingSource(call.params, source))
         return answerInvalid(ERR_SOURCE_OUT_OF_RANGE);
+    if (isTriggerDeadlock(*pMeasurement))
+        return answerInvalid(ERR_TRIGGER_DEADLOCK);
     return pMeasurement->fetchMeasurementsAsynchronously(source);
 }
 

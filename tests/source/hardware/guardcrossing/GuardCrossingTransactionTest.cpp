@@ -5,12 +5,15 @@
 #include "FrontPanelManager.h"
 #include "FunctionManager.h"
 #include "InguardEncoder.h"
+#include "guardcrossing/InGuardReplies.h"
 #include "ThreadHandOver.h"
 #include "setup/Capabilities.h"
 
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace Kestrune;
 using Testing::typesOf;
@@ -518,6 +521,84 @@ TEST_F(GuardCrossingPortTest, ReadingsFlowAgainAfterAMissedEnd)
     ASSERT_TRUE(waitFor([&] { return errors.contains(-22472); }));
     EXPECT_TRUE(waitFor([&] { return sink->readings.contains(4.0); })) << "one missed answer froze the readings";
     EXPECT_EQ(sink->confirmedRanges, QVector<uint8_t>{1}) << "the range of the list whose end went unanswered";
+}
+
+// The answer to a trigger goes missing on the link: the trigger went out, so
+// once the inguard's answer time has passed it counts as answered (the run
+// goes on; its readings tell whether the inguard took it), with the link
+// error. An answer that comes in its time is no loss.
+TEST_F(GuardCrossingPortTest, ALostTriggerAnswerCountsAsGivenOnceItsTimeHasPassed)
+{
+    completeList();
+    // Read on the simulator's thread.
+    std::atomic<bool> isAnswering{false};
+    simulator.setHandler(LIVE_TRIGGER, [&isAnswering](InGuardMessage const& command, QByteArray const&) {
+        return isAnswering ? InguardEncoder::word(TRIGGER_LIVE_RESPONSE, command.payloadAsWord()) : QByteArray();
+    });
+    QSignalSpy acknowledged(port, &GuardCrossingPort::triggerAcknowledged);
+    QSignalSpy runStop(port, &GuardCrossingPort::runStopStateChange);
+    const int runsEnded = sink->endedTriggerRuns;
+    port->setAcknowledgeTimeout(50);
+    constexpr quint32 IMMEDIATE = 4;
+    port->sendMessage(InGuardMessage::payloadFromWord(IMMEDIATE), LIVE_TRIGGER);
+    ASSERT_TRUE(waitFor([&] { return acknowledged.size() == 1; }));
+    EXPECT_TRUE(acknowledged.at(0).at(0).toBool());
+    ASSERT_EQ(runStop.size(), 1);
+    EXPECT_EQ(runStop.at(0).at(0).value<uint16_t>(), IMMEDIATE);
+    EXPECT_EQ(errors, QList<short>{-22472});
+    EXPECT_EQ(sink->endedTriggerRuns, runsEnded) << "the run goes on";
+
+    isAnswering = true;
+    port->setAcknowledgeTimeout(GuardCrossingPort::ACKNOWLEDGE_TIMEOUT_MS);
+    port->sendMessage(InGuardMessage::payloadFromWord(IMMEDIATE), LIVE_TRIGGER);
+    ASSERT_TRUE(waitFor([&] { return acknowledged.size() == 2; }));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// The ranges the inguard reports after a list go missing: the settings are
+// in force (the end was acknowledged), the range they measure on is not
+// known. Once the answer time has passed the port is out of step, the run
+// ends, and a change waiting for the ranges of the last list goes on; an
+// empty list's ranges nobody waits for. The next list that reports its
+// ranges puts the port back in step.
+TEST_F(GuardCrossingPortTest, LostRangesLeaveThePortOutOfStepOnceTheirTimeHasPassed)
+{
+    completeList();
+    InGuardMessage::HARDWARE_RANGE_STATUS ranges{};
+    ranges.rangeIndex = 2;
+    // Read on the simulator's thread.
+    std::atomic<bool> isReporting{false};
+    simulator.setHandler(SEND_END_TOKEN, [&](InGuardMessage const&, QByteArray const&) {
+        return InguardEncoder::word(RESPONSE_END, 0)
+               + (isReporting ? InguardEncoder::word(CHANGE_RANGE, InGuardReplies::packRangeStatus(ranges))
+                              : QByteArray());
+    });
+    QSignalSpy lost(port, &GuardCrossingPort::inguardRangesLost);
+    port->setAcknowledgeTimeout(50);
+    const struct
+    {
+        const char* name;
+        QList<QPair<unsigned short, quint32>> commands;
+        int awaited;
+    } rows[] = {{"a change", {{RANGE_CHANGE, 2}}, 1}, {"an empty list", {}, 0}};
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        lost.clear();
+        errors.clear();
+        const int runsEnded = sink->endedTriggerRuns;
+        runList(row.commands);
+        ASSERT_TRUE(waitFor([&] { return errors.size() == 1; }));
+        EXPECT_EQ(errors, QList<short>{-22472});
+        EXPECT_EQ(lost.size(), row.awaited);
+        EXPECT_TRUE(port->isOutOfStep());
+        EXPECT_GT(sink->endedTriggerRuns, runsEnded);
+    }
+
+    isReporting = true;
+    sink->confirmedRanges.clear();
+    completeList({{RANGE_CHANGE, 2}});
+    EXPECT_FALSE(port->isOutOfStep());
+    EXPECT_TRUE(waitFor([&] { return sink->confirmedRanges == QVector<uint8_t>{2}; }));
 }
 
 TEST(GuardCrossingPortClosed, ListsFailAtOnceAndLeaveNothingBusy)
