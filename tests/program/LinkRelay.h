@@ -42,6 +42,8 @@ public:
     static constexpr Frame RESPONSE_BEGIN{0x28F3};
     // The ranges the inguard reports after the end of a settings list.
     static constexpr Frame RANGE_REPORT{0x38F6};
+    // The start of a new function's readings, after a function change's list.
+    static constexpr Frame FUNCTION_START{0x19F4};
 
     LinkRelay()
     {

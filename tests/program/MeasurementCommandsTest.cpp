@@ -503,6 +503,41 @@ TEST_F(ReadingsOverADamagedLink, AReadingLostWholeEndsItsRun)
     }
 }
 
+// The start of the new function's readings is lost after a function
+// change: the change goes on once the inguard's answer time has passed, not
+// at the remote action's 30 s limit, whichever command made it, and the
+// reading query after it answers in that bound, a reading of the new
+// function or, while the link is out of step, the not-a-number value with
+// -230, never -200. Once the link is whole again the next query answers its
+// reading.
+TEST_F(ReadingsOverADamagedLink, AFunctionChangeWhoseStartIsLostEndsInTheAnswerTime)
+{
+    const std::regex appliedVolts("\\+1\\.2345[0-9]*E\\+0\n");
+    for (const char* change : {"*RST;:SYST:REM;:CONF:VOLT:DC 10;:READ?\n", "FUNC 'VOLT';:VOLT:RANG 10;:READ?\n",
+                               "MEAS:VOLT:DC? 10\n"}) {
+        SCOPED_TRACE(change);
+        ASSERT_EQ(query("*RST;*CLS;:SYST:REM;:CONF:RES;*OPC?\n"), "1\n");
+        relay.dropNext(LinkRelay::FUNCTION_START);
+        const auto start = std::chrono::steady_clock::now();
+        m_client.send(change);
+        // Past the action limit, so that a change held to it still shows its
+        // answer.
+        const std::string answer = m_client.readUntil(
+            [](const std::string& got) { return got.find('\n') != std::string::npos; }, std::chrono::seconds(45));
+        const auto took = std::chrono::steady_clock::now() - start;
+        relay.repair();
+        EXPECT_LT(took, answerTime * 3 / 2 + std::chrono::seconds(8)) << "held to the action limit";
+        const bool isReading = std::regex_match(answer, appliedVolts);
+        EXPECT_TRUE(isReading || answer == NOT_A_NUMBER) << answer;
+        EXPECT_EQ(errors(), isReading ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"-230,\"Data corrupt or stale\"\n"})
+            << answer;
+
+        const std::string next = answerLine("CONF:RES;:MEAS:VOLT:DC? 10\n");
+        EXPECT_TRUE(std::regex_match(next, appliedVolts)) << next;
+    }
+}
+
 // The inguard given longer to answer than the remote action's 30 s limit.
 class ALinkSlowToAnswer : public ReadingsOverADamagedLink
 {

@@ -187,8 +187,8 @@ bool GuardCrossingPort::initialize()
         m_pEndAckTimer = new QTimer(this);
         m_pTriggerAnswerTimer = new QTimer(this);
         m_pTriggerAnswerTimer->setSingleShot(true);
-        m_pRangeReportTimer = new QTimer(this);
-        m_pRangeReportTimer->setSingleShot(true);
+        m_pListAnswersTimer = new QTimer(this);
+        m_pListAnswersTimer->setSingleShot(true);
         m_pSettleTimer = new QTimer(this);
         m_pSettleTimer->setSingleShot(true);
         m_pPacketTimer = new QTimer(this);
@@ -204,7 +204,7 @@ bool GuardCrossingPort::initialize()
         connect(m_pBeginAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onBeginAckTimeout, Qt::QueuedConnection);
         connect(m_pEndAckTimer, &QTimer::timeout, this, &GuardCrossingPort::onEndAckTimeout, Qt::QueuedConnection);
         connect(m_pTriggerAnswerTimer, &QTimer::timeout, this, &GuardCrossingPort::onTriggerAnswerTimeout);
-        connect(m_pRangeReportTimer, &QTimer::timeout, this, &GuardCrossingPort::onRangeReportTimeout);
+        connect(m_pListAnswersTimer, &QTimer::timeout, this, &GuardCrossingPort::onListAnswersTimeout);
         connect(m_pSettleTimer, &QTimer::timeout, this, &GuardCrossingPort::onSettled);
     }
     setAcknowledgeTimeout(m_acknowledgeTimeout);
@@ -254,7 +254,7 @@ void GuardCrossingPort::setAcknowledgeTimeout(int milliseconds)
 {
     m_acknowledgeTimeout = milliseconds;
     if (m_pBeginAckTimer != nullptr) {
-        for (QTimer* pTimer : {m_pBeginAckTimer, m_pEndAckTimer, m_pTriggerAnswerTimer, m_pRangeReportTimer})
+        for (QTimer* pTimer : {m_pBeginAckTimer, m_pEndAckTimer, m_pTriggerAnswerTimer, m_pListAnswersTimer})
             pTimer->setInterval(milliseconds);
     }
 }
@@ -591,6 +591,7 @@ void GuardCrossingPort::handleTimestampStart(InGuardMessage const& message)
     m_pQueue->timestampAndSetScale(message.payloadAsDouble());
     if (m_isFunctionChangePending) {
         m_isFunctionChangePending = false;
+        stopListAnswersTimerOnceAnswered();
         emit functionChangeCompleteAcknowledged();
     }
 }
@@ -609,8 +610,7 @@ void GuardCrossingPort::handleChangeRange(InGuardMessage const& message)
     // inguard takes before that list reaches it.
     const quint64 answered = m_isRangeReportDue ? m_endedList : m_listsStarted;
     m_isRangeReportDue = false;
-    if (m_pRangeReportTimer != nullptr)
-        m_pRangeReportTimer->stop();
+    stopListAnswersTimerOnceAnswered();
     if (answered == m_listsQueued && m_nesting == 0)
         m_pQueue->confirmRange(m_rangeStatus.rangeIndex);
     if (m_isEmptyTransaction) {

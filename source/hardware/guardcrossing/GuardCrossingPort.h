@@ -138,8 +138,8 @@ public:
     void mathUnitsChanged(bool isUsingUnits, MathOperation::MATH_REFERENCE_TYPE type);
 
     // How long the inguard has to answer: a list's begin and end, the
-    // ranges it reports after the end, a live trigger; the default is
-    // ACKNOWLEDGE_TIMEOUT_MS.
+    // ranges it reports after the end and the start of a new function's
+    // readings, a live trigger; the default is ACKNOWLEDGE_TIMEOUT_MS.
     void setAcknowledgeTimeout(int milliseconds);
     // How long the inguard is given to answer the resynchronising list of
     // initialize() before its answers are thrown away.
@@ -168,7 +168,7 @@ public slots:
     // An answer the inguard owes did not come in its time: it went missing on
     // the link.
     void onTriggerAnswerTimeout();
-    void onRangeReportTimeout();
+    void onListAnswersTimeout();
 
     void onSendBeginUpdateFirmware();
     void onStartInguardUpdate();
@@ -336,6 +336,9 @@ private:
     // A live trigger sent is answered by the inguard in its answer time.
     void awaitAnswerTo(InGuardMessage const& message);
     void takeTriggerAnswer();
+    // Once a list's end has been answered the inguard owes its ranges and,
+    // after a function change, the start of the new function's readings.
+    void stopListAnswersTimerOnceAnswered();
     bool isIdle() const;
 
     // Firmware loading.
@@ -424,7 +427,7 @@ private:
     // first; the timer runs for the oldest.
     QList<unsigned short> m_awaitedTriggerAnswers;
     QTimer* m_pTriggerAnswerTimer = nullptr;
-    QTimer* m_pRangeReportTimer = nullptr;
+    QTimer* m_pListAnswersTimer = nullptr;
 
     QList<FirmwareFiles> m_firmwareFiles;
     QStringList m_updateLines;

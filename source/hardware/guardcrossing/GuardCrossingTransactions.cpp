@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <iterator>
+#include <utility>
 
 namespace Kestrune {
 
@@ -289,7 +290,7 @@ void GuardCrossingPort::performNormalResponseEnd(unsigned short status)
     m_isOutOfStep = false;
     awaitRangeReport();
     if (!isFirmwareLoading())
-        m_pRangeReportTimer->start();
+        m_pListAnswersTimer->start();
     emit executeCommandList();
     emit transactionComplete(m_isExecutingFunctionChange);
     // Readings count only between lists: not while another one waits or is
@@ -340,7 +341,7 @@ bool GuardCrossingPort::abandonList(QTimer* pTimer, short errorCode)
     m_isOutOfStep = true;
     // Its range report may still come, late; the port is out of step anyway.
     awaitRangeReport();
-    m_pRangeReportTimer->stop();
+    m_pListAnswersTimer->stop();
     // One missed answer must not hold the readings back: they count again
     // unless another list is on its way.
     m_isReadyForMeasurements = m_listRing.isEmpty() && m_nesting == 0;
@@ -424,21 +425,34 @@ void GuardCrossingPort::onTriggerAnswerTimeout()
     answerLiveTrigger(code, true);
 }
 
-// The list's end was acknowledged, so its settings are in force, but not on
-// which ranges the inguard measures: no reading counts until a list
-// completes with its report. What waits for the ranges of the last list
-// sent goes on.
-void GuardCrossingPort::onRangeReportTimeout()
+// The list's end was acknowledged, so its settings are in force, but the
+// answers that follow it did not come: on which ranges the inguard measures,
+// and after a function change whether it started the new function's
+// readings. No reading counts until a list completes with its answers; what
+// waits for them goes on.
+void GuardCrossingPort::onListAnswersTimeout()
 {
-    if (!m_isRangeReportDue)
+    const bool isRangeReportLost = std::exchange(m_isRangeReportDue, false);
+    const bool isFunctionStartLost = std::exchange(m_isFunctionChangePending, false);
+    if (!isRangeReportLost && !isFunctionStartLost)
         return;
-    m_isRangeReportDue = false;
     m_isOutOfStep = true;
-    const bool isAwaited = m_endedList == m_listsQueued && m_nesting == 0 && !m_isEmptyTransaction;
+    const bool isRangeAwaited =
+        isRangeReportLost && m_endedList == m_listsQueued && m_nesting == 0 && !m_isEmptyTransaction;
     m_isEmptyTransaction = false;
-    reportError(COMPLETE_NOT_RECEIVED, QStringLiteral("Internal communications\nRanges not received"));
-    if (isAwaited)
+    reportError(COMPLETE_NOT_RECEIVED, isRangeReportLost
+                                           ? QStringLiteral("Internal communications\nRanges not received")
+                                           : QStringLiteral("Internal communications\nFunction start not received"));
+    if (isRangeAwaited)
         emit inguardRangesLost();
+    if (isFunctionStartLost)
+        emit functionChangeCompleteAcknowledged();
+}
+
+void GuardCrossingPort::stopListAnswersTimerOnceAnswered()
+{
+    if (m_pListAnswersTimer != nullptr && !m_isRangeReportDue && !m_isFunctionChangePending)
+        m_pListAnswersTimer->stop();
 }
 
 void GuardCrossingPort::onAcknowledgeOperationComplete()

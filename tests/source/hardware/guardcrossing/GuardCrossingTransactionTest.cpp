@@ -555,50 +555,70 @@ TEST_F(GuardCrossingPortTest, ALostTriggerAnswerCountsAsGivenOnceItsTimeHasPasse
     EXPECT_EQ(errors.size(), 1);
 }
 
-// The ranges the inguard reports after a list go missing: the settings are
-// in force (the end was acknowledged), the range they measure on is not
-// known. Once the answer time has passed the port is out of step, the run
-// ends, and a change waiting for the ranges of the last list goes on; an
-// empty list's ranges nobody waits for. The next list that reports its
-// ranges puts the port back in step.
-TEST_F(GuardCrossingPortTest, LostRangesLeaveThePortOutOfStepOnceTheirTimeHasPassed)
+// The answers the inguard owes after a list's end go missing: its ranges,
+// and after a function change the start of the new function's readings. The
+// settings are in force (the end was acknowledged), the range they measure
+// on, or whether the function started, is not known. Once the answer time
+// has passed the port is out of step, the run ends, and what waits for those
+// answers goes on: a change waiting for the ranges of the last list, a
+// function change waiting for its start (it waited for the remote action's
+// limit). An empty list's ranges nobody waits for. The next list that
+// brings its answers puts the port back in step.
+TEST_F(GuardCrossingPortTest, LostListAnswersLeaveThePortOutOfStepOnceTheirTimeHasPassed)
 {
     completeList();
     InGuardMessage::HARDWARE_RANGE_STATUS ranges{};
     ranges.rangeIndex = 2;
-    // Read on the simulator's thread.
-    std::atomic<bool> isReporting{false};
+    bool isReporting = false;
+    bool isStarting = false;
     simulator.setHandler(SEND_END_TOKEN, [&](InGuardMessage const&, QByteArray const&) {
         return InguardEncoder::word(RESPONSE_END, 0)
                + (isReporting ? InguardEncoder::word(CHANGE_RANGE, InGuardReplies::packRangeStatus(ranges))
-                              : QByteArray());
+                              : QByteArray())
+               + (isStarting ? InguardEncoder::real(TIMESTAMP_START, 1.0) : QByteArray());
     });
     QSignalSpy lost(port, &GuardCrossingPort::inguardRangesLost);
+    QSignalSpy started(port, &GuardCrossingPort::functionChangeCompleteAcknowledged);
     port->setAcknowledgeTimeout(50);
+    const QList<QPair<unsigned short, quint32>> functionChange = {{FUNCTION_CHANGE_TOKEN, 3}, {RANGE_CHANGE, 2}};
     const struct
     {
         const char* name;
         QList<QPair<unsigned short, quint32>> commands;
-        int awaited;
-    } rows[] = {{"a change", {{RANGE_CHANGE, 2}}, 1}, {"an empty list", {}, 0}};
+        bool isReporting;
+        int rangesLost;
+        int functionsLetGo;
+    } rows[] = {
+        {"a change", {{RANGE_CHANGE, 2}}, false, 1, 0},
+        {"an empty list", {}, false, 0, 0},
+        {"a function change whose start is lost", functionChange, true, 0, 1},
+        {"a function change that loses both", functionChange, false, 1, 1},
+    };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.name);
         lost.clear();
+        started.clear();
         errors.clear();
+        isReporting = row.isReporting;
         const int runsEnded = sink->endedTriggerRuns;
         runList(row.commands);
         ASSERT_TRUE(waitFor([&] { return errors.size() == 1; }));
         EXPECT_EQ(errors, QList<short>{-22472});
-        EXPECT_EQ(lost.size(), row.awaited);
+        EXPECT_EQ(lost.size(), row.rangesLost);
+        EXPECT_EQ(started.size(), row.functionsLetGo);
         EXPECT_TRUE(port->isOutOfStep());
         EXPECT_GT(sink->endedTriggerRuns, runsEnded);
     }
 
     isReporting = true;
+    isStarting = true;
+    errors.clear();
+    started.clear();
     sink->confirmedRanges.clear();
-    completeList({{RANGE_CHANGE, 2}});
+    completeList(functionChange);
     EXPECT_FALSE(port->isOutOfStep());
-    EXPECT_TRUE(waitFor([&] { return sink->confirmedRanges == QVector<uint8_t>{2}; }));
+    EXPECT_TRUE(waitFor([&] { return sink->confirmedRanges == QVector<uint8_t>{2} && started.size() == 1; }));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST(GuardCrossingPortClosed, ListsFailAtOnceAndLeaveNothingBusy)
