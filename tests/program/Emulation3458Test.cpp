@@ -839,6 +839,25 @@ TEST_P(Emulation3458MathItems, GoOverTheScaleAskedBeforeTheFirstResult)
 
 INSTANTIATE_TEST_SUITE_P(AppliedValues, Emulation3458MathItems, testing::Values("5.5", "-0.15"));
 
+// Settings sent right behind a reset, on its line, go to the function the
+// reset leaves in force, DC volts, whatever function was chosen before: they
+// read back as sent, and FUNC? names DC volts.
+TEST_F(Emulation3458Readings, SettingsRightAfterAResetGoToTheFunctionItLeaves)
+{
+    const char* const functions[] = {"DCV", "ACV", "ACDCV", "OHM", "OHMF", "DCI", "ACI", "FREQ", "PER", "DSDC"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* function : functions) {
+            for (const char* reset : {"RESET", "PRESET NORM", "PRESET FAST"}) {
+                SCOPED_TRACE(std::string(function) + ", then " + reset + ", round " + std::to_string(round));
+                send(std::string(function) + ";" + reset + ";NDIG 5;NPLC 10");
+                EXPECT_EQ(query("NDIG?;NPLC?"), "5;10.0000000E+00");
+                EXPECT_EQ(query("FUNC?").substr(0, 2), "1,");
+                EXPECT_EQ(query("NDIG?;NPLC?;ERR?"), "5;10.0000000E+00;0");
+            }
+        }
+    }
+}
+
 // Command sequences as instrument drivers send them: each line goes to the
 // instrument, its answer or triggered reading is read, and the error
 // register is clear afterwards unless the line is marked to fail.

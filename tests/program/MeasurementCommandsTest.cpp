@@ -631,6 +631,23 @@ TEST_P(MathItems, GoOverTheScaleAskedBeforeTheFirstResult)
 
 INSTANTIATE_TEST_SUITE_P(AppliedValues, MathItems, testing::Values("5.5", "-0.15"));
 
+// Settings sent on the line of a reset, right behind it, whatever function
+// measured before: each reads back as sent, and the reset's DC volts measure.
+TEST_F(MeasurementCommands, SettingsRightAfterAResetReadBack)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (const char* before : {"VOLT 10", "VOLT:AC", "CURR", "RES", "FRES", "FREQ", "PER", "CAP", "TEMP:TC",
+                                   "TEMP:RTD", "XCUR", "XCUR:AC", "POW"}) {
+            SCOPED_TRACE(std::string(before) + ", round " + std::to_string(round));
+            m_client.send(std::string("CONF:") + before + "\n");
+            m_client.send("*RST;:SYST:REM;:VOLT:NPLC 10;:VOLT:RANG 1;:VOLT:RES 1E-6;:CALC:MATH:MFAC 3\n");
+            EXPECT_EQ(query("VOLT:NPLC?;:VOLT:RANG?;:VOLT:RES?;:CALC:MATH:MFAC?;:FUNC?\n"),
+                      "+1.00E+1;+1.0E+0;+1.0E-6;+3.00000000E+0;\"VOLT\"\n");
+            EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+        }
+    }
+}
+
 // 5.5 V on a thermocouple's input, past its one range.
 class AnOverloadedThermocouple : public MeasurementCommands
 {
