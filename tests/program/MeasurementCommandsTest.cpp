@@ -660,7 +660,7 @@ protected:
 };
 
 // The overload the inguard reports passes through as the temperature,
-// whatever function measured before.
+// whatever function measured before, and is no error.
 TEST_F(AnOverloadedThermocouple, ReadsTheSameAfterEveryFunction)
 {
     for (const char* before : {"VOLT 10", "VOLT 0.1", "CURR 1", "CURR:AC 1", "RES 100", "FRES 1000", "FREQ", "CAP",
@@ -668,9 +668,10 @@ TEST_F(AnOverloadedThermocouple, ReadsTheSameAfterEveryFunction)
         SCOPED_TRACE(before);
         m_client.send(std::string("CONF:") + before + "\n");
         query("READ?\n");
+        m_client.send("*CLS\n");
         EXPECT_EQ(query("MEAS:TEMP:TC?\n"), "+9.90E+37\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
     }
-    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
 }
 
 } // namespace
