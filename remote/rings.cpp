@@ -77,8 +77,11 @@ bool queueOutput(const unsigned char* bytes, unsigned int n, EndRule rule)
         // gets what is queued so room can come free.
         UmxReadtoQuery();
         if (Umx_flags & UMX_READ_REQUEST) {
-            Umx_try_state(UMX_QUERY, UMX_SEND);
-            if (Umx_state == UMX_SEND || Umx_state == UMX_RESPONSE)
+            // Entering SEND, the exchange decides whether the response may
+            // go out at all.
+            if (Umx_try_state(UMX_QUERY, UMX_SEND))
+                Umsgx_task();
+            else if (Umx_state == UMX_SEND || Umx_state == UMX_RESPONSE)
                 Ibrq();
         }
         return false;

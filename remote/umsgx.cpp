@@ -48,11 +48,16 @@ std::atomic<bool> s_parserSleeping{false};
 const unsigned int s_parserSpinUs = std::thread::hardware_concurrency() > 1 ? 50 : 0;
 
 std::atomic<unsigned int> s_resetGeneration{0};
-std::atomic<unsigned int> s_clearGeneration{0};
+// The terminator of the line the parser works on is still the ring's first
+// byte: it leaves only at the end of the message (under msgxMutex, as does
+// a device clear, which empties the ring).
+std::atomic<bool> s_terminatorInRing{false};
 // The reset generation when the line of the parser thread's running command
 // was taken; a reset after it cancels the command's output.
 std::atomic<unsigned int> s_commandGeneration{0};
 std::atomic<bool> s_inCommand{false};
+// The parser has taken a line and not yet begun its first command.
+std::atomic<bool> s_lineAwaitingRun{false};
 thread_local bool t_onParserThread = false;
 std::once_flag s_parserThreadOnce;
 
@@ -83,6 +88,13 @@ bool pendingOrTrigger()
 bool inputWaiting()
 {
     return pendingOrTrigger() || !Iinput.empty();
+}
+
+// A message waits in the ring behind the one being parsed (once that one is
+// parsed, anything in the ring).
+bool messageBehind()
+{
+    return Iinput_count() > (s_terminatorInRing ? 1u : 0u);
 }
 
 void startParserIfNeeded()
@@ -165,7 +177,9 @@ void Umx_send_state()
     if (!inputWaiting() && !parsed) {
         setState(UMX_IDLE);
         Uabort(UERR_QUERY_UNTERMINATED);
-    } else if (pendingOrTrigger() || (parsed && !Iinput.empty())) {
+    } else if (pendingOrTrigger() || messageBehind()) {
+        // A controller that reads after sending a later message would take
+        // this response for that message's: none of it goes out.
         setState(UMX_READ);
         Uabort(UERR_QUERY_INTERRUPTED);
     } else if (parsed) {
@@ -231,12 +245,10 @@ struct ParserLine
 {
     unsigned int offset = 0;       // where the next command starts in SInput
     bool moreInLine = false;       // the line still has commands
-    bool lineTerminated = false;   // its terminator byte is still in the ring
     bool rewritten = false;        // the 3458A formatter has run on it
     bool discarding = false;       // dropping the rest of an overlong line
     unsigned char parseCalls = 0;
     unsigned int generation = 0;   // resets so far when the line was taken
-    unsigned int clears = 0;       // device clears so far when it was taken
 };
 
 enum class Collect { READY, WAIT, FAILED };
@@ -272,10 +284,10 @@ bool findTerminator(unsigned int available, LineEnd* end)
 
 // Drops bytes up to (not including) a terminator, which step 8 consumes, or
 // up to and including a trigger marker.
-void dropThrough(ParserLine& line, unsigned int at, bool trigger)
+void dropThrough(unsigned int at, bool trigger)
 {
     Iinput_consume(trigger ? at + 1 : at);
-    line.lineTerminated = !trigger;
+    s_terminatorInRing = !trigger;
 }
 
 // What a device trigger stands for in the active language's program.
@@ -301,14 +313,14 @@ Collect collectLine(ParserLine& line, short* result)
             Iinput_consume(available);
             return Collect::WAIT;
         }
-        dropThrough(line, at, trigger);
+        dropThrough(at, trigger);
         line.discarding = false;
         *result = UERR_END_OF_MESSAGE;
         return Collect::FAILED;
     }
     if (!found || at > ULINE_LIMIT) {
         if (found) {
-            dropThrough(line, at, trigger);
+            dropThrough(at, trigger);
         } else if (available > ULINE_LIMIT) {
             Iinput_consume(available);
             line.discarding = true;
@@ -327,17 +339,17 @@ Collect collectLine(ParserLine& line, short* result)
         std::memcpy(SInput + length, marker.data(), marker.size());
         length += static_cast<unsigned int>(marker.size());
         Iinput_consume(at + 1);
-        line.lineTerminated = false;
+        s_terminatorInRing = false;
     } else {
         if (end.data)
             SInput[length++] = static_cast<char>(Iinput_byte(at));
         Iinput_consume(at);
-        line.lineTerminated = true;
+        s_terminatorInRing = true;
     }
     SInput[length] = '\0';
     line.offset = 0;
     line.generation = s_resetGeneration;
-    line.clears = s_clearGeneration;
+    s_lineAwaitingRun = true;
     return Collect::READY;
 }
 
@@ -360,6 +372,7 @@ short runCommand(ParserLine& line)
     const char* cursor = SInput + line.offset;
     s_commandGeneration = line.generation;
     s_inCommand = true;
+    s_lineAwaitingRun = false;
     const short result = dispatcher->runNext(dispatcher->context, &cursor, forceCommandTreeReset);
     s_inCommand = false;
     // A device clear may be settling until the command ends.
@@ -381,9 +394,10 @@ void endOfMessage(ParserLine& line, short result, ENUM_REMPORT port)
         std::lock_guard<std::recursive_mutex> lock(msgxMutex);
         Uset_bits_in_Umx_flags(UMX_MESSAGE_PARSED);
         // After a device clear the ring holds only new input.
-        if (line.lineTerminated && line.clears == s_clearGeneration && !Iinput.empty())
+        if (s_terminatorInRing && !Iinput.empty())
             Iinput_consume(1);
-        line.lineTerminated = false;
+        s_terminatorInRing = false;
+        s_lineAwaitingRun = false;
     }
     Parse_ERR(result);
     const bool idnAlone = line.parseCalls == 2 && result == UERR_END_OF_MESSAGE && isIdnQuery;
@@ -547,6 +561,16 @@ bool Ucommand_cancelled()
     return t_onParserThread && s_inCommand && s_commandGeneration != s_resetGeneration;
 }
 
+bool Uparser_in_command()
+{
+    return s_inCommand;
+}
+
+bool Uparser_line_awaiting_run()
+{
+    return s_lineAwaitingRun;
+}
+
 void Uinit_msgx()
 {
     std::lock_guard<std::recursive_mutex> lock(msgxMutex);
@@ -675,10 +699,10 @@ void Udcas()
     // With none running there is nothing to settle: clears asked for back to
     // back settle once, and a stream of them holds nobody.
     Uwait_until_for([] { return !s_inCommand; }, Udcas_settle_ms.load());
-    ++s_clearGeneration;
     Udcas_or_qye();
     Iinput.read = 0;
     Iinput.write = 0;
+    s_terminatorInRing = false;
     Umx_flags = 0;
     Umx_state = UMX_IDLE;
     Udcas_pending = false;

@@ -101,5 +101,10 @@ unsigned int Uparser_generation();
 // True on the parser thread once an abort, deadlock or device clear has
 // taken the command being run: the rest of its output is dropped.
 bool Ucommand_cancelled();
+// The parser thread runs a command (any thread may ask).
+bool Uparser_in_command();
+// The parser thread has taken a line from the ring and not yet begun its
+// first command (it sets this false only once it runs one).
+bool Uparser_line_awaiting_run();
 // The port drained the output ring: releases a blocked query handler.
 void Uoutput_drained();

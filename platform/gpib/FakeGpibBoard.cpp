@@ -148,21 +148,26 @@ BoardResult FakeGpibBoard::read(void* buffer, long count)
         return result;
     char* bytes = static_cast<char*>(buffer);
     const unsigned int aborts = m_aborts;
-    const std::size_t events = m_events.size();
+    const auto eventWaits = [this] { return m_eventQueue && !m_events.empty(); };
     long got = 0;
     bool end = false;
     bool timedOut = false;
     bool event = false;
     while (got < count && !end) {
+        // An event ends the read: what the controller sent after it waits
+        // for the next read, once the device has taken the event.
+        if (eventWaits()) {
+            event = true;
+            break;
+        }
         if (m_listen.empty()) {
-            const bool came = waitFor(m_changed, lock, timeoutMs(m_timeout), [&] {
-                return !m_listen.empty() || m_aborts != aborts || m_events.size() > events;
-            });
+            const bool came = waitFor(m_changed, lock, timeoutMs(m_timeout),
+                                      [&] { return !m_listen.empty() || m_aborts != aborts || eventWaits(); });
             if (!came) {
                 timedOut = true;
                 break;
             }
-            if (m_listen.empty()) {
+            if (m_listen.empty() && !eventWaits()) {
                 event = true;
                 break;
             }

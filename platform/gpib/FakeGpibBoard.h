@@ -11,6 +11,8 @@
 // queued for it: between reads, and while a byte waits to be taken, the
 // handshake holds. A talker that the controller takes the bus from to
 // address it to listen loses what it sent and the controller did not read.
+// A device read ends at a queued event: what the controller sent after the
+// event comes with a later read, as on a board that stops at the event.
 #pragma once
 
 #include "GpibBoard.h"

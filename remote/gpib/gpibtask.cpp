@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -46,6 +47,10 @@ std::atomic<UnqueriedResponse> s_unqueried{nullptr};
 
 std::atomic<bool> s_stop{false};
 std::atomic<bool> s_serving{false};
+
+// The board's events the task has taken off the board and not yet served,
+// oldest first (the task thread's own).
+std::deque<short> s_events;
 std::mutex s_threadMutex;
 std::thread s_thread;
 
@@ -83,8 +88,9 @@ bool readOrQueryState()
 }
 
 // Runs the exchange until done() holds, looking at the board between waits:
-// a device clear or trigger from the controller is served meanwhile and
-// ends the wait. False when the wait ended without done().
+// the events the controller sends meanwhile wait their turn, but a device
+// clear among them ends a wait for room in a full input ring (it ends what
+// waits). False when the wait ended without done().
 bool waitForExchange(const std::function<bool()>& done);
 
 // ---- listener ------------------------------------------------------------
@@ -239,22 +245,85 @@ bool talkerStep()
 
 // ---- events ----------------------------------------------------------------
 
+bool isClear(short event)
+{
+    return event == BOARD_EVENT_CLEAR || event == BOARD_EVENT_IFC;
+}
+
+// Queues the board's events behind those not yet served; whether a clear
+// waits among them.
+bool takeEvents()
+{
+    for (short event = GPIBportRem.getEventQueue(); event != BOARD_EVENT_NONE; event = GPIBportRem.getEventQueue())
+        s_events.push_back(event);
+    return std::any_of(s_events.begin(), s_events.end(), isClear);
+}
+
+// Whether a byte of the input ring matches.
+bool ringHolds(const std::function<bool(unsigned char byte, unsigned char flags)>& matches)
+{
+    const unsigned int count = Iinput_count();
+    for (unsigned int i = 0; i < count; ++i)
+        if (matches(Iinput_byte(i), Iinput_flags(i)))
+            return true;
+    return false;
+}
+
+// A trigger handed to the exchange still waits in the input ring.
+bool triggerInRing()
+{
+    return ringHolds([](unsigned char, unsigned char flags) { return (flags & IFLAG_TRIGGER) != 0; });
+}
+
+// The parser has lines to carry out: one it runs, or one whose end waits.
+bool linesToCarryOut()
+{
+    return Uparser_in_command() || ringHolds([](unsigned char byte, unsigned char flags) {
+               return byte == '\n' || (flags & (IFLAG_END | IFLAG_TRIGGER)) != 0;
+           });
+}
+
+void serveEvent(short event)
+{
+    if (event == BOARD_EVENT_TRIGGER) {
+        doDTAS();
+    } else if (isClear(event)) {
+        // A trigger sent before the clear acts before it: the clear waits
+        // until the parser has begun the trigger's command, or runs a
+        // command taken before it, which may wait for the clear.
+        waitForExchange([] {
+            return Uparser_in_command() || (!triggerInRing() && !Uparser_line_awaiting_run());
+        });
+        doDCAS();
+    } else if (event == BOARD_EVENT_LOCAL) {
+        // The lines sent before the go-to-local act in remote: the local
+        // waits until the parser has carried them out. It does not wait
+        // while a response is due (the controller reads it first) or a
+        // reading is awaited (the local ends that wait), nor for a line
+        // without its end.
+        waitForExchange([] {
+            const unsigned char state = Umx_state;
+            const bool isResponseDue = state == UMX_QUERY || state == UMX_SEND || state == UMX_RESPONSE
+                                       || state == UMX_DEADLOCK;
+            return !linesToCarryOut() || isResponseDue || REMmeasurementPending();
+        });
+        // The controller may have made the instrument remote again since:
+        // the local is reported, so that both changes are seen.
+        reportRemoteAndLockoutState(false, (GPIBportRem.getIbsta() & LOK) != 0);
+    }
+}
+
+// Serves the controller's triggers, clears and go-to-locals one by one in
+// the order they came: two triggers are two, and a trigger after a clear is
+// not emptied by it. Events that come while one is served join the queue.
 void serveEvents()
 {
-    bool trigger = false;
-    bool clear = false;
-    for (short event = GPIBportRem.getEventQueue(); event != BOARD_EVENT_NONE; event = GPIBportRem.getEventQueue()) {
-        trigger = trigger || event == BOARD_EVENT_TRIGGER;
-        clear = clear || event == BOARD_EVENT_CLEAR || event == BOARD_EVENT_IFC;
-        // The controller may have made the instrument remote again since:
-        // the local goes first, so that both changes are seen.
-        if (event == BOARD_EVENT_LOCAL)
-            reportRemoteAndLockoutState(false, (GPIBportRem.getIbsta() & LOK) != 0);
+    takeEvents();
+    while (!s_events.empty() && taskGoesOn()) {
+        const short event = s_events.front();
+        s_events.pop_front();
+        serveEvent(event);
     }
-    if (trigger)
-        doDTAS();
-    if (clear)
-        doDCAS();
 }
 
 bool waitForExchange(const std::function<bool()>& done)
@@ -266,10 +335,10 @@ bool waitForExchange(const std::function<bool()>& done)
             return false;
         if (Uwait_until_for(done, WAIT_SLICE_MS))
             return true;
-        if (GPIBportRem.getIbsta() & EVENT) {
-            serveEvents();
+        // Only a full input ring holds the wait for good: its parser may
+        // wait for the clear.
+        if ((GPIBportRem.getIbsta() & EVENT) && takeEvents() && Iiqspace() == 0)
             return done();
-        }
         Umsgx_task();
     }
 }
@@ -324,6 +393,7 @@ void gpibEntry()
             while (GPIBportRem.getEventQueue() != BOARD_EVENT_NONE) {
             }
         }
+        s_events.clear();
     }
     while (taskGoesOn()) {
         int status = GPIBportRem.getIbsta();
@@ -331,7 +401,7 @@ void gpibEntry()
         if (status & SPOLL) {
             status &= ~SPOLL;
             remoteStatus.respondToServiceRequest();
-        } else if (status & EVENT) {
+        } else if ((status & EVENT) || !s_events.empty()) {
             serveEvents();
         } else if (status & LACS) {
             listenerStep();

@@ -268,6 +268,49 @@ TEST_F(GatewayAfterSwitch, AScriptLongerThanOneReceiveGetsTheReadingsWhole)
     }
 }
 
+// Under the 4470A a group trigger and the reading query after it, sent
+// through the gateway in one piece right after the trigger source: the
+// query is answered every time, with the reading the trigger took (EXT) or
+// the next reading (INT). The controller's group trigger reaches the
+// instrument before the line it sent after it.
+TEST_F(GatewayAfterSwitch, The4470AnswersEveryReadingQueryRightAfterAGroupTrigger)
+{
+    switchToGpib("L2", "*IDN?", "Quarl,4470A");
+    ASSERT_FALSE(HasFailure());
+    const std::regex reading("[+-][0-9]+\\.[0-9]+E[+-][0-9]+\n");
+    for (const char* source : {"EXT", "INT"}) {
+        for (int run = 0; run < 100; ++run) {
+            SCOPED_TRACE(std::string(source) + ", run " + std::to_string(run));
+            TcpClient client;
+            ASSERT_TRUE(client.connect(gatewayPort));
+            client.send(std::string("DCV 10\nTRG_SRCE ") + source + "\n++trg\nRDG?\n");
+            const std::string answer = client.readUntil(hasLine, READ_LIMIT);
+            ASSERT_TRUE(std::regex_match(answer, reading)) << answer;
+            // Under EXT a reading query without a trigger answers the
+            // reading the last one took, again.
+            if (run == 0 && std::string(source) == "EXT") {
+                client.send("RDG?\n");
+                EXPECT_EQ(client.readUntil(hasLine, READ_LIMIT), answer);
+            }
+        }
+    }
+}
+
+// Under the 4470A a go-to-local that the next line follows at once resets the
+// instrument (N goes back to 4), every time, also through the gateway.
+TEST_F(GatewayAfterSwitch, The4470ResetsAtAGoToLocalTheNextLineFollowsAtOnce)
+{
+    switchToGpib("L2", "*IDN?", "Quarl,4470A");
+    ASSERT_FALSE(HasFailure());
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TcpClient client;
+        ASSERT_TRUE(client.connect(gatewayPort));
+        client.send("N 16\n++loc\nN?\n");
+        ASSERT_EQ(client.readUntil(hasLine, READ_LIMIT), "4\n");
+    }
+}
+
 // A client that never ends its line holds no memory in the gateway, which
 // keeps no more of a line than the instrument takes, and is answered once it
 // ends the line.

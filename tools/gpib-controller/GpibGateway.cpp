@@ -118,22 +118,48 @@ void GpibGateway::serve(int client)
     m_hasReadUnqueried = false;
     m_isLineSinceRead = false;
     m_pending.clear();
+    m_handled = 0;
     m_address = gpibio::GpibController::BOARD_DEVICE;
     m_bus.setAddress(m_address);
     while (!m_stop) {
         std::size_t newline;
-        while ((newline = m_pending.find('\n')) != std::string::npos) {
-            // The lines of a client that has gone are not sent.
-            if (clientGone(client))
+        while ((newline = nextLineEnd(m_handled)) != std::string::npos) {
+            const bool blank = isBlank(m_handled, newline);
+            // The lines of a client that has gone are not sent. A blank line
+            // sends nothing and costs no look at the client: a flood of them
+            // is passed over at the speed of its bytes.
+            if (!blank && clientGone(client))
                 return leaveInstrumentFree();
-            const std::string line = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            if (!handleLine(client, line))
+            const std::string line = m_pending.substr(m_handled, newline - m_handled);
+            m_handled = newline + 1;
+            if (!blank && !handleLine(client, line))
                 return leaveInstrumentFree();
         }
+        // Handled lines go all at once, never one by one from the front.
+        m_pending.erase(0, m_handled);
+        m_handled = 0;
         if (m_hasClientEnded || !gpibio::waitForInput(client, m_wake[0]) || !receive(client, 0))
             return leaveInstrumentFree();
     }
+}
+
+std::size_t GpibGateway::nextLineEnd(std::size_t from) const
+{
+    return m_pending.find('\n', from);
+}
+
+bool GpibGateway::isBlank(std::size_t begin, std::size_t end) const
+{
+    const std::size_t text = m_pending.find_first_not_of(" \t\r", begin);
+    return text == std::string::npos || text >= end;
+}
+
+bool GpibGateway::hasLineToSend() const
+{
+    for (std::size_t begin = m_handled, end; (end = nextLineEnd(begin)) != std::string::npos; begin = end + 1)
+        if (!isBlank(begin, end))
+            return true;
+    return false;
 }
 
 bool GpibGateway::receive(int client, int flags)
@@ -198,12 +224,13 @@ bool GpibGateway::clientMovedOn(int client, std::size_t queuedBefore)
 void GpibGateway::leaveInstrumentFree()
 {
     const bool isReadingLeft = m_hasReadUnqueried && !m_isLineSinceRead;
-    if (m_isAnswerOpen || m_isLineOpen || m_pending.find('\n') != std::string::npos || isReadingLeft)
+    if (m_isAnswerOpen || m_isLineOpen || hasLineToSend() || isReadingLeft)
         m_bus.clear();
     m_isAnswerOpen = false;
     m_isLineOpen = false;
     // What the client left unhandled is not kept for the next one.
     std::string().swap(m_pending);
+    m_handled = 0;
 }
 
 bool GpibGateway::handleLine(int client, const std::string& rawLine)
@@ -213,8 +240,6 @@ bool GpibGateway::handleLine(int client, const std::string& rawLine)
         line.pop_back();
     if (line.compare(0, 2, "++") == 0)
         return gatewayCommand(client, trimmed(line.substr(2)));
-    if (trimmed(line).empty())
-        return true;
     // The gateway is the system controller: remote enable stays asserted,
     // also on a bus that came up after the client did.
     m_bus.setRen(true);
@@ -297,12 +322,14 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
     while (receive(client, MSG_DONTWAIT))
         continue;
     const std::size_t queuedBefore = m_pending.size();
+    bool isAnswerBegun = false;
     unsigned int silent = 0;
     while (!m_stop && silent < waitMs) {
         const unsigned int slice = std::min(SLICE_MS, waitMs - silent);
         const gpibio::BusRead part = m_bus.read(READ_CHUNK, slice);
         if (!part.bytes.empty()) {
             silent = 0;
+            isAnswerBegun = true;
             if (!sendAll(client, part.bytes))
                 return false;
         }
@@ -315,10 +342,13 @@ bool GpibGateway::passAnswer(int client, AnswerEnd end, unsigned int waitMs)
             if (clientGone(client))
                 return false;
             if (clientMovedOn(client, queuedBefore))
-                return true;
+                break;
         }
     }
-    return true;
+    // An answer left before its end gets a line end of its own: the next
+    // answer the client reads never runs on from it. A read up to END only
+    // passes bytes as they are.
+    return !isAnswerBegun || end == AnswerEnd::END || sendAll(client, "\n");
 }
 
 // A broken link, or a client that has ended its side (socat does once it has

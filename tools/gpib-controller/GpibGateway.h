@@ -6,10 +6,12 @@
 // up to END or a line end; in auto mode it does so after every line. A read
 // also ends when the instrument stays silent for the read wait (after a
 // query) or for the client's read time-out (any other read), or once the
-// client sends a line after the read began: it no longer reads that answer.
-// Lines the client had sent before the read began (all that waited for the
-// gateway then, however many receives they take) wait for its end, so a
-// script sent in one piece gets every answer. Between reads the gateway
+// client sends a line after the read began: it no longer reads that answer,
+// and what it got of it ends at a line end of the gateway's, so that every
+// answer the client reads ends at its own line end. Lines the client had
+// sent before the read began (all that waited for the gateway then, however
+// many receives they take) wait for its end, so a script sent in one piece
+// gets every answer. Blank lines are dropped. Between reads the gateway
 // takes nothing from the instrument. A line is kept up to the instrument's
 // line limit and one character more, the rest of it dropped: the instrument
 // refuses it as too long, as it would the whole line, and a client that
@@ -64,6 +66,13 @@ public:
 
 private:
     void serve(int client);
+    // Where the next line of m_pending from `from` on ends; npos when none
+    // has ended yet.
+    std::size_t nextLineEnd(std::size_t from) const;
+    // Whether m_pending holds nothing but blanks from begin to end.
+    bool isBlank(std::size_t begin, std::size_t end) const;
+    // A line not yet handled would go to the instrument.
+    bool hasLineToSend() const;
     // False when the client has gone.
     bool handleLine(int client, const std::string& line);
     bool gatewayCommand(int client, const std::string& command);
@@ -108,8 +117,10 @@ private:
     // A line went out since the client last waited for the instrument's
     // output: it may not have been taken in yet.
     bool m_isLineSinceRead = false;
-    // What the client sent that has not been handled yet, each line bounded.
+    // What the client sent, each line bounded, from m_handled on not yet
+    // handled.
     std::string m_pending;
+    std::size_t m_handled = 0;
     // The client has ended its side: nothing more comes from it.
     bool m_hasClientEnded = false;
 };

@@ -9,6 +9,10 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
@@ -316,6 +320,137 @@ TEST_F(GpibGatewayTest, AScriptSentInOnePieceGetsEveryAnswerInOrder)
         EXPECT_EQ(client.readUntil([&](const std::string& got) { return got.size() >= answers.size(); }), answers);
     }
     stub::setExtraCommand("ECHO?", nullptr);
+}
+
+// A client that sends line by line, a few milliseconds apart and without
+// waiting for answers, gets every answer it receives whole, on a line of its
+// own: a read its next line ended short of the answer ends with a line end,
+// and a query that a later line interrupted (-410) sends no part of its
+// answer, which would run into the next. A slow line holds the instrument
+// until all the lines have gone out and the gateway waits in a later read.
+TEST_F(GpibGatewayTest, AClientSendingLineByLineGetsEachAnswerWholeOnALineOfItsOwn)
+{
+    m_gateway->readWaitMs = 600000;
+    HoldRelease release;
+    stub::setExtraCommand("SLOW", [](const std::string&) -> short {
+        Uwait_until([] { return s_holdReleased.load() || Ucommand_cancelled(); });
+        return 0;
+    });
+    const std::vector<std::string> script = {"*CLS",  "*ESE 1", "*ESE?", "SLOW",  "++auto 1", "*IDN?",
+                                             "*ESE 2", "*ESE?", "++auto 0", "*ESE 3", "*ESE?", "SYST:ERR?"};
+    // The answers of the queries, and an entry of the error queue (-410
+    // for an interrupted query, -420 for an auto read that found nothing).
+    const std::regex whole("1|QUARL,STUB,0,0|2|3|-?[0-9]+,\"[A-Za-z ]+\"");
+    startHub();
+    for (const auto spacing : {1ms, 10ms}) {
+        SCOPED_TRACE(std::to_string(spacing.count()) + " ms apart");
+        s_holdReleased = false;
+        TcpClient client;
+        ASSERT_TRUE(eventually([&] { return client.connect(m_gateway->port()); }));
+        for (const std::string& line : script) {
+            client.send(line + "\n");
+            std::this_thread::sleep_for(spacing);
+        }
+        const unsigned long looks = m_board.timedOutReads();
+        ASSERT_TRUE(eventually([&] { return m_board.timedOutReads() >= looks + 3; }));
+        s_holdReleased = true;
+        Uwake();
+        // The error queue's answer comes last.
+        const std::string received = client.readUntil([](const std::string& got) {
+            return got.find(",\"") != std::string::npos && got.back() == '\n';
+        });
+        ASSERT_FALSE(received.empty());
+        std::istringstream lines(received);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    }
+    stub::setExtraCommand("SLOW", nullptr);
+}
+
+// The controller's triggers and clears act once each, in the order it sent
+// them, however many of them the instrument finds queued when it next looks
+// at the board (here the board holds the instrument's calls meanwhile): a
+// trigger after a clear acts after it, two triggers are two, and a trigger
+// before a clear acts before it.
+TEST_F(GpibGatewayTest, BusEventsQueuedTogetherActEachInTheOrderSent)
+{
+    std::mutex seenMutex;
+    std::vector<int> clearsSeen; // by each trigger, when it acted
+    stub::setExtraCommand("*TRG", [&](const std::string&) -> short {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        clearsSeen.push_back(m_listener.count("aborted"));
+        return 0;
+    });
+    const struct {
+        const char* lines;
+        std::vector<int> clearsSeen; // by each trigger, counted from the row's start
+        int clears;
+    } rows[] = {
+        {"++clr\n++trg\n", {1}, 1},
+        {"++trg\n++trg\n", {0, 0}, 0},
+        {"++trg\n++clr\n", {0}, 1},
+        {"++trg\n++clr\n++trg\n++trg\n", {0, 1, 1}, 1},
+    };
+    connect();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        const int clears = m_listener.count("aborted");
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            clearsSeen.clear();
+        }
+        m_board.holdDeviceCalls(true);
+        // The gateway's answer shows it has passed every event to the bus.
+        const std::string handled = ask(std::string(row.lines) + "++auto\n");
+        m_board.holdDeviceCalls(false);
+        ASSERT_EQ(handled, "0\n");
+        // The instrument serves the events before it takes the next line.
+        EXPECT_EQ(ask("*IDN?\n"), "QUARL,STUB,0,0\n");
+        std::vector<int> seen;
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            for (const int count : clearsSeen)
+                seen.push_back(count - clears);
+        }
+        EXPECT_EQ(seen, row.clearsSeen);
+        EXPECT_EQ(m_listener.count("aborted") - clears, row.clears);
+    }
+    stub::setExtraCommand("*TRG", nullptr);
+}
+
+// A client that leaves a flood of blank lines behind holds up the next one no
+// longer than its bytes take to pass: the gateway's work on a blank line is a
+// few steps over its byte, without a look at the client or a move of what
+// waits behind it. The flood's end reaches the gateway only behind its last
+// bytes, so the gateway sees the client leave once it has passed them all.
+TEST_F(GpibGatewayTest, AFloodOfBlankLinesHoldsUpNoOneAfterIt)
+{
+    clockid_t gatewayClock;
+    ASSERT_EQ(pthread_getcpuclockid(m_thread.native_handle(), &gatewayClock), 0);
+    const auto gatewayCpu = [gatewayClock] {
+        timespec used{};
+        clock_gettime(gatewayClock, &used);
+        return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+    };
+    connect();
+    const auto before = gatewayCpu();
+    std::thread flood([this] {
+        m_client.send("++auto\n");
+        const std::string blanks(1u << 20, '\n');
+        for (int megabytes = 0; megabytes < 10; ++megabytes)
+            m_client.send(blanks);
+    });
+    EXPECT_EQ(m_client.readThrough(), "0\n");
+    flood.join();
+    m_client.close();
+    TcpClient next;
+    ASSERT_TRUE(next.connect(m_gateway->port()));
+    next.send("*IDN?\n");
+    EXPECT_EQ(next.readThrough(), "QUARL,STUB,0,0\n");
+    // A look at the client for each line and the pending text moved up for
+    // each cost the gateway well over ten seconds for this flood.
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(gatewayCpu() - before);
+    EXPECT_LT(used, Testing::deadline(std::chrono::milliseconds(3000))) << used.count() << " ms";
 }
 
 // Clients that connect together while another is served all get through:
