@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -453,22 +454,46 @@ protected:
         return scale;
     }
 
-    // A reading taken after `before`; then `change` in the binary format and
-    // ISCALE? asked before the change's first reading: that reading's item
-    // over it is the reading the ASCII format sends next.
-    void expectTheItemOverTheScaleAskedFirst(const BinaryFormat& format, const std::string& before,
-                                             const std::string& change)
+    // A trigger's `count` readings taken after `before`; then `change` in
+    // the binary format and ISCALE? asked before the change's first reading:
+    // the items of the next trigger over it are the readings the ASCII
+    // format sends for the trigger after it.
+    void expectTheItemsOverTheScaleAskedFirst(const BinaryFormat& format, const std::string& before,
+                                              const std::string& change, std::size_t count = 1)
     {
         send("OFORMAT ASCII;" + before + ";TRIG SGL");
-        plainRead();
+        textReadings(count);
         send(std::string("OFORMAT ") + format.name + ";" + change);
         const double scale = scaleAnswered();
         send("TRIG SGL");
-        const gpibio::BusRead item = plainRead();
-        ASSERT_EQ(item.bytes.size(), format.size);
+        // The items may come in one read or in several.
+        std::string items;
+        for (gpibio::BusRead read = plainRead(); !read.bytes.empty(); read = plainRead()) {
+            items += read.bytes;
+            if (items.size() >= count * format.size)
+                break;
+        }
+        ASSERT_EQ(items.size(), count * format.size);
         send("OFORMAT ASCII;TRIG SGL");
-        const double reading = std::stod(plainRead().bytes);
-        EXPECT_NEAR(itemValue(item.bytes, format) * scale, reading, std::max(scale, 1e-6 * std::fabs(reading)));
+        const std::vector<double> readings = textReadings(count);
+        ASSERT_EQ(readings.size(), count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const double item = itemValue(items.substr(at * format.size, format.size), format);
+            EXPECT_NEAR(item * scale, readings[at], std::max(scale, 1e-6 * std::fabs(readings[at])));
+        }
+    }
+
+    // The next `count` readings in ASCII, each in a read of its own.
+    std::vector<double> textReadings(std::size_t count)
+    {
+        std::vector<double> readings;
+        for (std::size_t reading = 0; reading < count; ++reading) {
+            const std::string text = plainRead().bytes;
+            if (text.empty())
+                break;
+            readings.push_back(std::stod(text));
+        }
+        return readings;
     }
 };
 
@@ -753,7 +778,7 @@ TEST_F(Emulation3458Readings, TheScaleAskedBeforeTheFirstReadingOfAFunctionIsTha
         for (const char* before : functions) {
             for (const char* after : functions) {
                 SCOPED_TRACE(std::string(format.name) + ", " + before + " then " + after);
-                expectTheItemOverTheScaleAskedFirst(format, before, after);
+                expectTheItemsOverTheScaleAskedFirst(format, before, after);
             }
         }
     }
@@ -771,10 +796,66 @@ TEST_F(Emulation3458Readings, TheScaleAskedBeforeTheFirstReadingUnderStatisticsI
             continue;
         for (const char* function : {"DCV 10", "OHM", "FREQ"}) {
             SCOPED_TRACE(std::string(format.name) + ", " + function);
-            expectTheItemOverTheScaleAskedFirst(format, std::string("MATH OFF;") + function, "MATH STAT");
+            expectTheItemsOverTheScaleAskedFirst(format, std::string("MATH OFF;") + function, "MATH STAT");
         }
     }
     EXPECT_EQ(query("ERR?"), "0");
+}
+
+// One value applied to the inputs.
+class Emulation3458MathItems : public Emulation3458Readings, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QString::fromLatin1(GetParam())};
+        Emulation3458::SetUp();
+        m_bus->setRen(true);
+    }
+};
+
+// Every math result of a configuration goes over one range known from it:
+// the one that holds the function's full scale through the math (for
+// decibels the range of those of one step of the resolution too). ISCALE?
+// asked once the math is on, before its first result, decodes every item of
+// a trigger's three readings.
+TEST_P(Emulation3458MathItems, GoOverTheScaleAskedBeforeTheFirstResult)
+{
+    const char* const maths[] = {
+        "SMATH SCALE,2;MATH SCALE", "SMATH OFFSET,3;SMATH SCALE,1E-3;MATH SCALE", "SMATH PERC,10;MATH PERC",
+        "MATH DB", "MATH DBM", "MATH STAT",
+    };
+    send("RESET;PRESET NORM;END ALWAYS;TRIG HOLD");
+    for (const BinaryFormat& format : BINARY_FORMATS) {
+        if (format.isReal)
+            continue;
+        for (const char* math : maths) {
+            SCOPED_TRACE(std::string(format.name) + ", " + math);
+            expectTheItemsOverTheScaleAskedFirst(format, "MATH OFF;DCV 10;NRDGS 3", math, 3);
+        }
+    }
+    EXPECT_EQ(query("ERR?"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(AppliedValues, Emulation3458MathItems, testing::Values("5.5", "-0.15"));
+
+// Settings sent right behind a reset, on its line, go to the function the
+// reset leaves in force, DC volts, whatever function was chosen before: they
+// read back as sent, and FUNC? names DC volts.
+TEST_F(Emulation3458Readings, SettingsRightAfterAResetGoToTheFunctionItLeaves)
+{
+    const char* const functions[] = {"DCV", "ACV", "ACDCV", "OHM", "OHMF", "DCI", "ACI", "FREQ", "PER", "DSDC"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* function : functions) {
+            for (const char* reset : {"RESET", "PRESET NORM", "PRESET FAST"}) {
+                SCOPED_TRACE(std::string(function) + ", then " + reset + ", round " + std::to_string(round));
+                send(std::string(function) + ";" + reset + ";NDIG 5;NPLC 10");
+                EXPECT_EQ(query("NDIG?;NPLC?"), "5;10.0000000E+00");
+                EXPECT_EQ(query("FUNC?").substr(0, 2), "1,");
+                EXPECT_EQ(query("NDIG?;NPLC?;ERR?"), "5;10.0000000E+00;0");
+            }
+        }
+    }
 }
 
 // Command sequences as instrument drivers send them: each line goes to the

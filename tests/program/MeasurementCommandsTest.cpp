@@ -94,17 +94,18 @@ protected:
         }
     }
 
-    // A reading taken after `before`; then `change` in the packed format and
-    // the scale asked before the change's first reading: the items of the
-    // next read over it are the readings of the text read after it.
+    // A read of `count` readings after `before`; then `change` in the packed
+    // format and the scale asked before the change's first reading: the
+    // items of the next read over it are the readings of the text read after
+    // it.
     void expectItemsOverTheScaleAskedFirst(PackedFormat const& format, std::string const& before,
-                                           std::string const& change)
+                                           std::string const& change, std::size_t count = 1)
     {
         m_client.send("FORM ASC;:" + before + "\n");
         query("READ?\n");
         m_client.send(std::string("FORM ") + format.name + ";:" + change + "\n");
         const double scale = std::stod(query("FORM:SCAL?\n"));
-        const std::vector<double> items = readPackedItems(1, format);
+        const std::vector<double> items = readPackedItems(count, format);
         m_client.send("FORM ASC\n");
         expectItemsAsText(items, scale, query("READ?\n"));
     }
@@ -799,6 +800,90 @@ TEST_F(ScaleBeforeTheFirstReading, OfAMathResultIsTheScaleOfItsItems)
         }
     }
     EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
+// One value applied to the inputs.
+class MathItems : public MeasurementCommands, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QString::fromLatin1(GetParam())};
+        MeasurementCommands::SetUp();
+    }
+};
+
+// Every math result of a configuration goes over one range known from it:
+// the one that holds the function's full scale through the math, in percent
+// and in decibels as well (for decibels the range of those of one step of
+// the resolution too). The scale asked once math is on, before its first
+// result, decodes every item of a set of three.
+TEST_P(MathItems, GoOverTheScaleAskedBeforeTheFirstResult)
+{
+    const char* const maths[] = {
+        "MFAC 2;:CALC:MATH:MFAC:STAT 1",
+        "MFAC 2;:CALC:MATH:MFAC:STAT 1;:CALC:MATH:ZFAC 1E-3;:CALC:MATH:ZFAC:STAT 1",
+        "CFAC 7;:CALC:MATH:CFAC:STAT 1",
+        "MUN PERC;:CALC:MATH:MUN:STAT 1",
+        "MFAC 3;:CALC:MATH:MFAC:STAT 1;:CALC:MATH:MUN PERC;:CALC:MATH:MUN:STAT 1",
+        "MUN DB50;:CALC:MATH:MUN:STAT 1",
+        "MUN DB600;:CALC:MATH:MUN:STAT 1",
+        "MUN DB;:CALC:MATH:MUN:STAT 1",
+        "MFAC 1E-3;:CALC:MATH:MFAC:STAT 1;:CALC:MATH:MUN DB;:CALC:MATH:MUN:STAT 1",
+    };
+    for (const char* math : maths) {
+        for (PackedFormat const& format : PACKED_FORMATS) {
+            SCOPED_TRACE(std::string(math) + ", " + format.name);
+            expectItemsOverTheScaleAskedFirst(format, "*RST;:SYST:REM;:CONF:VOLT 10;:TRIG:COUN 3",
+                                              std::string("CALC:MATH:") + math + ";:CALC:MATH:STAT 1", 3);
+        }
+    }
+    EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppliedValues, MathItems, testing::Values("5.5", "-0.15"));
+
+// Settings sent on the line of a reset, right behind it, whatever function
+// measured before: each reads back as sent, and the reset's DC volts measure.
+TEST_F(MeasurementCommands, SettingsRightAfterAResetReadBack)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (const char* before : {"VOLT 10", "VOLT:AC", "CURR", "RES", "FRES", "FREQ", "PER", "CAP", "TEMP:TC",
+                                   "TEMP:RTD", "XCUR", "XCUR:AC", "POW"}) {
+            SCOPED_TRACE(std::string(before) + ", round " + std::to_string(round));
+            m_client.send(std::string("CONF:") + before + "\n");
+            m_client.send("*RST;:SYST:REM;:VOLT:NPLC 10;:VOLT:RANG 1;:VOLT:RES 1E-6;:CALC:MATH:MFAC 3\n");
+            EXPECT_EQ(query("VOLT:NPLC?;:VOLT:RANG?;:VOLT:RES?;:CALC:MATH:MFAC?;:FUNC?\n"),
+                      "+1.00E+1;+1.0E+0;+1.0E-6;+3.00000000E+0;\"VOLT\"\n");
+            EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+        }
+    }
+}
+
+// 5.5 V on a thermocouple's input, past its one range.
+class AnOverloadedThermocouple : public MeasurementCommands
+{
+protected:
+    void SetUp() override
+    {
+        simulatorOptions = QStringList{QStringLiteral("--value"), QStringLiteral("5.5")};
+        MeasurementCommands::SetUp();
+    }
+};
+
+// The overload the inguard reports passes through as the temperature,
+// whatever function measured before, and is no error.
+TEST_F(AnOverloadedThermocouple, ReadsTheSameAfterEveryFunction)
+{
+    for (const char* before : {"VOLT 10", "VOLT 0.1", "CURR 1", "CURR:AC 1", "RES 100", "FRES 1000", "FREQ", "CAP",
+                               "POW", "TEMP:RTD", "TEMP:FRTD", "VOLT:AC 10", "XCUR", "TEMP:TC"}) {
+        SCOPED_TRACE(before);
+        m_client.send(std::string("CONF:") + before + "\n");
+        query("READ?\n");
+        m_client.send("*CLS\n");
+        EXPECT_EQ(query("MEAS:TEMP:TC?\n"), "+9.90E+37\n");
+        EXPECT_EQ(query("SYST:ERR?\n"), NO_ERROR);
+    }
 }
 
 } // namespace

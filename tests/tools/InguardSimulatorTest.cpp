@@ -386,6 +386,23 @@ TEST_F(FunctionReadings, ASignalPastTheRangesFullScaleReadsAsAnOverload)
     EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
 }
 
+// A thermocouple is chosen without a range: the inguard ranges by itself on
+// its one range, which a volt overloads, whatever range the function before
+// was asked for.
+TEST_F(FunctionReadings, AFunctionChosenWithoutARangeLeavesTheRangeAskedBefore)
+{
+    simulator.setReadingValues(-1.0, 0.0);
+    const QByteArray thermocouple = command(SEND_BEGIN_TOKEN)
+        + command(FUNCTION_CHANGE_TOKEN, InGuardCommands::THERMOCOUPLE_TEMPERATURE) + command(SEND_END_TOKEN);
+    for (const quint32 range : {0u, 1u, 4u}) {
+        SCOPED_TRACE(range);
+        select(InGuardCommands::DC_VOLTAGE, range);
+        ASSERT_TRUE(link.write(thermocouple));
+        EXPECT_EQ(InGuardReplies::rangeStatus(link.nextOf(CHANGE_RANGE)->header).rangeIndex, 1);
+        EXPECT_EQ(link.nextOf(SINGLE_READING)->header.payloadAsDouble(), -9.9e37);
+    }
+}
+
 TEST_F(FunctionReadings, ADigitizingRunSendsItsCountInBlocksBetweenStartAndEnd)
 {
     simulator.setBulkRecords(4);

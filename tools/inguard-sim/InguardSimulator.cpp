@@ -273,6 +273,10 @@ void InguardSimulator::installDefaultHandlers()
     m_handlers.insert(SEND_END_TOKEN, [this](InGuardMessage const&, QByteArray const&) { return onEndToken(); });
     m_handlers.insert(FUNCTION_CHANGE_TOKEN, [this](InGuardMessage const& command, QByteArray const&) {
         m_functionChanged = true;
+        // A range asked for one function means nothing to the next: a
+        // function chosen without one (a thermocouple's) ranges by itself.
+        if (command.payloadAsLong() != m_function && !m_isRangeRequested)
+            m_requestedRange = 0;
         m_function = command.payloadAsLong();
         m_isUpdateModeSelected = command.payloadAsLong() == InGuardCommands::FIRMWARE_UPDATE_MODE;
         return QByteArray();
@@ -281,6 +285,7 @@ void InguardSimulator::installDefaultHandlers()
     // the range, once the function is known.
     m_handlers.insert(RANGE_CHANGE, [this](InGuardMessage const& command, QByteArray const&) {
         m_requestedRange = quint8(command.payloadAsWord());
+        m_isRangeRequested = true;
         return QByteArray();
     });
     const auto triggerSetting = [this](unsigned short type, void (TriggerModel::*setter)(quint32)) {
@@ -346,6 +351,7 @@ QByteArray InguardSimulator::onBeginToken(InGuardMessage const&)
     m_inList = true;
     m_listStart = m_received.size();
     m_functionChanged = false;
+    m_isRangeRequested = false;
     m_isLineFrequencyChosen = false;
     m_isUpdateModeSelected = false;
     m_listStatus = 0;

@@ -179,7 +179,9 @@ private:
     bool m_isUpdateModeSelected = false;
     quint16 m_listStatus = 0;
     InGuardMessage::HARDWARE_RANGE_STATUS m_rangeStatus{};
+    // The range asked for the function in force (0: ranging by itself).
     quint8 m_requestedRange = 0;
+    bool m_isRangeRequested = false;
     FunctionInput m_input;
     bool m_isTimestamped = false;
     // Paces every reading: the sources, counts and initiation the

@@ -1,5 +1,6 @@
 #include "queue/RemoteFormattedReading.h"
 
+#include "MathHelpers.h"
 #include "MeasurementStatus.h"
 #include "calculations/MathCalculation.h"
 #include "primary/ranges/DevorizeRanges.h"
@@ -183,13 +184,14 @@ uint8_t RemoteFormattedReading::itemRowFor(uint8_t primaryRow, double reach) con
 // A text ranges up with its math result: it starts from the row in force.
 std::string RemoteFormattedReading::toNR3(double value, uint8_t primaryRow)
 {
-    selectRangesFor(value, primaryRow, 0.0);
+    selectPrimaryRow(primaryRow);
+    selectRangesFor(value, std::nullopt);
     return m_formatter.toNR3(value);
 }
 
 std::string RemoteFormattedReading::toNR3(double value)
 {
-    selectRangesFor(value, 0.0);
+    selectRangesFor(value, std::nullopt);
     return m_formatter.toNR3(value);
 }
 
@@ -203,7 +205,13 @@ void RemoteFormattedReading::scaleItemsFor(double value, uint8_t primaryRow)
     if (!isBinaryFormat())
         return;
     const double reach = m_pPrimaryRanges ? m_pPrimaryRanges->readingReach() : 0.0;
-    selectRangesFor(value, itemRowFor(primaryRow, reach), reach);
+    const uint8_t itemRow = itemRowFor(primaryRow, reach);
+    selectPrimaryRow(itemRow);
+    // Ranges that follow each reading (the counter's) reach their top row,
+    // which the plain items go over: so do their math results.
+    const double fullScale =
+        m_pPrimaryRanges ? std::max(m_pPrimaryRanges->fullScaleLimit(itemRowFor(primaryRow, 0.0)), reach) : 0.0;
+    selectRangesFor(value, MathRow{fullScale, itemRow});
     BINARY_FORMAT const& binary = s_binaryFormats[m_dataFormat - 1];
     configureBinaryScaling(binary.itemSize, binary.largestValue);
 }
@@ -231,14 +239,13 @@ void RemoteFormattedReading::toBinary(double value, uint8_t primaryRow, uint8_t*
     }
 }
 
-void RemoteFormattedReading::selectRangesFor(double value, uint8_t primaryRow, double reach)
+void RemoteFormattedReading::selectPrimaryRow(uint8_t primaryRow)
 {
     if (m_source == PRIMARY_FIELD && m_pActiveRanges != nullptr && m_pActiveRanges == m_pPrimaryRanges.get())
         m_formatter.setResolution(m_pPrimaryRanges->resolution(primaryRow));
-    selectRangesFor(value, reach);
 }
 
-void RemoteFormattedReading::selectRangesFor(double value, double reach)
+void RemoteFormattedReading::selectRangesFor(double value, std::optional<MathRow> const& itemsRow)
 {
     if (m_source == SECONDARY_FIELD || m_source == TIMESTAMP_FIELD) {
         if (m_source == SECONDARY_FIELD)
@@ -256,21 +263,45 @@ void RemoteFormattedReading::selectRangesFor(double value, double reach)
         takeUnitType(pChosen);
         if (pChosen)
             m_pMathEngineeringRanges->setResolutionAsDigits(pChosen->resolutionAsDigits());
-        const double base = m_pMath->isNormalized() || !m_pPrimaryRanges
-                                 ? value
-                                 : std::max(m_pPrimaryRanges->fullScaleLimit(), reach);
-        const double scaled = (base * m_pMath->m() - m_pMath->c()) / m_pMath->z();
-        if (MeasurementStatus::isNotInfinite(m_pMath->m()) && MeasurementStatus::isNotInfinite(m_pMath->c())
-            && MeasurementStatus::isNotInfinite(m_pMath->z()) && MeasurementStatus::isNotInfinite(base)
-            && MeasurementStatus::isNotInfinite(scaled)) {
-            const uint8_t index = m_pMathEngineeringRanges->findDevorizeIndex(std::fabs(scaled));
-            // With no result yet, the row the configuration's full scale gives.
-            if (!MeasurementStatus::isNotInfinite(value))
-                m_pMathEngineeringRanges->setDevorizeIndex(index);
-            m_pMathEngineeringRanges->devorizeAutoRange(value, index);
-        }
+        if (itemsRow)
+            selectMathRowOfItems(*itemsRow);
+        else
+            rangeMathResult(value);
         activate(m_pMathEngineeringRanges.get());
     }
+}
+
+void RemoteFormattedReading::rangeMathResult(double value)
+{
+    const double base =
+        m_pMath->isNormalized() || !m_pPrimaryRanges ? value : m_pPrimaryRanges->fullScaleLimit();
+    const double scaled = (base * m_pMath->m() - m_pMath->c()) / m_pMath->z();
+    if (MeasurementStatus::isNotInfinite(m_pMath->m()) && MeasurementStatus::isNotInfinite(m_pMath->c())
+        && MeasurementStatus::isNotInfinite(m_pMath->z()) && MeasurementStatus::isNotInfinite(base)
+        && MeasurementStatus::isNotInfinite(scaled))
+        m_pMathEngineeringRanges->devorizeAutoRange(value, m_pMathEngineeringRanges->findDevorizeIndex(scaled));
+}
+
+void RemoteFormattedReading::selectMathRowOfItems(MathRow const& row)
+{
+    if (!m_pPrimaryRanges || !(row.fullScale > 0.0))
+        return;
+    // |M x - C| / |Z| is largest at either end of the full scale; one step of
+    // the function's resolution gives the smallest result that is not zero,
+    // whose decibels may lie further from zero than the largest one's.
+    const double m = std::fabs(m_pMath->m());
+    const double z = std::fabs(m_pMath->z());
+    Resolution const resolution = m_pPrimaryRanges->resolution(row.itemRow);
+    const double step = MathHelpers::powerOfTen(
+        int8_t(NumericUnit::asExponent(resolution.unitPrefix()) - int(resolution.decimalPlaces())));
+    double reach = 0.0;
+    for (const double result : {(m * row.fullScale + std::fabs(m_pMath->c())) / z, m * step / z}) {
+        const double converted = m_pMath->isUnitConversionActivated() ? m_pMath->convertUnit(result) : result;
+        if (!MeasurementStatus::isNotInfinite(result) || !MeasurementStatus::isNotInfinite(converted))
+            continue;
+        reach = std::max(reach, std::fabs(converted));
+    }
+    m_pMathEngineeringRanges->setDevorizeIndex(m_pMathEngineeringRanges->findDevorizeIndex(reach));
 }
 
 void RemoteFormattedReading::refresh()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Kestrune {
@@ -69,14 +70,14 @@ public:
     // A primary reading at the row it was stored with, not the row of the
     // moment; other sources as toNR3(value).
     std::string toNR3(double value, uint8_t primaryRow);
-    // A binary item goes over the scale of the range its reading is written
-    // on, as its text: the row it was stored with (or the row that holds
-    // every reading of the configuration, see itemRowFor), or the math range
-    // that holds the result. The binary scaling then reports that scale.
+    // A binary item goes over the scale of the row it was stored with (or
+    // the row that holds every reading of the configuration, see
+    // itemRowFor), a math result over the one math range that holds every
+    // result of the configuration (selectMathRowOfItems). The binary scaling
+    // then reports that scale.
     void scaleItemsFor(double value, uint8_t primaryRow);
     // The scale the items of the configuration in force go over before it
-    // has a reading: the row itemRowFor gives, or the math range that holds
-    // the function's full scale as a result.
+    // has a reading.
     void scaleItemsOfConfiguration();
     // Writes at most 8 bytes.
     void toBinary(double value, uint8_t primaryRow, uint8_t* out, unsigned& length);
@@ -91,12 +92,29 @@ private:
     // the text. A value past the row saturates as any value past the item
     // does.
     uint8_t itemRowFor(uint8_t primaryRow, double reach) const;
+    // What the math results of the items go over: the full scale of the
+    // items without math, and the row they are written on.
+    struct MathRow
+    {
+        double fullScale;
+        uint8_t itemRow;
+    };
+    // A primary reading's resolution is that of its row.
+    void selectPrimaryRow(uint8_t primaryRow);
     // The ranges and the resolution a reading is written with. A math result
-    // goes over the math range that holds the function's full scale as a
-    // result, the larger of its row's and `reach`, or a larger one that holds
-    // the result.
-    void selectRangesFor(double value, uint8_t primaryRow, double reach);
-    void selectRangesFor(double value, double reach);
+    // of a text goes over the math range that holds it; the math results of
+    // the items go over the row `itemsRow` gives.
+    void selectRangesFor(double value, std::optional<MathRow> const& itemsRow);
+    // Starting from the math range that holds the function's full scale as a
+    // result (the result's own value under a factor or divisor), the range
+    // that holds the result.
+    void rangeMathResult(double value);
+    // One row for every math result of the configuration, known before the
+    // first: the one that holds the result furthest from zero that a reading
+    // within the full scale gives, or one step of its resolution (decibels of
+    // small readings). A result past it saturates as a reading past its row
+    // does.
+    void selectMathRowOfItems(MathRow const& row);
     void refresh();
     void refreshActiveDisplayRanges();
     void refreshActiveResolution();

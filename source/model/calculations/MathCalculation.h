@@ -51,6 +51,8 @@ public:
     REFERENCE_TYPE referenceType() const { return m_referenceType; }
     bool isMathActivated() const { return m_isMathActivated; }
     bool isUnitConversionActivated() const { return m_isUnitConversionActivated; }
+    // The percent or decibel value of a scaled result.
+    double convertUnit(double value) const;
 
 private:
     // A sum carried as an unevaluated pair of doubles: each addition's
@@ -71,7 +73,6 @@ private:
     double blockAverage(double value);
     double rollingAverage(double value);
     double scale(double value) const;
-    double convertUnit(double value) const;
     uint32_t averageCount() const;
 
     double m_m = 1.0;

@@ -191,7 +191,8 @@ double Remote3458FunctionView::layerValue(int layer, double (*getter)(TriggerSet
 
 bool Remote3458FunctionView::isCounterActive() const
 {
-    return m_activeFunction == REMOTE_FN_FREQUENCY || m_activeFunction == REMOTE_FN_PERIOD;
+    const REMOTE_FUNCTION function = functionInForce();
+    return function == REMOTE_FN_FREQUENCY || function == REMOTE_FN_PERIOD;
 }
 
 bool Remote3458FunctionView::isVoltageSource() const
@@ -216,6 +217,7 @@ short Remote3458FunctionView::remoteReset()
 
 void Remote3458FunctionView::onModelReset()
 {
+    m_isFunctionToFollow = true;
     m_armEventIndex = EVENT_AUTO;
     m_triggerEventIndex = EVENT_AUTO;
     m_sampleEventIndex = EVENT_AUTO;
@@ -225,14 +227,31 @@ void Remote3458FunctionView::onModelReset()
 
 // Function, range and resolution.
 
-void Remote3458FunctionView::followFunctionInForce()
+// After a reset the model measures a function of its own, under that
+// function's own name (DC volts, not DSDC); otherwise the view follows only
+// a function that measures otherwise than its name says.
+void Remote3458FunctionView::followFunctionInForce() const
 {
+    const bool isAfterReset = m_isFunctionToFollow.exchange(false);
     const int measured = query<int>(measuredFunction, NO_MEASURED_FUNCTION);
-    if (measured == NO_MEASURED_FUNCTION || measured == functionOfName(m_functionName))
+    if (measured == NO_MEASURED_FUNCTION) {
+        m_isFunctionToFollow = m_isFunctionToFollow || isAfterReset;
+        return;
+    }
+    if (!isAfterReset && measured == functionOfName(m_functionName))
         return;
     m_functionName = nameOfFunction(REMOTE_FUNCTION(measured));
     if (measured != REMOTE_FN_NONE)
         m_activeFunction = REMOTE_FUNCTION(measured);
+}
+
+// The settings that follow a reset go to the function the model measures,
+// not to the one chosen here before it.
+REMOTE_FUNCTION Remote3458FunctionView::functionInForce() const
+{
+    if (m_isFunctionToFollow)
+        followFunctionInForce();
+    return m_activeFunction;
 }
 
 REMOTE_FUNCTION Remote3458FunctionView::activeFunction()
@@ -291,23 +310,23 @@ short Remote3458FunctionView::setResolution(double value)
                                              [value](CounterOperation* pCounter) { return pCounter->setGateTimeFromValue(value); });
         });
     return m_pManager->checkAndWaitOnAction(
-        new RemoteRangeOrResolutionRequestAction(&DevorizeRanges::setResolutionFromValue, value, m_activeFunction));
+        new RemoteRangeOrResolutionRequestAction(&DevorizeRanges::setResolutionFromValue, value, functionInForce()));
 }
 
 short Remote3458FunctionView::setResolutionAsDigits(uint8_t digits)
 {
-    return m_pManager->checkAndWaitOnAction(new RemoteResolutionAsDigitsAction(m_activeFunction, digits));
+    return m_pManager->checkAndWaitOnAction(new RemoteResolutionAsDigitsAction(functionInForce(), digits));
 }
 
 unsigned Remote3458FunctionView::resolutionAsDigits() const
 {
-    const QVariant digits = m_pManager->requestActionAndWait(new RemoteResolutionDigitsQueryAction(m_activeFunction));
+    const QVariant digits = m_pManager->requestActionAndWait(new RemoteResolutionDigitsQueryAction(functionInForce()));
     return digits.userType() == qMetaTypeId<unsigned char>() ? digits.value<unsigned char>() : 0u;
 }
 
 short Remote3458FunctionView::setNplc(double cycles)
 {
-    const REMOTE_FUNCTION function = m_activeFunction;
+    const REMOTE_FUNCTION function = functionInForce();
     return set([function, cycles] {
         return onModel<AcquisitionSettings>(acquisitionOf(function),
                                             [cycles](AcquisitionSettings* pSettings) { return pSettings->setNplc(cycles); });
@@ -316,7 +335,7 @@ short Remote3458FunctionView::setNplc(double cycles)
 
 double Remote3458FunctionView::nplc() const
 {
-    const REMOTE_FUNCTION function = m_activeFunction;
+    const REMOTE_FUNCTION function = functionInForce();
     return query<double>(
         [function] {
             AcquisitionSettings const* pSettings = acquisitionOf(function);
@@ -327,7 +346,7 @@ double Remote3458FunctionView::nplc() const
 
 short Remote3458FunctionView::set3458ApertureValue(double seconds)
 {
-    const REMOTE_FUNCTION function = m_activeFunction;
+    const REMOTE_FUNCTION function = functionInForce();
     return set([function, seconds] {
         return onModel<AcquisitionSettings>(acquisitionOf(function), [seconds](AcquisitionSettings* pSettings) {
             return pSettings->setApertureTime(seconds);
@@ -337,7 +356,7 @@ short Remote3458FunctionView::set3458ApertureValue(double seconds)
 
 short Remote3458FunctionView::set3458DefaultAperture()
 {
-    const REMOTE_FUNCTION function = m_activeFunction;
+    const REMOTE_FUNCTION function = functionInForce();
     return set([function] {
         return onModel<AcquisitionSettings>(acquisitionOf(function),
                                             [](AcquisitionSettings* pSettings) { return pSettings->setDefaultApertureTime(); });
@@ -346,7 +365,7 @@ short Remote3458FunctionView::set3458DefaultAperture()
 
 double Remote3458FunctionView::apertureValue() const
 {
-    const REMOTE_FUNCTION function = m_activeFunction;
+    const REMOTE_FUNCTION function = functionInForce();
     return query<double>(
         [function] {
             AcquisitionSettings const* pSettings = acquisitionOf(function);
@@ -433,7 +452,7 @@ short Remote3458FunctionView::setAcvCoupling(uint8_t index)
 
 short Remote3458FunctionView::set3458AcBandwidth(double high)
 {
-    const bool isCurrent = m_activeFunction == REMOTE_FN_ACI;
+    const bool isCurrent = functionInForce() == REMOTE_FN_ACI;
     const auto bandwidth =
         !isCurrent && high > EXTENDED_BANDWIDTH_ABOVE ? AcSettings::EXTENDED_HF : AcSettings::WIDEBAND;
     const REMOTE_FUNCTION function = isCurrent ? REMOTE_FN_ACI : REMOTE_FN_ACV;
@@ -445,7 +464,7 @@ short Remote3458FunctionView::set3458AcBandwidth(double high)
 
 short Remote3458FunctionView::set3458DefaultACBandwidth()
 {
-    const REMOTE_FUNCTION function = m_activeFunction == REMOTE_FN_ACI ? REMOTE_FN_ACI : REMOTE_FN_ACV;
+    const REMOTE_FUNCTION function = functionInForce() == REMOTE_FN_ACI ? REMOTE_FN_ACI : REMOTE_FN_ACV;
     return set([function] {
         return onModel<AcSettings>(acSettingsOf(function),
                                    [](AcSettings* pSettings) { return pSettings->setBandwidth(AcSettings::WIDEBAND); });
@@ -454,7 +473,7 @@ short Remote3458FunctionView::set3458DefaultACBandwidth()
 
 bool Remote3458FunctionView::isBandwidthWide() const
 {
-    const REMOTE_FUNCTION function = m_activeFunction == REMOTE_FN_ACI ? REMOTE_FN_ACI : REMOTE_FN_ACV;
+    const REMOTE_FUNCTION function = functionInForce() == REMOTE_FN_ACI ? REMOTE_FN_ACI : REMOTE_FN_ACV;
     return query<bool>(
         [function] {
             AcSettings const* pSettings = acSettingsOf(function);
@@ -490,9 +509,10 @@ short Remote3458FunctionView::setOffsetCompensation(bool on)
 {
     m_offsetCompensation = on;
     RemoteFunctionView* pNative = RemoteManager::functionConfiguration();
-    if (pNative != nullptr && m_activeFunction == REMOTE_FN_TWO_WIRE_OHMS)
+    const REMOTE_FUNCTION function = functionInForce();
+    if (pNative != nullptr && function == REMOTE_FN_TWO_WIRE_OHMS)
         pNative->setTwoWireOhmsMode(0);
-    else if (m_activeFunction == REMOTE_FN_FOUR_WIRE_OHMS)
+    else if (function == REMOTE_FN_FOUR_WIRE_OHMS)
         setFourWireOhmsMode();
     return MR_OK;
 }

@@ -57,8 +57,9 @@ public:
     void initialize();
     short remoteReset();
     // The model was reset (RESET, or a change between remote and local under
-    // this command set): every trigger layer is on its automatic source
-    // again, and no math operation is in force.
+    // this command set): it measures a function of its own, every trigger
+    // layer is on its automatic source again, and no math operation is in
+    // force.
     void onModelReset();
 
     // Function, range and resolution.
@@ -189,15 +190,22 @@ private:
     bool isVoltageSource() const;
     std::string statisticAsString(double value) const;
     uint8_t dataFormatIndex() const;
-    void followFunctionInForce();
+    void followFunctionInForce() const;
+    // The function the settings of the active function go to.
+    REMOTE_FUNCTION functionInForce() const;
 
     RemoteManager* m_pManager;
     FunctionManager* m_pFunctionManager = nullptr;
     mutable std::mutex m_viewMutex;
-    REMOTE_FUNCTION m_activeFunction = REMOTE_FN_DCV;
+    // The function chosen here, or the one the model was found measuring
+    // since: a query of the model may bring them up to date.
+    mutable REMOTE_FUNCTION m_activeFunction = REMOTE_FN_DCV;
     REMOTE_FUNCTION_LIST m_frequencySource = FN_ACV;
     bool m_offsetCompensation = false;
-    REMOTE_FUNCTION_LIST m_functionName = FN_DCV;
+    mutable REMOTE_FUNCTION_LIST m_functionName = FN_DCV;
+    // Set by a reset from either thread: the model measures a function of
+    // its own choosing, which the next setting or query follows.
+    mutable std::atomic<bool> m_isFunctionToFollow{false};
     // Set by the parser thread once the model has the event (a reset the
     // action waited for comes first), also set back from the remote manager's.
     std::atomic<uint8_t> m_armEventIndex{1};

@@ -224,3 +224,56 @@ TEST_F(RemoteFormattedReadingTest, TheScaleBeforeTheFirstReadingIsThatOfTheItems
         }
     }
 }
+
+// Every math result of a configuration goes over the one math range the
+// scale asked before its first reading names, whatever its value: a factor
+// or divisor, an offset, percent and decibels of readings anywhere within the
+// 10 V range's full scale, down to one step of its resolution.
+TEST_F(RemoteFormattedReadingTest, MathResultsGoOverTheScaleAskedBeforeTheFirst)
+{
+    const struct {
+        const char* name;
+        double m, c, z;
+        bool isNormalized;
+        MathCalculation::REFERENCE_TYPE reference;
+    } maths[] = {
+        {"statistics", 1.0, 0.0, 1.0, false, MathCalculation::NO_REFERENCE},
+        {"factor", 2.0, 0.0, 1.0, true, MathCalculation::NO_REFERENCE},
+        {"factor and divisor", 2.0, 0.0, 1e-3, true, MathCalculation::NO_REFERENCE},
+        {"offset", 1.0, -15.0, 1.0, false, MathCalculation::NO_REFERENCE},
+        {"percent", 1.0, 10.0, 10.0, true, MathCalculation::PERCENT},
+        {"dBm into 50 ohm", 1.0, 0.0, 1.0, false, MathCalculation::DBM_50_OHM},
+        {"dBm into 600 ohm", 1.0, 0.0, 1.0, false, MathCalculation::DBM_600_OHM},
+        {"dB", 1.0, 0.0, 1.0, false, MathCalculation::DB_UNITY},
+        {"dB of a factor", 1e-3, 0.0, 1.0, true, MathCalculation::DB_UNITY},
+    };
+    DevorizeRanges* pDcv = dcvRangeFactory();
+    pDcv->setDevorizeIndex(pDcv->findDevorizeIndex(10.0));
+    reading.setPrimaryDisplayRange(pDcv);
+    reading.setResolutionFromSource(1);
+    const uint8_t row = reading.primaryIndex();
+    // The 20.2 V row resolves a microvolt.
+    ASSERT_EQ(reading.primaryResolution().decimalPlaces(), 6);
+    const double step = 1e-6;
+    math.setMathActivated(true);
+    for (const auto& mode : maths) {
+        math.setScaling(mode.m, mode.c, mode.z, mode.isNormalized);
+        math.setUnitConversionActivated(mode.reference != MathCalculation::NO_REFERENCE);
+        math.setReferenceType(mode.reference);
+        for (const RemotePorts::DATA_FORMAT format : {RemotePorts::FORMAT_PACKED_16, RemotePorts::FORMAT_PACKED_32}) {
+            reading.setBinaryScalingFromFormat(format, false);
+            reading.scaleItemsOfConfiguration();
+            const double scale = reading.binaryScaling().binaryScale;
+            for (const double volts : {5.5, -0.15, 20.2, -20.2, step}) {
+                const double result = math.applyMath(volts);
+                SCOPED_TRACE(std::string(mode.name) + ", format " + std::to_string(format) + ", "
+                             + std::to_string(volts) + " V gives " + reading.toNR3(result, row));
+                uint8_t item[8];
+                unsigned length = 0;
+                reading.toBinary(result, row, item, length);
+                EXPECT_EQ(reading.binaryScaling().binaryScale, scale);
+                EXPECT_NEAR(decodeItem(format, item, length) * scale, result, scale);
+            }
+        }
+    }
+}
